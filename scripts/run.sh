@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs velmar from a build folder: a window where a display exists, a few seconds headless otherwise.
+set -euo pipefail
+build=${1:-build}; shift || true
+home="$build/home"
+mkdir -p "$home"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/velmar" --home "$home" "$@"
+else
+  echo "No display found: running headless for 150 frames (frames in $home/frames)."
+  exec "$build/velmar" --home "$home" --headless --frames 150 --dump "$home/frames" "$@"
+fi

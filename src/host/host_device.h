@@ -1,0 +1,36 @@
+// The device profile: what the phone would report about itself, read from a settings file
+// so that runs are stable and tests can choose their device.
+#pragma once
+#include <string>
+
+namespace host {
+
+struct DeviceProfile {
+    int screen_width = 480;      // longer side, in points (landscape)
+    int screen_height = 320;     // shorter side, in points
+    int scale = 2;               // device pixels per point
+    std::string model = "iPhone";            // model name ("iPad..." selects the pad layout)
+    std::string machine = "iPhone5,2";       // the kernel's machine name
+    std::string system_version = "6.1";      // OS version text, reported the phone's way
+    std::string preferred_language = "en";   // first preferred language code, e.g. "en", "ko", "zh-Hans"
+    std::string mac_interface = "en0";       // network interface whose address is the device's MAC
+    std::string mac_address;                 // when set, used instead of reading the interface
+    std::string vendor_id = "6B1C2A52-3E61-4F07-9A7B-0D6D1C0F2A11";
+    std::string advertising_id = "00000000-0000-0000-0000-000000000000";
+    std::string phone_number;                // the formatted phone number, empty when unknown
+
+    bool is_pad() const { return model.rfind("iPad", 0) == 0; }
+    int pixel_width() const { return screen_width * scale; }
+    int pixel_height() const { return screen_height * scale; }
+};
+
+// The current profile (defaults until a file is loaded).
+const DeviceProfile& device_profile();
+DeviceProfile& device_profile_mut();
+// Reads "key = value" lines over the defaults; unknown keys and '#' comments are skipped.
+// Returns false when the file exists but cannot be read or holds a bad number.
+bool device_profile_load(const std::string& path);
+// Back to the defaults (tests).
+void device_profile_reset();
+
+}  // namespace host
