@@ -1,0 +1,4 @@
+// The Korean/ASCII bitmap font.
+#pragma once
+
+void FONT_Load();

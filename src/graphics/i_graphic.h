@@ -1,0 +1,5 @@
+// The software frame-buffer renderer.
+#pragma once
+#include <cstdint>
+
+int GRP_Initialize();
