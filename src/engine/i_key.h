@@ -1,0 +1,14 @@
+// Keys: the active key layout and the key state of the current frame.
+#pragma once
+#include <cstdint>
+
+extern uint8_t KEY_bActive;    // keys are accepted only while set
+extern uint8_t KEY_bPressed;
+extern uint8_t KEY_bReleased;
+extern int32_t KEY_nCode;
+// Sets up the key layout of the type and switches keys on.
+void KEYSYSTEM_Create(int32_t type);
+// Stores a code injected by touch code, converted for the current screen.
+void KEY_SetCode(int32_t code);
+void KEY_SetActive();
+void KEY_ResetActive();

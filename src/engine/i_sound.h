@@ -1,0 +1,13 @@
+// The engine's sound front end.
+#pragma once
+#include <cstdint>
+
+// Runs every frame.
+void SOUNDSYSTEM_Process();
+void SOUNDSYSTEM_StopAll();
+void SOUNDSYSTEM_Destroy();
+void SOUNDSYSTEM_RestoreKeyTone();
+// Switches the background music to the row.
+void SOUNDSYSTEM_PlayBGM_IPHONE(int32_t row);
+// Plays the ambient sound of the row.
+void SOUNDSYSTEM_PlayBGM_Ambient(int32_t row);

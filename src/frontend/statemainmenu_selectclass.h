@@ -1,0 +1,8 @@
+// Top-level state 21: SelectClass.
+#pragma once
+#include <cstdint>
+
+int32_t STATEMAINMENU_EnterSelectClass();
+int32_t STATEMAINMENU_ExitSelectClass();
+int32_t STATEMAINMENU_ProcessSelectClass();
+int32_t STATEMAINMENU_PressKeySelectClass(int32_t key);

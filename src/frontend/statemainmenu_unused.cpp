@@ -1,0 +1,39 @@
+#include "frontend/statemainmenu_unused.h"
+
+int32_t STATEMAINMENU_EnterGrade() { return 0; }
+int32_t STATEMAINMENU_ExitGrade() { return 0; }
+int32_t STATEMAINMENU_ProcessGrade() { return 0; }
+int32_t STATEMAINMENU_PressKeyGrade(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterNewGame() { return 0; }
+int32_t STATEMAINMENU_ExitNewGame() { return 0; }
+int32_t STATEMAINMENU_ProcessNewGame() { return 0; }
+int32_t STATEMAINMENU_PressKeyNewGame(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterNetwork() { return 0; }
+int32_t STATEMAINMENU_ExitNetwork() { return 0; }
+int32_t STATEMAINMENU_ProcessNetwork() { return 0; }
+int32_t STATEMAINMENU_PressKeyNetwork(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterChargeGuide() { return 0; }
+int32_t STATEMAINMENU_ExitChargeGuide() { return 0; }
+int32_t STATEMAINMENU_ProcessChargeGuide() { return 0; }
+int32_t STATEMAINMENU_PressKeyChargeGuide(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterHelp() { return 0; }
+int32_t STATEMAINMENU_ExitHelp() { return 0; }
+int32_t STATEMAINMENU_ProcessHelp() { return 0; }
+int32_t STATEMAINMENU_PressKeyHelp(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterSetupEnv() { return 0; }
+int32_t STATEMAINMENU_ExitSetupEnv() { return 0; }
+int32_t STATEMAINMENU_ProcessSetupEnv() { return 0; }
+int32_t STATEMAINMENU_PressKeySetupEnv(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterHelpKeyset() { return 0; }
+int32_t STATEMAINMENU_ExitHelpKeyset() { return 0; }
+int32_t STATEMAINMENU_ProcessHelpKeyset() { return 0; }
+int32_t STATEMAINMENU_PressKeyHelpKeyset(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterGift() { return 0; }
+int32_t STATEMAINMENU_ExitGift() { return 0; }
+int32_t STATEMAINMENU_ProcessGift() { return 0; }
+int32_t STATEMAINMENU_PressKeyGift(int32_t) { return 0; }
+int32_t STATEMAINMENU_EnterGameZone() { return 0; }
+int32_t STATEMAINMENU_ExitGameZone() { return 0; }
+int32_t STATEMAINMENU_ProcessGameZone() { return 0; }
+int32_t STATEMAINMENU_PressKeyGameZone(int32_t) { return 0; }
+void STATEMAINMENU_EndBackup() {}

@@ -1,0 +1,6 @@
+// Least form until this module lands.
+#include "gamestate/gamestate_state.h"
+
+int32_t GAMESTATE_nState;
+uint8_t GAMESTATE_bNetworkMode;
+void GAMESTATE_SetState(uint32_t state) { GAMESTATE_nState = static_cast<int32_t>(state); }

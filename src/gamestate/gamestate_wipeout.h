@@ -1,0 +1,11 @@
+// The wipe-out sub-state and its popup.
+#pragma once
+#include <cstdint>
+
+// The wipe-out popup's layout; bit 0 of the first word: open.
+struct WIPEOUTPOPUP {
+    uint32_t nFlags;
+};
+extern WIPEOUTPOPUP WipeOutPopup;
+// A touch release on the popup's buttons.
+void IsInAtWipePopupButton(uint32_t event, uint32_t x, uint32_t y);

@@ -1,0 +1,14 @@
+// Image units and piece-table images.
+#pragma once
+#include <cstdint>
+
+// A piece-table image: its texture and its piece-file block.
+struct GRPIIMAGE {
+    void* pTexture;
+    uint8_t* pPieces;
+    int32_t nCount;
+};
+// Loads the unit's atlas unless it is loaded.
+void IMGSYS_UnitLoad(int32_t unit);
+// Releases the image's texture and pieces and clears the record; null is ignored.
+void GRPI_UnloadImage(GRPIIMAGE* image);

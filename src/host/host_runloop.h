@@ -1,0 +1,57 @@
+// The main run loop: timers, file-descriptor watches and tasks posted from any thread,
+// over a real or a virtual clock.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace host {
+
+// ---- Clock ----
+// Wall-clock time in microseconds since 1970: real, or virtual when enabled.
+int64_t clock_now_us();
+double clock_now_seconds();
+// Virtual clock: starts at start_us (the real time when negative) and only moves when the loop
+// jumps to the next due timer or a test advances it.
+void clock_set_virtual(bool on, int64_t start_us = -1);
+bool clock_is_virtual();
+void clock_advance_us(int64_t us);
+
+// ---- Timers ----
+struct LoopTimer;
+using TimerCallback = void (*)(LoopTimer* timer, void* context);
+// Adds a timer to the main loop. It first fires at fire_date (seconds since 1970) and then
+// every interval seconds (0: once) until invalidated. After a fire the next date is the old
+// date plus the interval, or now plus the interval when that has already passed; a callback
+// may move it with timer_set_fire_date.
+LoopTimer* timer_create(double fire_date, double interval, TimerCallback callback, void* context);
+void timer_set_fire_date(LoopTimer* timer, double fire_date);
+double timer_fire_date(const LoopTimer* timer);
+// Removes the timer from the loop and frees it; safe inside its own callback.
+void timer_invalidate(LoopTimer* timer);
+int timer_count();
+
+// ---- File-descriptor watches ----
+enum { WATCH_READ = 1, WATCH_WRITE = 2 };
+using WatchCallback = std::function<void(int fd, int ready)>;
+// Calls back on the loop whenever fd is ready for what events asks; returns a watch id.
+int watch_fd(int fd, int events, WatchCallback callback);
+void watch_set_events(int id, int events);
+void unwatch_fd(int id);
+
+// ---- Tasks ----
+// Queues a task for the loop's thread; safe from any thread.
+void post(std::function<void()> task);
+
+// ---- Running ----
+// One pass: runs posted tasks, due timers and ready watches, waiting at most max_wait seconds
+// for something to do (with a virtual clock: jumps to the next timer instead of waiting).
+// Returns false when there was nothing at all to wait for.
+bool run_once(double max_wait = 0.05);
+// Runs passes until stop() is called or done() answers true.
+void run(const std::function<bool()>& done = nullptr);
+void stop();
+bool stopped();
+// Drops every timer, watch and task, and goes back to the real clock (tests).
+void loop_reset();
+
+}  // namespace host

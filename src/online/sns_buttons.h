@@ -1,0 +1,9 @@
+// The social-network buttons.
+#pragma once
+#include <cstdint>
+
+// True while the buttons are shown.
+int32_t NRV_SNSStartON();
+// Presses the button under the point: 1, else 0.
+int32_t NRV_SNSTouchEvent(int32_t x, int32_t y);
+void NRV_SNSDestroy();

@@ -1,0 +1,7 @@
+// The mini map.
+#pragma once
+#include <cstdint>
+
+// Allocates and clears the mini map's pixel buffer.
+void MiniMap_CreateFirst();
+void MiniMap_Destroy();

@@ -1,0 +1,4 @@
+// Least form until this module lands.
+#include "touch/w_Portrait.h"
+
+GRPIIMAGE gImgPortrait;
