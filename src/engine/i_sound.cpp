@@ -1,9 +1,11 @@
 // Least form until this module lands.
 #include "engine/i_sound.h"
 
+#include "host/host_trace.h"
+
 void SOUNDSYSTEM_Process() {}
-void SOUNDSYSTEM_StopAll() {}
+void SOUNDSYSTEM_StopAll() { host::trace("SOUNDSYSTEM_StopAll"); }
 void SOUNDSYSTEM_Destroy() {}
 void SOUNDSYSTEM_RestoreKeyTone() {}
-void SOUNDSYSTEM_PlayBGM_IPHONE(int32_t) {}
-void SOUNDSYSTEM_PlayBGM_Ambient(int32_t) {}
+void SOUNDSYSTEM_PlayBGM_IPHONE(int32_t row) { host::trace("SOUNDSYSTEM_PlayBGM_IPHONE", row); }
+void SOUNDSYSTEM_PlayBGM_Ambient(int32_t row) { host::trace("SOUNDSYSTEM_PlayBGM_Ambient", row); }

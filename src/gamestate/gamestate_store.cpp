@@ -1,4 +1,6 @@
 // Least form until this module lands.
 #include "gamestate/gamestate_store.h"
 
-void GAMESATE_TouchStore(uint32_t, uint32_t) {}
+#include "host/host_trace.h"
+
+void GAMESATE_TouchStore(uint32_t x, uint32_t y) { host::trace("GAMESATE_TouchStore", x, y); }

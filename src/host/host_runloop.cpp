@@ -17,8 +17,8 @@ namespace host {
 
 struct LoopTimer {
     uint64_t id;
-    double fire_date;
-    double interval;
+    int64_t fire_us;      // next fire date, microseconds since 1970
+    int64_t interval_us;  // 0: fires once
     TimerCallback callback;
     void* context;
     bool valid;
@@ -95,19 +95,19 @@ void sweep_timers() {
 // Fires every timer that is due now, earliest first; each at most once a pass.
 bool run_due_timers() {
     Loop& l = loop();
-    double now = clock_now_seconds();
-    std::vector<std::pair<double, uint64_t>> due;
+    int64_t now = clock_now_us();
+    std::vector<std::pair<int64_t, uint64_t>> due;
     for (auto& [id, t] : l.timers)
-        if (t->valid && t->fire_date <= now) due.emplace_back(t->fire_date, id);
+        if (t->valid && t->fire_us <= now) due.emplace_back(t->fire_us, id);
     std::sort(due.begin(), due.end());
     for (auto& [date, id] : due) {
         auto it = l.timers.find(id);
         if (it == l.timers.end() || !it->second->valid) continue;
         LoopTimer* t = it->second.get();
-        if (t->interval > 0) {
-            double next = t->fire_date + t->interval;
-            if (next <= now) next = now + t->interval;
-            t->fire_date = next;
+        if (t->interval_us > 0) {
+            int64_t next = t->fire_us + t->interval_us;
+            if (next <= now) next = now + t->interval_us;
+            t->fire_us = next;
         } else {
             t->valid = false;  // a one-shot timer is done once it fires
         }
@@ -118,12 +118,16 @@ bool run_due_timers() {
     return !due.empty();
 }
 
-double next_timer_date() {
-    double best = INFINITY;
+const int64_t kNever = INT64_MAX;
+
+int64_t next_timer_us() {
+    int64_t best = kNever;
     for (auto& [id, t] : loop().timers)
-        if (t->valid) best = std::min(best, t->fire_date);
+        if (t->valid) best = std::min(best, t->fire_us);
     return best;
 }
+
+int64_t to_us(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1e6)); }
 
 // Polls the watches (and the wake fd); returns true when a watch callback ran.
 bool poll_watches(int timeout_ms) {
@@ -186,8 +190,8 @@ LoopTimer* timer_create(double fire_date, double interval, TimerCallback callbac
     Loop& l = loop();
     auto t = std::make_unique<LoopTimer>();
     t->id = l.next_timer_id++;
-    t->fire_date = fire_date;
-    t->interval = interval > 0 ? interval : 0;
+    t->fire_us = to_us(fire_date);
+    t->interval_us = interval > 0 ? std::max<int64_t>(1, to_us(interval)) : 0;
     t->callback = callback;
     t->context = context;
     t->valid = true;
@@ -197,10 +201,10 @@ LoopTimer* timer_create(double fire_date, double interval, TimerCallback callbac
 }
 
 void timer_set_fire_date(LoopTimer* timer, double fire_date) {
-    if (timer && timer->valid) timer->fire_date = fire_date;
+    if (timer && timer->valid) timer->fire_us = to_us(fire_date);
 }
 
-double timer_fire_date(const LoopTimer* timer) { return timer ? timer->fire_date : INFINITY; }
+double timer_fire_date(const LoopTimer* timer) { return timer ? timer->fire_us / 1e6 : INFINITY; }
 
 void timer_invalidate(LoopTimer* timer) {
     if (timer) timer->valid = false;  // freed by the next sweep, never inside a callback
@@ -248,29 +252,50 @@ bool run_once(double max_wait) {
         if (have_watches) poll_watches(0);
         return true;
     }
-    double next = next_timer_date();
+    int64_t next = next_timer_us();
     if (l.virtual_clock) {
         if (have_watches && poll_watches(0)) return true;
         if (tasks_pending()) return true;
-        if (std::isinf(next)) {
+        if (next == kNever) {
             if (!have_watches) return false;
             // Only watches left: wait for them in real time, the virtual clock stands still.
             poll_watches(static_cast<int>(max_wait * 1000));
             return true;
         }
-        int64_t target = static_cast<int64_t>(std::ceil(next * 1e6));
-        if (target > l.virtual_now_us) l.virtual_now_us = target;
+        if (next > l.virtual_now_us) l.virtual_now_us = next;
         run_due_timers();
         return true;
     }
-    if (std::isinf(next) && !have_watches && max_wait <= 0) return false;
+    if (next == kNever && !have_watches && max_wait <= 0) return false;
     double wait = max_wait;
-    if (!std::isinf(next)) wait = std::min(wait, std::max(0.0, next - clock_now_seconds()));
+    if (next != kNever) wait = std::min(wait, std::max(0.0, (next - clock_now_us()) / 1e6));
     int ms = static_cast<int>(std::ceil(wait * 1000));
     poll_watches(ms);
     run_tasks();
     run_due_timers();
     return true;
+}
+
+void run_virtual_until(int64_t end_us) {
+    Loop& l = loop();
+    while (!l.stop_requested) {
+        run_tasks();
+        run_due_timers();
+        for (auto& [id, w] : l.watches)
+            if (w.events) {
+                poll_watches(0);
+                break;
+            }
+        if (tasks_pending()) continue;
+        int64_t next = next_timer_us();
+        if (next <= end_us) {
+            if (next > l.virtual_now_us) l.virtual_now_us = next;
+            continue;
+        }
+        if (end_us > l.virtual_now_us) l.virtual_now_us = end_us;
+        run_due_timers();
+        break;
+    }
 }
 
 void run(const std::function<bool()>& done) {

@@ -49,6 +49,9 @@ void post(std::function<void()> task);
 bool run_once(double max_wait = 0.05);
 // Runs passes until stop() is called or done() answers true.
 void run(const std::function<bool()>& done = nullptr);
+// With a virtual clock: fires every timer due up to end_us in order, moving the clock from one
+// to the next, and leaves the clock at end_us.
+void run_virtual_until(int64_t end_us);
 void stop();
 bool stopped();
 // Drops every timer, watch and task, and goes back to the real clock (tests).

@@ -1,6 +1,12 @@
 // Least form until this module lands.
 #include "online/sns_buttons.h"
 
-int32_t NRV_SNSStartON() { return 0; }
-int32_t NRV_SNSTouchEvent(int32_t, int32_t) { return 0; }
+#include "host/host_trace.h"
+
+uint8_t NRV_SNSShown;
+int32_t NRV_SNSStartON() { return NRV_SNSShown; }
+int32_t NRV_SNSTouchEvent(int32_t x, int32_t y) {
+    host::trace("NRV_SNSTouchEvent", x, y);
+    return 0;
+}
 void NRV_SNSDestroy() {}

@@ -7,3 +7,4 @@ int32_t NRV_SNSStartON();
 // Presses the button under the point: 1, else 0.
 int32_t NRV_SNSTouchEvent(int32_t x, int32_t y);
 void NRV_SNSDestroy();
+extern uint8_t NRV_SNSShown;  // the buttons are shown

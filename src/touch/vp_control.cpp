@@ -1,5 +1,7 @@
 // Least form until this module lands.
 #include "touch/vp_control.h"
 
-void VP_TouchEvent(uint32_t, uint32_t, uint32_t) {}
+#include "host/host_trace.h"
+
+void VP_TouchEvent(uint32_t event, uint32_t x, uint32_t y) { host::trace("VP_TouchEvent", event, x, y); }
 void VP_Destroy() {}

@@ -1,5 +1,7 @@
 // Least form until this module lands.
 #include "touch/w_TouchUIView.h"
 
+#include "host/host_trace.h"
+
 uint8_t TouchUIView_bAIConfig;
-void TouchUIView_TouchEvent(int32_t, uint32_t, uint32_t) {}
+void TouchUIView_TouchEvent(int32_t event, uint32_t x, uint32_t y) { host::trace("TouchUIView_TouchEvent", event, x, y); }

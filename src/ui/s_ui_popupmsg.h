@@ -15,3 +15,5 @@ void POPUPMSG_CreateYesNOFromTextData(int32_t textId, int32_t displayType, POPUP
 int32_t POPUPMSG_PressKey(int32_t key);
 // A touch on the box at a logical point: 1 when it was used.
 int32_t IsInAtPopupButton(int32_t event, int32_t x, int32_t y);
+// The text of the last box opened.
+const char* POPUPMSG_LastText();

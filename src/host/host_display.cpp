@@ -1,0 +1,206 @@
+#include "host/host_display.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+bool Display::read_pixels(std::vector<uint8_t>& rgba) {
+    int w = width(), h = height();
+    rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    std::vector<uint8_t> raw(rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * w * 4], &raw[static_cast<size_t>(h - 1 - y) * w * 4],
+                    static_cast<size_t>(w) * 4);
+    return true;
+}
+
+namespace {
+
+class HeadlessDisplay : public Display {
+public:
+    ~HeadlessDisplay() override {
+        if (dpy_ != EGL_NO_DISPLAY) {
+            eglMakeCurrent(dpy_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (ctx_ != EGL_NO_CONTEXT) eglDestroyContext(dpy_, ctx_);
+            if (surface_ != EGL_NO_SURFACE) eglDestroySurface(dpy_, surface_);
+            eglTerminate(dpy_);
+        }
+    }
+
+    bool open(int w, int h, std::string* error) {
+        w_ = w;
+        h_ = h;
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay)
+            dpy_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (dpy_ == EGL_NO_DISPLAY) return fail(error, "no surfaceless EGL display");
+        EGLint major, minor;
+        if (!eglInitialize(dpy_, &major, &minor)) {
+            dpy_ = EGL_NO_DISPLAY;
+            return fail(error, "eglInitialize failed");
+        }
+        if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail(error, "OpenGL ES is not available");
+        const EGLint cfgAttrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
+                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+        EGLConfig cfg;
+        EGLint n = 0;
+        if (!eglChooseConfig(dpy_, cfgAttrs, &cfg, 1, &n) || n < 1) return fail(error, "no pbuffer config");
+        const EGLint surfAttrs[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
+        surface_ = eglCreatePbufferSurface(dpy_, cfg, surfAttrs);
+        if (surface_ == EGL_NO_SURFACE) return fail(error, "eglCreatePbufferSurface failed");
+        const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+        ctx_ = eglCreateContext(dpy_, cfg, EGL_NO_CONTEXT, ctxAttrs);
+        if (ctx_ == EGL_NO_CONTEXT) return fail(error, "no OpenGL ES 1.1 context");
+        if (!make_current()) return fail(error, "eglMakeCurrent failed");
+        return true;
+    }
+
+    bool headless() const override { return true; }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    bool make_current() override { return eglMakeCurrent(dpy_, surface_, surface_, ctx_) == EGL_TRUE; }
+    void present() override { glFinish(); }
+    void pump_events(DisplayEvents&) override {}
+
+private:
+    bool fail(std::string* error, const char* what) {
+        if (error) *error = what;
+        return false;
+    }
+    EGLDisplay dpy_ = EGL_NO_DISPLAY;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext ctx_ = EGL_NO_CONTEXT;
+    int w_ = 0, h_ = 0;
+};
+
+class WindowDisplay : public Display {
+public:
+    ~WindowDisplay() override {
+        if (ctx_) SDL_GL_DeleteContext(ctx_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool open(int w, int h, const std::string& title, std::string* error) {
+        w_ = w;
+        h_ = h;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!window_) return fail(error);
+        ctx_ = SDL_GL_CreateContext(window_);
+        if (!ctx_) return fail(error);
+        return make_current();
+    }
+
+    bool headless() const override { return false; }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    bool make_current() override { return SDL_GL_MakeCurrent(window_, ctx_) == 0; }
+    void present() override { SDL_GL_SwapWindow(window_); }
+
+    void pump_events(DisplayEvents& sink) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:
+                sink.on_quit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    pressed_ = true;
+                    sink.on_touch(23, e.button.x, e.button.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && pressed_) {
+                    pressed_ = false;
+                    sink.on_touch(24, e.button.x, e.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (pressed_) sink.on_touch(25, e.motion.x, e.motion.y);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                int code = display_key_code(e.key.keysym.sym);
+                if (code != 0) sink.on_key(e.type == SDL_KEYDOWN ? 2 : 3, code);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) sink.on_pause();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) sink.on_resume();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+private:
+    bool fail(std::string* error) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext ctx_ = nullptr;
+    int w_ = 0, h_ = 0;
+    bool pressed_ = false;
+};
+
+}  // namespace
+
+int display_key_code(int sym) {
+    switch (sym) {
+    case SDLK_UP: return -1;
+    case SDLK_DOWN: return -2;
+    case SDLK_LEFT: return -3;
+    case SDLK_RIGHT: return -4;
+    case SDLK_RETURN: case SDLK_SPACE: case SDLK_KP_ENTER: return -5;
+    case SDLK_ESCAPE: case SDLK_BACKSPACE: return -16;
+    case SDLK_ASTERISK: case SDLK_KP_MULTIPLY: return 42;
+    case SDLK_HASH: return 35;
+    default: break;
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) return 48 + (sym - SDLK_0);
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 49 + (sym - SDLK_KP_1);
+    if (sym == SDLK_KP_0) return 48;
+    return 0;
+}
+
+bool display_available() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if ((x == nullptr || *x == 0) && (w == nullptr || *w == 0)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+std::unique_ptr<Display> display_open(bool headless, int width, int height, const std::string& title,
+                                      std::string* error) {
+    if (headless) {
+        auto d = std::make_unique<HeadlessDisplay>();
+        if (!d->open(width, height, error)) return nullptr;
+        return d;
+    }
+    auto d = std::make_unique<WindowDisplay>();
+    if (!d->open(width, height, title, error)) return nullptr;
+    return d;
+}
+
+}  // namespace host

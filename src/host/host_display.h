@@ -1,0 +1,47 @@
+// The display: an SDL2 window with an OpenGL ES 1.1 context where a display exists, or an
+// EGL surfaceless OpenGL ES 1.1 context on a pbuffer when headless. One interface, two back ends.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// What the window hands on: touches in device pixels, logical keys, lifecycle.
+class DisplayEvents {
+public:
+    virtual ~DisplayEvents() = default;
+    virtual void on_touch(int event, int x, int y) = 0;   // 23 press, 24 release, 25 move
+    virtual void on_key(int event, int code) = 0;         // 2 press, 3 release; logical key code
+    virtual void on_quit() = 0;
+    virtual void on_pause() {}
+    virtual void on_resume() {}
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual bool headless() const = 0;
+    virtual int width() const = 0;   // device pixels
+    virtual int height() const = 0;
+    virtual bool make_current() = 0;
+    // Shows the frame drawn into the context (swaps the window; nothing when headless).
+    virtual void present() = 0;
+    // Hands pending window events to the sink.
+    virtual void pump_events(DisplayEvents& sink) = 0;
+    // Reads the current frame as RGBA rows, top row first.
+    bool read_pixels(std::vector<uint8_t>& rgba);
+};
+
+// True when a window can be opened (a display server answers).
+bool display_available();
+// Opens the display of the kind asked for, width x height device pixels; null and an error
+// text on failure.
+std::unique_ptr<Display> display_open(bool headless, int width, int height, const std::string& title,
+                                      std::string* error);
+
+// Logical key of an SDL key code, or 0 when the key has no role.
+int display_key_code(int sdl_keycode);
+
+}  // namespace host

@@ -1,0 +1,64 @@
+#include "support/engine_reset.h"
+
+#include "engine/i_appinfo.h"
+#include "engine/i_key.h"
+#include "engine/main.h"
+#include "engine/m_state.h"
+#include "gamestate/gamestate_event.h"
+#include "gamestate/gamestate_npc.h"
+#include "gamestate/gamestate_state.h"
+#include "gamestate/gamestate_wipeout.h"
+#include "host/host_device.h"
+#include "host/host_runloop.h"
+#include "host/host_trace.h"
+#include "online/s_network.h"
+#include "online/sns_buttons.h"
+#include "frontend/state_menu.h"
+#include "platform/RZ_graphic.h"
+#include "platform/RZ_kernel.h"
+#include "touch/w_TouchUIView.h"
+#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textinput.h"
+#include "world/s_event.h"
+#include "world/s_map.h"
+
+namespace testsupport {
+namespace {
+[[noreturn]] void ThrowOnExit(int32_t status) { throw ExitCalled{status}; }
+}  // namespace
+
+void ResetEngine(int64_t start_ms) {
+    Main_Reset();
+    STATE_Reset();
+    UninitializeApp();
+    host::loop_reset();
+    host::clock_set_virtual(true, start_ms * 1000);
+    host::device_profile_reset();
+    host::trace_take();
+    RZ_grpResetTable();
+    RZ_knlSetExitHook(ThrowOnExit);
+    APPINFO_nTimer = 0;
+    KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
+    KEY_nCode = 0;
+    GAMESTATE_nState = 0;
+    GAMESTATE_bNetworkMode = 0;
+    isChoicePopupActive = 0;
+    WipeOutPopup = WIPEOUTPOPUP{};
+    NPCPopup = NPCPOPUP{};
+    POPUPMSG_bOn = 0;
+    POPUPMSG_nType = 0;
+    POPUPMSG_nDisplayType = 0;
+    isReleased = 0;
+    NW_nState = 0;
+    NW_fpDisconnectNextTask = nullptr;
+    NRV_SNSShown = 0;
+    TouchUIView_bAIConfig = 0;
+    TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
+    mainMenuFrameCnt = 0;
+    EVTSYSTEM_nEventBGM = -1;
+    MAP_nID = -1;
+}
+
+void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }
+
+}  // namespace testsupport
