@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/i_appinfo.h"
+#include "engine/i_key.h"
+#include "engine/main.h"
+#include "engine/m_state.h"
+#include "frontend/state_menu.h"
+#include "gamestate/gamestate_event.h"
+#include "gamestate/gamestate_npc.h"
+#include "gamestate/gamestate_state.h"
+#include "gamestate/gamestate_wipeout.h"
+#include "host/host_runloop.h"
+#include "host/host_trace.h"
+#include "online/s_network.h"
+#include "online/sns_buttons.h"
+#include "support/engine_reset.h"
+#include "touch/w_TouchUIView.h"
+#include "ui/s_ui_popupmsg.h"
+#include "world/s_event.h"
+
+namespace {
+
+using testsupport::RunFor;
+
+class Applet : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::ResetEngine(); }
+    void TearDown() override { testsupport::ResetEngine(); }
+
+    // Launches and runs the boot until the first frame has run.
+    void Boot() {
+        DelegateCall_startClet();
+        RunFor(100 + 4 + 100 + 100);  // boot ticks, startClet, first frame
+        ASSERT_EQ(g_nGlobalFrame, 1u);
+        host::trace_take();
+    }
+    static int64_t NextFrameIn() {
+        return static_cast<int64_t>(host::timer_fire_date(static_cast<host::LoopTimer*>(g_MainTimer.handle)) * 1000) -
+               RZ_knlCurrentTime();
+    }
+    static std::vector<std::string> Calls() {
+        std::vector<std::string> names;
+        for (auto& e : host::trace_take()) names.push_back(e.name);
+        return names;
+    }
+};
+
+TEST_F(Applet, BootStepsRunOnConsecutiveTicksAfter100ms) {
+    EXPECT_EQ(DelegateCall_startClet(), 0);
+    RunFor(99);
+    EXPECT_EQ(g_StartCletCnt, 0);
+    RunFor(1);
+    EXPECT_EQ(g_StartCletCnt, 1);
+    RunFor(3);
+    EXPECT_EQ(g_StartCletCnt, 4);
+    EXPECT_EQ(APPINFO_nTimer, 66);  // step 4 loads the settings
+    EXPECT_EQ(KEY_bActive, 1);
+    RunFor(1);
+    EXPECT_EQ(g_StartCletCnt, 5);
+    EXPECT_EQ(g_StartTimer.handle, nullptr);  // the start timer is removed
+    RunFor(50);
+    EXPECT_EQ(g_StartCletCnt, 5);
+    EXPECT_EQ(STATE_fpProcess, nullptr);  // startClet comes 100 ms after step 5
+    RunFor(50);
+    EXPECT_EQ(STATE_nState, 0);
+    EXPECT_NE(STATE_fpProcess, nullptr);
+    EXPECT_EQ(g_nGlobalFrame, 0u);
+    RunFor(99);
+    EXPECT_EQ(g_nGlobalFrame, 0u);
+    RunFor(1);
+    EXPECT_EQ(g_nGlobalFrame, 1u);
+}
+
+TEST_F(Applet, StartCletGuardsReEntry) {
+    startClet_count = 1;
+    RZ_knlDefTimer(&g_MainTimer, startClet);
+    RZ_knlSetTimer(&g_MainTimer, 0, nullptr);
+    RunFor(5);
+    EXPECT_EQ(g_MainTimer.handle, nullptr);  // the main timer stays removed
+    EXPECT_EQ(STATE_fpProcess, nullptr);
+    EXPECT_EQ(startClet_count, 2);
+}
+
+int32_t g_slowFrameMs;
+int32_t g_processRuns;
+int32_t SlowProcess() {
+    ++g_processRuns;
+    host::clock_advance_us(g_slowFrameMs * 1000);
+    return 0;
+}
+
+TEST_F(Applet, FramePeriod) {
+    Boot();
+    EXPECT_EQ(NextFrameIn(), 120);  // the init state runs slower
+    STATE_Set(STATE_TITLE);
+    STATE_fpProcess = SlowProcess;
+    struct Case {
+        int32_t work;
+        int64_t next;
+    } cases[] = {{0, 66}, {20, 46}, {56, 10}, {60, 10}, {200, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work);
+        g_slowFrameMs = c.work;
+        g_processRuns = 0;
+        RunFor(NextFrameIn());
+        EXPECT_EQ(g_processRuns, 1);
+        EXPECT_EQ(NextFrameIn(), c.next);
+    }
+    // Asleep: the frame timer polls every 100 ms and runs nothing.
+    pauseClet();
+    uint32_t frame = g_nGlobalFrame;
+    RunFor(NextFrameIn());
+    EXPECT_EQ(NextFrameIn(), 100);
+    EXPECT_EQ(g_nGlobalFrame, frame);
+    resumeClet();
+    EXPECT_EQ(NextFrameIn(), 10);  // the next frame comes 10 ms after resuming
+}
+
+TEST_F(Applet, PlayIdleOpensTheGameMenuAfterTenMinutes) {
+    Boot();
+    STATE_Set(STATE_GAME);
+    GAMESTATE_nState = 2;
+    int64_t now = RZ_knlCurrentTime();
+    struct Case {
+        int64_t idle;
+        uint8_t popup;
+        bool opens;
+    } cases[] = {{600000, 0, false}, {600001, 1, false}, {600001, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.idle);
+        GAMESTATE_nState = 2;
+        POPUPMSG_bOn = c.popup;
+        CHECKTIME_nLastInputTime = static_cast<uint64_t>(now - c.idle);
+        CHECKTIME_nUnitTick = 0;
+        MainProcess(&g_MainTimer, nullptr);
+        EXPECT_EQ(GAMESTATE_nState, c.opens ? 3 : 2);
+        if (c.opens) EXPECT_EQ(CHECKTIME_nLastInputTime, CHECKTIME_nCurrentTime);
+        EXPECT_EQ(CHECKTIME_nUnitTick, g_nGlobalFrame + 15);
+    }
+}
+
+void NotCalled() { ADD_FAILURE() << "the disconnect task should have been cleared"; }
+
+TEST_F(Applet, NetworkIdleDisconnectsAfterThreeMinutes) {
+    Boot();
+    struct Case {
+        uint16_t state;
+        uint8_t networkMode;
+        const char* box;
+    } cases[] = {{STATE_RESTORE, 0, "POPUPMSG_CreateOK"},
+                 {STATE_GAME, 1, "POPUPMSG_CreateYesNOFromTextData"},
+                 {STATE_SETUPENV, 0, "POPUPMSG_CreateOK"},
+                 {STATE_MENU, 0, "POPUPMSG_CreateOK"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        STATE_nState = c.state;
+        GAMESTATE_bNetworkMode = c.networkMode;
+        NW_nState = 2;
+        NW_fpDisconnectNextTask = NotCalled;
+        int64_t now = RZ_knlCurrentTime();
+        CHECKTIME_nLastInputTime = static_cast<uint64_t>(now - 180000);
+        CHECKTIME_nUnitTick = 0;
+        MainProcess(&g_MainTimer, nullptr);
+        EXPECT_EQ(NW_nState, 2);  // exactly three minutes: nothing yet
+        CHECKTIME_nLastInputTime = static_cast<uint64_t>(now - 180001);
+        CHECKTIME_nUnitTick = 0;
+        host::trace_take();
+        MainProcess(&g_MainTimer, nullptr);
+        EXPECT_EQ(NW_nState, 0);
+        EXPECT_EQ(NW_fpDisconnectNextTask, nullptr);
+        EXPECT_EQ(CHECKTIME_nLastInputTime, CHECKTIME_nCurrentTime);
+        auto calls = host::trace_take();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().name, c.box);
+    }
+    EXPECT_STREQ(POPUPMSG_LastText(), "일정시간 동안 입력이 없어서, 접속을 종료합니다. 다시 시도 해 주시기 바랍니다.");
+}
+
+TEST_F(Applet, IdleChecksRunEvery15Frames) {
+    Boot();
+    STATE_Set(STATE_GAME);
+    CHECKTIME_nUnitTick = g_nGlobalFrame + 15;
+    GAMESTATE_nState = 2;
+    // The check runs on the first frame past the unit tick.
+    for (int i = 0; i < 16; ++i) {
+        CHECKTIME_nLastInputTime = 0;  // idle for ages
+        MainProcess(&g_MainTimer, nullptr);
+        if (i < 15) EXPECT_EQ(GAMESTATE_nState, 2) << i;
+    }
+    EXPECT_EQ(GAMESTATE_nState, 3);
+}
+
+TEST_F(Applet, TouchesRefreshTheIdleClockAndKeysDoNot) {
+    Boot();
+    CHECKTIME_nCurrentTime = 5000;
+    CHECKTIME_nLastInputTime = 1;
+    KEY_bActive = 1;
+    handleCletEvent_Key(2, -1);
+    EXPECT_EQ(CHECKTIME_nLastInputTime, 1u);
+    handleCletEvent(2, nullptr, 0);  // event 2 with a key code for a point: the idle clock only
+    EXPECT_EQ(CHECKTIME_nLastInputTime, 5000u);
+    EXPECT_TRUE(Calls().empty());
+    gAppSleepInfoTouch = 1;
+    CHECKTIME_nCurrentTime = 6000;
+    int32_t p[2] = {10, 10};
+    handleCletEvent(23, p, 0);
+    EXPECT_EQ(CHECKTIME_nLastInputTime, 5000u);  // ignored while touches sleep
+}
+
+TEST_F(Applet, TouchRoutingOrder) {
+    Boot();
+    int32_t point[2] = {200, 100};  // device pixels; logical (100, 50)
+    struct Case {
+        const char* what;
+        uint32_t event;
+        void (*setup)();
+        const char* expect;  // first call, or "" for a dropped touch
+    } cases[] = {
+        {"social buttons on press", 23, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; }, "NRV_SNSTouchEvent"},
+        {"message box", 25, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, "IsInAtPopupButton"},
+        {"npc popup", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, "IsInAtNPCPopupButton"},
+        {"choice popup", 23, [] { isChoicePopupActive = 1; WipeOutPopup.nFlags = 1; }, "IsInAtChoiceButton"},
+        {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "IsInAtWipePopupButton"},
+        {"wipe-out press falls through", 23, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "VP_TouchEvent"},
+        {"isReleased bypasses popups", 23, [] { isReleased = 1; POPUPMSG_bOn = 1; GAMESTATE_nState = 3; STATE_nState = 5; }, "TouchUIView_TouchEvent"},
+        {"store takes presses", 23, [] { GAMESTATE_nState = 16; STATE_nState = 8; }, "GAMESATE_TouchStore"},
+        {"store drops moves", 25, [] { GAMESTATE_nState = 16; STATE_nState = 8; }, ""},
+        {"mixture", 25, [] { GAMESTATE_nState = 31; STATE_nState = 8; }, "GAMESATE_TouchMixture"},
+        {"other sub-state drops", 23, [] { GAMESTATE_nState = 40; STATE_nState = 8; }, ""},
+        {"control list screens", 23, [] { STATE_nState = 10; }, "UICONTROLLIST_Event"},
+        {"event sub-state uses the list", 23, [] { STATE_nState = 8; GAMESTATE_nState = 13; }, "UICONTROLLIST_Event"},
+        {"AI page uses the list", 23, [] { STATE_nState = 8; GAMESTATE_nState = 2; TouchUIView_bAIConfig = 1; }, "UICONTROLLIST_Event"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ResetEngine();
+        c.setup();
+        handleCletEvent(c.event, point, 0);
+        auto calls = host::trace_take();
+        if (*c.expect == 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].name, c.expect);
+        if (calls[0].name != "NRV_SNSTouchEvent") {
+            EXPECT_EQ(calls.size(), 1u);
+        }
+        // Every consumer gets the point on the logical screen.
+        long x = calls[0].name == "NRV_SNSTouchEvent" || calls[0].name == "GAMESATE_TouchStore" ? calls[0].a : calls[0].b;
+        EXPECT_EQ(x, 100);
+    }
+    // Social buttons that miss let the touch go on to the next rule.
+    testsupport::ResetEngine();
+    NRV_SNSShown = 1;
+    POPUPMSG_bOn = 1;
+    handleCletEvent(23, point, 0);
+    auto calls = host::trace_take();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].name, "IsInAtPopupButton");
+}
+
+TEST_F(Applet, MainMenuOpeningSwallowsTheFirstTouch) {
+    Boot();
+    STATE_nState = STATE_MENU;
+    mainMenuFrameCnt = 3;
+    int32_t point[2] = {20, 20};
+    handleCletEvent(23, point, 0);
+    EXPECT_EQ(mainMenuFrameCnt, 10);
+    EXPECT_TRUE(Calls().empty());
+    handleCletEvent(23, point, 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"UICONTROLLIST_Event"});
+}
+
+int32_t g_pressed;
+int32_t RecordKey(int32_t key) {
+    g_pressed = key;
+    return 0;
+}
+
+TEST_F(Applet, KeysAreRecordedOnlyWhileActive) {
+    STATE_fpPressKey = RecordKey;
+    g_pressed = 0;
+    KEY_bActive = 0;
+    handleCletEvent_Key(2, -4);
+    EXPECT_EQ(KEY_bPressed, 0);
+    EXPECT_EQ(g_pressed, 0);
+    KEY_bActive = 1;
+    handleCletEvent_Key(2, -4);
+    EXPECT_EQ(KEY_bPressed, 1);
+    EXPECT_EQ(KEY_bReleased, 0);
+    EXPECT_EQ(KEY_nCode, -4);
+    EXPECT_EQ(g_pressed, -4);
+    g_pressed = 0;
+    handleCletEvent_Key(3, -4);
+    EXPECT_EQ(KEY_bReleased, 1);
+    EXPECT_EQ(g_pressed, 0);  // a release calls no handler
+    handleCletEvent_Key(7, -1);
+    EXPECT_EQ(KEY_nCode, -4);
+}
+
+TEST_F(Applet, PauseAndResumeActOnceEach) {
+    Boot();
+    STATE_nState = STATE_GAME;
+    GAMESTATE_nState = 2;
+    POPUPMSG_bOn = 1;
+    POPUPMSG_nType = 0;
+    POPUPMSG_nDisplayType = 6;
+    pauseClet();
+    pauseClet();
+    EXPECT_EQ(g_nPauseResumeFlag, 1);
+    EXPECT_EQ(gAppSleepInfo, 1);
+    EXPECT_EQ(KEY_bActive, 0);
+    auto calls = host::trace_take();
+    std::vector<std::string> names;
+    for (auto& e : calls) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"GAMESTATE_SetState", "POPUPMSG_PressKey", "SOUNDSYSTEM_StopAll"}));
+    EXPECT_EQ(calls[1].a, -5);  // the OK box is confirmed with the select key
+    EXPECT_EQ(calls[1].b, 1);   // while isReleased is set
+    EXPECT_EQ(isReleased, 0);
+    resumeClet();
+    resumeClet();
+    EXPECT_EQ(g_nPauseResumeFlag, 0);
+    EXPECT_EQ(gAppSleepInfo, 0);
+    EXPECT_EQ(KEY_bActive, 1);
+}
+
+TEST_F(Applet, ResumePlaysTheMusicOfTheScreen) {
+    struct Case {
+        uint16_t state;
+        int8_t eventBgm;
+        std::vector<std::string> calls;
+    } cases[] = {{STATE_TITLE, -1, {"SOUNDSYSTEM_PlayBGM_IPHONE"}},
+                 {STATE_GAME, 4, {"SOUNDSYSTEM_PlayBGM_IPHONE"}},
+                 {STATE_GAME, -1, {}}};  // no map table loaded: no music
+    for (const Case& c : cases) {
+        testsupport::ResetEngine();
+        STATE_nState = c.state;
+        EVTSYSTEM_nEventBGM = c.eventBgm;
+        g_nPauseResumeFlag = 1;
+        resumeClet();
+        EXPECT_EQ(Calls(), c.calls);
+    }
+}
+
+TEST_F(Applet, DestroyTearsDown) {
+    Boot();
+    startClet_count = 1;
+    destroyClet();
+    EXPECT_EQ(Main_ChecKEnterDestroyClet(), 1);
+    EXPECT_EQ(g_MainTimer.handle, nullptr);
+    EXPECT_EQ(startClet_count, 0);
+    uint32_t frame = g_nGlobalFrame;
+    RunFor(1000);
+    EXPECT_EQ(g_nGlobalFrame, frame);
+}
+
+}  // namespace
