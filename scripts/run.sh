@@ -7,6 +7,6 @@ mkdir -p "$home"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/velmar" --home "$home" "$@"
 else
-  echo "No display found: running headless for 150 frames (frames in $home/frames)."
-  exec "$build/velmar" --home "$home" --headless --frames 150 --dump "$home/frames" "$@"
+  echo "No display found: running headless for 50 frames (frames in $home/frames)."
+  exec "$build/velmar" --home "$home" --headless --frames 50 --dump "$home/frames" "$@"
 fi
