@@ -5,8 +5,8 @@ build=${1:-build}; shift || true
 home="$build/home"
 mkdir -p "$home"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/velmar" --home "$home" "$@"
+  exec "$build/velmar" --home "$home" --bundle "$build/bundle" "$@"
 else
   echo "No display found: running headless for 50 frames (frames in $home/frames)."
-  exec "$build/velmar" --home "$home" --headless --frames 50 --dump "$home/frames" "$@"
+  exec "$build/velmar" --home "$home" --bundle "$build/bundle" --headless --frames 50 --dump "$home/frames" "$@"
 fi

@@ -1,0 +1,281 @@
+// The whole bundle: the sample data in data/, the install checks, and the tool's exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "bundle/bundle_build.h"
+#include "bundle/bundle_error.h"
+#include "bundle_test_util.h"
+#include "support/temp_dir.h"
+
+using namespace bundletest;
+using bundle::BundleError;
+using testsupport::TempDir;
+
+namespace {
+
+std::string table_file(int i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "tables/%02d_%s.json", i, bundle::kTableNames[i]);
+    return name;
+}
+
+// A small data folder that builds: three installed files, one of them packed raw, and the
+// skipped name between the pack rows.
+void write_fixture(const TempDir& dir) {
+    for (int i = 0; i < bundle::kTableCount; ++i) {
+        dir.write(table_file(i), "{\"index\": " + std::to_string(i) + ", \"name\": \"" + bundle::kTableNames[i] +
+                                     "\", \"record_size\": 0}");
+    }
+    dir.write("bundle.json", R"({"game_container": "plain", "files": [
+        {"file": "a.dat", "make": "sprite_pack", "container": "lzma"},
+        {"file": "b.dat", "make": "sprite_pack", "container": "raw"},
+        {"file": "c.dat", "make": "sprite_pack", "container": "plain"}]})");
+    dir.write("text/e.json", R"({"file": "memorytext_e.dat", "container": "plain",
+        "texts": {"0": "a.dat", "1": "b.dat", "2": "filetext.dat", "3": "c.dat"}})");
+    dir.write("text/en.json", R"({"file": "memorytext_en.dat", "container": "lzma", "texts": {"0": "Hello"}})");
+    dir.write(table_file(82), R"({"index": 82, "name": "INSTALLBASE", "record_size": 7,
+        "fields": [{"name": "name_text", "offset": 0, "type": "u16"},
+                   {"name": "decompress", "offset": 6, "type": "u8", "bit": 0},
+                   {"name": "in_pack", "offset": 6, "type": "u8", "bit": 1}],
+        "rows": [[0, 1, 1], [2], [1, 0, 1], [3, 1, 0]]})");
+    dir.write(table_file(36), R"({"index": 36, "name": "IMAGEFILEBASE", "record_size": 3,
+        "fields": [{"name": "install_row", "offset": 2, "type": "u8"}], "rows": [[0], [2], []]})");
+}
+
+std::string build_error(const std::string& data_dir) {
+    try {
+        bundle::build_bundle(data_dir);
+    } catch (const BundleError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+// Checks a sprite pack's framing: entry count, six kind counts summing to it, an entry table inside it.
+void expect_sprite_pack(const Bytes& pack) {
+    ASSERT_GE(pack.size(), 19u);
+    const std::uint32_t n = rd(pack, 0, 4);
+    std::uint32_t sum = 0;
+    for (int k = 0; k < 6; ++k) sum += rd(pack, 4 + 2 * k, 2);
+    EXPECT_EQ(sum, n);
+    ASSERT_GE(pack.size(), 16 + 3 * (n + 1));
+    EXPECT_EQ(rd(pack, 16 + 3 * n, 3) & 0x7FFFFF, pack.size());
+}
+
+TEST(BundleBuild, FixtureBuildsAndWalksLikeTheInstaller) {
+    TempDir dir;
+    write_fixture(dir);
+    bundle::Bundle b = bundle::build_bundle(dir.path());
+    EXPECT_EQ(b.files.size(), 6u);  // game.dat, two text tables, three data files
+    EXPECT_EQ(b.files.at("b.dat"), bundle::empty_sprite_pack());
+    EXPECT_EQ(b.files.at("c.dat")[0], 0);
+    EXPECT_EQ(b.files.at("a.dat")[0], 1);
+    EXPECT_EQ(unwrap(b.files.at("a.dat")), bundle::empty_sprite_pack());
+    EXPECT_EQ(b.files.at("game.dat")[0], 0);
+    EXPECT_EQ(rd(unwrap(b.files.at("game.dat")), 0, 2), 88u);
+
+    // The same sources with game.dat compressed give the same image.
+    dir.write("bundle.json", R"({"game_container": "lzma", "files": [
+        {"file": "a.dat", "make": "sprite_pack", "container": "lzma"},
+        {"file": "b.dat", "make": "sprite_pack", "container": "raw"},
+        {"file": "c.dat", "make": "sprite_pack", "container": "plain"}]})");
+    const bundle::Bundle compressed = bundle::build_bundle(dir.path());
+    EXPECT_EQ(compressed.files.at("game.dat")[0], 1);
+    EXPECT_EQ(unwrap(compressed.files.at("game.dat")), unwrap(b.files.at("game.dat")));
+
+    TempDir out;
+    bundle::write_bundle(b, out.path() + "/bundle");
+    for (const auto& [name, bytes] : b.files) {
+        const std::string on_disk = out.read("bundle/" + name);
+        EXPECT_EQ(Bytes(on_disk.begin(), on_disk.end()), bytes) << name;
+    }
+}
+
+struct InstallFault {
+    const char* what;
+    const char* file;
+    const char* contents;
+    const char* message;
+};
+
+const InstallFault kInstallFaults[] = {
+    {"a name the bundle does not hold", "text/e.json",
+     R"({"file": "memorytext_e.dat", "container": "plain",
+         "texts": {"0": "a.dat", "1": "bb.dat", "2": "filetext.dat", "3": "c.dat"}})",
+     "tables/82_INSTALLBASE.json: table 82 INSTALLBASE: row 2: file 'bb.dat' is not in the bundle"},
+    {"a name text that does not exist", "tables/82_INSTALLBASE.json",
+     R"({"index": 82, "name": "INSTALLBASE", "record_size": 7,
+         "fields": [{"name": "name_text", "offset": 0, "type": "u16"}], "rows": [[9]]})",
+     "table 82 INSTALLBASE: row 0: file name text 9 is not in memorytext_e.dat"},
+    {"a flagged file on a row without decompression", "bundle.json",
+     R"({"game_container": "plain", "files": [
+         {"file": "a.dat", "make": "sprite_pack", "container": "lzma"},
+         {"file": "b.dat", "make": "sprite_pack", "container": "lzma"},
+         {"file": "c.dat", "make": "sprite_pack", "container": "plain"}]})",
+     "row 2: file 'b.dat' is stored lzma but the row does not ask for decompression"},
+    {"a raw file on a row with decompression", "bundle.json",
+     R"({"game_container": "plain", "files": [
+         {"file": "a.dat", "make": "sprite_pack", "container": "lzma"},
+         {"file": "b.dat", "make": "sprite_pack", "container": "raw"},
+         {"file": "c.dat", "make": "sprite_pack", "container": "raw"}]})",
+     "row 3: file 'c.dat' is stored raw but the row asks for decompression"},
+    {"one IMAGEFILEBASE row per pack file, without the extra row", "tables/36_IMAGEFILEBASE.json",
+     R"({"index": 36, "name": "IMAGEFILEBASE", "record_size": 3,
+         "fields": [{"name": "install_row", "offset": 2, "type": "u8"}], "rows": [[0], [2]]})",
+     "table 36 IMAGEFILEBASE: 2 rows; the pack takes one entry per row but the last, and INSTALLBASE marks 2 "
+     "pack files, so it needs 3 rows"},
+    {"pack entries out of INSTALLBASE order", "tables/36_IMAGEFILEBASE.json",
+     R"({"index": 36, "name": "IMAGEFILEBASE", "record_size": 3,
+         "fields": [{"name": "install_row", "offset": 2, "type": "u8"}], "rows": [[2], [0], []]})",
+     "table 36 IMAGEFILEBASE: row 0: INSTALLBASE row 2, but pack entry 0 is INSTALLBASE row 0"},
+    {"an unknown way to make a file", "bundle.json",
+     R"({"game_container": "plain", "files": [{"file": "a.dat", "make": "sprites", "container": "lzma"}]})",
+     "bundle.json: files[0]: unknown 'make' value 'sprites' (sprite_pack)"},
+    {"a file made twice", "bundle.json",
+     R"({"game_container": "plain", "files": [{"file": "game.dat", "make": "sprite_pack", "container": "raw"}]})",
+     "bundle.json: files[0]: bundle file game.dat is made twice"},
+    {"a missing table source", "tables/12_ITEMDATABASE.json", "",
+     "no source for table 12 ITEMDATABASE (12_ITEMDATABASE.json)"},
+    {"a table source under the wrong name", "tables/12_ITEMS.json",
+     R"({"index": 13, "name": "ITEMCLASSBASE", "record_size": 0})",
+     "tables/12_ITEMS.json: table 13 ITEMCLASSBASE: the file should be named 13_ITEMCLASSBASE.json"},
+    {"a JSON syntax error", "tables/10_CONSTBASE.json", "{\"index\": 10,\n \"name\": }",
+     "tables/10_CONSTBASE.json:2:"},
+};
+
+TEST(BundleBuild, InstallAndFolderFaultsAreNamed) {
+    for (const InstallFault& f : kInstallFaults) {
+        const std::string file = f.file, contents = f.contents, message = f.message;
+        SCOPED_TRACE(f.what);
+        TempDir dir;
+        write_fixture(dir);
+        if (contents.empty()) {
+            std::filesystem::remove(dir.file(file));
+        } else {
+            dir.write(file, contents);
+        }
+        const std::string error = build_error(dir.path());
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        if (message.rfind("tables/", 0) == 0 || message.rfind("bundle.json", 0) == 0) {
+            EXPECT_EQ(error.rfind(dir.path() + "/", 0), 0u) << "the message starts with the source path";
+        }
+    }
+}
+
+TEST(BundleBuild, SampleDataHasAll88TablesAndTheInstallTables) {
+    bundle::Bundle b = bundle::build_bundle(source_data_dir());
+    const Bytes image = unwrap(b.files.at("game.dat"));
+    ASSERT_EQ(rd(image, 0, 2), 88u);
+    const std::size_t base = 2 + 3 * 89;
+    EXPECT_EQ(base + rd(image, 2 + 3 * 88, 3), image.size());
+    for (int i = 0; i < 88; ++i) {
+        SCOPED_TRACE(bundle::kTableNames[i]);
+        TableView t = locate_table(image, i);
+        EXPECT_LE(t.data + static_cast<std::size_t>(t.count) * t.size, image.size());
+        EXPECT_LE(t.size, 255u);
+    }
+    EXPECT_EQ(locate_table(image, bundle::kImageFileTable).count, 11u);  // ten packs and the extra row
+    EXPECT_GE(locate_table(image, bundle::kInstallTable).size, 7u);
+    EXPECT_GE(locate_table(image, 69).count, 108u);                     // SYMBOLBASE up to row 107
+}
+
+TEST(BundleBuild, SampleInstallWalkFindsTenValidPacks) {
+    bundle::Bundle b = bundle::build_bundle(source_data_dir());
+    const Bytes image = unwrap(b.files.at("game.dat"));
+    const Bytes names = unwrap(b.files.at("memorytext_e.dat"));
+    const TableView install = locate_table(image, bundle::kInstallTable);
+    const TableView imagefile = locate_table(image, bundle::kImageFileTable);
+    std::uint32_t pack = 0, copied = 0;
+    for (std::uint32_t r = 0; r < install.count; ++r) {
+        const std::size_t row = install.data + static_cast<std::size_t>(r) * install.size;
+        const std::string name = text_at(names, rd(image, row, 2));
+        SCOPED_TRACE(name);
+        if (name == "filetext.dat") continue;
+        const std::uint32_t flags = rd(image, row + 6, 1);
+        ASSERT_EQ(b.files.count(name), 1u);
+        const Bytes& stored = b.files.at(name);
+        const Bytes data = (flags & 1) ? unwrap(stored) : stored;
+        expect_sprite_pack(data);
+        if (flags & 2) {
+            EXPECT_EQ(rd(image, imagefile.data + static_cast<std::size_t>(pack) * imagefile.size + 2, 1), r);
+            ++pack;
+        } else {
+            ++copied;
+        }
+    }
+    EXPECT_EQ(pack, 10u);
+    EXPECT_EQ(imagefile.count - 1, pack);
+    EXPECT_GE(copied, 2u);  // i_tile.dat and i_mapfeature.dat go to Documents
+}
+
+TEST(BundleBuild, SampleTextsInSixLanguagesCarryTheInstallMessage) {
+    bundle::Bundle b = bundle::build_bundle(source_data_dir());
+    const Bytes image = unwrap(b.files.at("game.dat"));
+    const TableView symbols = locate_table(image, 69);
+    const std::uint32_t id = rd(image, symbols.data + 107 * symbols.size, 2);
+    const std::string english = text_at(unwrap(b.files.at("memorytext_en.dat")), id);
+    EXPECT_NE(english.find("%d"), std::string::npos);
+    for (const char* file : {"memorytext.dat", "memorytext_jp.dat", "memorytext_fr.dat", "memorytext_zhhant.dat",
+                             "memorytext_zhhans.dat"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(b.files.count(file), 1u);
+        const Bytes texts = unwrap(b.files.at(file));
+        const std::string text = text_at(texts, id);
+        EXPECT_NE(text, english);
+        EXPECT_EQ(text.find("%d"), text.rfind("%d"));
+        EXPECT_NE(text.find("%d"), std::string::npos);
+        EXPECT_EQ(rd(texts, 0, 4), rd(unwrap(b.files.at("memorytext_en.dat")), 0, 4));  // English fills the rest
+    }
+    EXPECT_EQ(b.files.count("memorytext_e.dat"), 1u);
+    EXPECT_EQ(b.files.count("langtype.dat"), 0u);
+}
+
+TEST(BundleBuild, BuildFolderHoldsTheCurrentBundle) {
+    bundle::Bundle b = bundle::build_bundle(source_data_dir());
+    const std::string dir = build_dir() + "/bundle/";
+    for (const auto& [name, bytes] : b.files) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(dir + name));
+        EXPECT_EQ(bundle::read_file(dir + name), bytes);
+    }
+}
+
+// Runs the tool; its exit status and everything it printed.
+int run_tool(const std::string& args, std::string& output) {
+    const std::string cmd = build_dir() + "/tools/make_bundle " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return -1;
+    char buf[512];
+    output.clear();
+    while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BundleBuild, ToolExitsNonZeroOnABadSource) {
+    TempDir dir;
+    write_fixture(dir);
+    std::string output;
+    ASSERT_EQ(run_tool(dir.path() + " " + dir.path() + "/out", output), 0) << output;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/game.dat")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/b.dat")));
+
+    dir.write(table_file(36), R"({"index": 36, "name": "IMAGEFILEBASE", "record_size": 3,
+        "fields": [{"name": "install_row", "offset": 2, "type": "u8"}], "rows": [[0], [2], [300]]})");
+    EXPECT_EQ(run_tool(dir.path() + " " + dir.path() + "/out2", output), 1);
+    EXPECT_NE(output.find("make_bundle: error: " + dir.path() + "/tables/36_IMAGEFILEBASE.json: table 36 "
+                          "IMAGEFILEBASE: row 2: field 'install_row': value 300 out of range for u8 (0..255)"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out2/game.dat")));  // nothing written on a fault
+
+    EXPECT_EQ(run_tool("", output), 2);
+    EXPECT_NE(output.find("usage"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "bundle/bundle_build.h"
+
+#include <filesystem>
+
+#include "bundle/bundle_error.h"
+#include "bundle/bundle_json.h"
+
+namespace bundle {
+
+namespace {
+
+std::string table_where(const Table& t) { return t.path + ": table " + std::to_string(t.index) + " " + t.name; }
+
+void add_file(Bundle& b, const std::string& name, const Bytes& data, Container c, const std::string& where) {
+    if (b.files.count(name) != 0) throw BundleError(where + ": bundle file " + name + " is made twice");
+    b.files[name] = wrap(data, c);
+    b.containers[name] = c;
+}
+
+void add_listed_files(Bundle& b, json_t* root, const std::string& path) {
+    json_t* files = json_object_get(root, "files");
+    if (files == nullptr) return;
+    if (!json_is_array(files)) throw BundleError(path + ": 'files' must be an array");
+    std::size_t i;
+    json_t* item;
+    json_array_foreach(files, i, item) {
+        const std::string where = path + ": files[" + std::to_string(i) + "]";
+        if (!json_is_object(item)) throw BundleError(where + ": must be an object");
+        check_keys(item, {"file", "make", "container"}, where);
+        const std::string file = required_string(item, "file", where);
+        if (file.empty() || file.find('/') != std::string::npos || file[0] == '.') {
+            throw BundleError(where + ": 'file' must be a plain file name");
+        }
+        const std::string make = required_string(item, "make", where);
+        const Container c = container_from_name(required_string(item, "container", where), where);
+        Bytes data;
+        if (make == "sprite_pack") {
+            data = empty_sprite_pack();
+        } else {
+            throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack)");
+        }
+        add_file(b, file, data, c, where);
+    }
+}
+
+}  // namespace
+
+Bytes empty_sprite_pack() {
+    Bytes pack;
+    put_le(pack, 0, 4);                           // number of entries
+    for (int kind = 0; kind < 6; ++kind) put_le(pack, 0, 2);  // entries of each kind
+    put_le(pack, 4 + 2 * 6 + 3, 3);              // end mark of the entry table
+    return pack;
+}
+
+Bundle build_bundle(const std::string& data_dir) {
+    Bundle b;
+    const std::string config_path = data_dir + "/bundle.json";
+    JsonPtr config = load_json(config_path);
+    if (!json_is_object(config.get())) throw BundleError(config_path + ": the source must be a JSON object");
+    check_keys(config.get(), {"game_container", "files"}, config_path);
+    const Container game_container =
+        container_from_name(required_string(config.get(), "game_container", config_path), config_path);
+    if (game_container == Container::Raw) throw BundleError(config_path + ": game.dat needs a plain or lzma container");
+
+    b.tables = load_table_folder(data_dir + "/tables");
+    add_file(b, kGameFile, game_image(b.tables), game_container, config_path);
+
+    b.texts = load_text_folder(data_dir + "/text");
+    for (const TextTable& t : b.texts) add_file(b, t.file, text_image(t.texts, t.path), t.container, t.path);
+
+    add_listed_files(b, config.get(), config_path);
+    check_install(b);
+    return b;
+}
+
+void check_install(const Bundle& b) {
+    const Table& install = b.tables.at(kInstallTable);
+    const Table& imagefile = b.tables.at(kImageFileTable);
+    if (install.count == 0 && imagefile.count == 0) return;
+    if (install.count > 0 && install.record_size < 7) {
+        throw BundleError(table_where(install) + ": the installer reads 7 bytes of each row, the record has " +
+                          std::to_string(install.record_size));
+    }
+    if (imagefile.count > 0 && imagefile.record_size < 3) {
+        throw BundleError(table_where(imagefile) + ": the installer reads 3 bytes of each row, the record has " +
+                          std::to_string(imagefile.record_size));
+    }
+    const TextTable* names = nullptr;
+    for (const TextTable& t : b.texts) {
+        if (t.file == kIndependentTextFile) names = &t;
+    }
+
+    std::vector<std::uint32_t> pack_rows;  // INSTALLBASE rows of pack entries 0, 1, ... in walk order
+    for (std::uint32_t r = 0; r < install.count; ++r) {
+        const std::string where = table_where(install) + ": row " + std::to_string(r);
+        const Bytes row = table_row(install, r);
+        const std::uint32_t id = static_cast<std::uint32_t>(get_le(row, 0, 2));
+        if (names == nullptr || id >= names->texts.size() || names->texts[id].empty()) {
+            throw BundleError(where + ": file name text " + std::to_string(id) + " is not in " + kIndependentTextFile);
+        }
+        const std::string& name = names->texts[id];
+        if (name == kSkippedInstallName) continue;
+        const bool decompress = (row[6] & 1) != 0;
+        const bool in_pack = (row[6] & 2) != 0;
+        auto it = b.containers.find(name);
+        if (it == b.containers.end()) throw BundleError(where + ": file '" + name + "' is not in the bundle");
+        if (decompress != (it->second != Container::Raw)) {
+            throw BundleError(where + ": file '" + name + "' is stored " + container_name(it->second) +
+                              (decompress ? " but the row asks for decompression"
+                                          : " but the row does not ask for decompression"));
+        }
+        if (in_pack) pack_rows.push_back(r);
+    }
+
+    if (imagefile.count != pack_rows.size() + 1) {
+        throw BundleError(table_where(imagefile) + ": " + std::to_string(imagefile.count) +
+                          " rows; the pack takes one entry per row but the last, and INSTALLBASE marks " +
+                          std::to_string(pack_rows.size()) + " pack files, so it needs " +
+                          std::to_string(pack_rows.size() + 1) + " rows");
+    }
+    for (std::uint32_t k = 0; k < pack_rows.size(); ++k) {
+        const std::uint32_t r = table_row(imagefile, k)[2];
+        if (r != pack_rows[k]) {
+            throw BundleError(table_where(imagefile) + ": row " + std::to_string(k) + ": INSTALLBASE row " +
+                              std::to_string(r) + ", but pack entry " + std::to_string(k) +
+                              " is INSTALLBASE row " + std::to_string(pack_rows[k]));
+        }
+    }
+}
+
+void write_bundle(const Bundle& b, const std::string& out_dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(out_dir, ec);
+    if (ec || !std::filesystem::is_directory(out_dir)) throw BundleError(out_dir + ": cannot make the folder");
+    for (const auto& [name, bytes] : b.files) write_file_atomic(out_dir + "/" + name, bytes);
+}
+
+bool run_bundle_builder(const std::string& data_dir, const std::string& out_dir, std::string& error) {
+    try {
+        Bundle b = build_bundle(data_dir);
+        write_bundle(b, out_dir);
+        return true;
+    } catch (const BundleError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = std::string("unexpected failure: ") + e.what();
+    }
+    return false;
+}
+
+}  // namespace bundle

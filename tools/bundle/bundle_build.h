@@ -1,0 +1,40 @@
+// The whole sample bundle: game.dat, the text tables and the installed data files, from data/.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bundle/bundle_bytes.h"
+#include "bundle/bundle_container.h"
+#include "bundle/bundle_table.h"
+#include "bundle/bundle_text.h"
+
+namespace bundle {
+
+inline constexpr int kImageFileTable = 36;  // IMAGEFILEBASE
+inline constexpr int kInstallTable = 82;    // INSTALLBASE
+inline constexpr const char* kGameFile = "game.dat";
+inline constexpr const char* kIndependentTextFile = "memorytext_e.dat";
+// The name the installer walks past without installing anything.
+inline constexpr const char* kSkippedInstallName = "filetext.dat";
+
+struct Bundle {
+    std::vector<Table> tables;                    // the 88 tables in index order
+    std::vector<TextTable> texts;                 // the text tables, by bundle file name
+    std::map<std::string, Bytes> files;           // bundle file name -> stored bytes
+    std::map<std::string, Container> containers;  // bundle file name -> how it is stored
+};
+
+// Reads data_dir (bundle.json, tables/, text/) and makes every bundle file in memory; throws
+// BundleError naming the source file, table, row and field of the first fault.
+Bundle build_bundle(const std::string& data_dir);
+// Checks that the installer can walk INSTALLBASE and IMAGEFILEBASE over the bundle's files.
+void check_install(const Bundle& b);
+// An empty sprite pack: no entries, only the header and the end mark of the entry table.
+Bytes empty_sprite_pack();
+// Writes every file of the bundle into out_dir (made when missing), each replaced atomically.
+void write_bundle(const Bundle& b, const std::string& out_dir);
+// build_bundle and write_bundle; false with the message in error on a fault.
+bool run_bundle_builder(const std::string& data_dir, const std::string& out_dir, std::string& error);
+
+}  // namespace bundle
