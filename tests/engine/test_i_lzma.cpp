@@ -94,13 +94,13 @@ struct Form {
 const Form kForms[] = {{"marker", container_with_marker}, {"no marker", container_without_marker}};
 
 TEST(Lzma, HeapRoundTripWithAndWithoutEndMarker) {
+    REQUIRE_POOL();  // the decoder's table comes from the pool
     for (const Form& f : kForms) {
         for (size_t n : {size_t{1}, size_t{100}, size_t{70000}}) {
             SCOPED_TRACE(std::string(f.name) + " " + std::to_string(n));
             Bytes data = sample(n);
             Bytes c = f.make(data, n);
             EXPECT_EQ(LZMA_GetDecodeSize(c.data()), n);
-            if (!pool_ready()) continue;  // the decoder's table comes from the pool
             void* out = nullptr;
             uint32_t size = 0;
             ASSERT_EQ(LZMA_DecodeToHeap(c.data(), static_cast<uint32_t>(c.size()), &out, &size), 1);
@@ -128,6 +128,7 @@ TEST(Lzma, OnlyTheLowWordOfTheSizeCounts) {
     REQUIRE_POOL();
     Bytes data = sample(300);
     Bytes c = container_without_marker(data, (uint64_t{7} << 32) | 300u);
+    EXPECT_EQ(LZMA_GetDecodeSize(c.data()), 300u);
     void* out = nullptr;
     uint32_t size = 0;
     ASSERT_EQ(LZMA_DecodeToHeap(c.data(), static_cast<uint32_t>(c.size()), &out, &size), 1);
