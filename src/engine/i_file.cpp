@@ -1,8 +1,103 @@
-// Least form until the file layer lands.
 #include "engine/i_file.h"
 
-intptr_t FILE_Open(const char*, int32_t, int32_t) { return -2; }
-int32_t FILE_Read(intptr_t, void*, int32_t) { return -2; }
-int32_t FILE_Close(intptr_t) { return -2; }
-int32_t FILE_GetSizeFromHandle(intptr_t) { return 0; }
-intptr_t RES_LoadToHeap(const char*, uint32_t*) { return -1; }
+#include <cstring>
+
+#include "engine/i_mem.h"
+#include "platform/RZ_fs.h"
+#include "platform/RZ_kernel.h"
+
+namespace {
+
+// Reads n bytes (up to 4) as a little-endian value; bytes the file does not give count as 0.
+uint32_t read_le(intptr_t handle, int32_t n) {
+    uint8_t b[4] = {0, 0, 0, 0};
+    FILE_Read(handle, b, n);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
+}
+
+}  // namespace
+
+intptr_t FILE_Open(const char* name, int32_t mode, int32_t access) {
+    intptr_t h = RZ_fsOpen(name, mode, access);
+    if (h >= -999 && h <= -1)
+        RZ_knlPrintk("file: %ld %p / %s\n", static_cast<long>(h), reinterpret_cast<void*>(h),
+                     name != nullptr ? name : "(null)");
+    return h;
+}
+
+int32_t FILE_Read(intptr_t handle, void* buffer, int32_t n) { return RZ_fsRead(handle, buffer, n); }
+
+uint32_t FILE_ReadUint8(intptr_t handle) { return read_le(handle, 1); }
+uint32_t FILE_ReadUint24(intptr_t handle) { return read_le(handle, 3); }
+uint32_t FILE_ReadUint32(intptr_t handle) { return read_le(handle, 4); }
+
+int32_t FILE_Write(intptr_t handle, const void* buffer, int32_t n) { return RZ_fsWrite(handle, buffer, n); }
+
+int32_t FILE_WriteAll(intptr_t handle, const void* buffer, int32_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(buffer);
+    int32_t done = 0;
+    do {
+        int32_t w = FILE_Write(handle, p + done, n - done);
+        if (w < 1) return 0;
+        done += w;
+    } while (done < n);
+    return 1;
+}
+
+int32_t FILE_Close(intptr_t handle) { return RZ_fsClose(handle); }
+
+int32_t FILE_Seek(intptr_t handle, int32_t offset, int32_t whence) { return RZ_fsSeek(handle, offset, whence); }
+
+uint32_t FILE_GetSizeFromHandle(intptr_t handle) {
+    int32_t pos = FILE_Seek(handle, 0, 1);
+    if (pos < 0) return 0;
+    int32_t start = FILE_Seek(handle, 0, 0);
+    if (start < 0) return 0;
+    int32_t end = FILE_Seek(handle, 0, 2);
+    if (end < 0) return 0;
+    if (FILE_Seek(handle, pos, 0) < 0) return 0;
+    return static_cast<uint32_t>(end - start);
+}
+
+uint32_t FILE_GetFreeSpace() { return 102400000u; }
+
+bool FILE_IsExist(const char* name) { return RZ_fsIsExist(name, 1) == 0; }
+
+void* RES_LoadToHeap(const char* name, uint32_t* size) {
+    uint32_t len = 0;
+    intptr_t id = RZ_knlGetResourceID(name, &len);
+    if (id < 0 || id == 0) return reinterpret_cast<void*>(intptr_t{-1});
+    void* block = RZ_knlCalloc(len);
+    if (block == nullptr) {
+        RZ_knlGetResource(id, nullptr, 0);  // releases the id
+        return reinterpret_cast<void*>(intptr_t{-3});
+    }
+    if (RZ_knlGetResource(id, block, static_cast<int32_t>(len)) != 0) {
+        RZ_knlFree(block);
+        return reinterpret_cast<void*>(intptr_t{-2});
+    }
+    if (size != nullptr) *size = len;
+    return block;
+}
+
+int32_t RES_LoadToPool(const char* name, void** out, uint32_t* size) {
+    uint32_t len = 0;
+    void* heap = RES_LoadToHeap(name, &len);
+    intptr_t code = reinterpret_cast<intptr_t>(heap);
+    if (code >= -3 && code <= -1) return static_cast<int32_t>(code);
+    void* block = MEM_Malloc(len);
+    if (block == nullptr) {
+        RZ_knlFree(heap);
+        return -3;
+    }
+    std::memcpy(block, heap, len);
+    RZ_knlFree(heap);
+    if (out == nullptr) {
+        MEM_Free(block);  // nowhere to hand the block to
+        return 0;
+    }
+    *out = block;
+    if (size != nullptr) *size = len;
+    return 0;
+}

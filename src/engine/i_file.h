@@ -1,16 +1,35 @@
-// The engine's file layer: Documents-area files and whole bundle resources.
+// The engine's file layer over the platform's Documents-area files, and whole-resource
+// loaders for the bundle. Results from -1 to -999 are error codes, other values handles.
 #pragma once
 #include <cstdint>
 
-// Opens a Documents-area file (mode 1 read, 2 append, 4 write, 8 update; access 1):
-// a handle, or an error code from -1 to -999.
+// RZ_fsOpen in the Documents area; prints a line on an error; the handle or the code.
 intptr_t FILE_Open(const char* name, int32_t mode, int32_t access);
-// Reads up to n bytes; the number read, or a negative code.
+// RZ_fsRead.
 int32_t FILE_Read(intptr_t handle, void* buffer, int32_t n);
-// Closes a handle; 0 or a negative code.
+// One byte as an unsigned value (0 when missing).
+uint32_t FILE_ReadUint8(intptr_t handle);
+// Three bytes as a little-endian unsigned value (missing bytes count as 0).
+uint32_t FILE_ReadUint24(intptr_t handle);
+// Four bytes as a little-endian unsigned value (missing bytes count as 0).
+uint32_t FILE_ReadUint32(intptr_t handle);
+// RZ_fsWrite.
+int32_t FILE_Write(intptr_t handle, const void* buffer, int32_t n);
+// Writes until all n bytes are written; 1, or 0 as soon as a write moves less than 1 byte.
+int32_t FILE_WriteAll(intptr_t handle, const void* buffer, int32_t n);
+// RZ_fsClose.
 int32_t FILE_Close(intptr_t handle);
-// The file's size in bytes; 0 when it cannot be measured.
-int32_t FILE_GetSizeFromHandle(intptr_t handle);
-// A bundle resource in a zero-filled heap block (freed with RZ_knlFree) and its size (size may be
-// null); -1 not found, -2 read failed, -3 no memory.
-intptr_t RES_LoadToHeap(const char* name, uint32_t* size);
+// RZ_fsSeek (whence 0 start, 1 current, 2 end minus offset).
+int32_t FILE_Seek(intptr_t handle, int32_t offset, int32_t whence);
+// The file's size, keeping the position; 0 when a seek fails.
+uint32_t FILE_GetSizeFromHandle(intptr_t handle);
+// Free storage in bytes (not measured: a constant).
+uint32_t FILE_GetFreeSpace();
+// True when the Documents-area file exists.
+bool FILE_IsExist(const char* name);
+
+// The bundle resource in a zero-filled heap block (free with RZ_knlFree) and its size; or
+// the value -1 not found, -2 read failed, -3 no memory.
+void* RES_LoadToHeap(const char* name, uint32_t* size);
+// The bundle resource copied into a new engine-pool block; 0, or -1, -2, -3 (out untouched).
+int32_t RES_LoadToPool(const char* name, void** out, uint32_t* size);

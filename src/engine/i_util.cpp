@@ -386,7 +386,7 @@ int32_t UTIL_ReadFile(const char* name, uint8_t** buffer, uint32_t* size) {
 }
 
 int32_t UTIL_LoadSpriteListFromResource(const char* name, SPRITE** array, int32_t first, int32_t count) {
-    const intptr_t block = RES_LoadToHeap(name, nullptr);
+    const intptr_t block = reinterpret_cast<intptr_t>(RES_LoadToHeap(name, nullptr));
     if (block >= -999 && block <= 0) return 0;
     void* heap = reinterpret_cast<void*>(block);
     const int32_t result = SNASYS_LoadSpriteListFromMemory(static_cast<const uint8_t*>(heap), array, first, count);

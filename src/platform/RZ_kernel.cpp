@@ -169,13 +169,13 @@ int32_t OEMC_knlGetPlatformVersion(char* buf, int32_t len) {
     return 0;
 }
 
-intptr_t RZ_knlGetResourceID(const char* name, int32_t* size) {
+intptr_t RZ_knlGetResourceID(const char* name, uint32_t* size) {
     if (name == nullptr) return RZ_ERR_NOT_FOUND;
     std::string path = GetExistFullPathName(name, RZ_AREA_BUNDLE);
     if (path.empty()) return RZ_ERR_NOT_FOUND;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return RZ_ERR_NOT_FOUND;
-    if (size) *size = static_cast<int32_t>(st.st_size);
+    if (size) *size = static_cast<uint32_t>(st.st_size);
     return reinterpret_cast<intptr_t>(new std::string(path));
 }
 

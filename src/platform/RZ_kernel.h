@@ -50,7 +50,7 @@ void RZ_knlSetExitHook(RZ_KnlExitHook hook);
 // Device and resources.
 int32_t RZ_knlGetSystemProperty(const char* key, char* buf, int32_t len);
 int32_t OEMC_knlGetPlatformVersion(char* buf, int32_t len);
-intptr_t RZ_knlGetResourceID(const char* name, int32_t* size);
+intptr_t RZ_knlGetResourceID(const char* name, uint32_t* size);
 int32_t RZ_knlGetResource(intptr_t id, void* buf, int32_t len);
 
 // Platform start-up and the application singleton.

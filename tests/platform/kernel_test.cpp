@@ -144,7 +144,7 @@ TEST_F(Kernel, PhoneNumberFallsBackToTheMacAddress) {
 
 TEST_F(Kernel, ResourceOfAFailedLookupIsRefusedWithoutTouchingTheBuffer) {
     char buf[4] = {'a', 'b', 'c', 'd'};
-    int32_t size = -1;
+    uint32_t size = 7;
     EXPECT_EQ(RZ_knlGetResourceID(nullptr, &size), -12);
     EXPECT_EQ(RZ_knlGetResourceID("no-such-file.dat", &size), -12);
     EXPECT_EQ(RZ_knlGetResource(-12, buf, sizeof buf), -18);
