@@ -83,6 +83,21 @@ void write_run(uint8_t* p, Coord n, size_t step) {
     uint32_t color = GRP_nColor;
     if (filtering()) {
         GRP_MakeFilter();
+        if (GRP_nBPP == 2 && GRP_procGetRGBFromPixel == GRP_GetRGBFromPixel_565 &&
+            GRP_procGetPixelFromRGB == GRP_GetPixelFromRGB_565) {
+            // RGB565 in and out: the same three lookups without the per-pixel calls.
+            const uint8_t* rowR = GRP_pFilter + ((color >> 11) & 31);
+            const uint8_t* rowG = GRP_pFilter + ((color >> 6) & 31);
+            const uint8_t* rowB = GRP_pFilter + (color & 31);
+            for (Coord i = 0; i < n; ++i, p += step) {
+                uint16_t d;
+                std::memcpy(&d, p, 2);
+                uint32_t r = rowR[((d >> 11) & 31) * 32], g = rowG[((d >> 6) & 31) * 32], b = rowB[(d & 31) * 32];
+                d = static_cast<uint16_t>(GRP_GetPixelFromRGB_565(r, g, b));
+                std::memcpy(p, &d, 2);
+            }
+            return;
+        }
         GRP_CopyPixelFunction put = GRP_GetCopyPixelFunction();
         const uint8_t* src = reinterpret_cast<const uint8_t*>(&color);
         for (Coord i = 0; i < n; ++i, p += step) put(p, src);

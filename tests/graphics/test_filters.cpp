@@ -72,8 +72,11 @@ TEST_F(Filters, EveryFilterBlendsDrawnPixelsThroughItsTable) {
         GRP_pAlpha[0] = 77;
         EXPECT_EQ(GRP_GetCopyPixelFunction(), &GRP_CopyPixel_Filter2);
         uint16_t got = draw_over(dst, src);
+        set_px(9, 9, dst);  // runs and fills take their own path
+        GRP_FillRect(9, 9, 1, 1);
         GRP_nAlphaIndex = 0;
         EXPECT_EQ(got, blended(dst, src, GRP_fpFilter[id])) << "filter " << id;
+        EXPECT_EQ(px(9, 9), got) << "filter " << id;
         GRP_RemoveFilter();
     }
     EXPECT_EQ(GRP_GetCopyPixelFunction(), &GRP_CopyPixel_Normal2);
