@@ -135,9 +135,15 @@ void vline_abs(Coord x, Coord y0, Coord y1) {
     write_run(pixel_at(base, x, y0), y1 - y0 + 1, GRP_nBPL);
 }
 
-// The line's row at column x, or its column at row y (one truncating division each).
-Coord line_y_at(Coord x, Coord x0, Coord y0, Coord dx, Coord dy) { return (dy * (x - x0) + y0 * dx) / dx; }
-Coord line_x_at(Coord y, Coord x0, Coord y0, Coord dx, Coord dy) { return (dx * (y - y0) + x0 * dy) / dy; }
+// The line's row at column x, or its column at row y (one truncating division each). The
+// products are taken in 128 bits: far-off endpoints would overflow 64.
+typedef __int128 Wide;
+Coord line_y_at(Coord x, Coord x0, Coord y0, Coord dx, Coord dy) {
+    return static_cast<Coord>((Wide(dy) * (x - x0) + Wide(y0) * dx) / dx);
+}
+Coord line_x_at(Coord y, Coord x0, Coord y0, Coord dx, Coord dy) {
+    return static_cast<Coord>((Wide(dx) * (y - y0) + Wide(x0) * dy) / dy);
+}
 
 }  // namespace
 

@@ -167,16 +167,19 @@ void GRP_MakeFilter() {
     } else {
         fill_base_table(GRP_pFilter, bottom);
     }
-    GRP_nAlphaIndex = 1;
-    for (uint32_t k = 1; k < GRP_nFilterCount && k < GRP_FILTER_DEPTH; ++k) {
+    // The alpha index follows the stack position, so that each generic alpha filter finds the
+    // level stored for its own position even when a filter below it was skipped.
+    uint32_t count = std::min<uint32_t>(GRP_nFilterCount, GRP_FILTER_DEPTH);
+    for (uint32_t k = 1; k < count; ++k) {
+        GRP_nAlphaIndex = static_cast<uint8_t>(k);
         GRP_FilterFunction f = filter_function(GRP_pFilterType[k]);
         if (f == nullptr) continue;
         for (int32_t i = 0; i < 32; ++i) {
             uint8_t* row = GRP_pFilter + i * 32;
             for (int32_t j = 0; j < 32; ++j) row[j] = static_cast<uint8_t>(clamp255(f(i * 8, row[j])));
         }
-        ++GRP_nAlphaIndex;
     }
+    GRP_nAlphaIndex = static_cast<uint8_t>(count);
     GRP_bFilterChanged = false;
 }
 

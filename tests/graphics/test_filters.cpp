@@ -181,6 +181,14 @@ TEST_F(Filters, UnknownFilterIdsAreSkipped) {
     GRP_AddFilter(1);
     GRP_AddFilter(19);
     EXPECT_EQ(draw_over(dst, src), blended(dst, src, GRP_FilterMultiply));
+    // A generic alpha above a skipped filter still uses the level of its own position.
+    GRP_InitializeFilter();
+    GRP_AddFilter(1);
+    GRP_AddFilter(200);
+    GRP_pAlpha[1] = 0;
+    GRP_AddAlpha(80);
+    GRP_MakeFilter();
+    EXPECT_EQ(GRP_pFilter[31 * 32 + 31], (248 * (255 - 204) + GRP_FilterMultiply(248, 248) * 204) >> 8);
     EXPECT_EQ(GRP_MakeDefinedFilter(19), 0);
     EXPECT_EQ(GRP_MakeDefinedFilter(-1), 0);
 }

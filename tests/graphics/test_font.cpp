@@ -145,6 +145,46 @@ TEST_F(Font, SyllablesComposeFromTheRightGlyphSets) {
     }
 }
 
+// Every syllable of the set composes the initial, vowel and final that Unicode names for it.
+TEST_F(Font, EverySyllableComposesItsOwnJamo) {
+    const int sets[21] = {0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 4, 3, 2, 2, 3, 4, 3, 2, 2, 0, 0};
+    const int lowerFinal[27] = {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0};
+    iconv_t cd = iconv_open("UTF-32LE", "EUC-KR");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    fill_all(0);
+    for (int k = 0; k < FONT_KS_COUNT; ++k) {
+        uint16_t code = static_cast<uint16_t>(((0xB0 + k / 94) << 8) | (0xA1 + k % 94));
+        char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        uint32_t cp = 0;
+        char* ip = in;
+        char* op = reinterpret_cast<char*>(&cp);
+        size_t il = 2, ol = 4;
+        ASSERT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1));
+        int index = static_cast<int>(cp) - 0xAC00;
+        ASSERT_GE(index, 0);
+        int cho = index / 588, vowel = (index % 588) / 28, fin = index % 28;
+        std::vector<uint8_t> expect = blank();
+        expect[0] = static_cast<uint8_t>(~(cho + 1));
+        expect[1] = static_cast<uint8_t>(~(sets[vowel] + 1));
+        int block = fin == 0 ? 0 : ((cho == 5 || cho == 16) ? 2 : 1);
+        int shift = (fin > 0 && lowerFinal[fin - 1] && (vowel == 13 || vowel == 17 || vowel == 18)) ? 1 : 0;
+        expect[4 + shift] = static_cast<uint8_t>(~(vowel + 1));
+        expect[5 + shift] = static_cast<uint8_t>(~(block + 1));
+        if (fin > 0) expect[9] = static_cast<uint8_t>(~fin);
+
+        GRP_PutHanChar(100, 50, code);
+        std::vector<uint8_t> rows(12, 0xFF);
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (px(100 + c, 50 + r) == 0xFFFF) rows[r] = static_cast<uint8_t>(rows[r] & ~(0x80 >> c));
+        ASSERT_EQ(rows, expect) << "syllable " << std::hex << code;
+        GRP_nColor = 0;
+        GRP_FillRect(100, 50, 8, 12);
+        GRP_nColor = 0xFFFF;
+    }
+    iconv_close(cd);
+}
+
 TEST_F(Font, InitialGlyphSetFollowsTheVowel) {
     const int sets[21] = {0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 4, 3, 2, 2, 3, 4, 3, 2, 2, 0, 0};
     for (int v = 0; v < 21; ++v) {

@@ -1,5 +1,6 @@
 // The software renderer on the CPU frame buffer: set-up, clip and display area, every primitive
 // at exact pixels, strings and their anchors, and the saved screen.
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -279,6 +280,12 @@ TEST_F(Renderer, ClippedLinesRunBetweenTheFirstTwoAcceptedPoints) {
         GRP_DrawLine(c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(white(), c.pixels) << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
     }
+
+    // Far-off endpoints are no trouble.
+    fill_all(0);
+    GRP_DrawLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX - 1);
+    GRP_DrawLine(INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX);
+    EXPECT_GT(count(kWhite), 0);
 
     // A line through the whole clip keeps every pixel inside it.
     fill_all(0);
