@@ -114,3 +114,16 @@ int RZ_miscBackLight(int a, int b, int c, int d);
 
 // Empties every slot and zeroes bias and margins, as at process start (tests).
 void RZ_grpResetTable();
+
+// The display information record filled by the grpGetDisplayInfo operation.
+struct RZ_GrpDisplayInfo {
+    uint32_t bpp;        // bits per pixel of the frame buffer's pixel format
+    uint32_t depth;      // 16
+    uint32_t width;
+    uint32_t height;
+    uint32_t bpl;        // bytes per line
+    uint32_t reserved;   // 0
+    uint32_t redMask;
+    uint32_t blueMask;
+    uint32_t greenMask;
+};

@@ -16,6 +16,7 @@
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
+#include "platform/RZ_cpufb.h"
 #include "platform/RZ_kernel.h"
 
 namespace {
@@ -95,14 +96,65 @@ public:
     void on_resume() override { resumeClet(); }
 };
 
-// Shows what the frame holds. Until the renderer presents by itself, a frame is a cleared screen.
-void present_frame(host::Display& display) {
-    display.make_current();
-    glViewport(0, 0, display.width(), display.height());
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    display.present();
-}
+// Shows the software frame buffer's last frame stretched over the whole screen. This plain upload
+// stands in until the 2D library presents frames by itself.
+class FramePresenter {
+public:
+    void present(host::Display& display) {
+        display.make_current();
+        glViewport(0, 0, display.width(), display.height());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        RZ_CpuFrame frame = RZ_cpufbGetLastFrame();
+        if (frame.pixels != nullptr && frame.width > 0 && frame.height > 0) draw(frame);
+        display.present();
+    }
+
+private:
+    static int pow2(int v) {
+        int p = 1;
+        while (p < v) p <<= 1;
+        return p;
+    }
+
+    void draw(const RZ_CpuFrame& frame) {
+        if (texture_ == 0) glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        int tw = pow2(frame.width), th = pow2(frame.height);
+        if (tw != texW_ || th != texH_) {
+            texW_ = tw;
+            texH_ = th;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                        frame.pixels);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, 1, 1, 0, -1, 1);  // top-left origin
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const GLfloat u = static_cast<GLfloat>(frame.width) / tw, v = static_cast<GLfloat>(frame.height) / th;
+        const GLfloat verts[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        const GLfloat uvs[] = {0, 0, u, 0, 0, v, u, v};
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glColor4f(1, 1, 1, 1);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, verts);
+        glTexCoordPointer(2, GL_FLOAT, 0, uvs);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    GLuint texture_ = 0;
+    int texW_ = 0, texH_ = 0;
+};
 
 }  // namespace
 
@@ -162,12 +214,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: the platform layer could not start\n");
         return 1;
     }
+    // The software renderer's screen until the 2D library provides it.
+    RZ_cpufbInstall(RZ_CPUFB_DEFAULT_WIDTH, RZ_CPUFB_DEFAULT_HEIGHT);
 
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     DelegateCall_startClet();
 
     Shell shell;
+    FramePresenter presenter;
     uint32_t shown = g_nGlobalFrame;
     std::vector<uint8_t> pixels;
     while (!shell.quit && !g_signalled) {
@@ -175,7 +230,7 @@ int main(int argc, char** argv) {
         host::run_once(0.005);
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;
-            present_frame(*display);
+            presenter.present(*display);
             if (!opt.dump.empty() && shown % static_cast<uint32_t>(opt.dump_every) == 0 && display->read_pixels(pixels)) {
                 char name[32];
                 std::snprintf(name, sizeof name, "/frame%05u.png", shown);

@@ -2,5 +2,7 @@
 #pragma once
 #include <cstdint>
 
-extern uint16_t COLOR_nValue[16];
+// The UI's 16 colours as frame-buffer pixels; 0 white and 1 black are the default text colours.
+extern uint32_t COLOR_nValue[16];
+// Makes the colour table with the renderer's pixel routine (after GRP_Initialize).
 void COLOR_Initialize();

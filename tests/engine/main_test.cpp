@@ -15,6 +15,8 @@
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
+#include "platform/RZ_cpufb.h"
+#include "platform/RZ_graphic.h"
 #include "online/sns_buttons.h"
 #include "support/engine_reset.h"
 #include "touch/w_TouchUIView.h"
@@ -32,10 +34,15 @@ protected:
 
     // Launches and runs the boot until the first frame has run.
     void Boot() {
+        InstallFrameBuffer();
         DelegateCall_startClet();
         RunFor(100 + 4 + 100 + 100);  // boot ticks, startClet, first frame
         ASSERT_EQ(g_nGlobalFrame, 1u);
         host::trace_take();
+    }
+    static void InstallFrameBuffer() {
+        ASSERT_EQ(InitializeRendererFunctions(6), 1);
+        RZ_cpufbInstall(RZ_CPUFB_DEFAULT_WIDTH, RZ_CPUFB_DEFAULT_HEIGHT);
     }
     static int64_t NextFrameIn() {
         return static_cast<int64_t>(host::timer_fire_date(static_cast<host::LoopTimer*>(g_MainTimer.handle)) * 1000) -
@@ -49,6 +56,7 @@ protected:
 };
 
 TEST_F(Applet, BootStepsRunOnConsecutiveTicksAfter100ms) {
+    InstallFrameBuffer();
     EXPECT_EQ(DelegateCall_startClet(), 0);
     RunFor(99);
     EXPECT_EQ(g_StartCletCnt, 0);
@@ -72,6 +80,19 @@ TEST_F(Applet, BootStepsRunOnConsecutiveTicksAfter100ms) {
     EXPECT_EQ(g_nGlobalFrame, 0u);
     RunFor(1);
     EXPECT_EQ(g_nGlobalFrame, 1u);
+}
+
+TEST_F(Applet, BootWithoutAFrameBufferFailsWithANonZeroStatus) {
+    // The minimal renderer set has no screen frame buffer: the software renderer cannot start.
+    ASSERT_EQ(InitializeRendererFunctions(6), 1);
+    DelegateCall_startClet();
+    try {
+        RunFor(200);
+        FAIL() << "the boot went on without a frame buffer";
+    } catch (const testsupport::ExitCalled& e) {
+        EXPECT_NE(e.status, 0);
+    }
+    EXPECT_EQ(g_StartCletCnt, 2);
 }
 
 TEST_F(Applet, StartCletGuardsReEntry) {

@@ -14,6 +14,7 @@
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
 #include "frontend/state_menu.h"
+#include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
 #include "touch/w_TouchUIView.h"
@@ -35,6 +36,7 @@ void ResetEngine(int64_t start_ms) {
     host::clock_set_virtual(true, start_ms * 1000);
     host::device_profile_reset();
     host::trace_take();
+    RZ_cpufbReset();
     RZ_grpResetTable();
     RZ_knlSetExitHook(ThrowOnExit);
     APPINFO_nTimer = 0;
