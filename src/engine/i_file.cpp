@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/i_lzma.h"
 #include "engine/i_mem.h"
 #include "platform/RZ_fs.h"
 #include "platform/RZ_kernel.h"
@@ -14,6 +15,23 @@ uint32_t read_le(intptr_t handle, int32_t n) {
     FILE_Read(handle, b, n);
     return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
            (static_cast<uint32_t>(b[3]) << 24);
+}
+
+bool is_error(intptr_t h) { return h >= -999 && h <= -1; }
+
+// A name from data that stays inside its storage area: not empty, not absolute, and with no
+// ".." part that would climb out of it.
+bool is_local_name(const char* name) {
+    if (name == nullptr || name[0] == '\0' || name[0] == '/') return false;
+    const char* part = name;
+    for (const char* p = name;; ++p) {
+        if (*p == '/' || *p == '\0') {
+            if (p - part == 2 && part[0] == '.' && part[1] == '.') return false;
+            if (*p == '\0') break;
+            part = p + 1;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -100,4 +118,43 @@ int32_t RES_LoadToPool(const char* name, void** out, uint32_t* size) {
     *out = block;
     if (size != nullptr) *size = len;
     return 0;
+}
+
+bool RES_MoveToFilePack(intptr_t handle, const char* name, int32_t decompress) {
+    if (!is_local_name(name)) return false;
+    uint32_t size = 0;
+    void* heap = RES_LoadToHeap(name, &size);
+    const intptr_t code = reinterpret_cast<intptr_t>(heap);
+    if (code >= -3 && code <= -1) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(heap);
+    const uint8_t* data = bytes;
+    uint32_t length = size;
+    void* decoded = nullptr;
+    bool ok = true;
+    if (decompress != 0) {
+        if (size < 1) {
+            ok = false;
+        } else if (bytes[0] != 1) {
+            data = bytes + 1;
+            length = size - 1;
+        } else if (LZMA_Decode(bytes + 1, size - 1, &decoded, &length) == 1) {
+            data = static_cast<const uint8_t*>(decoded);
+        } else {
+            ok = false;
+        }
+    }
+    if (ok) ok = length <= 0x7FFFFFFFu && FILE_Seek(handle, 0, 2) >= 0 &&
+                 FILE_WriteAll(handle, data, static_cast<int32_t>(length)) == 1;
+    if (decoded != nullptr) MEM_Free(decoded);
+    RZ_knlFree(heap);
+    return ok;
+}
+
+bool RES_MoveToFileEx(const char* name, int32_t decompress) {
+    if (!is_local_name(name)) return false;
+    intptr_t h = FILE_Open(name, 4, 1);
+    if (is_error(h)) return false;
+    const bool ok = RES_MoveToFilePack(h, name, decompress);
+    FILE_Close(h);
+    return ok;
 }

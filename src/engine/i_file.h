@@ -33,3 +33,11 @@ bool FILE_IsExist(const char* name);
 void* RES_LoadToHeap(const char* name, uint32_t* size);
 // The bundle resource copied into a new engine-pool block; 0, or -1, -2, -3 (out untouched).
 int32_t RES_LoadToPool(const char* name, void** out, uint32_t* size);
+// Appends the resource's data to the open file: the whole resource, or with decompress the data
+// behind its flag byte (decoded when the flag is 1). Refuses a name that is absolute or climbs
+// out with "..". True on success.
+bool RES_MoveToFilePack(intptr_t handle, const char* name, int32_t decompress);
+// Creates (or truncates) the Documents file of the resource's name and writes the resource's data
+// into it as RES_MoveToFilePack does. Refuses a name that is absolute or climbs out with "..".
+// True on success.
+bool RES_MoveToFileEx(const char* name, int32_t decompress);

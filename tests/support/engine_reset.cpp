@@ -1,7 +1,11 @@
 #include "support/engine_reset.h"
 
 #include "engine/i_appinfo.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_filepack.h"
+#include "engine/i_gameloader.h"
 #include "engine/i_key.h"
+#include "engine/i_memorytext.h"
 #include "engine/main.h"
 #include "engine/m_state.h"
 #include "gamestate/gamestate_event.h"
@@ -17,6 +21,7 @@
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
+#include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textinput.h"
@@ -35,6 +40,11 @@ void ResetEngine(int64_t start_ms) {
     host::loop_reset();
     host::clock_set_virtual(true, start_ms * 1000);
     host::device_profile_reset();
+    Extend_Reset();
+    EXCELDATA_Reset();
+    MEMORYTEXT_Reset();
+    FILEPACK_Reset();
+    GAMELOADER_Reset();
     host::trace_take();
     RZ_cpufbReset();
     RZ_grpResetTable();

@@ -1,0 +1,35 @@
+#include "shell/w_Extend.h"
+
+#include <string>
+
+#include "host/host_device.h"
+
+namespace {
+
+int32_t g_nConfigLanguage = -1;  // -1 until decided
+
+// The first preferred language as the shell stores it: at most 63 characters, and a region
+// suffix in capitals cut off ("en-US" becomes "en"; "zh-Hans" and "zh-Hant" stay whole).
+std::string preferred_language_code() {
+    std::string code = host::device_profile().preferred_language.substr(0, 63);
+    const size_t n = code.size();
+    if (n > 3 && (code[n - 1] & 0x20) == 0 && (code[n - 2] & 0x20) == 0) code.resize(n - 3);
+    return code;
+}
+
+}  // namespace
+
+uint32_t Extend_GetConfigLanguage() {
+    if (g_nConfigLanguage < 0) {
+        const std::string code = preferred_language_code();
+        if (code == "ko" || code == "kor") g_nConfigLanguage = 1;
+        else if (code == "ja" || code == "jpn") g_nConfigLanguage = 2;
+        else if (code == "zh" || code == "zh-Hant" || code == "chi") g_nConfigLanguage = 4;
+        else if (code == "zh-Hans" || code == "zho") g_nConfigLanguage = 5;
+        else if (code == "fr" || code == "fra") g_nConfigLanguage = 3;
+        else g_nConfigLanguage = 0;
+    }
+    return static_cast<uint32_t>(g_nConfigLanguage);
+}
+
+void Extend_Reset() { g_nConfigLanguage = -1; }

@@ -1,0 +1,10 @@
+// Bridges through which the game asks the shell about the device.
+#pragma once
+#include <cstdint>
+
+// The device language as a text-language value (1 Korean, 2 Japanese, 3 French, 4 Chinese
+// traditional, 5 Chinese simplified, else 0); worked out on the first call, then cached.
+uint32_t Extend_GetConfigLanguage();
+
+// Forgets the cached device language (tests).
+void Extend_Reset();
