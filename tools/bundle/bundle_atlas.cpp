@@ -86,8 +86,8 @@ std::string replace_number(std::string s, int n) {
     return s;
 }
 
-// The colour turned around the colour wheel by `steps` sixths of a turn and a little more, so the
-// files of a series look apart.
+// The colour of file n of a series: its channels rotated n times and shifted every third time, so
+// the files of a series look apart.
 std::uint32_t series_colour(std::uint32_t c, int n) {
     int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
     for (int i = 0; i < n; ++i) {
