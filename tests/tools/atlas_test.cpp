@@ -1,0 +1,407 @@
+// The image-unit atlases, their compiled location tables, the piece-table images and piece files.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <set>
+
+#include "bundle/bundle_atlas.h"
+#include "bundle/bundle_error.h"
+#include "bundle_test_util.h"
+#include "graphics/w_Graphic_Info.h"
+
+using namespace bundletest;
+using bundle::BundleError;
+
+namespace {
+
+// An 8-bit RGBA PNG as the game's texture loader takes it; other formats fail the test.
+struct Png {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::uint8_t alpha(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3]; }
+};
+
+bool read_png_rows(png_structp png, png_infop info, const Bytes* data, Png* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    struct Cursor {
+        const Bytes* data;
+        std::size_t pos;
+    } cursor{data, 0};
+    png_set_read_fn(png, &cursor, [](png_structp p, png_bytep dst, png_size_t n) {
+        auto* c = static_cast<Cursor*>(png_get_io_ptr(p));
+        if (c->pos + n > c->data->size()) png_error(p, "short");
+        std::copy(c->data->begin() + static_cast<std::ptrdiff_t>(c->pos),
+                  c->data->begin() + static_cast<std::ptrdiff_t>(c->pos + n), dst);
+        c->pos += n;
+    });
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB_ALPHA || png_get_bit_depth(png, info) != 8) return false;
+    out->width = static_cast<int>(png_get_image_width(png, info));
+    out->height = static_cast<int>(png_get_image_height(png, info));
+    png_bytepp rows = png_get_rows(png, info);
+    out->rgba.resize(static_cast<std::size_t>(out->width) * out->height * 4);
+    for (int y = 0; y < out->height; ++y) {
+        std::copy(rows[y], rows[y] + out->width * 4, out->rgba.begin() + static_cast<std::ptrdiff_t>(y) * out->width * 4);
+    }
+    return true;
+}
+
+Bytes bundle_file(const std::string& name) { return bundle::read_file(build_dir() + "/bundle/" + name); }
+
+Png load_png(const std::string& name) {
+    const Bytes data = bundle_file(name);
+    Png out;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const bool ok = read_png_rows(png, info, &data, &out);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) throw std::runtime_error(name + ": not an 8-bit RGBA PNG");
+    return out;
+}
+
+bool has_art(const Png& png, int x, int y, int w, int h) {
+    for (int yy = y; yy < y + h; ++yy) {
+        for (int xx = x; xx < x + w; ++xx) {
+            if (png.alpha(xx, yy) != 0) return true;
+        }
+    }
+    return false;
+}
+
+struct UnitTable {
+    const IMGLOC* rows;
+    std::size_t count;
+};
+
+// The compiled tables by unit; units 4 and 5 have none.
+const UnitTable kTables[17] = {
+    {UI_Img_Loc, std::size(UI_Img_Loc)},       {UI2_Img_Loc, std::size(UI2_Img_Loc)},
+    {Menu_Img_Loc, std::size(Menu_Img_Loc)},   {Skill_Img_Loc, std::size(Skill_Img_Loc)},
+    {nullptr, 0},                              {nullptr, 0},
+    {Quest_Img_Loc, std::size(Quest_Img_Loc)}, {Title_Img_Loc, std::size(Title_Img_Loc)},
+    {MainMenu_Img_Loc, std::size(MainMenu_Img_Loc)}, {Help_Img_Loc, std::size(Help_Img_Loc)},
+    {Option_Img_Loc, std::size(Option_Img_Loc)}, {Hub_Img_Loc, std::size(Hub_Img_Loc)},
+    {ADShop_Img_Loc, std::size(ADShop_Img_Loc)}, {AdMoney_Img_Loc, std::size(AdMoney_Img_Loc)},
+    {Mainmenu_Add_Img_Loc, std::size(Mainmenu_Add_Img_Loc)}, {RIGHT_Img_Loc, std::size(RIGHT_Img_Loc)},
+    {PROBABILITY_Img_Loc, std::size(PROBABILITY_Img_Loc)},
+};
+
+const char* const kUnitFiles[17] = {"UI.png",          "UI2.png",         "UI1.png",
+                                    "skillicon.png",   "Item1.png",       "Item2.png",
+                                    "Quest.png",       "Title.png",       "MainMenu.png",
+                                    "Help.png",        "Option.png",      "Hub.png",
+                                    "ADShop.png",      "ad10xsilver.png", "MainMenu_addbtn.png",
+                                    "UI_BUT_RightCancel.png", "UI_BUT_Probability.png"};
+
+bool same(const IMGLOC& l, const std::array<int, 6>& v) {
+    return l.sx == v[0] && l.sy == v[1] && l.w == v[2] && l.h == v[3] && l.ox == v[4] && l.oy == v[5];
+}
+
+std::string show(const IMGLOC& l) {
+    return std::to_string(l.sx) + ", " + std::to_string(l.sy) + ", " + std::to_string(l.w) + ", " +
+           std::to_string(l.h) + ", " + std::to_string(l.ox) + ", " + std::to_string(l.oy);
+}
+
+}  // namespace
+
+TEST(AtlasTables, FixedRowsKeepTheirValues) {
+    struct Row {
+        const IMGLOC* table;
+        int index;
+        std::array<int, 6> values;
+    };
+    const Row rows[] = {
+        {UI_Img_Loc, 0, {340, 118, 45, 45, 0, 0}},      {UI_Img_Loc, 7, {411, 2, 99, 99, -12, -11}},
+        {UI_Img_Loc, 10, {201, 183, 88, 83, 11, -23}},  {Menu_Img_Loc, 11, {245, 2, 66, 66, -33, -33}},
+        {Skill_Img_Loc, 0, {490, 75, 10, 13, -5, -7}},  {Quest_Img_Loc, 0, {1, 1, 413, 322, -206, -161}},
+        {MainMenu_Img_Loc, 0, {2, 2, 480, 320, 0, 0}},  {RIGHT_Img_Loc, 0, {0, 0, 117, 59, 0, 0}},
+        {PROBABILITY_Img_Loc, 0, {0, 0, 117, 43, 0, 0}},
+    };
+    for (const Row& r : rows) EXPECT_TRUE(same(r.table[r.index], r.values)) << show(r.table[r.index]);
+}
+
+TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
+    const std::size_t counts[17] = {81, 68, 64, 8, 0, 0, 96, 23, 24, 44, 36, 11, 6, 8, 5, 1, 1};
+    std::size_t rows = 0, offset_rows = 0;
+    for (int u = 0; u < 17; ++u) {
+        EXPECT_STREQ(gImgUIFileName[u], kUnitFiles[u]) << "unit " << u;
+        EXPECT_EQ(kTables[u].count, counts[u]) << "unit " << u;
+        for (std::size_t i = 0; i < kTables[u].count; ++i) {
+            ++rows;
+            if (kTables[u].rows[i].ox != 0 || kTables[u].rows[i].oy != 0) ++offset_rows;
+        }
+    }
+    EXPECT_EQ(rows, 476u);
+    EXPECT_EQ(offset_rows, 33u);
+}
+
+// The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
+// part lies inside its atlas and shows art, and nothing is drawn where no part, extra or grid cell is.
+TEST(AtlasTables, CompiledTablesMatchTheBundleAtlases) {
+    const bundle::AtlasSet set = bundle::load_atlas_set(source_data_dir());
+    ASSERT_EQ(set.units.size(), 17u);
+    for (int u = 0; u < 17; ++u) {
+        SCOPED_TRACE("unit " + std::to_string(u));
+        const bundle::AtlasSource& src = set.units[u];
+        const Png png = load_png(gImgUIFileName[u]);
+        EXPECT_EQ(png.width, src.width);
+        EXPECT_EQ(png.height, src.height);
+        ASSERT_EQ(src.parts.size(), kTables[u].count);
+
+        std::vector<bundle::Rect> art;
+        for (std::size_t i = 0; i < kTables[u].count; ++i) {
+            const IMGLOC& l = kTables[u].rows[i];
+            const bundle::AtlasPart& p = src.parts[i];
+            EXPECT_TRUE(same(l, {p.rect.x, p.rect.y, p.rect.w, p.rect.h, p.ox, p.oy})) << "row " << i << ": " << show(l);
+            ASSERT_TRUE(l.sx >= 0 && l.sy >= 0 && l.w > 0 && l.h > 0 && l.sx + l.w <= png.width &&
+                        l.sy + l.h <= png.height)
+                << "row " << i << " outside the atlas: " << show(l);
+            EXPECT_TRUE(has_art(png, l.sx, l.sy, l.w, l.h)) << "row " << i << " is empty: " << show(l);
+            art.push_back(bundle::Rect{l.sx, l.sy, l.w, l.h});
+        }
+        for (const bundle::AtlasExtra& e : src.extras) art.push_back(e.rect);
+        for (const bundle::AtlasGrid& g : src.grids) {
+            for (int i = 0; i < g.count; ++i) art.push_back(g.cell(i));
+        }
+        for (std::size_t i = 0; i < art.size(); ++i) {
+            for (std::size_t j = i + 1; j < art.size(); ++j) {
+                EXPECT_FALSE(art[i].overlaps(art[j])) << "pieces of art " << i << " and " << j << " overlap";
+            }
+        }
+        std::vector<bool> covered(static_cast<std::size_t>(png.width) * png.height, false);
+        for (const bundle::Rect& r : art) {
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                for (int x = r.x; x < r.x + r.w; ++x) covered[static_cast<std::size_t>(y) * png.width + x] = true;
+            }
+        }
+        int stray = 0;
+        for (int y = 0; y < png.height; ++y) {
+            for (int x = 0; x < png.width; ++x) {
+                if (!covered[static_cast<std::size_t>(y) * png.width + x] && png.alpha(x, y) != 0) ++stray;
+            }
+        }
+        EXPECT_EQ(stray, 0) << "pixels drawn outside every part";
+    }
+}
+
+TEST(AtlasTables, ItemIconsFollowTheGrid) {
+    for (const char* file : {"Item1.png", "Item2.png"}) {
+        SCOPED_TRACE(file);
+        const Png png = load_png(file);
+        // Icon j: the 32 x 32 square at ((j mod 15) * 33 + 1, (j div 15) * 33 + 1), fully drawn.
+        int holes = 0;
+        for (int j = 0; j < 225; ++j) {
+            const int x0 = (j % 15) * 33 + 1, y0 = (j / 15) * 33 + 1;
+            for (int y = y0; y < y0 + 32; ++y) {
+                for (int x = x0; x < x0 + 32; ++x) holes += png.alpha(x, y) != 255;
+            }
+        }
+        EXPECT_EQ(holes, 0);
+        // The one-pixel lines between the icons stay clear.
+        int on_lines = 0;
+        for (int y = 0; y <= 15 * 33; ++y) {
+            for (int x = 0; x <= 15 * 33; ++x) {
+                if (x % 33 == 0 || y % 33 == 0) on_lines += png.alpha(x, y) != 0;
+            }
+        }
+        EXPECT_EQ(on_lines, 0);
+    }
+}
+
+// Screens draw some Quest.png rows with the textures of units 5 and 1: those atlases carry the
+// same art at the same places.
+TEST(AtlasTables, RowsDrawnWithAnotherUnitsTextureFindTheirArt) {
+    const Png item2 = load_png("Item2.png");
+    for (int row : {14, 15, 16, 22, 23, 24, 25, 34, 36, 38}) {
+        const IMGLOC& l = Quest_Img_Loc[row];
+        ASSERT_LE(l.sx + l.w, item2.width);
+        ASSERT_LE(l.sy + l.h, item2.height);
+        EXPECT_TRUE(has_art(item2, l.sx, l.sy, l.w, l.h)) << "Quest row " << row;
+        EXPECT_TRUE(l.sx > 15 * 33 || l.sy > 15 * 33) << "Quest row " << row << " lies on the icon grid";
+    }
+    const Png ui2 = load_png("UI2.png");
+    const IMGLOC& focus = Quest_Img_Loc[35];
+    ASSERT_LE(focus.sx + focus.w, ui2.width);
+    EXPECT_TRUE(has_art(ui2, focus.sx, focus.sy, focus.w, focus.h));
+    for (const IMGLOC& l : UI2_Img_Loc) {
+        EXPECT_FALSE((bundle::Rect{l.sx, l.sy, l.w, l.h}.overlaps(bundle::Rect{focus.sx, focus.sy, focus.w, focus.h})))
+            << show(l);
+    }
+}
+
+TEST(PieceFiles, ExampleShapeRoundTrips) {
+    bundle::AtlasSource a;
+    const int pieces[3][6] = {{0, 0, 10, 10, -5, -5}, {10, 0, 20, 10, 0, 0}, {30, 0, 5, 5, 0, 0}};
+    for (const auto& p : pieces) {
+        bundle::AtlasPart part;
+        part.rect = bundle::Rect{p[0], p[1], p[2], p[3]};
+        part.ox = p[4];
+        part.oy = p[5];
+        a.parts.push_back(part);
+    }
+    const Bytes stored = bundle::wrap(bundle::piece_file_image(a), bundle::Container::Lzma);
+    ASSERT_EQ(stored[0], 1);  // an LZMA stream follows
+    const Bytes data = unwrap(stored);
+    ASSERT_EQ(data.size(), 6u + 3 * 12);
+    EXPECT_EQ(rd(data, 0, 4), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t at = 6 + 12 * static_cast<std::size_t>(i);
+        for (int f = 0; f < 4; ++f) EXPECT_EQ(rd(data, at + 2 * f, 2), static_cast<std::uint32_t>(pieces[i][f]));
+        EXPECT_EQ(static_cast<std::int16_t>(rd(data, at + 8, 2)), pieces[i][4]);
+        EXPECT_EQ(static_cast<std::int16_t>(rd(data, at + 10, 2)), pieces[i][5]);
+    }
+    EXPECT_EQ(bundle::piece_file_name("UI3.png"), "UI3.pngi");
+}
+
+TEST(PieceFiles, BundlePieceFilesDecodeAndFitTheirImages) {
+    std::vector<std::string> images = {"UI3.png", "worldmap_focus.png"};
+    for (int n = 0; n < 8; ++n) images.push_back("portrait" + std::to_string(n) + ".png");
+    for (const std::string& image : images) {
+        SCOPED_TRACE(image);
+        const Png png = load_png(image);
+        const Bytes stored = bundle_file(image + "i");
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(stored[0], 1);
+        const Bytes data = unwrap(stored);
+        ASSERT_GE(data.size(), 6u);
+        const std::uint32_t count = rd(data, 0, 4);
+        ASSERT_EQ(data.size(), 6u + 12u * count);
+        EXPECT_GT(count, 0u);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t at = 6 + 12 * static_cast<std::size_t>(i);
+            const int x = static_cast<int>(rd(data, at, 2)), y = static_cast<int>(rd(data, at + 2, 2));
+            const int w = static_cast<int>(rd(data, at + 4, 2)), h = static_cast<int>(rd(data, at + 6, 2));
+            ASSERT_TRUE(w > 0 && h > 0 && x + w <= png.width && y + h <= png.height) << "piece " << i;
+            EXPECT_TRUE(has_art(png, x, y, w, h)) << "piece " << i;
+        }
+    }
+    // The event dialogue box is piece 22 of UI3.png and spans the logical screen's width.
+    const Bytes ui3 = unwrap(bundle_file("UI3.pngi"));
+    ASSERT_GE(rd(ui3, 0, 4), 23u);
+    EXPECT_EQ(rd(ui3, 6 + 12 * 22 + 4, 2), 480u);
+
+    // World-map areas: each piece's offset and size place its area on worldmap.png.
+    const Png map = load_png("worldmap.png");
+    const Bytes focus = unwrap(bundle_file("worldmap_focus.pngi"));
+    for (std::uint32_t i = 0; i < rd(focus, 0, 4); ++i) {
+        const std::size_t at = 6 + 12 * static_cast<std::size_t>(i);
+        const int ox = static_cast<std::int16_t>(rd(focus, at + 8, 2)), oy = static_cast<std::int16_t>(rd(focus, at + 10, 2));
+        const int w = static_cast<int>(rd(focus, at + 4, 2)), h = static_cast<int>(rd(focus, at + 6, 2));
+        EXPECT_TRUE(ox >= 0 && oy >= 0 && ox + w <= map.width && oy + h <= map.height) << "area " << i;
+    }
+}
+
+TEST(AtlasBundle, HoldsEveryFileTheUnitsName) {
+    std::vector<std::string> names(std::begin(gImgUIFileName), std::end(gImgUIFileName));
+    for (const char* n : {"UI3.png", "UI3.pngi", "worldmap_focus.png", "worldmap_focus.pngi", "worldmap.png"}) {
+        names.push_back(n);
+    }
+    for (int n = 0; n < 8; ++n) {
+        names.push_back("portrait" + std::to_string(n) + ".png");
+        names.push_back("portrait" + std::to_string(n) + ".pngi");
+    }
+    for (const std::string& n : names) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(build_dir() + "/bundle/" + n)) << n;
+    }
+}
+
+namespace {
+
+bundle::AtlasSource parse_atlas(const std::string& json, bool is_unit, std::vector<bundle::AtlasSource> units = {}) {
+    json_error_t err;
+    bundle::JsonPtr root(json_loads(json.c_str(), JSON_REJECT_DUPLICATES, &err));
+    if (!root) throw std::runtime_error(std::string("bad test json: ") + err.text);
+    bundle::AtlasSource a = bundle::atlas_sources_from_json(root.get(), "a.json", is_unit).at(0);
+    bundle::lay_out_atlas(a, units);
+    return a;
+}
+
+std::string atlas_error(const std::string& json, bool is_unit = true) {
+    try {
+        parse_atlas(json, is_unit);
+    } catch (const BundleError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+}  // namespace
+
+TEST(AtlasLayout, PlacesFreePartsAroundFixedOnes) {
+    const bundle::AtlasSource a = parse_atlas(R"({"unit": 0, "file": "T.png", "table": "T_Img_Loc", "size": [80, 80],
+        "parts": [{"name": "fixed", "size": [30, 30], "at": [0, 0], "offset": [-15, -15]},
+                  {"name": "a", "size": [20, 20]}, {"name": "b", "size": [30, 20]}, {"name": "c", "size": [10, 40]}],
+        "extras": [{"name": "x", "at": [40, 40], "size": [10, 10], "art": "bar"}]})",
+                                              true);
+    ASSERT_EQ(a.parts.size(), 4u);
+    EXPECT_EQ(a.parts[0].rect.x, 0);
+    EXPECT_EQ(a.parts[0].rect.y, 0);
+    EXPECT_EQ(a.parts[0].ox, -15);
+    std::vector<bundle::Rect> all{a.extras[0].rect};
+    for (const bundle::AtlasPart& p : a.parts) all.push_back(p.rect);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_TRUE(all[i].inside(80, 80)) << i;
+        for (std::size_t j = i + 1; j < all.size(); ++j) EXPECT_FALSE(all[i].overlaps(all[j])) << i << " " << j;
+    }
+}
+
+TEST(AtlasLayout, FaultsNameTheSourceAndPart) {
+    struct Fault {
+        const char* what;
+        const char* json;
+        bool is_unit;
+        const char* message;
+    };
+    const Fault faults[] = {
+        {"fixed parts overlapping",
+         R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64],
+             "parts": [{"name": "a", "size": [20, 20], "at": [0, 0]}, {"name": "b", "size": [20, 20], "at": [10, 10]}]})",
+         true, "a.json: part 1 'b' overlaps part 0 'a'"},
+        {"a fixed part outside the atlas",
+         R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "a", "size": [20, 20], "at": [50, 0]}]})",
+         true, "a.json: part 0 'a' (50, 0, 20 x 20) lies outside the 64 x 64 atlas"},
+        {"more parts than room",
+         R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64],
+             "parts": [{"name": "a", "size": [40, 40]}, {"name": "b", "size": [40, 40]}]})",
+         true, "a.json: part 1 'b' (40 x 40) does not fit in the 64 x 64 atlas"},
+        {"an unknown art", R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "a", "size": [8, 8], "art": "x"}]})",
+         true, "a.json: parts[0] 'a': unknown art 'x'"},
+        {"parts without a table", R"({"unit": 4, "file": "T.png", "table": null, "size": [64, 64], "parts": [{"name": "a", "size": [8, 8]}]})",
+         true, "a.json: a unit with a location table needs parts, and one without a table has none"},
+        {"a grid cell larger than its pitch",
+         R"({"unit": 4, "file": "T.png", "size": [64, 64], "grids": [{"art": "item_icon", "count": 2, "per_line": 2,
+             "origin": [1, 1], "pitch": [20, 20], "cell": [32, 32]}]})",
+         true, "a.json: grids[0]: the cell is larger than the pitch"},
+        {"a piece image name the loader cannot extend",
+         R"({"file": "a_very_long_piece_image_name.png", "size": [64, 64], "pieces": [{"name": "a", "size": [8, 8]}]})",
+         false, "a.json: 'a_very_long_piece_image_name.png' must be a plain file name of at most 30 characters"},
+        {"a file name with a folder",
+         R"({"unit": 0, "file": "x/T.png", "table": "T", "size": [64, 64], "parts": [{"name": "a", "size": [8, 8]}]})",
+         true, "a.json: 'file' must be a plain file name of at most 63 characters"},
+        {"a piece offset beyond 16 bits",
+         R"({"file": "P.png", "size": [64, 64], "pieces": [{"name": "a", "size": [8, 8], "offset": [0, -40000]}]})",
+         false, "out of range"},
+    };
+    for (const Fault& f : faults) {
+        const std::string got = atlas_error(f.json, f.is_unit);
+        EXPECT_NE(got.find(f.message), std::string::npos) << f.what << ": " << got;
+    }
+
+    // A copied part must have a fixed place in the unit it comes from.
+    const bundle::AtlasSource from = parse_atlas(
+        R"({"unit": 6, "file": "Q.png", "table": "Q", "size": [64, 64], "parts": [{"name": "free", "size": [8, 8]}]})", true);
+    try {
+        parse_atlas(R"({"unit": 5, "file": "I.png", "size": [64, 64], "extras": [{"name": "copy", "same_as": [6, 0]}]})", true,
+                    {from});
+        ADD_FAILURE() << "accepted a copy of a part without a fixed place";
+    } catch (const BundleError& e) {
+        EXPECT_NE(std::string(e.what()).find("the copied part must have a fixed place"), std::string::npos) << e.what();
+    }
+}
