@@ -1,11 +1,10 @@
 #include "bundle/bundle_sprite_source.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <optional>
-#include <set>
 
 #include "bundle/bundle_art.h"
 #include "bundle/bundle_error.h"
