@@ -306,7 +306,7 @@ void draw_legs(Canvas& c, Facing f, int pose, bool robe) {
     c.rect(11, 27 - right_lift, 3, 3, P_BOOTS);
 }
 
-FigureImage draw_person(const FigureSpec& s) {
+FigureImage draw_person(const FigureParams& s) {
     const int pose = pose_index(s.pose);
     const int hb = person_bob(pose);
     FigureImage img{Canvas(kPersonW, kPersonH), kPersonOriginX, kPersonOriginY};
@@ -362,7 +362,7 @@ FigureImage draw_person(const FigureSpec& s) {
 }
 
 // Weapons point up from the grip, which is the origin.
-FigureImage draw_weapon(const FigureSpec& s) {
+FigureImage draw_weapon(const FigureParams& s) {
     FigureImage img;
     if (s.style == "sword") {
         img = {Canvas(7, 17), 3, 14};
@@ -405,7 +405,7 @@ FigureImage draw_weapon(const FigureSpec& s) {
 
 // Head gear drawn over a person's head; the origin sits where the head's centre line meets its top
 // row plus six, so a layer at (0, -17) covers the head of a standing person.
-FigureImage draw_helmet(const FigureSpec& s) {
+FigureImage draw_helmet(const FigureParams& s) {
     FigureImage img{Canvas(14, 10), 7, 7};
     Canvas& c = img.canvas;
     const int sx = s.facing == Facing::Side ? 1 : 0;
@@ -430,7 +430,7 @@ FigureImage draw_helmet(const FigureSpec& s) {
 // ---------------------------------------------------------------------------------------------
 // Monsters
 
-FigureImage draw_slime(const FigureSpec& s) {
+FigureImage draw_slime(const FigureParams& s) {
     const int pose = pose_index(s.pose);
     FigureImage img{Canvas(22, 18), 11, 15};
     Canvas& c = img.canvas;
@@ -463,7 +463,7 @@ FigureImage draw_slime(const FigureSpec& s) {
     return img;
 }
 
-FigureImage draw_beast(const FigureSpec& s) {
+FigureImage draw_beast(const FigureParams& s) {
     const int pose = pose_index(s.pose);
     FigureImage img{Canvas(30, 24), 15, 21};
     Canvas& c = img.canvas;
@@ -538,17 +538,17 @@ FigureImage draw_beast(const FigureSpec& s) {
 // ---------------------------------------------------------------------------------------------
 // Effects: t runs from 1/phases to 1 over the phases.
 
-FigureImage effect_canvas(const FigureSpec& s, bool bottom_origin) {
+FigureImage effect_canvas(const FigureParams& s, bool bottom_origin) {
     const int n = std::clamp(s.size, 4, 255);
     return FigureImage{Canvas(n, n), n / 2, bottom_origin ? n - 1 : n / 2};
 }
 
-double effect_t(const FigureSpec& s) {
+double effect_t(const FigureParams& s) {
     const int phases = std::max(1, s.phases);
     return (std::clamp(s.phase, 0, phases - 1) + 1.0) / phases;
 }
 
-FigureImage draw_burst(const FigureSpec& s) {
+FigureImage draw_burst(const FigureParams& s) {
     FigureImage img = effect_canvas(s, false);
     Canvas& c = img.canvas;
     const double t = effect_t(s);
@@ -573,7 +573,7 @@ FigureImage draw_burst(const FigureSpec& s) {
     return img;
 }
 
-FigureImage draw_ring(const FigureSpec& s) {
+FigureImage draw_ring(const FigureParams& s) {
     FigureImage img = effect_canvas(s, false);
     Canvas& c = img.canvas;
     const double t = effect_t(s);
@@ -595,7 +595,7 @@ FigureImage draw_ring(const FigureSpec& s) {
     return img;
 }
 
-FigureImage draw_sparkle(const FigureSpec& s) {
+FigureImage draw_sparkle(const FigureParams& s) {
     FigureImage img = effect_canvas(s, true);
     Canvas& c = img.canvas;
     const double t = effect_t(s);
@@ -614,7 +614,7 @@ FigureImage draw_sparkle(const FigureSpec& s) {
     return img;
 }
 
-FigureImage draw_slash(const FigureSpec& s) {
+FigureImage draw_slash(const FigureParams& s) {
     FigureImage img = effect_canvas(s, false);
     Canvas& c = img.canvas;
     const double t = effect_t(s);
@@ -628,7 +628,7 @@ FigureImage draw_slash(const FigureSpec& s) {
     return img;
 }
 
-FigureImage draw_column(const FigureSpec& s) {
+FigureImage draw_column(const FigureParams& s) {
     FigureImage img = effect_canvas(s, true);
     Canvas& c = img.canvas;
     const int n = c.width(), m = n / 2;
@@ -643,7 +643,7 @@ FigureImage draw_column(const FigureSpec& s) {
 }
 
 // A speech-bubble sign with "!", "?" or "..." on it.
-FigureImage draw_glyph(const FigureSpec& s) {
+FigureImage draw_glyph(const FigureParams& s) {
     FigureImage img{Canvas(13, 16), 6, 15};
     Canvas& c = img.canvas;
     c.ellipse(0, 0, 13, 13, E_MAIN);
@@ -669,7 +669,7 @@ FigureImage draw_glyph(const FigureSpec& s) {
 }
 
 // An arrow pointing down, its tip at the origin.
-FigureImage draw_arrow(const FigureSpec& s) {
+FigureImage draw_arrow(const FigureParams& s) {
     FigureImage img{Canvas(13, 16), 6, 14};
     Canvas& c = img.canvas;
     c.rect(4, 1, 5, 7, E_MAIN);
@@ -682,7 +682,7 @@ FigureImage draw_arrow(const FigureSpec& s) {
 struct FigureEntry {
     const char* name;
     const std::vector<ColourRole>* roles;
-    FigureImage (*draw)(const FigureSpec&);
+    FigureImage (*draw)(const FigureParams&);
 };
 
 const FigureEntry kFigures[] = {
@@ -717,14 +717,14 @@ const std::vector<ColourRole>& figure_roles(const std::string& figure) {
     return f != nullptr ? *f->roles : kNoRoles;
 }
 
-FigureImage draw_figure(const FigureSpec& spec) {
-    const FigureEntry* f = find_figure(spec.figure);
+FigureImage draw_figure(const FigureParams& params) {
+    const FigureEntry* f = find_figure(params.figure);
     if (f == nullptr) {
         std::string known;
         for (const std::string& n : figure_names()) known += (known.empty() ? "" : ", ") + n;
-        throw BundleError("unknown figure '" + spec.figure + "' (" + known + ")");
+        throw BundleError("unknown figure '" + params.figure + "' (" + known + ")");
     }
-    return f->draw(spec);
+    return f->draw(params);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -766,7 +766,7 @@ const std::vector<std::string>& character_actions() {
     return names;
 }
 
-ArtSet expand_character(const CharacterSpec& ch) {
+ArtSet expand_character(const CharacterPlan& ch) {
     if (ch.figure != "humanoid" && ch.figure != "slime" && ch.figure != "beast") {
         throw BundleError("character '" + ch.name + "': unknown figure '" + ch.figure + "' (humanoid, slime, beast)");
     }
@@ -786,7 +786,7 @@ ArtSet expand_character(const CharacterSpec& ch) {
         const std::string name = ch.name + "." + kPoses[static_cast<std::size_t>(pose)] + "." + facing_name(f);
         if (!have_sprite[name]) {
             have_sprite[name] = true;
-            FigureSpec s;
+            FigureParams s;
             s.figure = ch.figure;
             s.facing = f;
             s.pose = kPoses[static_cast<std::size_t>(pose)];
@@ -799,7 +799,7 @@ ArtSet expand_character(const CharacterSpec& ch) {
     };
     const std::string weapon_name = ch.name + ".weapon";
     if (!weapon_style.empty()) {
-        FigureSpec s;
+        FigureParams s;
         s.figure = "weapon";
         s.style = weapon_style;
         draw_figure(s);  // an unknown weapon fails here, naming it
@@ -862,14 +862,14 @@ ArtSet expand_character(const CharacterSpec& ch) {
     return set;
 }
 
-ArtSet expand_effect(const EffectSpec& e) {
+ArtSet expand_effect(const EffectPlan& e) {
     if (e.phases < 1 || e.hold < 1 || e.cycles < 1) {
         throw BundleError("effect '" + e.name + "': phases, hold and cycles must be at least 1");
     }
     if (e.facings != 1 && e.facings != 3) throw BundleError("effect '" + e.name + "': facings must be 1 or 3");
     ArtSet set;
     for (int p = 0; p < e.phases; ++p) {
-        FigureSpec s;
+        FigureParams s;
         s.figure = e.figure;
         s.style = e.style;
         s.size = e.size;

@@ -48,7 +48,7 @@ struct ColourRole {
 };
 
 // What to draw: the figure, and the facing, pose or phase the template asks for.
-struct FigureSpec {
+struct FigureParams {
     std::string figure;      // see figure_names()
     Facing facing = Facing::Down;
     std::string pose = "stand0";
@@ -72,12 +72,12 @@ const std::vector<std::string>& figure_names();
 // The palette roles of a figure, index 1 upward (index 0 is transparent); empty for an unknown figure.
 const std::vector<ColourRole>& figure_roles(const std::string& figure);
 // Draws a figure with its roles' indices; throws BundleError for an unknown figure, pose or style.
-FigureImage draw_figure(const FigureSpec& spec);
+FigureImage draw_figure(const FigureParams& params);
 
 // A template's output, by name; the source layer gives ids and encodes them.
 struct ArtSprite {
     std::string name;
-    FigureSpec spec;
+    FigureParams params;
 };
 struct ArtLayer {
     std::string sprite;      // sprite name; empty for a costume layer
@@ -111,7 +111,7 @@ struct ArtSet {
 
 // A walking, fighting figure: one animation per action and facing, in the order down, side, up, so
 // an action's animations are three consecutive ids.
-struct CharacterSpec {
+struct CharacterPlan {
     std::string name;
     std::string figure;                 // "humanoid", "slime", "beast"
     std::vector<std::string> actions;   // "stand", "walk", "attack"
@@ -123,12 +123,12 @@ struct CharacterSpec {
 // The actions a character can have.
 const std::vector<std::string>& character_actions();
 // Sprites "<name>.<pose>.<facing>", frames "<name>.<action>.<facing>.<i>", animations "<name>.<action>.<facing>".
-ArtSet expand_character(const CharacterSpec& c);
+ArtSet expand_character(const CharacterPlan& c);
 
 // A short effect: phases drawn by a figure, each held for some steps, optionally repeated; with
 // three facings the frames turn the picture (down 90, side 0, up 270 degrees) and the effect gives
 // three consecutive animations.
-struct EffectSpec {
+struct EffectPlan {
     std::string name;
     std::string figure;      // "burst", "ring", "sparkle", "slash", "column", "glyph", "arrow"
     std::string style;
@@ -143,6 +143,6 @@ struct EffectSpec {
 };
 // Sprites "<name>.<phase>", frames "<name>.<phase>" (or "<name>.<facing>.<phase>"), animations
 // "<name>" (or "<name>.<facing>").
-ArtSet expand_effect(const EffectSpec& e);
+ArtSet expand_effect(const EffectPlan& e);
 
 }  // namespace bundle

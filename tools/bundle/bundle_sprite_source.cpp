@@ -479,7 +479,7 @@ void PackSource::read_sprites() {
         for (int r = 0; r < repeat; ++r) {
             FigureImage img;
             if (figure) {
-                FigureSpec s;
+                FigureParams s;
                 s.figure = required_string(o, "figure", where);
                 const std::string facing = optional_string(o, "facing", where).value_or("down");
                 bool known = false;
@@ -545,7 +545,7 @@ void PackSource::add_art(const ArtSet& set, const Palette& p, const std::string&
     for (const ArtSprite& s : set.sprites) {
         FigureImage img;
         try {
-            img = draw_figure(s.spec);
+            img = draw_figure(s.params);
         } catch (const BundleError& e) {
             throw BundleError(where + ": " + e.what());
         }
@@ -578,7 +578,7 @@ void PackSource::read_characters() {
     const std::vector<json_t*> list = object_list(root_, "characters", path_);
     for (std::size_t i = 0; i < list.size(); ++i) {
         json_t* o = list[i];
-        CharacterSpec c;
+        CharacterPlan c;
         c.name = optional_string(o, "name", path_).value_or("");
         const std::string where = at("characters", i, c.name);
         check_keys(o, {"name", "figure", "actions", "weapon", "robe", "shield", "hat", "headgear_costume", "colours",
@@ -630,7 +630,7 @@ void PackSource::read_effects() {
     const std::vector<json_t*> list = object_list(root_, "effects", path_);
     for (std::size_t i = 0; i < list.size(); ++i) {
         json_t* o = list[i];
-        EffectSpec e;
+        EffectPlan e;
         e.name = optional_string(o, "name", path_).value_or("");
         const std::string where = at("effects", i, e.name);
         check_keys(o, {"name", "figure", "style", "size", "phases", "hold", "cycles", "facings", "bob", "fade",
