@@ -139,6 +139,14 @@ const InstallFault kInstallFaults[] = {
     {"a file made twice", "bundle.json",
      R"({"game_container": "plain", "files": [{"file": "game.dat", "make": "sprite_pack", "container": "raw"}]})",
      "bundle.json: files[0]: bundle file game.dat is made twice"},
+    {"a sprite source that does not exist", "bundle.json",
+     R"({"game_container": "plain", "files": [
+         {"file": "a.dat", "make": "sprite_pack", "source": "sprites/none.json", "container": "lzma"}]})",
+     "sprites/none.json: unable to open"},
+    {"a sprite source outside the data folder", "bundle.json",
+     R"({"game_container": "plain", "files": [
+         {"file": "a.dat", "make": "sprite_pack", "source": "../p.json", "container": "lzma"}]})",
+     "bundle.json: files[0]: 'source' must be a path inside the data folder"},
     {"a missing table source", "tables/12_ITEMDATABASE.json", "",
      "no source for table 12 ITEMDATABASE (12_ITEMDATABASE.json)"},
     {"a table source under the wrong name", "tables/12_ITEMS.json",
@@ -276,6 +284,29 @@ TEST(BundleBuild, ToolExitsNonZeroOnABadSource) {
 
     EXPECT_EQ(run_tool("", output), 2);
     EXPECT_NE(output.find("usage"), std::string::npos);
+}
+
+TEST(BundleBuild, SpritePackFromASourceAndItsListing) {
+    TempDir dir;
+    write_fixture(dir);
+    dir.write("sprites/p.json", R"({"palettes": {"p": ["transparent", "#ff0000"]},
+        "sprites": [{"name": "dot", "id": 3, "size": [1, 1], "palette": "p", "draw": [{"fill": 1}]}]})");
+    dir.write("bundle.json", R"({"game_container": "plain", "files": [
+        {"file": "a.dat", "make": "sprite_pack", "source": "sprites/p.json", "container": "lzma"},
+        {"file": "b.dat", "make": "sprite_pack", "container": "raw"},
+        {"file": "c.dat", "make": "sprite_pack", "container": "plain"}]})");
+    const bundle::Bundle b = bundle::build_bundle(dir.path());
+    ASSERT_EQ(b.sprite_packs.count("a.dat"), 1u);
+    EXPECT_EQ(unwrap(b.files.at("a.dat")), b.sprite_packs.at("a.dat").pack);
+    EXPECT_EQ(rd(unwrap(b.files.at("a.dat")), 0, 4), 4u);  // the sprite at id 3 and three fillers
+    EXPECT_EQ(b.files.at("b.dat"), bundle::empty_sprite_pack());
+
+    std::string output;
+    ASSERT_EQ(run_tool(dir.path() + " " + dir.path() + "/out " + dir.path() + "/ids.txt", output), 0) << output;
+    const std::string listing = dir.read("ids.txt");
+    EXPECT_NE(listing.find("a.dat (from " + dir.path() + "/sprites/p.json)"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("sprite ids 0..3"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("      3  dot"), std::string::npos) << listing;
 }
 
 }  // namespace

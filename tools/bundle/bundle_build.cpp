@@ -17,7 +17,7 @@ void add_file(Bundle& b, const std::string& name, const Bytes& data, Container c
     b.containers[name] = c;
 }
 
-void add_listed_files(Bundle& b, json_t* root, const std::string& path) {
+void add_listed_files(Bundle& b, json_t* root, const std::string& path, const std::string& data_dir) {
     json_t* files = json_object_get(root, "files");
     if (files == nullptr) return;
     if (!json_is_array(files)) throw BundleError(path + ": 'files' must be an array");
@@ -26,7 +26,7 @@ void add_listed_files(Bundle& b, json_t* root, const std::string& path) {
     json_array_foreach(files, i, item) {
         const std::string where = path + ": files[" + std::to_string(i) + "]";
         if (!json_is_object(item)) throw BundleError(where + ": must be an object");
-        check_keys(item, {"file", "make", "container"}, where);
+        check_keys(item, {"file", "make", "container", "source"}, where);
         const std::string file = required_string(item, "file", where);
         if (file.empty() || file.find('/') != std::string::npos || file[0] == '.') {
             throw BundleError(where + ": 'file' must be a plain file name");
@@ -34,7 +34,16 @@ void add_listed_files(Bundle& b, json_t* root, const std::string& path) {
         const std::string make = required_string(item, "make", where);
         const Container c = container_from_name(required_string(item, "container", where), where);
         Bytes data;
-        if (make == "sprite_pack") {
+        const bool has_source = json_object_get(item, "source") != nullptr;
+        if (make == "sprite_pack" && has_source) {
+            const std::string source = required_string(item, "source", where);
+            if (source.empty() || source[0] == '/' || source.find("..") != std::string::npos) {
+                throw BundleError(where + ": 'source' must be a path inside the data folder");
+            }
+            BuiltSpritePack built = load_sprite_pack_source(data_dir + "/" + source);
+            data = built.pack;
+            b.sprite_packs[file] = std::move(built);
+        } else if (make == "sprite_pack") {
             data = empty_sprite_pack();
         } else {
             throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack)");
@@ -69,7 +78,7 @@ Bundle build_bundle(const std::string& data_dir) {
     b.texts = load_text_folder(data_dir + "/text");
     for (const TextTable& t : b.texts) add_file(b, t.file, text_image(t.texts, t.path), t.container, t.path);
 
-    add_listed_files(b, config.get(), config_path);
+    add_listed_files(b, config.get(), config_path, data_dir);
     check_install(b);
     return b;
 }
@@ -136,10 +145,21 @@ void write_bundle(const Bundle& b, const std::string& out_dir) {
     for (const auto& [name, bytes] : b.files) write_file_atomic(out_dir + "/" + name, bytes);
 }
 
-bool run_bundle_builder(const std::string& data_dir, const std::string& out_dir, std::string& error) {
+std::string sprite_listing(const Bundle& b) {
+    std::string out;
+    for (const auto& [file, pack] : b.sprite_packs) out += sprite_pack_listing(file, pack) + "\n";
+    return out;
+}
+
+bool run_bundle_builder(const std::string& data_dir, const std::string& out_dir, std::string& error,
+                        const std::string& listing_path) {
     try {
         Bundle b = build_bundle(data_dir);
         write_bundle(b, out_dir);
+        if (!listing_path.empty()) {
+            const std::string text = sprite_listing(b);
+            write_file_atomic(listing_path, Bytes(text.begin(), text.end()));
+        }
         return true;
     } catch (const BundleError& e) {
         error = e.what();

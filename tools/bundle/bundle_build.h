@@ -6,6 +6,7 @@
 
 #include "bundle/bundle_bytes.h"
 #include "bundle/bundle_container.h"
+#include "bundle/bundle_sprite_source.h"
 #include "bundle/bundle_table.h"
 #include "bundle/bundle_text.h"
 
@@ -23,6 +24,7 @@ struct Bundle {
     std::vector<TextTable> texts;                 // the text tables, by bundle file name
     std::map<std::string, Bytes> files;           // bundle file name -> stored bytes
     std::map<std::string, Container> containers;  // bundle file name -> how it is stored
+    std::map<std::string, BuiltSpritePack> sprite_packs;  // bundle file name -> pack made from a source
 };
 
 // Reads data_dir (bundle.json, tables/, text/) and makes every bundle file in memory; throws
@@ -34,7 +36,11 @@ void check_install(const Bundle& b);
 Bytes empty_sprite_pack();
 // Writes every file of the bundle into out_dir (made when missing), each replaced atomically.
 void write_bundle(const Bundle& b, const std::string& out_dir);
-// build_bundle and write_bundle; false with the message in error on a fault.
-bool run_bundle_builder(const std::string& data_dir, const std::string& out_dir, std::string& error);
+// The kind ranges and named entries of every sprite pack made from a source, file by file.
+std::string sprite_listing(const Bundle& b);
+// build_bundle and write_bundle, and the sprite listing into listing_path unless it is empty; false
+// with the message in error on a fault.
+bool run_bundle_builder(const std::string& data_dir, const std::string& out_dir, std::string& error,
+                        const std::string& listing_path = "");
 
 }  // namespace bundle

@@ -50,6 +50,26 @@ Bytes lzma_container(const Bytes& data) {
     return out;
 }
 
+Bytes decode_lzma_container(const Bytes& container, const std::string& where) {
+    if (container.size() < 14) throw BundleError(where + ": LZMA container shorter than its 14-byte header");
+    const std::uint64_t size = get_le(container, 6, 8);
+    if (size > 0xFFFFFFFFu) throw BundleError(where + ": LZMA container announces more than 4 GiB");
+    Bytes out(static_cast<std::size_t>(size));
+    lzma_stream strm = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&strm, UINT64_MAX) != LZMA_OK) throw BundleError("lzma: cannot start the decoder");
+    strm.next_in = container.data() + 1;
+    strm.avail_in = container.size() - 1;
+    strm.next_out = out.data();
+    strm.avail_out = out.size();
+    const lzma_ret ret = lzma_code(&strm, LZMA_FINISH);
+    const std::size_t produced = out.size() - strm.avail_out;
+    lzma_end(&strm);
+    if (ret != LZMA_STREAM_END || produced != out.size()) {
+        throw BundleError(where + ": LZMA container does not decode to its " + std::to_string(size) + " bytes");
+    }
+    return out;
+}
+
 Bytes wrap(const Bytes& data, Container c) {
     if (c == Container::Raw) return data;
     Bytes out;

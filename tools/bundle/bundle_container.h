@@ -19,6 +19,9 @@ Container container_from_name(const std::string& name, const std::string& where)
 const char* container_name(Container c);
 // The LZMA container of data: unread byte 0, properties, 64-bit size, stream.
 Bytes lzma_container(const Bytes& data);
+// The data of an LZMA container made by lzma_container (the size taken from its header); throws
+// BundleError naming `where` when the container is short or does not decode to that size.
+Bytes decode_lzma_container(const Bytes& container, const std::string& where);
 // data in the stored form c.
 Bytes wrap(const Bytes& data, Container c);
 
