@@ -24,6 +24,12 @@ bool Display::read_pixels(std::vector<uint8_t>& rgba) {
     return true;
 }
 
+bool Display::present_renderbuffer(unsigned renderbuffer, int width, int height) {
+    if (renderbuffer == 0 || width < 1 || height < 1) return false;
+    glFinish();
+    return true;
+}
+
 namespace {
 
 class HeadlessDisplay : public Display {
@@ -71,10 +77,6 @@ public:
     int height() const override { return h_; }
     bool make_current() override { return eglMakeCurrent(dpy_, surface_, surface_, ctx_) == EGL_TRUE; }
     void present() override { glFinish(); }
-    bool present_renderbuffer(unsigned, int, int) override {
-        glFinish();
-        return true;
-    }
     void pump_events(DisplayEvents&) override {}
 
 private:
