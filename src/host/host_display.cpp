@@ -2,8 +2,9 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GLES/gl.h>
 #include <SDL2/SDL.h>
+
+#include "host/host_gles.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,12 @@ bool Display::read_pixels(std::vector<uint8_t>& rgba) {
     for (int y = 0; y < h; ++y)
         std::memcpy(&rgba[static_cast<size_t>(y) * w * 4], &raw[static_cast<size_t>(h - 1 - y) * w * 4],
                     static_cast<size_t>(w) * 4);
+    return true;
+}
+
+bool Display::present_renderbuffer(unsigned renderbuffer, int width, int height) {
+    if (renderbuffer == 0 || width < 1 || height < 1) return false;
+    glFinish();
     return true;
 }
 
@@ -86,6 +93,7 @@ private:
 class WindowDisplay : public Display {
 public:
     ~WindowDisplay() override {
+        if (presenter_) SDL_GL_DeleteContext(presenter_);
         if (ctx_) SDL_GL_DeleteContext(ctx_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -111,6 +119,29 @@ public:
     int height() const override { return h_; }
     bool make_current() override { return SDL_GL_MakeCurrent(window_, ctx_) == 0; }
     void present() override { SDL_GL_SwapWindow(window_); }
+
+    // The renderbuffer belongs to the drawing context; a second context sharing its objects
+    // copies it into a texture and draws that over the window, so the drawing context's state
+    // is never touched.
+    bool present_renderbuffer(unsigned renderbuffer, int width, int height) override {
+        if (renderbuffer == 0 || width < 1 || height < 1) return false;
+        glFlush();
+        if (!presenter_) {
+            SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+            presenter_ = SDL_GL_CreateContext(window_);
+            SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+            if (!presenter_) {
+                make_current();
+                return false;
+            }
+        } else if (SDL_GL_MakeCurrent(window_, presenter_) != 0) {
+            make_current();
+            return false;
+        }
+        bool ok = copy_to_window(renderbuffer, width, height);
+        if (ok) SDL_GL_SwapWindow(window_);
+        return make_current() && ok;
+    }
 
     void pump_events(DisplayEvents& sink) override {
         SDL_Event e;
@@ -156,8 +187,65 @@ private:
         if (error) *error = SDL_GetError();
         return false;
     }
+
+    static int pow2(int n) {
+        int p = 1;
+        while (p < n) p <<= 1;
+        return p;
+    }
+
+    // Runs in the presenting context.
+    bool copy_to_window(unsigned renderbuffer, int width, int height) {
+        if (read_fb_ == 0) glGenFramebuffersOES(1, &read_fb_);
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, read_fb_);
+        glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer);
+        if (glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) {
+            glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+            return false;
+        }
+        int tw = pow2(width), th = pow2(height);
+        if (texture_ == 0) glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        if (tw != tex_w_ || th != tex_h_) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            tex_w_ = tw;
+            tex_h_ = th;
+        }
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        glViewport(0, 0, dw, dh);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, 1, 0, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1, 1, 1, 1);
+        const GLfloat s = static_cast<GLfloat>(width) / tw, t = static_cast<GLfloat>(height) / th;
+        const GLfloat vertices[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+        const GLfloat coords[8] = {0, 0, s, 0, 0, t, s, t};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, coords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        return true;
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext ctx_ = nullptr;
+    SDL_GLContext presenter_ = nullptr;
+    GLuint read_fb_ = 0;
+    GLuint texture_ = 0;
+    int tex_w_ = 0, tex_h_ = 0;
     int w_ = 0, h_ = 0;
     bool pressed_ = false;
 };

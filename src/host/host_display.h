@@ -28,6 +28,11 @@ public:
     virtual bool make_current() = 0;
     // Shows the frame drawn into the context (swaps the window; nothing when headless).
     virtual void present() = 0;
+    // Shows a colour renderbuffer of the current context (width x height pixels) as the frame:
+    // a window copies it into the window and swaps, afterwards the drawing context is current
+    // again; headless (the default) finishes the frame, which stays in the renderbuffer to be
+    // read back.
+    virtual bool present_renderbuffer(unsigned renderbuffer, int width, int height);
     // Hands pending window events to the sink.
     virtual void pump_events(DisplayEvents& sink) = 0;
     // Reads the current frame as RGBA rows, top row first.
