@@ -268,14 +268,14 @@ SGL_Resource::SGL_Resource(uint8_t* data, uint32_t size) : m_pData(data), m_nSiz
 SGL_Resource::~SGL_Resource() { std::free(m_pData); }
 
 SGL_Resource* SGL_Resource::FromBundle(const char* name) {
-    int32_t size = 0;
+    uint32_t size = 0;
     intptr_t id = RZ_knlGetResourceID(name, &size);
     // The platform keeps what it needs for the read until the read is made; a read without a
     // buffer gives it back.
     auto giveBack = [id] {
         if (id > 0) RZ_knlGetResource(id, nullptr, 0);
     };
-    if (id <= 0 || size <= 0) {
+    if (id <= 0 || size == 0 || size > 0x7FFFFFFFu) {
         giveBack();
         return nullptr;
     }
@@ -284,7 +284,7 @@ SGL_Resource* SGL_Resource::FromBundle(const char* name) {
         giveBack();
         return nullptr;
     }
-    if (RZ_knlGetResource(id, data, size) < 0) {
+    if (RZ_knlGetResource(id, data, static_cast<int32_t>(size)) < 0) {
         std::free(data);
         return nullptr;
     }
