@@ -66,14 +66,21 @@ int32_t kind_index(const Kind& k, int32_t pack, int32_t id) {
     return static_cast<int32_t>(index);
 }
 
-// The bytes of pack p inside the installed file pack, up to the end of the loaded pack.
+// The bytes of pack p inside the installed file pack. The file pack stores no lengths; its
+// entries are written one after the other, so a pack ends where the next entry starts, or at
+// the end of the file pack.
 bool locate_pack(int32_t pack, const uint8_t** bytes, uint32_t* size) {
     if (!valid_pack(pack) || FILEPACK_pMem == nullptr || FILEPACK_pOffset == nullptr) return false;
     if (pack >= FILEPACK_nCount || FILEPACK_pOffset[pack] == 0) return false;  // not installed
     const uint32_t start = FILEPACK_SeekFromMemory(pack, 0, 0);
     if (start >= FILEPACK_nSize) return false;
+    uint32_t end = FILEPACK_nSize;
+    for (uint32_t i = 0; i < FILEPACK_nCount; ++i) {
+        const uint32_t other = FILEPACK_pOffset[i];
+        if (other > start && other < end) end = other;
+    }
     *bytes = FILEPACK_pMem + start;
-    *size = FILEPACK_nSize - start;
+    *size = end - start;
     return true;
 }
 
