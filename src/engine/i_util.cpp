@@ -6,7 +6,7 @@
 #include "engine/i_file.h"
 #include "engine/i_math.h"
 #include "engine/i_mem.h"
-#include "graphics/i_sprite.h"
+#include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
 #include "platform/RZ_kernel.h"
 #include "world/s_quest.h"
@@ -386,10 +386,12 @@ int32_t UTIL_ReadFile(const char* name, uint8_t** buffer, uint32_t* size) {
 }
 
 int32_t UTIL_LoadSpriteListFromResource(const char* name, SPRITE** array, int32_t first, int32_t count) {
-    const intptr_t block = reinterpret_cast<intptr_t>(RES_LoadToHeap(name, nullptr));
+    uint32_t size = 0;
+    const intptr_t block = reinterpret_cast<intptr_t>(RES_LoadToHeap(name, &size));
     if (block >= -999 && block <= 0) return 0;
     void* heap = reinterpret_cast<void*>(block);
-    const int32_t result = SNASYS_LoadSpriteListFromMemory(static_cast<const uint8_t*>(heap), array, first, count);
+    const int32_t result =
+        SNASYS_LoadSpriteListFromMemory(static_cast<const uint8_t*>(heap), array, first, count, size);
     RZ_knlFree(heap);
     return result;
 }

@@ -12,6 +12,7 @@
 #include "gamestate/gamestate_npc.h"
 #include "gamestate/gamestate_state.h"
 #include "gamestate/gamestate_wipeout.h"
+#include "graphics/i_snasys.h"
 #include "host/host_device.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
@@ -44,6 +45,7 @@ void ResetEngine(int64_t start_ms) {
     EXCELDATA_Reset();
     MEMORYTEXT_Reset();
     FILEPACK_Reset();
+    SNASYS_Reset();
     GAMELOADER_Reset();
     host::trace_take();
     RZ_cpufbReset();
