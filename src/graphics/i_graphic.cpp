@@ -5,6 +5,7 @@
 
 #include "graphics/i_font.h"
 #include "graphics/i_graphicsfilter.h"
+#include "graphics/w_Graphic.h"
 
 RZ_Handle GRP_MainFrameBuffer;
 RZ_Handle GRP_BackFrameBuffer;
@@ -430,11 +431,13 @@ void GRP_Clear(uint32_t r, uint32_t g, uint32_t b) {
     GRP_FillRect(0, 0, GRP_nDisplayW, GRP_nDisplayH);
 }
 
-// Least form until the textured layer lands: presents the buffer through the table's flush
-// operation instead of handing it to the textured frame.
+// Inside a textured frame the buffer becomes the frame's background; outside one it is
+// presented by itself.
 void GRP_Flush() {
-    if (GRP_MainFrameBuffer == 0 || __RZ_grpFlushLcd == nullptr) return;
-    __RZ_grpFlushLcd(0, GRP_MainFrameBuffer, 0, 0, GRP_nScreenWidth, GRP_nScreenHeight);
+    if (GRPX_GetFlag())
+        GRPX_Flush();
+    else
+        GRPX_FlushAll();
 }
 
 // --- strings ---------------------------------------------------------------------------------

@@ -8,20 +8,23 @@
 #include <string>
 #include <vector>
 
-#include <GLES/gl.h>
-
 #include "engine/main.h"
+#include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_device.h"
 #include "host/host_display.h"
+#include "host/host_gl_view.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
-#include "platform/RZ_cpufb.h"
 #include "platform/RZ_kernel.h"
+#include "shell/CustomWrapper.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
+// The software frame buffer of the default resolution setting.
+const int32_t kFrameBufferWidth = 384;
+const int32_t kFrameBufferHeight = 256;
 void on_signal(int) { g_signalled = 1; }
 
 struct Options {
@@ -83,77 +86,48 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The GL view's touch handling: every touch reaches the engine through the touch adapter, in
+// device pixels, in the order the view hands them on.
 class Shell : public host::DisplayEvents {
 public:
     bool quit = false;
     void on_touch(int event, int x, int y) override {
         int32_t point[2] = {x, y};
-        handleCletEvent(static_cast<uint32_t>(event), point, 0);
+        const int64_t pointer = static_cast<int64_t>(reinterpret_cast<intptr_t>(point));
+        const int64_t packed = Packed(x, y);
+        switch (event) {
+        case 23:
+            handleCletEventOriginal2Device1(23, pointer, 0);
+            handleCletEventOriginal2Device1(0x80000001u, x, y);
+            handleCletEventOriginal2Device1(0x80000004u, kTouchId, packed);
+            break;
+        case 25:
+            handleCletEventOriginal2Device1(0x80000002u, x, y);
+            handleCletEventOriginal2Device1(25, pointer, 0);
+            handleCletEventOriginal2Device1(0x80000005u, kTouchId, packed);
+            break;
+        case 24:
+            handleCletEventOriginal2Device1(24, pointer, 0);
+            handleCletEventOriginal2Device1(0x80000003u, x, y);
+            handleCletEventOriginal2Device1(0x80000006u, kTouchId, packed);
+            break;
+        default:
+            break;
+        }
     }
     void on_key(int event, int code) override { handleCletEvent_Key(static_cast<uint32_t>(event), code); }
     void on_quit() override { quit = true; }
     void on_pause() override { pauseClet(); }
     void on_resume() override { resumeClet(); }
-};
-
-// Shows the software frame buffer's last frame stretched over the whole screen. This plain upload
-// stands in until the 2D library presents frames by itself.
-class FramePresenter {
-public:
-    void present(host::Display& display) {
-        display.make_current();
-        glViewport(0, 0, display.width(), display.height());
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        RZ_CpuFrame frame = RZ_cpufbGetLastFrame();
-        if (frame.pixels != nullptr && frame.width > 0 && frame.height > 0) draw(frame);
-        display.present();
-    }
 
 private:
-    static int pow2(int v) {
-        int p = 1;
-        while (p < v) p <<= 1;
-        return p;
+    // The window has one pointer: one touch object.
+    static constexpr int64_t kTouchId = 1;
+    // x << 16 | (y & 0xFFFF), negative coordinates made 0 first.
+    static int64_t Packed(int x, int y) {
+        const uint32_t px = static_cast<uint32_t>(x < 0 ? 0 : x), py = static_cast<uint32_t>(y < 0 ? 0 : y);
+        return static_cast<int32_t>((px << 16) | (py & 0xFFFFu));
     }
-
-    void draw(const RZ_CpuFrame& frame) {
-        if (texture_ == 0) glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        int tw = pow2(frame.width), th = pow2(frame.height);
-        if (tw != texW_ || th != texH_) {
-            texW_ = tw;
-            texH_ = th;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
-        }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                        frame.pixels);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, 1, 1, 0, -1, 1);  // top-left origin
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        const GLfloat u = static_cast<GLfloat>(frame.width) / tw, v = static_cast<GLfloat>(frame.height) / th;
-        const GLfloat verts[] = {0, 0, 1, 0, 0, 1, 1, 1};
-        const GLfloat uvs[] = {0, 0, u, 0, 0, v, u, v};
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_BLEND);
-        glColor4f(1, 1, 1, 1);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, verts);
-        glTexCoordPointer(2, GL_FLOAT, 0, uvs);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisable(GL_TEXTURE_2D);
-    }
-
-    GLuint texture_ = 0;
-    int texW_ = 0, texH_ = 0;
 };
 
 }  // namespace
@@ -184,12 +158,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!opt.dump.empty()) std::filesystem::create_directories(opt.dump);
+    // The game's GL view covers the display: the screen's size in points.
+    host::GLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
 
     // The start-up records, filled the way the game view fills them.
     RZ_GraphicConf graphic{};
     graphic.size = sizeof graphic;
     graphic.rendererType = 6;
-    graphic.view = display.get();
+    graphic.view = &view;
     graphic.displayOrientation = 1;
     graphic.sw = static_cast<uint32_t>(dev.pixel_width());
     graphic.sh = static_cast<uint32_t>(dev.pixel_height());
@@ -200,7 +176,7 @@ int main(int argc, char** argv) {
     RZ_SoundConf sound{};
     sound.size = sizeof sound;
     sound.type = 3;
-    sound.view = display.get();
+    sound.view = &view;
     sound.effectPlayerCount = 8;
     sound.bgmPlayerCount = 2;
     sound.maxChannels = 32;
@@ -214,15 +190,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: the platform layer could not start\n");
         return 1;
     }
-    // The software renderer's screen until the 2D library provides it.
-    RZ_cpufbInstall(RZ_CPUFB_DEFAULT_WIDTH, RZ_CPUFB_DEFAULT_HEIGHT);
+    // The 2D library on the GL view, with the software frame buffer of the default resolution
+    // setting; it presents every frame from here on.
+    SGL_grpInitialize(kFrameBufferWidth, kFrameBufferHeight, &view);
+    if (g_pSGLFrameBuffer == nullptr) {
+        std::fprintf(stderr, "velmar: the 2D library could not start on the display\n");
+        UninitializeApp();
+        return 1;
+    }
 
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     DelegateCall_startClet();
 
     Shell shell;
-    FramePresenter presenter;
     uint32_t shown = g_nGlobalFrame;
     std::vector<uint8_t> pixels;
     while (!shell.quit && !g_signalled) {
@@ -230,7 +211,6 @@ int main(int argc, char** argv) {
         host::run_once(0.005);
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;
-            presenter.present(*display);
             if (!opt.dump.empty() && shown % static_cast<uint32_t>(opt.dump_every) == 0 && display->read_pixels(pixels)) {
                 char name[32];
                 std::snprintf(name, sizeof name, "/frame%05u.png", shown);

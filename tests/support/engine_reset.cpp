@@ -13,6 +13,7 @@
 #include "gamestate/gamestate_state.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_snasys.h"
+#include "graphics/w_Graphic.h"
 #include "host/host_device.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
@@ -50,6 +51,7 @@ void ResetEngine(int64_t start_ms) {
     host::trace_take();
     RZ_cpufbReset();
     RZ_grpResetTable();
+    GRPX_Use_Flag = 0;
     RZ_knlSetExitHook(ThrowOnExit);
     APPINFO_nTimer = 0;
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;

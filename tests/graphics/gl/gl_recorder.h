@@ -1,0 +1,43 @@
+// A recording of the GL draw calls made while recording is on: every glDrawArrays is noted with
+// the first vertices and texture coordinates of the registered arrays and the GL state it drew
+// under, then handed to the GL library. The binary's own glDrawArrays and glColor4x stand in
+// front of the library's.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace glrec {
+
+struct Draw {
+    unsigned mode = 0;         // GL_TRIANGLE_STRIP, GL_LINES...
+    int count = 0;
+    int32_t vertex[8] = {};    // first four two-component vertices (16.16)
+    int32_t coord0[8] = {};    // texture coordinates of unit 0
+    int32_t coord1[8] = {};    // texture coordinates of unit 1
+    int32_t color[4] = {};     // the last glColor4x before the draw
+    bool blend = false;
+    int src = 0, dst = 0;      // blend function
+    int activeUnit = 0;        // GL_TEXTURE0 or GL_TEXTURE1
+    unsigned texture0 = 0;     // texture bound on unit 0
+    unsigned texture1 = 0;     // texture bound on unit 1
+    bool texturing0 = false;   // GL_TEXTURE_2D on unit 0
+};
+
+// Starts a new recording.
+void Start();
+// Ends the recording and hands it over.
+std::vector<Draw> Stop();
+
+// Records until it goes out of scope.
+class Recording {
+public:
+    Recording() { Start(); }
+    ~Recording() { Stop(); }
+    std::vector<Draw> Take() {
+        std::vector<Draw> d = Stop();
+        Start();
+        return d;
+    }
+};
+
+}  // namespace glrec
