@@ -15,6 +15,7 @@
 #include "engine/i_mem.h"
 #include "host/host_paths.h"
 #include "support/engine_reset.h"
+#include "support/lzma_container.h"
 #include "support/temp_dir.h"
 
 namespace gamedata {
@@ -96,25 +97,7 @@ inline Bytes plain(const Bytes& data) {
 }
 
 // Flag byte 1 and the LZMA container: unread byte, classic 13-byte header with the size, stream.
-inline Bytes compressed(const Bytes& data) {
-    lzma_options_lzma opt;
-    lzma_lzma_preset(&opt, 6);
-    opt.dict_size = 1u << 16;
-    lzma_stream s = LZMA_STREAM_INIT;
-    EXPECT_EQ(lzma_alone_encoder(&s, &opt), LZMA_OK);
-    Bytes out(data.size() + data.size() / 2 + 1024);
-    s.next_in = data.data();
-    s.avail_in = data.size();
-    s.next_out = out.data() + 2;
-    s.avail_out = out.size() - 2;
-    EXPECT_EQ(lzma_code(&s, LZMA_FINISH), LZMA_STREAM_END);
-    out.resize(out.size() - s.avail_out);
-    lzma_end(&s);
-    out[0] = 1;
-    out[1] = 0;
-    for (int i = 0; i < 8; ++i) out[7 + i] = static_cast<uint8_t>(static_cast<uint64_t>(data.size()) >> (8 * i));
-    return out;
-}
+inline Bytes compressed(const Bytes& data) { return testsupport::CompressedFile(data); }
 
 inline std::string str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 

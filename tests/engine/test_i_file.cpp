@@ -10,20 +10,10 @@
 #include "host/host_paths.h"
 #include "platform/RZ_fs.h"
 #include "platform/RZ_kernel.h"
+#include "support/lzma_container.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-bool pool_ready() {
-    static const bool ready = [] {
-        MEM_Create();
-        void* probe = MEM_Malloc(8);
-        if (probe == nullptr) return false;
-        MEM_Free(probe);
-        return true;
-    }();
-    return ready;
-}
 
 class EngineFile : public ::testing::Test {
 protected:
@@ -127,7 +117,7 @@ TEST_F(EngineFile, ResourcesToPool) {
     EXPECT_EQ(out, reinterpret_cast<void*>(0x55));
     EXPECT_EQ(size, 7u);
 
-    if (!pool_ready()) GTEST_SKIP() << "the engine pool hands out no blocks";
+    if (!testsupport::PoolReady()) GTEST_SKIP() << "the engine pool hands out no blocks";
     ASSERT_EQ(RES_LoadToPool("res.bin", &out, &size), 0);
     EXPECT_EQ(size, 12u);
     EXPECT_EQ(std::memcmp(out, "pooled bytes", 12), 0);

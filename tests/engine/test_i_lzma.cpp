@@ -8,24 +8,15 @@
 #include "engine/i_lzma.h"
 #include "engine/i_mem.h"
 #include "platform/RZ_kernel.h"
+#include "support/lzma_container.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Prepares the engine pool once per process; false while the pool hands out nothing.
-bool pool_ready() {
-    static const bool ready = [] {
-        MEM_Create();
-        void* probe = MEM_Malloc(8);
-        if (probe == nullptr) return false;
-        MEM_Free(probe);
-        return true;
-    }();
-    return ready;
-}
+using testsupport::PoolReady;
 #define REQUIRE_POOL() \
-    if (!pool_ready()) GTEST_SKIP() << "the engine pool hands out no blocks"
+    if (!PoolReady()) GTEST_SKIP() << "the engine pool hands out no blocks"
 
 // Sample data that compresses but is not trivial.
 Bytes sample(size_t n) {
@@ -38,53 +29,11 @@ Bytes sample(size_t n) {
     return b;
 }
 
-void put_u64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// A container: one unread byte, then what the classic encoder writes (header + stream with an
-// end marker), with the header's size patched to the real one (or to header_size).
 Bytes container_with_marker(const Bytes& data, uint64_t header_size) {
-    lzma_options_lzma opt;
-    lzma_lzma_preset(&opt, 6);
-    opt.dict_size = 1u << 16;
-    lzma_stream s = LZMA_STREAM_INIT;
-    EXPECT_EQ(lzma_alone_encoder(&s, &opt), LZMA_OK);
-    Bytes out(data.size() + data.size() / 2 + 1024);
-    s.next_in = data.data();
-    s.avail_in = data.size();
-    s.next_out = out.data() + 1;
-    s.avail_out = out.size() - 1;
-    EXPECT_EQ(lzma_code(&s, LZMA_FINISH), LZMA_STREAM_END);
-    out.resize(out.size() - s.avail_out);
-    lzma_end(&s);
-    out[0] = 0x5A;
-    put_u64(out.data() + 6, header_size);
-    return out;
+    return testsupport::LzmaContainer(data, header_size);
 }
-
-// A container whose stream stops after the last byte (no end marker).
 Bytes container_without_marker(const Bytes& data, uint64_t header_size) {
-    lzma_options_lzma opt;
-    lzma_lzma_preset(&opt, 6);
-    opt.dict_size = 1u << 16;
-    opt.ext_flags = 0;  // no end marker
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
-    lzma_stream s = LZMA_STREAM_INIT;
-    EXPECT_EQ(lzma_raw_encoder(&s, filters), LZMA_OK);
-    Bytes out(data.size() + data.size() / 2 + 1024);
-    s.next_in = data.data();
-    s.avail_in = data.size();
-    s.next_out = out.data() + 14;
-    s.avail_out = out.size() - 14;
-    EXPECT_EQ(lzma_code(&s, LZMA_FINISH), LZMA_STREAM_END);
-    out.resize(out.size() - s.avail_out);
-    lzma_end(&s);
-    lzma_filter lz1 = {LZMA_FILTER_LZMA1, &opt};
-    EXPECT_EQ(lzma_properties_encode(&lz1, out.data() + 1), LZMA_OK);
-    out[0] = 0xA5;
-    put_u64(out.data() + 6, header_size);
-    return out;
+    return testsupport::LzmaContainerWithoutMarker(data, header_size);
 }
 
 struct Form {

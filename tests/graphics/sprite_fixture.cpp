@@ -9,6 +9,18 @@
 
 namespace sprtest {
 
+int CreateSpriteSystem() {
+    if (SNASYS_Create() != 1) return 0;
+    for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
+        SGRP_Initialize(&SNASYS_groupSprite[p]);
+        SGRP_Initialize(&SNASYS_groupFrame[p]);
+        SGRP_Initialize(&SNASYS_groupAnimation[p]);
+        SGRP_Initialize(&SNASYS_groupCostume[p]);
+        SNASYS_CreateGroup(p);
+    }
+    return 1;
+}
+
 void SpriteScreen::SetUp() {
     MEM_Reset();
     MEM_Create();
@@ -39,14 +51,7 @@ SPRITE* SpriteScreen::make(const Bytes& entry) {
 void SpriteScreen::install(const std::vector<Bytes>& packs) {
     write_doc("i_pack.dat", build_file_pack(packs));
     ASSERT_TRUE(FILEPACK_LoadMemory());
-    ASSERT_EQ(SNASYS_Create(), 1);
-    for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
-        SGRP_Initialize(&SNASYS_groupSprite[p]);
-        SGRP_Initialize(&SNASYS_groupFrame[p]);
-        SGRP_Initialize(&SNASYS_groupAnimation[p]);
-        SGRP_Initialize(&SNASYS_groupCostume[p]);
-        SNASYS_CreateGroup(p);
-    }
+    ASSERT_EQ(CreateSpriteSystem(), 1);
 }
 
 std::string SpriteScreen::doc(const std::string& name) const { return host::app_paths().documents + "/" + name; }

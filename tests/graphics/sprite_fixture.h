@@ -12,6 +12,10 @@
 
 namespace sprtest {
 
+// Creates the sprite pools and every pack's groups, as the staged loader does once the file
+// pack is loaded; 1 on success.
+int CreateSpriteSystem();
+
 class SpriteScreen : public grptest::GrpScreen {
 protected:
     void SetUp() override;

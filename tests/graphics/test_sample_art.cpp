@@ -17,6 +17,7 @@
 #include "graphics/i_snasys.h"
 #include "graphics/i_sprite.h"
 #include "grp_fixture.h"
+#include "sprite_fixture.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "support/engine_reset.h"
@@ -49,14 +50,7 @@ protected:
         GAMELOADER_pText[0] = '\0';
         ASSERT_TRUE(GAMELOADER_ProcessInstall()) << GAMELOADER_pText;
         ASSERT_TRUE(FILEPACK_LoadMemory());
-        ASSERT_EQ(SNASYS_Create(), 1);
-        for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
-            SGRP_Initialize(&SNASYS_groupSprite[p]);
-            SGRP_Initialize(&SNASYS_groupFrame[p]);
-            SGRP_Initialize(&SNASYS_groupAnimation[p]);
-            SGRP_Initialize(&SNASYS_groupCostume[p]);
-            SNASYS_CreateGroup(p);
-        }
+        ASSERT_EQ(sprtest::CreateSpriteSystem(), 1);
     }
     void TearDown() override {
         SNASYS_Reset();
