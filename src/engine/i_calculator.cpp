@@ -1,5 +1,6 @@
 // The formula calculator: evaluates the game's postfix formula texts over caller values.
 #include "engine/i_calculator.h"
+#include "engine/i_math.h"
 
 #include <climits>
 
@@ -58,21 +59,6 @@ const char* CAL_GetType(const char* position, int32_t* kind, int32_t* value) {
     return p + 1;
 }
 
-namespace {
-
-// base raised to a positive exponent, by squaring, modulo 2^32: the same product as
-// multiplying exponent times, without the long loop.
-uint32_t CAL_PowerWrapped(uint32_t base, uint32_t exponent) {
-    uint32_t result = 1;
-    while (exponent > 0) {
-        if (exponent & 1u) result *= base;
-        base *= base;
-        exponent >>= 1;
-    }
-    return result;
-}
-
-}  // namespace
 
 int32_t CAL_Calculate(const char* formula, const int32_t* values, int32_t count) {
     CAL_Initialize();
@@ -130,7 +116,7 @@ int32_t CAL_Calculate(const char* formula, const int32_t* values, int32_t count)
             case '^': {
                 const int32_t y = static_cast<int32_t>(CAL_Pop());
                 const uint32_t x = CAL_Pop();
-                CAL_Push(y <= 0 ? 1u : CAL_PowerWrapped(x, static_cast<uint32_t>(y)));
+                CAL_Push(y <= 0 ? 1u : MATH_PowerWrapped(x, static_cast<uint32_t>(y)));
                 break;
             }
             default:

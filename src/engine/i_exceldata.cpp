@@ -375,18 +375,7 @@ const TableRef kTables[EXCELDATA_TABLE_COUNT] = {
     {&ITEMDESCBASE_pData, &ITEMDESCBASE_nRecordCount, &ITEMDESCBASE_nRecordSize},
 };
 
-bool is_error(intptr_t h) { return h >= -999 && h <= -1; }
 
-// Reads n bytes into buffer, looping over short reads; true when all n arrived.
-bool read_fully(intptr_t handle, uint8_t* buffer, uint32_t n) {
-    uint32_t done = 0;
-    while (done < n) {
-        int32_t r = FILE_Read(handle, buffer + done, static_cast<int32_t>(n - done));
-        if (r < 1) return false;
-        done += static_cast<uint32_t>(r);
-    }
-    return true;
-}
 
 // The data behind a flag byte: decoded into a new pool block when the flag is 1, else copied
 // into one. Returns the length, or -1.
@@ -416,7 +405,7 @@ int32_t unwrap_to_pool(const uint8_t* stored, uint32_t length, void** out) {
 int32_t EXCELDATA_LoadFullFile(const char* name, void** out) {
     if (name == nullptr || out == nullptr) return -1;
     intptr_t h = FILE_Open(name, 1, 1);
-    if (is_error(h)) return -1;
+    if (FILE_IsError(h)) return -1;
     const uint32_t file_size = FILE_GetSizeFromHandle(h);
     // A file that holds no more than its flag byte has no data to give.
     if (file_size < 2 || file_size - 1 > 0x7FFFFFFFu) {
@@ -425,7 +414,7 @@ int32_t EXCELDATA_LoadFullFile(const char* name, void** out) {
     }
     const uint32_t length = file_size - 1;
     uint8_t flag = 0;
-    if (!read_fully(h, &flag, 1)) {
+    if (!FILE_ReadFully(h, &flag, 1)) {
         FILE_Close(h);
         return -1;
     }
@@ -434,7 +423,7 @@ int32_t EXCELDATA_LoadFullFile(const char* name, void** out) {
         FILE_Close(h);
         return -1;
     }
-    const bool read = read_fully(h, block, length);
+    const bool read = FILE_ReadFully(h, block, length);
     FILE_Close(h);
     if (!read) {
         MEM_Free(block);

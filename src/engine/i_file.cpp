@@ -17,7 +17,6 @@ uint32_t read_le(intptr_t handle, int32_t n) {
            (static_cast<uint32_t>(b[3]) << 24);
 }
 
-bool is_error(intptr_t h) { return h >= -999 && h <= -1; }
 
 // A name from data that stays inside its storage area: not empty, not absolute, and with no
 // ".." part that would climb out of it.
@@ -153,8 +152,20 @@ bool RES_MoveToFilePack(intptr_t handle, const char* name, int32_t decompress) {
 bool RES_MoveToFileEx(const char* name, int32_t decompress) {
     if (!is_local_name(name)) return false;
     intptr_t h = FILE_Open(name, 4, 1);
-    if (is_error(h)) return false;
+    if (FILE_IsError(h)) return false;
     const bool ok = RES_MoveToFilePack(h, name, decompress);
     FILE_Close(h);
     return ok;
+}
+
+bool FILE_IsError(intptr_t result) { return result >= -999 && result <= -1; }
+
+bool FILE_ReadFully(intptr_t handle, uint8_t* buffer, uint32_t n) {
+    uint32_t done = 0;
+    while (done < n) {
+        int32_t r = FILE_Read(handle, buffer + done, static_cast<int32_t>(n - done));
+        if (r < 1) return false;
+        done += static_cast<uint32_t>(r);
+    }
+    return true;
 }

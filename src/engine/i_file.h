@@ -41,3 +41,7 @@ bool RES_MoveToFilePack(intptr_t handle, const char* name, int32_t decompress);
 // into it as RES_MoveToFilePack does. Refuses a name that is absolute or climbs out with "..".
 // True on success.
 bool RES_MoveToFileEx(const char* name, int32_t decompress);
+// True for a result that is an error code (-1 to -999) rather than a handle.
+bool FILE_IsError(intptr_t result);
+// Reads n bytes, looping over short reads; true when all n arrived.
+bool FILE_ReadFully(intptr_t handle, uint8_t* buffer, uint32_t n);

@@ -20,17 +20,7 @@ namespace {
 constexpr const char* kPackFile = "i_pack.dat";
 constexpr uint32_t kHeaderSize = 3;  // complete flag and entry count
 
-bool is_error(intptr_t h) { return h >= -999 && h <= -1; }
 
-bool read_fully(intptr_t handle, uint8_t* buffer, uint32_t n) {
-    uint32_t done = 0;
-    while (done < n) {
-        int32_t r = FILE_Read(handle, buffer + done, static_cast<int32_t>(n - done));
-        if (r < 1) return false;
-        done += static_cast<uint32_t>(r);
-    }
-    return true;
-}
 
 // Writes the entry count and the offsets (little-endian) at file offset 1.
 bool write_table(intptr_t handle, uint16_t count, const uint32_t* offsets) {
@@ -62,7 +52,7 @@ bool FILEPACK_Create() {
         std::memset(offsets, 0, 4 * static_cast<size_t>(count));
     }
     intptr_t h = FILE_Open(kPackFile, RZ_FS_WRITE, 1);
-    if (is_error(h)) {
+    if (FILE_IsError(h)) {
         if (offsets != nullptr) MEM_Free(offsets);
         return false;
     }
@@ -79,7 +69,7 @@ bool FILEPACK_Create() {
 }
 
 bool FILEPACK_Install(int32_t index) {
-    if (index < 0 || index >= FILEPACK_nCount || is_error(FILEPACK_hFile) || FILEPACK_pOffset == nullptr) return false;
+    if (index < 0 || index >= FILEPACK_nCount || FILE_IsError(FILEPACK_hFile) || FILEPACK_pOffset == nullptr) return false;
     const uint8_t* entry = EXCELDATA_GetRow(EXCELDATA_IMAGEFILEBASE, index);
     if (entry == nullptr || IMAGEFILEBASE_nRecordSize < 3) return false;
     const uint8_t* install = EXCELDATA_GetRow(EXCELDATA_INSTALLBASE, MEM_ReadUint8(entry + 2));
@@ -95,7 +85,7 @@ bool FILEPACK_Install(int32_t index) {
 }
 
 void FILEPACK_CreateComplete() {
-    if (!is_error(FILEPACK_hFile)) {
+    if (!FILE_IsError(FILEPACK_hFile)) {
         // The flag goes last, so a pack whose table could not be written never reads as complete.
         if (write_table(FILEPACK_hFile, FILEPACK_nCount, FILEPACK_pOffset) && write_flag(FILEPACK_hFile, 1)) {
             FILEPACK_bInstalled = 1;
@@ -106,7 +96,7 @@ void FILEPACK_CreateComplete() {
 
 bool FILEPACK_LoadMemory() {
     intptr_t h = FILE_Open(kPackFile, RZ_FS_READ, 1);
-    if (is_error(h)) return false;
+    if (FILE_IsError(h)) return false;
     const uint32_t size = FILE_GetSizeFromHandle(h);
     if (size < kHeaderSize) {
         FILE_Close(h);
@@ -117,7 +107,7 @@ bool FILEPACK_LoadMemory() {
         FILE_Close(h);
         return false;
     }
-    const bool read = read_fully(h, mem, size);
+    const bool read = FILE_ReadFully(h, mem, size);
     FILE_Close(h);
     if (!read || MEM_ReadUint8(mem) == 0) {
         MEM_Free(mem);
@@ -157,7 +147,7 @@ bool FILEPACK_LoadMemory() {
 }
 
 void FILEPACK_Destroy() {
-    if (!is_error(FILEPACK_hFile)) FILE_Close(FILEPACK_hFile);
+    if (!FILE_IsError(FILEPACK_hFile)) FILE_Close(FILEPACK_hFile);
     FILEPACK_hFile = -1;
     if (FILEPACK_pOffset != nullptr) MEM_Free(FILEPACK_pOffset);
     FILEPACK_pOffset = nullptr;
@@ -175,7 +165,7 @@ uint32_t FILEPACK_SeekFromMemory(int32_t index, uint32_t offset, int32_t raw) {
 }
 
 void FILEPACK_Reset() {
-    if (!is_error(FILEPACK_hFile)) FILE_Close(FILEPACK_hFile);
+    if (!FILE_IsError(FILEPACK_hFile)) FILE_Close(FILEPACK_hFile);
     FILEPACK_hFile = -1;
     FILEPACK_bInstalled = 0;
     FILEPACK_nCount = 0;

@@ -19,7 +19,6 @@ constexpr const char* kSkippedName = "filetext.dat";
 constexpr int32_t kFailureFormatRow = 107;  // SYMBOLBASE row of the install failure message
 constexpr uint32_t kTrailerMark = 0xFF00FF00u;
 
-bool is_error(intptr_t h) { return h >= -999 && h <= -1; }
 
 // Writes the format text into dest with each "%d" replaced by number and "%%" by "%"; any other
 // "%" stands for itself, so a format text from data can never read arguments that are not there.
@@ -71,7 +70,7 @@ void GAMELOADER_FlushProgress(const char*, int32_t) {}
 bool GAMELOADER_Install(const char* name, int32_t decompress) {
     if (!RES_MoveToFileEx(name, decompress)) return false;
     intptr_t h = FILE_Open(name, RZ_FS_UPDATE, 1);
-    if (is_error(h)) return false;
+    if (FILE_IsError(h)) return false;
     const uint32_t size = FILE_GetSizeFromHandle(h);
     uint8_t trailer[8];
     MEM_WriteUint32(trailer, size);

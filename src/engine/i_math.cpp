@@ -60,3 +60,13 @@ int32_t MATH_GetRandom(int32_t low, int32_t high) {
     const uint64_t offset = static_cast<uint64_t>(MATH_GetRandomAsLinear()) % span;
     return static_cast<int32_t>(static_cast<uint32_t>(low) + static_cast<uint32_t>(offset));
 }
+
+uint32_t MATH_PowerWrapped(uint32_t base, uint32_t exponent) {
+    uint32_t result = 1;
+    while (exponent > 0) {
+        if (exponent & 1u) result *= base;
+        base *= base;
+        exponent >>= 1;
+    }
+    return result;
+}

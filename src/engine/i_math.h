@@ -26,3 +26,5 @@ void MATH_SetRandom(uint64_t seed);
 int32_t MATH_GetRandomAsLinear();
 // A random integer in [low, high] (bounds in either order); low when they are equal.
 int32_t MATH_GetRandom(int32_t low, int32_t high);
+// base to a positive exponent modulo 2^32 by squaring: the product of exponent factors, wrapped.
+uint32_t MATH_PowerWrapped(uint32_t base, uint32_t exponent);

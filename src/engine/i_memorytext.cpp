@@ -29,7 +29,6 @@ constexpr const char* kLanguageFiles[6] = {
     "memorytext_fr.dat", "memorytext_zhhant.dat", "memorytext_zhhans.dat",
 };
 
-bool is_error(intptr_t h) { return h >= -999 && h <= -1; }
 
 // True when every text reachable through the 16-bit count starts after the reachable offset
 // list and ends with a zero inside the image.
@@ -52,7 +51,7 @@ bool texts_valid(const uint8_t* image, uint32_t size, uint16_t count) {
 // Replaces langtype.dat with the 4 bytes of the language through a temporary file and a rename.
 bool store_language(uint32_t language) {
     intptr_t h = FILE_Open(kLangTypeTemp, RZ_FS_WRITE, 1);
-    if (is_error(h)) return false;
+    if (FILE_IsError(h)) return false;
     uint8_t bytes[4];
     MEM_WriteUint32(bytes, language);
     const bool written = FILE_WriteAll(h, bytes, 4) == 1;
@@ -135,7 +134,7 @@ bool GMAELOADER_LanguageSetting() {
         g_LangTypeInfo = device >= 1 && device <= 5 ? device : 0;
     } else {
         intptr_t h = FILE_Open(kLangTypeFile, RZ_FS_READ, 1);
-        if (!is_error(h)) {
+        if (!FILE_IsError(h)) {
             g_LangTypeInfo = FILE_ReadUint32(h);
             FILE_Close(h);
         }

@@ -19,16 +19,6 @@ namespace {
 
 int64_t UTIL_Abs64(int64_t v) { return v < 0 ? -v : v; }
 
-// Wrapped 32-bit power by squaring: the product of exponent factors modulo 2^32.
-uint32_t UTIL_PowerWrapped(uint32_t base, uint32_t exponent) {
-    uint32_t result = 1;
-    while (exponent > 0) {
-        if (exponent & 1u) result *= base;
-        base *= base;
-        exponent >>= 1;
-    }
-    return result;
-}
 
 // Signed 32-bit quotient truncated toward zero; the one quotient that does not fit wraps.
 int32_t UTIL_Divide(uint32_t x, int32_t y) {
@@ -197,7 +187,7 @@ int32_t UTIL_Calculate(int32_t operation, int32_t a, int32_t b) {
         case 6: return UTIL_Divide(ua * ub, 1000);
         case 7: return UTIL_Divide(ua * (1000u + ub), 1000);
         case 8: return UTIL_Divide(ua * (1000u - ub), 1000);
-        case 9: return b <= 0 ? 1 : static_cast<int32_t>(UTIL_PowerWrapped(ua, ub));
+        case 9: return b <= 0 ? 1 : static_cast<int32_t>(MATH_PowerWrapped(ua, ub));
         default: return a;
     }
 }
