@@ -10,6 +10,7 @@
 
 #include "engine/main.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
+#include "graphics/w_Graphic.h"
 #include "host/host_device.h"
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
         UninitializeApp();
         return 1;
     }
+    // The extended graphics: clip off and the game's fonts. The staged loader's fourth frame
+    // does this once it drives start-up.
+    GRPX_Init();
 
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);

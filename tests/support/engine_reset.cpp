@@ -14,6 +14,7 @@
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
@@ -51,7 +52,8 @@ void ResetEngine(int64_t start_ms) {
     host::trace_take();
     RZ_cpufbReset();
     RZ_grpResetTable();
-    GRPX_Use_Flag = 0;
+    IMGSYS_UnLoad();
+    GRPX_Reset();
     RZ_knlSetExitHook(ThrowOnExit);
     APPINFO_nTimer = 0;
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;

@@ -11,6 +11,7 @@
 #include "graphics/i_graphic.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
 #include "platform/RZ_graphic.h"
 #include "sgl_fixture.h"
 
@@ -48,11 +49,12 @@ protected:
     }
     void TearDown() override {
         glrec::Stop();
+        IMGSYS_UnLoad();
+        GRPX_Reset();
         if (GRP_BackFrameBuffer != 0) SGL_grpDestroyOffScreenFrameBuffer(GRP_BackFrameBuffer);
         GRP_MainFrameBuffer = GRP_BackFrameBuffer = 0;
         SGL_Reset();
         RZ_grpResetTable();
-        GRPX_Use_Flag = 0;
         host::device_profile_reset();
     }
 
