@@ -92,6 +92,16 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
+    // The draws a call makes, checking afterwards that it left the standing GL state.
+    template <class Call>
+    static std::vector<glrec::Draw> Record(Call call) {
+        glrec::Recording rec;
+        call();
+        std::vector<glrec::Draw> d = rec.Take();
+        ExpectStandingState();
+        return d;
+    }
+
     // The GL state that every draw call leaves as it found it.
     static void ExpectStandingState(const char* after = "") {
         SCOPED_TRACE(after);

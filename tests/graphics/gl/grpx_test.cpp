@@ -31,14 +31,6 @@ protected:
         FlatTest::TearDown();
     }
     template <class Call>
-    std::vector<Draw> Record(Call call) {
-        glrec::Recording rec;
-        call();
-        std::vector<Draw> d = rec.Take();
-        ExpectStandingState();
-        return d;
-    }
-    template <class Call>
     Draw One(Call call) {
         std::vector<Draw> d = Record(call);
         EXPECT_EQ(d.size(), 1u);

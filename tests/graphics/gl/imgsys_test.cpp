@@ -123,14 +123,6 @@ protected:
         for (const auto& f : files) tmp.write("bundle/" + f.first, f.second);
         ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
     }
-    template <class Call>
-    std::vector<Draw> Record(Call call) {
-        glrec::Recording rec;
-        call();
-        std::vector<Draw> d = rec.Take();
-        ExpectStandingState();
-        return d;
-    }
     std::set<int> LoadedUnits() const {
         std::set<int> s;
         for (int u = 0; u < IMGSYS_UNIT_COUNT; ++u)

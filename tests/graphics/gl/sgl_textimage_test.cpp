@@ -35,14 +35,6 @@ protected:
         EXPECT_EQ(image->Create(GL_ALPHA, GL_UNSIGNED_BYTE, w, h, 0, nullptr), 1);
         return image;
     }
-    template <class Call>
-    std::vector<Draw> Record(Call call) {
-        glrec::Recording rec;
-        call();
-        std::vector<Draw> d = rec.Take();
-        ExpectStandingState();
-        return d;
-    }
     // RGBA of the device pixels of a rectangle (top-left corner x, y), in no particular order.
     static std::vector<uint8_t> Region(int x, int y, int w, int h) {
         std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
