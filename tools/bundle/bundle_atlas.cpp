@@ -423,7 +423,7 @@ AtlasSet load_atlas_set(const std::string& data_dir) {
         }
     }
 
-    for (const std::string& path : sources_in("pieces")) {
+    for (const std::string& path : sources_in("images")) {
         JsonPtr j = load_json(path);
         for (AtlasSource& s : atlas_sources_from_json(j.get(), path, false)) {
             lay_out_atlas(s, set.units);

@@ -96,7 +96,7 @@ struct AtlasSet {
 
 // Reads one source (a unit or a piece-table image; a series "%d" file gives one per number).
 std::vector<AtlasSource> atlas_sources_from_json(json_t* root, const std::string& path, bool is_unit);
-// Reads data_dir/atlases (units/*.json, pieces/*.json) and lays every atlas out; throws
+// Reads data_dir/atlases (units/*.json, images/*.json) and lays every atlas out; throws
 // BundleError naming the source, part and fault. An absent atlases folder gives an empty set.
 AtlasSet load_atlas_set(const std::string& data_dir);
 // Places the parts without a fixed place and checks the whole atlas: every rectangle inside it,
