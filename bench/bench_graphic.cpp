@@ -7,6 +7,7 @@
 
 #include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
+#include "bench_support.h"
 #include "graphics/i_graphicsfilter.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
@@ -30,21 +31,9 @@ void setup_screen() {
     FONT_nFontSize = FONT_FILE_SIZE;
 }
 
-// Pushes an alpha filter for the whole run when the argument asks for it.
-struct FilterScope {
-    explicit FilterScope(bool on) : on_(on) {
-        GRP_InitializeFilter();
-        if (on_) GRP_AddAlpha(50);
-    }
-    ~FilterScope() {
-        if (on_) GRP_RemoveFilter();
-    }
-    bool on_;
-};
-
 void BM_FullScreenFill(benchmark::State& state) {
     setup_screen();
-    FilterScope filter(state.range(0) != 0);
+    benchsupport::FilterScope filter(state.range(0) != 0);
     uint32_t n = 0;
     for (auto _ : state) {
         GRP_nColor = (n++ & 1) ? 0xF800 : 0x07E0;
@@ -57,7 +46,7 @@ BENCHMARK(BM_FullScreenFill)->Arg(0)->Arg(1);
 
 void BM_ThousandShortLines(benchmark::State& state) {
     setup_screen();
-    FilterScope filter(state.range(0) != 0);
+    benchsupport::FilterScope filter(state.range(0) != 0);
     // Deterministic lines of up to 16 pixels in every direction, all over the screen.
     std::vector<int> pts;
     uint32_t seed = 12345;
@@ -80,7 +69,7 @@ BENCHMARK(BM_ThousandShortLines)->Arg(0)->Arg(1);
 
 void BM_ScreenOfText(benchmark::State& state) {
     setup_screen();
-    FilterScope filter(state.range(0) != 0);
+    benchsupport::FilterScope filter(state.range(0) != 0);
     // 21 lines of 12 pixels: ASCII lines of 63 characters and Hangul lines of 42 syllables.
     std::string ascii;
     for (int i = 0; i < 63; ++i) ascii += static_cast<char>('!' + i);

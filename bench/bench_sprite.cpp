@@ -9,6 +9,7 @@
 #include "engine/i_filepack.h"
 #include "engine/i_mem.h"
 #include "graphics/i_graphic.h"
+#include "bench_support.h"
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
 #include "platform/RZ_cpufb.h"
@@ -138,22 +139,11 @@ void setup() {
     for (int p = 0; p < SNASYS_PACK_COUNT; ++p) SNASYS_CreateGroup(p);
 }
 
-struct FilterScope {
-    explicit FilterScope(bool on) : on_(on) {
-        GRP_InitializeFilter();
-        if (on_) GRP_AddAlpha(50);
-    }
-    ~FilterScope() {
-        if (on_) GRP_RemoveFilter();
-    }
-    bool on_;
-};
-
 // 12 x 8 sprites of 32 x 32 cover the 384 x 256 screen.
 void BM_ScreenOfSprites(benchmark::State& state) {
     setup();
     const SPRITE* s = SNASYS_GetSprite(0, static_cast<int32_t>(state.range(0)));
-    FilterScope filter(state.range(1) != 0);
+    benchsupport::FilterScope filter(state.range(1) != 0);
     for (auto _ : state) {
         for (int y = 0; y < 256; y += 32)
             for (int x = 0; x < 384; x += 32) SPR_Draw(s, x, y);

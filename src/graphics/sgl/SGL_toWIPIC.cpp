@@ -349,6 +349,17 @@ void SGL_grpInitialize(int32_t width, int32_t height, void* view) {
     g_pSGLDevice->m_nScaleFactor = 2;
 }
 
+// The client arrays of the active texture unit in their standing state: texture coordinates and
+// vertices on, colours off, each pointing at its shared array.
+static void SetStandingArrays(const void* texcoord) {
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glTexCoordPointer(2, GL_FIXED, 0, texcoord);
+    glVertexPointer(2, GL_FIXED, 0, s_vertex);
+    glColorPointer(4, GL_FIXED, 0, s_color);
+}
+
 void SGL_InitState() {
     if (g_pSGLDevice == nullptr) return;
     glActiveTexture(GL_TEXTURE0);
@@ -371,12 +382,7 @@ void SGL_InitState() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glShadeModel(GL_SMOOTH);
 
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glTexCoordPointer(2, GL_FIXED, 0, s_texcoord);
-    glVertexPointer(2, GL_FIXED, 0, s_vertex);
-    glColorPointer(4, GL_FIXED, 0, s_color);
+    SetStandingArrays(s_texcoord);
 
     glActiveTexture(GL_TEXTURE1);
     glClientActiveTexture(GL_TEXTURE1);
@@ -395,12 +401,7 @@ void SGL_InitState() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glBindTexture(GL_TEXTURE_2D, s_identityTexture);
     glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glTexCoordPointer(2, GL_FIXED, 0, s_texcoord2);
-    glVertexPointer(2, GL_FIXED, 0, s_vertex);
-    glColorPointer(4, GL_FIXED, 0, s_color);
+    SetStandingArrays(s_texcoord2);
 
     glClientActiveTexture(GL_TEXTURE0);
     glActiveTexture(GL_TEXTURE0);
