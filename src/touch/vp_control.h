@@ -33,3 +33,7 @@ struct VPOBJECT {
 // Touch input of the virtual pad.
 void VP_TouchEvent(uint32_t event, uint32_t x, uint32_t y);
 void VP_Destroy();
+// Initialises the pad and loads the in-game image units.
+void VP_Create();
+// Creates the pad's touch objects from the saved layout.
+void VP_ObjectInit();

@@ -10,7 +10,7 @@
 #include "frontend/state_menu.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"

@@ -10,7 +10,7 @@
 #include "engine/m_state.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
@@ -58,8 +58,7 @@ void ResetEngine(int64_t start_ms) {
     APPINFO_nTimer = 0;
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
-    GAMESTATE_nState = 0;
-    GAMESTATE_bNetworkMode = 0;
+    GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
     NPCPopup = NPCPOPUP{};

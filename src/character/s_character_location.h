@@ -1,0 +1,6 @@
+// Character placements recorded per map.
+#pragma once
+#include <cstdint>
+
+// Places the recorded characters of the current map.
+void CHARLOCSYSTEM_Load();

@@ -1,0 +1,10 @@
+// Visual effects and damage numbers.
+#pragma once
+#include <cstdint>
+
+struct EFFECT;
+
+// Adds an effect animation of sprite group 1 at a map pixel on layer 0 (top) or 3 (ground).
+bool EFFECTSYSTEM_AddEffect(int32_t animation, int32_t x, int32_t y, int32_t layer, bool mirrored);
+// Returns every node of a list to the pool.
+void EFFECTPOOL_FreeList(EFFECT* head);

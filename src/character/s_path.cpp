@@ -1,0 +1,6 @@
+// Least form until this module lands.
+#include "character/s_path.h"
+
+#include "host/host_trace.h"
+
+void PATHPOOL_FreeList(PATH* head) { host::trace("PATHPOOL_FreeList", head != nullptr); }

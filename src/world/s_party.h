@@ -1,0 +1,10 @@
+// The party of up to three.
+#pragma once
+#include <cstdint>
+
+struct CHARACTER;
+
+extern CHARACTER* PARTY_pChar[3];  // the three places, each a character or none
+
+// True when the character holds one of the three places.
+bool PARTY_IsMember(const CHARACTER* ch);
