@@ -303,9 +303,10 @@ int32_t MAP_LoadFromHeap(uint32_t id, uint8_t** block, uint32_t* length) {
     if (block == nullptr || length == nullptr) return 0;
     if (MAP_nHeapID == -1 && MAP_LoadAllToHeap() == -1) return 0;
     const uint8_t* dir = reinterpret_cast<const uint8_t*>(MAP_nHeapID);
+    if (MAP_nHeapSize < 2) return 0;
     const uint32_t count = MEM_ReadUint16(dir);
-    if (id >= count) return 0;
     const uint64_t base = 2 + 3 * (uint64_t{count} + 1);
+    if (id >= count || base > MAP_nHeapSize) return 0;
     const uint32_t from = MEM_ReadUint24(dir + 2 + 3 * id);
     const uint32_t to = MEM_ReadUint24(dir + 2 + 3 * (id + 1));
     if (from > to || base + to > MAP_nHeapSize) return 0;
