@@ -212,6 +212,9 @@ void UserAgreeCallBack(int32_t result) {
         return;
     }
     INIT_LOG("USER_AGREE_SUCCESS");
+    // Only a wait for the terms moves on: an agreement reported again later must not start the
+    // install and the loader a second time.
+    if (STATE_nState != STATE_INIT || INITSTATE_nState != INITSTATE_BOOT) return;
     INITSTATE_nState = INITSTATE_INSTALL;
     INITSTATE_LoadFrameCnt = 0;
     GAMELOADER_FlushProgress(nullptr, 0);

@@ -149,6 +149,11 @@ TEST_F(InitState, WaitsForTheTermsAndInstallsOnTheNextFrame) {
     EXPECT_EQ(INITSTATE_nState, INITSTATE_LOAD);
     EXPECT_EQ(INITSTATE_LoadFrameCnt, 1);
     EXPECT_TRUE(fs::exists(Doc("i_pack.dat")));
+    // An agreement reported again while loading changes nothing.
+    Frames(3);
+    UserAgreeCallBack(0);
+    EXPECT_EQ(INITSTATE_nState, INITSTATE_LOAD);
+    EXPECT_EQ(INITSTATE_LoadFrameCnt, 4);
 
     // Waiting after the start: frames pass without counting, and only an agreement moves on.
     INITSTATE_nState = INITSTATE_BOOT;
