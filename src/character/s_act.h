@@ -13,5 +13,10 @@ struct ACT {
     ACT* pNext;
 };
 
+// Makes the action pool and the travelling-effect pool (once, at loading).
+void ACTSYSTEM_Create();
+// Empty the action pool and the travelling effects.
+void ACTPOOL_Initialize();
+void ACTTRANSSYSTEM_Initialize();
 // Returns every node of a list to the pool.
 void ACTPOOL_FreeList(ACT* head);

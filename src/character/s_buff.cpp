@@ -4,3 +4,5 @@
 #include "host/host_trace.h"
 
 void BUFFPOOL_FreeList(BUFF* head) { host::trace("BUFFPOOL_FreeList", head != nullptr); }
+void BUFFSYSTEM_Create() {}
+void BUFFPOOL_Initialize() {}

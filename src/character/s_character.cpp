@@ -13,7 +13,7 @@
 #include "engine/i_sound.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
-#include "world/s_namehide.h"
+#include "world/s_npc.h"
 
 namespace {
 constexpr int32_t kDeathEffectRow = 84;      // EFFECTINFOBASE row of the ground effect of a death

@@ -4,3 +4,5 @@
 #include "host/host_trace.h"
 
 void CHARLOCSYSTEM_Load() { host::trace("CHARLOCSYSTEM_Load"); }
+void CHARLOCSYSTEM_Create() {}
+void CHARLOCSYSTEM_Initialize() {}

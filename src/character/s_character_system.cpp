@@ -1,5 +1,7 @@
 #include "character/s_character_system.h"
 
+#include <cstring>
+
 #include "engine/i_game.h"
 #include "engine/i_mem.h"
 #include "frontend/s_save.h"
@@ -11,6 +13,7 @@
 
 CHARACTER* CHARSYSTEM_pPool;
 int8_t CHARSYSTEM_nHeroMercenarySlot;
+char CHARSYSTEM_pHeroName[CHARSYSTEM_HERO_NAME_SIZE];
 
 namespace {
 bool Used(const CHARACTER& ch) { return ch.nSituation != CHAR_SITUATION_FREE; }
@@ -36,6 +39,12 @@ void CHARSYSTEM_ClearAll() {
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         if (Used(CHARSYSTEM_pPool[i])) CHAR_Destroy(&CHARSYSTEM_pPool[i]);
     }
+}
+
+void CHARSYSTEM_Reset() {
+    CHARSYSTEM_pPool = nullptr;
+    std::memset(CHARSYSTEM_pHeroName, 0, sizeof CHARSYSTEM_pHeroName);
+    CHARSYSTEM_nHeroMercenarySlot = 0;
 }
 
 CHARACTER* CHARSYSTEM_Allocate() {

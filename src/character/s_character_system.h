@@ -4,10 +4,11 @@
 
 #include "character/s_character.h"
 
-enum { CHARSYSTEM_POOL_SIZE = 80 };
+enum { CHARSYSTEM_POOL_SIZE = 80, CHARSYSTEM_HERO_NAME_SIZE = 16 };
 
 extern CHARACTER* CHARSYSTEM_pPool;            // the 80 records; null when they could not be made
 extern int8_t CHARSYSTEM_nHeroMercenarySlot;  // the hero's mercenary slot
+extern char CHARSYSTEM_pHeroName[CHARSYSTEM_HERO_NAME_SIZE];  // the hero's name, zero-terminated
 
 // Takes the records from the engine pool, initialises them and creates the mercenary roster.
 void CHARSYSTEM_Create();
@@ -31,3 +32,6 @@ CHARACTER* CHARSYSTEM_FindAsMercenarySlot(int32_t slot);
 CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id);
 // Clears the pool of everything that does not travel with the party.
 void CHARSYSTEM_RemoveMap();
+
+// Forgets the pool, the hero's name and slot (tests).
+void CHARSYSTEM_Reset();

@@ -8,3 +8,5 @@ bool EFFECTSYSTEM_AddEffect(int32_t animation, int32_t x, int32_t y, int32_t lay
     return true;
 }
 void EFFECTPOOL_FreeList(EFFECT* head) { host::trace("EFFECTPOOL_FreeList", head != nullptr); }
+void EFFECTSYSTEM_Create() {}
+void EFFECTSYSTEM_initialize() {}

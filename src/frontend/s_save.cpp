@@ -1,9 +1,15 @@
-// Least form until this module lands: the character block reads as a hero of class 0.
+// Least form until this module lands.
 #include "frontend/s_save.h"
 
 #include "character/s_character_system.h"
 #include "host/host_trace.h"
 
+int32_t SAVE_Save() {
+    host::trace("SAVE_Save");
+    return 1;
+}
+
+// A character block reads as a hero of class 0.
 CHARACTER* SAVE_LoadCharacterEx(uint8_t slot, int8_t mercenarySlot) {
     host::trace("SAVE_LoadCharacterEx", slot, mercenarySlot);
     CHARACTER* ch = CHARSYSTEM_FindAsMercenarySlot(mercenarySlot);

@@ -3,6 +3,13 @@
 
 #include "host/host_trace.h"
 
+MAPCHANGEINFO MAPCHANGE_Info;
+
+void MAPCHANGE_Set(int32_t map, int32_t tileX, int32_t tileY, int32_t facing) {
+    MAPCHANGE_Info = MAPCHANGEINFO{static_cast<int16_t>(map), static_cast<int16_t>(tileX), static_cast<int16_t>(tileY),
+                                   static_cast<int16_t>(facing)};
+}
+
 void GAMESTATE_EnterMapChange() { host::trace("GAMESTATE_EnterMapChange"); }
 void GAMESTATE_ExitMapChange() { host::trace("GAMESTATE_ExitMapChange"); }
 void GAMESTATE_ProcessMapChange() { host::trace("GAMESTATE_ProcessMapChange"); }

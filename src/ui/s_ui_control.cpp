@@ -17,5 +17,6 @@ void COLOR_Initialize() {
     for (int i = 0; i < 16; ++i) COLOR_nValue[i] = GRP_procGetPixelFromRGB(kRGB[i][0], kRGB[i][1], kRGB[i][2]);
 }
 
+void LISTBOXPOOL_Create() {}
 // Least form until the list boxes land.
 void LISTBOXPOOL_FreeAll() { host::trace("LISTBOXPOOL_FreeAll"); }

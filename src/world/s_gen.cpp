@@ -6,6 +6,8 @@
 GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
 int32_t GENSYSTEM_nCount;
 
+void GENSYSTEM_Create() { GENSYSTEM_Initialize(); }
+
 void GENSYSTEM_Initialize() {
     for (GEN& g : GENSYSTEM_pData) g = GEN{};
     GENSYSTEM_nCount = 0;
@@ -24,3 +26,7 @@ int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t 
 }
 
 GEN* GENSYSTEM_GetSlot(int32_t i) { return i >= 0 && i < GENSYSTEM_SIZE ? &GENSYSTEM_pData[i] : nullptr; }
+
+void GOBJSYSTEM_Create() {}
+void GOBJPOOL_Initialize() {}
+void DROPSYSTEM_Create() {}

@@ -1,4 +1,4 @@
-// Spawn points of the current map.
+// Spawn points, monster drops and water ripples.
 #pragma once
 #include <cstdint>
 
@@ -17,9 +17,15 @@ enum { GENSYSTEM_SIZE = 50 };
 extern GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
 extern int32_t GENSYSTEM_nCount;  // points in use
 
-// No points in use.
+// Makes the 50 spawn points (once, at loading); no points in use.
+void GENSYSTEM_Create();
 void GENSYSTEM_Initialize();
 // A new point that produces at the next run; 1, or 0 when all 50 are used.
 int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay);
 // Point i for 0 <= i < 50, else null.
 GEN* GENSYSTEM_GetSlot(int32_t i);
+// Makes the water-ripple pool (once, at loading) and empties it.
+void GOBJSYSTEM_Create();
+void GOBJPOOL_Initialize();
+// Run once at loading among the pool creators.
+void DROPSYSTEM_Create();

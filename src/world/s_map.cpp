@@ -21,12 +21,9 @@
 #include "world/s_mapchange.h"
 #include "world/s_mapfeature.h"
 #include "world/s_mapitem.h"
-#include "world/s_mappalette.h"
-#include "world/s_maptrash.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_party.h"
 #include "world/s_quest.h"
-#include "world/s_weather.h"
 
 int32_t MAP_nID = -1;
 uint32_t MAP_nW, MAP_nH;
@@ -60,6 +57,7 @@ int32_t MAP_nDisplayBX, MAP_nDisplayBY;
 int32_t MAP_nDisplayH;
 int32_t MAP_nScrollDX, MAP_nScrollDY;
 int32_t MAP_nPaintType;
+uint8_t MAP_bFocusMove;
 
 namespace {
 
@@ -670,3 +668,6 @@ int32_t MAP_LoadTile(const uint32_t*, int32_t count) {
     host::trace("MAP_LoadTile", count);
     return 1;
 }
+
+// Least form until the tile sprites land.
+void MAP_UnloadTile() { MAP_nTileCount = 0; }

@@ -79,6 +79,7 @@ extern int32_t MAP_nDisplayBX, MAP_nDisplayBY;
 extern int32_t MAP_nDisplayH;
 extern int32_t MAP_nScrollDX, MAP_nScrollDY;
 extern int32_t MAP_nPaintType;
+extern uint8_t MAP_bFocusMove;  // a smooth camera move runs
 
 // Boot: the map reset, the link and quest-link tables, ground items, weather, save notices and
 // the palette groups.
@@ -147,3 +148,5 @@ void MAP_SetFocus(int32_t x, int32_t y);
 void MAP_InitializeShake();
 void MAP_SetEffect(int32_t effect);
 int32_t MAP_LoadTile(const uint32_t* ids, int32_t count);
+// Frees the map's tile sprites and palettes.
+void MAP_UnloadTile();

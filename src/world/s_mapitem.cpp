@@ -5,6 +5,8 @@
 #include "host/host_trace.h"
 
 void MAPITEMSYSTEM_Create() { host::trace("MAPITEMSYSTEM_Create"); }
+void MAPITEMSYSTEM_Initialize() {}
+void MAPITEMSYSTEM_Unload() {}
 
 int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch) {
     if (ch == nullptr) return 0;

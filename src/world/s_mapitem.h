@@ -1,4 +1,4 @@
-// Items lying on the current map.
+// Items lying on the ground.
 #pragma once
 #include <cstdint>
 
@@ -6,5 +6,9 @@ struct CHARACTER;
 
 // Makes the ground-item slots (boot).
 void MAPITEMSYSTEM_Create();
+// Back to the empty state of a new game.
+void MAPITEMSYSTEM_Initialize();
+// Frees the items lying on the ground.
+void MAPITEMSYSTEM_Unload();
 // Lays the dead-mercenary token of the character at its position; 1 when laid.
 int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch);

@@ -18,6 +18,8 @@ int32_t MERCENARYSYSTEM_Create() {
     return 1;
 }
 
+void MERCENARYSYSTEM_Initialize() {}
+
 CHARACTER* MERCENARYSYSTEM_LoadNewbie() {
     host::trace("MERCENARYSYSTEM_LoadNewbie");
     return nullptr;

@@ -20,5 +20,7 @@ extern int8_t MERCENARYSYSTEM_nSlotCount;          // 16; also the index of the 
 
 // Allocates the roster; 1, or 0 when memory is short.
 int32_t MERCENARYSYSTEM_Create();
+// Back to the empty state of a new game.
+void MERCENARYSYSTEM_Initialize();
 // Places the wait-room newbie; the character or null.
 CHARACTER* MERCENARYSYSTEM_LoadNewbie();

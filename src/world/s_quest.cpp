@@ -22,4 +22,7 @@ QUEST* QUESTSYSTEM_pPool = g_questPool;
 uint8_t QUESTSYSTEM_nCount;
 uint8_t* QUESTSYSTEM_pState;
 
+void QUESTSYSTEM_Create() {}
+void QUESTSYSTEM_Initialize() { QUESTSYSTEM_nCount = 0; }
+
 void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }

@@ -17,5 +17,9 @@ extern QUEST* QUESTSYSTEM_pPool;     // the active quests, packed at the front
 extern uint8_t QUESTSYSTEM_nCount;   // active quests
 extern uint8_t* QUESTSYSTEM_pState;  // one state byte per quest: 0 none, 1 in progress, 2 met, 3 rewarded
 
+// Makes the 64 active quests and the quest state bytes (once, at loading).
+void QUESTSYSTEM_Create();
+// No active quests.
+void QUESTSYSTEM_Initialize();
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();

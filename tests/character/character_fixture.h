@@ -10,7 +10,7 @@
 #include "engine/i_memorytext.h"
 #include "gamestate/state_game.h"
 #include "host/host_trace.h"
-#include "world/s_namehide.h"
+#include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 

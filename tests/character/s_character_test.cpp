@@ -4,16 +4,12 @@
 #include <cstring>
 
 #include "character/s_act.h"
+#include "world/s_item.h"
 
 namespace {
 
 using chartest::CharacterTest;
 
-// Stand-ins for items: the record only holds and hands on the pointers.
-ITEM* FakeItem(int i) {
-    alignas(8) static unsigned char storage[4][32];
-    return reinterpret_cast<ITEM*>(storage[i]);
-}
 
 TEST_F(CharacterTest, InitializeSetsTheDefaultsAndKeepsTheSituation) {
     CHARACTER ch;
@@ -49,8 +45,10 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     ch->pAction = &walk;
     ch->pDefaultAttack = &walk;
     CHARSTATELIST_AddHead(&ch->pStateList, CHARSTATEPOOL_Allocate());
-    ch->pEquip[0] = FakeItem(0);
-    ch->pEquip[6] = FakeItem(1);
+    ITEM* helmet = ITEMSYSTEM_CreateItem(1);
+    ITEM* sword = ITEMSYSTEM_CreateItem(2);
+    ch->pEquip[0] = helmet;
+    ch->pEquip[6] = sword;
     host::trace_take();
     CHAR_Destroy(ch);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "PATHPOOL_FreeList", "BUFFPOOL_FreeList",
@@ -60,6 +58,8 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     EXPECT_EQ(ch->pDefaultAttack, nullptr);
     EXPECT_EQ(ch->pStateList, nullptr);
     for (ITEM* item : ch->pEquip) EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(helmet->nPoolFlag & 1, 0);  // both items went back to their pool
+    EXPECT_EQ(sword->nPoolFlag & 1, 0);
     EXPECT_EQ(ch->nSituation, CHAR_SITUATION_ACTIVE);  // destroying leaves the situation
 }
 
@@ -129,7 +129,7 @@ TEST_F(CharacterTest, DyingAddsTheGroundEffectAndTheMonstersDeathSound) {
 TEST_F(CharacterTest, EquipmentAndShortcutAccessorsRefuseBadSlots) {
     CHARACTER ch{};
     CHAR_Initialize(&ch);
-    ITEM* shield = FakeItem(2);
+    ITEM* shield = ITEMSYSTEM_CreateItem(3);
     ch.pEquip[7] = shield;
     ch.nKind = CHAR_KIND_NPC;
     EXPECT_EQ(CHAR_GetEquipItem(&ch, 7), shield);

@@ -20,7 +20,7 @@
 #include "world/s_map.h"
 #include "world/s_mapchange.h"
 #include "world/s_mercenary_system.h"
-#include "world/s_maptrash.h"
+#include "world/s_mapfeature.h"
 #include "world/s_party.h"
 #include "world/s_quest.h"
 
