@@ -1,11 +1,15 @@
 // The in-game sub-state switch and the frame of the running game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "character/s_act.h"
 #include "character/s_character.h"
+#include "character/s_character_system.h"
+#include "engine/i_mem.h"
 #include "engine/i_game.h"
 #include "engine/i_key.h"
 #include "engine/m_state.h"
@@ -122,8 +126,7 @@ TEST_F(GameState, FiftyOneLeavesTheGameForTheMainMenu) {
     Enter(2);
     GAMESTATE_SetState(51);
     const Names calls = Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[1], "GAME_Exit");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SOUNDSYSTEM_StopAll"), calls.end());  // the game's resources go
     EXPECT_EQ(STATE_nState, STATE_MENU);
     EXPECT_EQ(GAMESTATE_nState, 51);
     EXPECT_EQ(GAMESTATE_fpDraw, nullptr);
@@ -266,24 +269,30 @@ TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
 }
 
 TEST_F(GameState, EnteringFromTheClassConfirmationStartsANewGame) {
-    GAMEINFO_nActiveSlot = 2;
+    MEM_Reset();
+    MEM_Create();
+    CHARSYSTEM_Create();
+    GAMEINFO_nActiveSlot = 0;
     CREATECHARACTER_nFocusClass = 4;
+    PLAYER_pMainPlayer = nullptr;
+    std::memcpy(CHARSYSTEM_pHeroName, "Old", 4);
     STATE_nState = STATE_CONFIRMCHAR;
     STATE_Set(STATE_GAME);
-    const std::vector<host::TraceEntry> calls = host::trace_take();
-    std::vector<std::string> names;
-    for (const host::TraceEntry& e : calls) names.push_back(e.name);
-    EXPECT_EQ(names, (Names{"GAME_ExitSelectCharacter", "GAME_StartNewGame", "VP_Create", "VP_ObjectInit", "TouchUIView_Init"}));
-    EXPECT_EQ(calls[1].a, 2);
-    EXPECT_EQ(calls[1].b, 4);
-    EXPECT_EQ(calls[1].c, 1);  // an empty name
-    EXPECT_EQ(calls[1].d, 0);
+    ASSERT_NE(PLAYER_pMainPlayer, nullptr);  // the hero of the chosen class
+    EXPECT_EQ(PLAYER_pMainPlayer->nClass, 4);
+    EXPECT_EQ(CHARSYSTEM_pHeroName[0], '\0');  // with an empty name
+    Names calls = Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(Names(calls.end() - 3, calls.end()), (Names{"VP_Create", "VP_ObjectInit", "TouchUIView_Init"}));
 
+    CHARACTER* hero = PLAYER_pMainPlayer;
     STATE_nState = STATE_SAVESLOT;  // a resumed game starts elsewhere
     STATE_Set(STATE_GAME);
     EXPECT_EQ(Calls(), (Names{"VP_Create", "VP_ObjectInit", "TouchUIView_Init"}));
-    GAMEINFO_nActiveSlot = 0;
+    EXPECT_EQ(PLAYER_pMainPlayer, hero);
     CREATECHARACTER_nFocusClass = 0;
+    CHARSYSTEM_Reset();
+    MEM_Reset();
 }
 
 }  // namespace
