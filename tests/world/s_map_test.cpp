@@ -375,20 +375,19 @@ TEST_F(MapTest, PortalMapsReplaceEveryMonsterEntry) {
         EXPECT_EQ(produced, c.produced);
     }
     // Positions: the return NPC at (400, 592); bosses at the entry's tile corner.
-    gPortalType = 100;
-    gPortalPrevMapID = 7;
-    MAP_Load(214);
-    CHARACTER* npc = CHARSYSTEM_Find(CHAR_KIND_NPC, 528);
-    ASSERT_NE(npc, nullptr);
-    EXPECT_EQ(npc->x, 400);
-    EXPECT_EQ(npc->y, 592);
-    gPortalType = 101;
-    gPortalPrevMapID = 80;
-    MAP_Load(215);
-    CHARACTER* boss = CHARSYSTEM_Find(CHAR_KIND_MONSTER, 480);
-    ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(boss->x, 48);
-    EXPECT_EQ(boss->y, 48);
+    const struct {
+        int type, origin, map, kind, id, x, y;
+    } places[] = {{100, 7, 214, CHAR_KIND_NPC, 528, 400, 592}, {101, 80, 215, CHAR_KIND_MONSTER, 480, 48, 48}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.id);
+        gPortalType = p.type;
+        gPortalPrevMapID = p.origin;
+        MAP_Load(static_cast<uint32_t>(p.map));
+        CHARACTER* ch = CHARSYSTEM_Find(p.kind, p.id);
+        ASSERT_NE(ch, nullptr);
+        EXPECT_EQ(ch->x, p.x);
+        EXPECT_EQ(ch->y, p.y);
+    }
 }
 
 TEST_F(MapTest, MusicAndAmbientSoundFollowTheMapUnlessAnEventPlaysMusic) {
