@@ -32,4 +32,11 @@ uint32_t Extend_GetConfigLanguage() {
     return static_cast<uint32_t>(g_nConfigLanguage);
 }
 
+int32_t GetDeviceWidth() {
+    const host::DeviceProfile& dev = host::device_profile();
+    return dev.screen_width > dev.screen_height ? dev.screen_width : dev.screen_height;
+}
+
+bool isEqualToIPad() { return host::device_profile().is_pad(); }
+
 void Extend_Reset() { g_nConfigLanguage = -1; }

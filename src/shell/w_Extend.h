@@ -6,5 +6,10 @@
 // traditional, 5 Chinese simplified, else 0); worked out on the first call, then cached.
 uint32_t Extend_GetConfigLanguage();
 
+// The larger side of the screen in points; 1024 or more selects the pad resolutions.
+int32_t GetDeviceWidth();
+// True when the device model name begins with "iPad": selects the pad layout of the controls.
+bool isEqualToIPad();
+
 // Forgets the cached device language (tests).
 void Extend_Reset();

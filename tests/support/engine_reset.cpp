@@ -17,6 +17,7 @@
 #include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
@@ -55,7 +56,8 @@ void ResetEngine(int64_t start_ms) {
     IMGSYS_UnLoad();
     GRPX_Reset();
     RZ_knlSetExitHook(ThrowOnExit);
-    APPINFO_nTimer = 0;
+    APPINFO_Reset();
+    host::settings_reset();
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
     GAMESTATE_nState = 0;
