@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/i_appinfo.h"
 #include "engine/main.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "graphics/w_Graphic.h"
@@ -17,15 +18,13 @@
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
-// The software frame buffer of the default resolution setting.
-const int32_t kFrameBufferWidth = 384;
-const int32_t kFrameBufferHeight = 256;
 void on_signal(int) { g_signalled = 1; }
 
 struct Options {
@@ -147,6 +146,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: bad device profile '%s'\n", profile.c_str());
         return 1;
     }
+    const std::string settings = host::app_paths().home + "/settings.ini";
+    std::string settings_error;
+    if (!host::settings_load(settings, &settings_error)) {
+        std::fprintf(stderr, "velmar: bad settings: %s\n", settings_error.c_str());
+        return 1;
+    }
     if (opt.virtual_clock) host::clock_set_virtual(true);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
@@ -191,9 +196,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: the platform layer could not start\n");
         return 1;
     }
-    // The 2D library on the GL view, with the software frame buffer of the default resolution
-    // setting; it presents every frame from here on.
-    SGL_grpInitialize(kFrameBufferWidth, kFrameBufferHeight, &view);
+    // The resolution setting, then the 2D library on the GL view with the software frame buffer
+    // of that size; it presents every frame from here on.
+    if (!InitInfo_Initialize())
+        std::fprintf(stderr, "velmar: the resolution setting could not be saved; using %ux%u\n",
+                     OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight);
+    SGL_grpInitialize(OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight, &view);
     if (g_pSGLFrameBuffer == nullptr) {
         std::fprintf(stderr, "velmar: the 2D library could not start on the display\n");
         UninitializeApp();
