@@ -297,7 +297,7 @@ bool InitInfo_Save() {
 
 // ---- agree.dat ----
 
-bool GMAELOADER_DownLoadCheck() { return FILE_IsExist(kAgreeFile); }
+int32_t GMAELOADER_DownLoadCheck() { return FILE_IsExist(kAgreeFile) ? 1 : 0; }
 
 void SetDataToVersion(const uint8_t* version) {
     if (version == nullptr) return;

@@ -73,8 +73,8 @@ bool InitInfo_Save();
 // Fills the record from the device's table; an index outside 0..2 takes the device's default.
 void OriginalDisplay_ConfigInfo(int32_t index, ORIGINALDISPLAY_INFO* info);
 
-// agree.dat: true when it exists (the terms were accepted once).
-bool GMAELOADER_DownLoadCheck();
+// 1 when agree.dat exists (the terms were accepted on an earlier launch), else 0.
+int32_t GMAELOADER_DownLoadCheck();
 // Writes the 3 version bytes of the accepted terms into agree.dat.
 void SetDataToVersion(const uint8_t* version);
 

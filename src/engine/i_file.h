@@ -30,6 +30,9 @@ bool FILE_IsExist(const char* name);
 // Replaces the Documents-area file with the n bytes so that a crash leaves the old file or the
 // new one whole (temporary file, flush, rename); true on success.
 bool FILE_Replace(const char* name, const void* data, int32_t n);
+// Removes the Documents-area file; refuses a name that is absolute or climbs out with "..".
+// True when it was removed.
+bool FILE_Remove(const char* name);
 
 // The bundle resource in a zero-filled heap block (free with RZ_knlFree) and its size; or
 // the value -1 not found, -2 read failed, -3 no memory.

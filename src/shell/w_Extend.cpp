@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/host_device.h"
+#include "platform/RZ_statistics.h"
 
 namespace {
 
@@ -38,5 +39,22 @@ int32_t GetDeviceWidth() {
 }
 
 bool isEqualToIPad() { return host::device_profile().is_pad(); }
+namespace {
+// The outcome of the install statistics matters to nobody.
+void STTCallback(int32_t) {}
+}  // namespace
+
+void Extend_DownloadCheck() { RZ_hlpDownloadCheck("1062", 0, STTCallback); }
+
+// Least form until the terms' property list lands: version 1.0.0.
+void GetVersionFromClause(uint8_t* version) {
+    if (version == nullptr) return;
+    version[0] = 1;
+    version[1] = 0;
+    version[2] = 0;
+}
+
+// Least form until the notice request lands.
+int32_t Extend_RequestNotice() { return 0; }
 
 void Extend_Reset() { g_nConfigLanguage = -1; }
