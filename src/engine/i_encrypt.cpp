@@ -21,28 +21,21 @@ int32_t ENCRYPT_Process2(uint8_t* buffer, uint32_t n, uint32_t mode, const char*
     const size_t length = std::strlen(passphrase);
     const std::vector<uint8_t> table = key_table();
     const uint8_t* phrase = reinterpret_cast<const uint8_t*>(passphrase);
+    const bool scramble = mode == 0;
+    const uint32_t start = scramble ? static_cast<uint32_t>(MATH_GetRandom(0, 255)) & 0xFFu : buffer[n + 1];
     uint32_t scrambled_sum = 0, plain_sum = 0;
-    if (mode == 0) {
-        const uint32_t start = static_cast<uint32_t>(MATH_GetRandom(0, 255)) & 0xFFu;
-        buffer[n + 1] = static_cast<uint8_t>(start);
-        for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t at = start + i;
-            const uint8_t key = static_cast<uint8_t>(table[at & 0xFFu] + phrase[at % length]);
-            plain_sum += buffer[i];
-            buffer[i] ^= key;
-            scrambled_sum += buffer[i];
-        }
-        buffer[n] = static_cast<uint8_t>(scrambled_sum);
-        buffer[n + 2] = static_cast<uint8_t>(plain_sum);
-        return 1;
-    }
-    const uint32_t start = buffer[n + 1];
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t at = start + i;
         const uint8_t key = static_cast<uint8_t>(table[at & 0xFFu] + phrase[at % length]);
-        scrambled_sum += buffer[i];
+        const uint8_t before = buffer[i];
         buffer[i] ^= key;
-        plain_sum += buffer[i];
+        plain_sum += scramble ? before : buffer[i];
+        scrambled_sum += scramble ? buffer[i] : before;
     }
-    return (static_cast<uint8_t>(scrambled_sum) == buffer[n] && static_cast<uint8_t>(plain_sum) == buffer[n + 2]) ? 1 : 0;
+    if (!scramble)
+        return (static_cast<uint8_t>(scrambled_sum) == buffer[n] && static_cast<uint8_t>(plain_sum) == buffer[n + 2]) ? 1 : 0;
+    buffer[n] = static_cast<uint8_t>(scrambled_sum);
+    buffer[n + 1] = static_cast<uint8_t>(start);
+    buffer[n + 2] = static_cast<uint8_t>(plain_sum);
+    return 1;
 }

@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "host/host_settings.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
+#include "shell/startup_records.h"
 
 namespace {
 
@@ -173,31 +173,9 @@ int main(int argc, char** argv) {
     host::GLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
 
     // The start-up records, filled the way the game view fills them.
-    RZ_GraphicConf graphic{};
-    graphic.size = sizeof graphic;
-    graphic.rendererType = 6;
-    graphic.view = &view;
-    graphic.displayOrientation = 1;
-    graphic.sw = static_cast<uint32_t>(dev.pixel_width());
-    graphic.sh = static_cast<uint32_t>(dev.pixel_height());
-    graphic.fw = 480;
-    graphic.fh = 320;
-    graphic.bpp = 16;
-    static const RZ_SoundGroup groups[2] = {{"SE", 0}, {"BGM", 1}};
-    RZ_SoundConf sound{};
-    sound.size = sizeof sound;
-    sound.type = 3;
-    sound.view = &view;
-    sound.effectPlayerCount = 8;
-    sound.bgmPlayerCount = 2;
-    sound.maxChannels = 32;
-    std::strncpy(sound.eventFile, "Velmar_Dresk.fev", sizeof sound.eventFile - 1);
-    sound.groupCount = 2;
-    sound.groups = groups;
-    RZ_AppConf app{};
-    app.size = sizeof app;
-    app.version1 = 0x1020003;
-    if (!InitializeAppEx(nullptr, &graphic, &sound, &app)) {
+    StartupRecords records = MakeStartupRecords(&view, static_cast<uint32_t>(dev.pixel_width()),
+                                                static_cast<uint32_t>(dev.pixel_height()));
+    if (!InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app)) {
         std::fprintf(stderr, "velmar: the platform layer could not start\n");
         return 1;
     }
