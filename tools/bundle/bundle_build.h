@@ -20,6 +20,8 @@ inline constexpr int kNPCInfoTable = 47;    // NPCINFOBASE
 inline constexpr int kMapInfoTable = 53;    // MAPINFOBASE
 inline constexpr const char* kGameFile = "game.dat";
 inline constexpr const char* kIndependentTextFile = "memorytext_e.dat";
+// The bundle's information: identifier and version, from the "info" object of bundle.json.
+inline constexpr const char* kInfoFile = "Info.plist";
 // The name the installer walks past without installing anything.
 inline constexpr const char* kSkippedInstallName = "filetext.dat";
 
