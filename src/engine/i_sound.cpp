@@ -13,3 +13,4 @@ void SOUNDSYSTEM_Create() {}
 void SOUNDSYSTEM_Play(int32_t id) { host::trace("SOUNDSYSTEM_Play", id); }
 void SOUNDSYSTEM_StopBGM() { host::trace("SOUNDSYSTEM_StopBGM"); }
 void SOUNDSYSTEM_StopAmbient() { host::trace("SOUNDSYSTEM_StopAmbient"); }
+void SOUNDSYSTEM_PlayReserved() {}

@@ -16,4 +16,6 @@ void SOUNDSYSTEM_Create();
 // Plays a sound effect at full volume.
 void SOUNDSYSTEM_Play(int32_t id);
 void SOUNDSYSTEM_StopBGM();
+// A hook run after the characters' frame; empty.
+void SOUNDSYSTEM_PlayReserved();
 void SOUNDSYSTEM_StopAmbient();

@@ -1,6 +1,8 @@
 // Least form until this module lands.
 #include "world/s_item.h"
 
+#include "engine/i_exceldata.h"
+#include "engine/i_mem.h"
 #include "host/host_trace.h"
 
 namespace {
@@ -34,4 +36,25 @@ int32_t ITEM_GetItemData(const ITEM* item) {
 void ITEMPOOL_Free(ITEM* item) {
     host::trace("ITEMPOOL_Free", item != nullptr);
     if (item != nullptr) item->nPoolFlag = 0;
+}
+
+const uint8_t* ITEMDATABASE_GetRow(int32_t id) { return EXCELDATA_GetRowSized(EXCELDATA_ITEMDATABASE, id, 17); }
+
+const uint8_t* ITEMCLASSBASE_GetRow(int32_t itemClass) {
+    return EXCELDATA_GetRowSized(EXCELDATA_ITEMCLASSBASE, itemClass, 5);
+}
+
+int32_t ITEMDATABASE_GetClass(int32_t id) {
+    const uint8_t* row = ITEMDATABASE_GetRow(id);
+    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 2));
+}
+
+int32_t ITEMCLASSBASE_GetFlag(int32_t itemClass) {
+    const uint8_t* row = ITEMCLASSBASE_GetRow(itemClass);
+    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 2));
+}
+
+int32_t ITEMCLASSBASE_GetSlot(int32_t itemClass) {
+    const uint8_t* row = ITEMCLASSBASE_GetRow(itemClass);
+    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 4));
 }

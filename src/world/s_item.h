@@ -23,3 +23,11 @@ ITEM* ITEMSYSTEM_CreateItem(uint16_t id);
 int32_t ITEM_GetItemData(const ITEM* item);
 // Returns an item and its option nodes to the pools.
 void ITEMPOOL_Free(ITEM* item);
+
+// Rows of the item tables; null for an id outside the table.
+const uint8_t* ITEMDATABASE_GetRow(int32_t id);
+const uint8_t* ITEMCLASSBASE_GetRow(int32_t itemClass);
+// Fields of the item data and item class rows; 0 for a missing row.
+int32_t ITEMDATABASE_GetClass(int32_t id);
+int32_t ITEMCLASSBASE_GetFlag(int32_t itemClass);
+int32_t ITEMCLASSBASE_GetSlot(int32_t itemClass);

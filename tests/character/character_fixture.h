@@ -3,8 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "character/s_act.h"
+#include "character/s_buff.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
+#include "character/s_effect.h"
 #include "engine/gamedata_fixture.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_memorytext.h"
@@ -27,6 +30,10 @@ protected:
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);
         CHARSTATEPOOL_Create();
         ASSERT_NE(CHARSTATEPOOL_pPool, nullptr);
+        ACTPOOL_Create();
+        ASSERT_NE(ACTPOOL_pPool, nullptr);
+        BUFFSYSTEM_Create();
+        EFFECTPOOL_Create();
         NAMEHIDESYSTEM_Initialize();
         CHARSYSTEM_nHeroMercenarySlot = 0;
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
@@ -37,6 +44,9 @@ protected:
         CHARSYSTEM_pPool = nullptr;
         CHARSTATEPOOL_pPool = nullptr;
         CHARSTATEPOOL_pListPool = nullptr;
+        ACTPOOL_Reset();
+        BUFFPOOL_Reset();
+        EFFECTPOOL_Reset();
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
         for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         NAMEHIDESYSTEM_Initialize();

@@ -64,7 +64,7 @@ TEST_F(CharacterTest, ClearAllDestroysUsedRecordsAndKeepsTheirSituations) {
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_PARKED);
     EXPECT_EQ(b->pStateList, nullptr);
     std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ACTPOOL_FreeList"), 2);  // the two used records only
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "PATHPOOL_FreeList"), 2);  // the two used records only
     CHARSYSTEM_Initialize();
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_FREE);
     EXPECT_EQ(CHARSYSTEM_Allocate(), a);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "character/s_act.h"
+#include "character/s_buff.h"
+#include "character/s_effect.h"
 #include "world/s_item.h"
 
 namespace {
@@ -40,23 +42,32 @@ TEST_F(CharacterTest, InitializeSetsTheDefaultsAndKeepsTheSituation) {
 
 TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     CHARACTER* ch = CHARSYSTEM_Allocate();
-    ACT walk{1, 1, -2, -2, 1, 0, nullptr};
-    ch->pActList = &walk;
-    ch->pAction = &walk;
-    ch->pDefaultAttack = &walk;
+    ACT* walk = ACTPOOL_Allocate();
+    walk->nID = 1;
+    ACTPOOL_AddTail(&ch->pActList, walk);
+    ch->pAction = walk;
+    ch->pDefaultAttack = walk;
     CHARSTATELIST_AddHead(&ch->pStateList, CHARSTATEPOOL_Allocate());
+    BUFF* buff = BUFFPOOL_Allocate();
+    ch->pBuffList = buff;
+    EFFECT* effect = EFFECTPOOL_Allocate();
+    EFFECTLIST_AddHead(&ch->pEffectList, effect);
     ITEM* helmet = ITEMSYSTEM_CreateItem(1);
     ITEM* sword = ITEMSYSTEM_CreateItem(2);
     ch->pEquip[0] = helmet;
     ch->pEquip[6] = sword;
     host::trace_take();
     CHAR_Destroy(ch);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "PATHPOOL_FreeList", "BUFFPOOL_FreeList",
-                                                 "EFFECTPOOL_FreeList", "ITEMPOOL_Free", "ITEMPOOL_Free"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"PATHPOOL_FreeList", "ITEMPOOL_Free", "ITEMPOOL_Free"}));
     EXPECT_EQ(ch->pActList, nullptr);
     EXPECT_EQ(ch->pAction, nullptr);  // it pointed into the returned list
     EXPECT_EQ(ch->pDefaultAttack, nullptr);
     EXPECT_EQ(ch->pStateList, nullptr);
+    EXPECT_EQ(ch->pBuffList, nullptr);
+    EXPECT_EQ(ch->pEffectList, nullptr);
+    EXPECT_EQ(ACTPOOL_pListPool, walk);  // each node went back to its pool
+    EXPECT_EQ(BUFFPOOL_pListPool, buff);
+    EXPECT_EQ(EFFECTPOOL_pListPool, effect);
     for (ITEM* item : ch->pEquip) EXPECT_EQ(item, nullptr);
     EXPECT_EQ(helmet->nPoolFlag & 1, 0);  // both items went back to their pool
     EXPECT_EQ(sword->nPoolFlag & 1, 0);
