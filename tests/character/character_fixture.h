@@ -1,7 +1,12 @@
-// A fresh engine pool with the character and status pools, and the sample bundle's tables and
-// English texts loaded.
+// A fresh engine pool with the character and node pools, and the sample bundle's tables and
+// English texts loaded; and the same over the whole sample game (installed packs, sprite pools,
+// a 480 x 320 frame buffer) for the tests that draw characters.
 #pragma once
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
@@ -13,9 +18,12 @@
 #include "engine/i_memorytext.h"
 #include "gamestate/state_game.h"
 #include "host/host_trace.h"
+#include "engine/main.h"
+#include "support/sample_game.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
+#include "world/s_quest.h"
 
 namespace chartest {
 
@@ -58,6 +66,56 @@ protected:
         for (const host::TraceEntry& e : host::trace_take()) names.push_back(e.name);
         return names;
     }
+};
+
+// The default attribute table of the attribute cache's least form, put back after each test.
+class SavedAttributes {
+public:
+    SavedAttributes() { std::copy(std::begin(CHAR_nDefaultAttr), std::end(CHAR_nDefaultAttr), saved_); }
+    ~SavedAttributes() { std::copy(std::begin(saved_), std::end(saved_), CHAR_nDefaultAttr); }
+
+private:
+    int32_t saved_[CHAR_ATTR_COUNT];
+};
+
+class SampleCharacterTest : public testsupport::SampleGameTest {
+protected:
+    void SetUp() override {
+        testsupport::SampleGameTest::SetUp();
+        ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
+        CHARSYSTEM_Create();
+        ASSERT_NE(CHARSYSTEM_pPool, nullptr);
+        CHARSTATEPOOL_Create();
+        ACTPOOL_Create();
+        BUFFSYSTEM_Create();
+        EFFECTPOOL_Create();
+        QUESTSYSTEM_Create();
+        CHARSYSTEM_nHeroMercenarySlot = 0;
+        for (CHARACTER*& c : PARTY_pChar) c = nullptr;
+        g_nGlobalFrame = 0;
+        g_nGlobalCoolTimeCount = 0;
+        host::trace_take();
+    }
+    void TearDown() override {
+        for (CHARACTER*& c : PARTY_pChar) c = nullptr;
+        NAMEHIDESYSTEM_Initialize();
+        g_nGlobalFrame = 0;
+        g_nGlobalCoolTimeCount = 0;
+        testsupport::SampleGameTest::TearDown();
+    }
+    // Names of the recorded calls since the last look, oldest first.
+    static std::vector<std::string> Calls() {
+        std::vector<std::string> names;
+        for (const host::TraceEntry& e : host::trace_take()) names.push_back(e.name);
+        return names;
+    }
+    // The ids of a character's learned acts in list order.
+    static std::vector<int> Acts(const CHARACTER* ch) {
+        std::vector<int> ids;
+        for (const ACT* a = ch->pActList; a != nullptr; a = a->pNext) ids.push_back(a->nID);
+        return ids;
+    }
+    SavedAttributes attributes_;
 };
 
 }  // namespace chartest
