@@ -6,6 +6,7 @@
 #include "character/s_checktime.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"
+#include "graphics/i_snasys.h"
 #include "support/game_tables.h"
 #include "world/s_event.h"
 #include "world/s_item.h"
@@ -329,6 +330,18 @@ TEST_F(SampleCharacterTest, ANewMercenaryOpensASeededShareOfItsTrainableSlots) {
         EXPECT_EQ(ch.nSkillOpen, c.after);
     }
     CHARSYSTEM_CreateSkillOpen(nullptr);
+}
+
+TEST_F(SampleCharacterTest, ARevivalLastsAsLongAsItsAnimation) {
+    const int count = SNASYS_GetFrameSize(1, 1545);
+    ASSERT_EQ(count, 36);  // six pictures, two frames each, three times
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    CHAR_SetSituation(hero, CHAR_SITUATION_REVIVING);
+    GAMESTATE_nState = 2;
+    for (int frame = 1; frame < count; ++frame) CHARSYSTEM_Process();
+    EXPECT_EQ(hero->nSituation, CHAR_SITUATION_REVIVING);
+    CHARSYSTEM_Process();
+    EXPECT_EQ(hero->nSituation, CHAR_SITUATION_ACTIVE);
 }
 
 TEST_F(SampleCharacterTest, PortraitsAreFoundByKindAndId) {
