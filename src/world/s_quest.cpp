@@ -11,3 +11,6 @@ int32_t GetCharByte(uint32_t lead) {
     if ((b & 0xFEu) == 0xFCu) return 6;
     return 0;
 }
+
+// Least form: no quest popup has a title yet.
+void DrawQuestTitle() {}

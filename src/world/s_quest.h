@@ -5,3 +5,5 @@
 // Bytes of the UTF-8 character that starts with this lead byte: 1 to 6, or 0 for a
 // continuation byte (10xxxxxx), 0xFE and 0xFF. Only the low 8 bits are looked at.
 int32_t GetCharByte(uint32_t lead);
+// Draws the title lines of the current quest popup centred on the screen.
+void DrawQuestTitle();

@@ -9,18 +9,6 @@
 
 namespace sprtest {
 
-int CreateSpriteSystem() {
-    if (SNASYS_Create() != 1) return 0;
-    for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
-        SGRP_Initialize(&SNASYS_groupSprite[p]);
-        SGRP_Initialize(&SNASYS_groupFrame[p]);
-        SGRP_Initialize(&SNASYS_groupAnimation[p]);
-        SGRP_Initialize(&SNASYS_groupCostume[p]);
-        SNASYS_CreateGroup(p);
-    }
-    return 1;
-}
-
 void SpriteScreen::SetUp() {
     MEM_Reset();
     MEM_Create();
