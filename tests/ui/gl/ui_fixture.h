@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,7 +39,9 @@ inline Quad QuadOf(const glrec::Draw& d) {
         y0 = std::min(y0, d.vertex[2 * i + 1]);
         y1 = std::max(y1, d.vertex[2 * i + 1]);
     }
-    return {flattest::Px(x0), flattest::Px(y0), flattest::Px(x1 - x0), flattest::Px(y1 - y0)};
+    // Part draws may sit a fraction of a texel off the pixel grid.
+    auto px = [](int32_t v) { return std::round(flattest::Px(v) * 100) / 100; };
+    return {px(x0), px(y0), px(x1 - x0), px(y1 - y0)};
 }
 
 class UiTest : public flattest::FlatTest {
