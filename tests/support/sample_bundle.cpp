@@ -34,7 +34,7 @@ int CreateSpriteSystem() {
 bool LoadSampleData() { return EXCELDATA_Create() && GMAELOADER_LanguageSetting(); }
 
 bool InstallSamplePacks(std::string* error) {
-    if (!LoadSampleData()) {
+    if (EXCELDATA_pData == nullptr && !LoadSampleData()) {
         if (error) *error = "the game data or the texts did not load";
         return false;
     }

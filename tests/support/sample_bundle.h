@@ -15,7 +15,7 @@ int CreateSpriteSystem();
 // With the pool created and the paths on the sample bundle: the game data tables and the texts of
 // the device language; true on success.
 bool LoadSampleData();
-// LoadSampleData, then the install of the packs into Documents, the file pack and the sprite
+// LoadSampleData unless the tables are loaded, then the install of the packs into Documents, the file pack and the sprite
 // pools; true on success, else false with the loader's message in *error.
 bool InstallSamplePacks(std::string* error);
 
