@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+// Loads the image font's sprites (once, at loading).
+void IMGFONT_Create();
 // One glyph of the set at (x, y) in a frame-buffer colour.
 void IMGFONT_DrawChar(int32_t character, int32_t set, int32_t x, int32_t y, uint32_t color);
 // A text in the set; alignment 1 takes x as the right end, 2 as the centre. The width.

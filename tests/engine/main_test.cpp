@@ -13,7 +13,7 @@
 #include "frontend/state_menu.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_paths.h"
@@ -37,16 +37,19 @@ using testsupport::RunFor;
 
 class Applet : public ::testing::Test {
 protected:
-    // Every boot creates the pool afresh.
+    // Boot step 4 reads and writes the settings files of a home folder; every boot creates the
+    // pool afresh.
     void SetUp() override {
         testsupport::ResetEngine();
         MEM_Reset();
+        ASSERT_TRUE(host::paths_init(home.path()));
     }
     void TearDown() override {
         testsupport::ResetEngine();
         host::paths_reset();
         MEM_Reset();
     }
+    testsupport::TempDir home;
 
     // Launches and runs the boot until the first frame has run.
     void Boot() {
@@ -62,7 +65,7 @@ protected:
     }
     // The game data and texts of the sample bundle, and the rich-text pool the message box needs.
     void UseSampleData() {
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundleDir()));
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
         ASSERT_TRUE(testsupport::LoadSampleData());
         ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
     }
@@ -404,7 +407,8 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     EXPECT_EQ(g_nPauseResumeFlag, 1);
     EXPECT_EQ(gAppSleepInfo, 1);
     EXPECT_EQ(KEY_bActive, 0);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"GAMESTATE_SetState", "SOUNDSYSTEM_StopAll"}));
+    EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"LISTBOXPOOL_FreeAll", "TouchUIView_SetState", "SOUNDSYSTEM_StopAll"}));
     // The OK box is confirmed with the select key, sent while isReleased is set.
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(g_answers, 1);

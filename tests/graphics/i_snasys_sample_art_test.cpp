@@ -37,7 +37,7 @@ protected:
         MEM_Create();
         SNASYS_Reset();
         FILEPACK_Reset();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundleDir()));
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
         GrpScreen::SetUp();
         COLOR_Initialize();
         // The init state's order: tables, texts, the install, then the sprite pools.

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/i_filepack.h"
+#include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "host/host_paths.h"
 #include "ui/s_ui_control.h"

@@ -1,35 +1,14 @@
 #include "support/sample_bundle.h"
 
-#include <cstdlib>
-
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
 #include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
-#include "graphics/i_sgrp.h"
-#include "graphics/i_snasys.h"
 
 namespace testsupport {
 
-std::string BuildDir() {
-    const char* b = std::getenv("VELMAR_BUILD_DIR");
-    return b != nullptr ? b : ".";
-}
-
-std::string SampleBundleDir() { return BuildDir() + "/bundle"; }
-
-int CreateSpriteSystem() {
-    if (SNASYS_Create() != 1) return 0;
-    for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
-        SGRP_Initialize(&SNASYS_groupSprite[p]);
-        SGRP_Initialize(&SNASYS_groupFrame[p]);
-        SGRP_Initialize(&SNASYS_groupAnimation[p]);
-        SGRP_Initialize(&SNASYS_groupCostume[p]);
-        SNASYS_CreateGroup(p);
-    }
-    return 1;
-}
+int CreateSpriteSystem() { return GAMELOADER_CreateSprites() == 1 ? 1 : 0; }
 
 bool LoadSampleData() { return EXCELDATA_Create() && GMAELOADER_LanguageSetting(); }
 

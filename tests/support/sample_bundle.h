@@ -2,11 +2,9 @@
 #pragma once
 #include <string>
 
-namespace testsupport {
+#include "support/bundle_images.h"
 
-// The build folder (VELMAR_BUILD_DIR, else the working folder) and its bundle folder.
-std::string BuildDir();
-std::string SampleBundleDir();
+namespace testsupport {
 
 // Creates the sprite pools and every pack's groups, as the staged loader does once the file
 // pack is loaded; 1 on success.

@@ -31,7 +31,7 @@ protected:
         testsupport::ResetEngine();
         MEM_Reset();
         MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundleDir()));
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
         GrpScreen::SetUp();
         COLOR_Initialize();
         use_font();

@@ -14,7 +14,7 @@
 #include "engine/i_filepack.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
-#include "flat_fixture.h"
+#include "support/flat_fixture.h"
 #include "graphics/i_snasys.h"
 #include "host/host_paths.h"
 #include "support/sample_bundle.h"
@@ -54,7 +54,7 @@ protected:
         MEM_Create();
         EXCELDATA_Reset();
         MEMORYTEXT_Reset();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundleDir()));
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
         ASSERT_TRUE(testsupport::LoadSampleData());
         GRPX_Init();
         IMGSYS_UnitLoad(5);
