@@ -14,7 +14,7 @@
 #include "ui/s_ui_textcontrol.h"
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_money.h"
-#include "world/s_npctask.h"
+#include "world/s_npc.h"
 #include "world/s_quest.h"
 
 uint8_t POPUPMSG_bOn = 0;

@@ -9,7 +9,7 @@
 
 #include "engine/i_key.h"
 #include "engine/main.h"
-#include "world/s_npctask.h"
+#include "world/s_npc.h"
 #include "ui_fixture.h"
 
 namespace {
