@@ -282,11 +282,8 @@ void UI_DrawButtonEx(int32_t style, int32_t sprite, int32_t x, int32_t y, int32_
 // ---- Other ----
 
 const char* UI_GetTableText(int32_t table, int32_t row) {
-    const uint8_t* r = EXCELDATA_GetRow(table, row);
-    if (r == nullptr) return nullptr;
-    const uint8_t size = table == EXCELDATA_TEXTDATABASE ? TEXTDATABASE_nRecordSize : SYMBOLBASE_nRecordSize;
-    if (size < 2) return nullptr;
-    return MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(r)));
+    const uint8_t* r = EXCELDATA_GetRowSized(table, row, 2);
+    return r != nullptr ? MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(r))) : nullptr;
 }
 
 void UI_DrawAttributeGauage(int32_t x, int32_t y, int32_t labelRow, int32_t value, int32_t gaugeValue,

@@ -7,7 +7,7 @@
 #include "graphics/w_ImageSystem.h"
 #include "shell/velmargl2AppDelegate.h"
 #include "touch/w_MenuList.h"
-#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "world/s_quest.h"
 
 TextControl systemTextControl;
@@ -299,21 +299,9 @@ int32_t HandleTextControlTouchEvent(TextControl* control, int32_t event, int32_t
 // ---- Colours and the scroll bar ----
 
 uint32_t GetColorFromCode(int32_t letter) {
-    switch (letter) {
-    case 'A':
-        if ((POPUPMSG_bOn & 1) && POPUPMSG_nDisplayType == 0 && POPUPMSG_fpDraw == nullptr) return Packed(255, 56, 98);
-        return Packed(191, 0, 0);
-    case 'C': return Packed(0, 255, 0);
-    case 'G': return Packed(128, 128, 128);
-    case 'O': return Packed(255, 108, 0);
-    case 'P': return Packed(255, 0, 192);
-    case 'R': return Packed(255, 0, 0);
-    case 'S': return Packed(0, 180, 255);
-    case 'V': return Packed(156, 0, 255);
-    case 'W': return Packed(255, 255, 255);
-    case 'Y': return Packed(252, 255, 0);
-    default: return Packed(0, 0, 0);
-    }
+    uint32_t r, g, b;
+    TEXTCTRL2_GetRGBFromCode(letter, &r, &g, &b);
+    return Packed(r, g, b);
 }
 
 void DrawScrollBar(int32_t x, int32_t y, int32_t height, int32_t thumbY, int32_t total, int32_t visible,

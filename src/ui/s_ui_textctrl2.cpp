@@ -369,22 +369,36 @@ void TEXTCTRL2_DrawScrollBar(TEXTCTRL2* control, int32_t x, int32_t y, int32_t h
 
 // ---- Colours ----
 
-uint32_t TEXTCTRL2_GetColorFromCode(int32_t letter) {
-    switch (letter) {
-    case 'A':
-        if ((POPUPMSG_bOn & 1) && POPUPMSG_nDisplayType == 0 && POPUPMSG_fpDraw == nullptr) return Pixel(255, 56, 98);
-        return Pixel(191, 0, 0);
-    case 'C': return Pixel(0, 255, 0);
-    case 'G': return Pixel(128, 128, 128);
-    case 'O': return Pixel(255, 108, 0);
-    case 'P': return Pixel(255, 0, 192);
-    case 'R': return Pixel(255, 0, 0);
-    case 'S': return Pixel(0, 180, 255);
-    case 'V': return Pixel(156, 0, 255);
-    case 'W': return Pixel(255, 255, 255);
-    case 'Y': return Pixel(252, 255, 0);
-    default: return Pixel(0, 0, 0);
+void TEXTCTRL2_GetRGBFromCode(int32_t letter, uint32_t* r, uint32_t* g, uint32_t* b) {
+    struct Code {
+        char letter;
+        uint8_t r, g, b;
+    };
+    static const Code kCodes[] = {{'A', 191, 0, 0},   {'C', 0, 255, 0},   {'G', 128, 128, 128}, {'O', 255, 108, 0},
+                                  {'P', 255, 0, 192}, {'R', 255, 0, 0},   {'S', 0, 180, 255},   {'V', 156, 0, 255},
+                                  {'W', 255, 255, 255}, {'Y', 252, 255, 0}};
+    *r = *g = *b = 0;
+    // "A" is brighter while a plain message box without a draw callback is open.
+    if (letter == 'A' && (POPUPMSG_bOn & 1) && POPUPMSG_nDisplayType == 0 && POPUPMSG_fpDraw == nullptr) {
+        *r = 255;
+        *g = 56;
+        *b = 98;
+        return;
     }
+    for (const Code& c : kCodes) {
+        if (c.letter == letter) {
+            *r = c.r;
+            *g = c.g;
+            *b = c.b;
+            return;
+        }
+    }
+}
+
+uint32_t TEXTCTRL2_GetColorFromCode(int32_t letter) {
+    uint32_t r, g, b;
+    TEXTCTRL2_GetRGBFromCode(letter, &r, &g, &b);
+    return Pixel(r, g, b);
 }
 
 int32_t TEXTCTRL2_GetCodeFromColorID(int32_t id) {

@@ -111,7 +111,10 @@ void TEXTCTRL2_DrawScrollBar(TEXTCTRL2* control, int32_t x, int32_t y, int32_t h
 // The display unit i; null past the count.
 const TEXTCTRL2_UNIT* TEXTCTRL2_GetUnit(const TEXTCTRL2* control, uint32_t i);
 
-// Frame-buffer colour of a colour letter ("A" changes while a plain message box is open).
+// Red, green and blue of a colour letter; black for a letter without a colour ("A" is brighter
+// while a plain message box is open).
+void TEXTCTRL2_GetRGBFromCode(int32_t letter, uint32_t* r, uint32_t* g, uint32_t* b);
+// Frame-buffer colour of a colour letter.
 uint32_t TEXTCTRL2_GetColorFromCode(int32_t letter);
 // Colour letter of an item colour id; "D" for ids without one.
 int32_t TEXTCTRL2_GetCodeFromColorID(int32_t id);

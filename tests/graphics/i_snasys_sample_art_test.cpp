@@ -29,30 +29,12 @@ namespace {
 
 using testsupport::BuildDir;
 
-class SampleArt : public grptest::GrpScreen {
+class SampleArt : public grptest::SampleBundleScreen {
 protected:
     void SetUp() override {
-        testsupport::ResetEngine();
-        MEM_Reset();
-        MEM_Create();
-        SNASYS_Reset();
-        FILEPACK_Reset();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-        GrpScreen::SetUp();
-        COLOR_Initialize();
-        // The init state's order: tables, texts, the install, then the sprite pools.
-        std::string error;
-        ASSERT_TRUE(testsupport::InstallSamplePacks(&error)) << error;
+        SampleBundleScreen::SetUp();
+        InstallPacks();
     }
-    void TearDown() override {
-        SNASYS_Reset();
-        FILEPACK_Reset();
-        GrpScreen::TearDown();
-        testsupport::ResetEngine();
-        host::paths_reset();
-        MEM_Reset();
-    }
-    testsupport::TempDir tmp;
 };
 
 struct Art {

@@ -25,31 +25,13 @@ using grptest::rgb;
 const uint16_t kInk = 0xFFFF;
 const uint16_t kPaper = 0x0000;
 
-class UiPrimitives : public grptest::GrpScreen {
+class UiPrimitives : public grptest::SampleBundleScreen {
 protected:
     void SetUp() override {
-        testsupport::ResetEngine();
-        MEM_Reset();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-        GrpScreen::SetUp();
-        COLOR_Initialize();
+        SampleBundleScreen::SetUp();
         use_font();
         GRP_nColor = kInk;
         UI_nNetTimer = 0;
-    }
-    void TearDown() override {
-        SNASYS_Reset();
-        FILEPACK_Reset();
-        GrpScreen::TearDown();
-        testsupport::ResetEngine();
-        host::paths_reset();
-        MEM_Reset();
-    }
-    // The sample bundle's packs installed, as the loader leaves them.
-    void InstallPacks() {
-        std::string error;
-        ASSERT_TRUE(testsupport::InstallSamplePacks(&error)) << error;
     }
     // The region (x, y, w, h) as rows of '#' (the colour) and '.' (anything else).
     std::vector<std::string> Art(int x, int y, int w, int h, uint16_t colour = kInk) const {
@@ -67,8 +49,6 @@ protected:
         for (int x = 0; x < width(); ++x) n += px(x, y) == colour;
         return n;
     }
-
-    testsupport::TempDir tmp;
 };
 
 TEST_F(UiPrimitives, LeftGauge) {
