@@ -1,5 +1,8 @@
 #include "support/engine_reset.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -16,6 +19,7 @@
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
+#include "host/host_net.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
@@ -43,6 +47,7 @@ void ResetEngine(int64_t start_ms) {
     host::loop_reset();
     host::clock_set_virtual(true, start_ms * 1000);
     host::device_profile_reset();
+    host::net_reset();
     Extend_Reset();
     EXCELDATA_Reset();
     MEMORYTEXT_Reset();
@@ -78,5 +83,14 @@ void ResetEngine(int64_t start_ms) {
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }
+
+bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!host::run_once(0.01)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace testsupport
