@@ -1,6 +1,7 @@
 #include "shell/ApplicationHelper.h"
 
 #include "host/host_device.h"
+#include "platform/RZ_uic.h"
 
 void GraphicManager::configure(const RZ_GraphicConf& conf) {
     screenWidth_ = static_cast<int32_t>(conf.sw);
@@ -15,6 +16,10 @@ ApplicationHelper* ApplicationHelper::create() { return new ApplicationHelper();
 
 int ApplicationHelper::initialize(void*, const RZ_GraphicConf* graphic, const RZ_SoundConf* sound,
                                   const RZ_AppConf*) {
+    if (!textInputStarted_) {
+        initializeTextInput();
+        textInputStarted_ = true;
+    }
     if (graphic == nullptr || sound == nullptr) return 0;
     if (graphic->size != 40 && graphic->size != 44) return 0;
     graphic_.configure(*graphic);
@@ -27,6 +32,10 @@ int ApplicationHelper::initialize(void*, const RZ_GraphicConf* graphic, const RZ
 void ApplicationHelper::uninitialize() {
     started_ = false;
     graphic_ = GraphicManager();
+    if (textInputStarted_) {
+        uninitializeTextInput();
+        textInputStarted_ = false;
+    }
 }
 
 void ApplicationHelper::release() { delete this; }
