@@ -158,6 +158,8 @@ bool RES_MoveToFileEx(const char* name, int32_t decompress) {
     return ok;
 }
 
+bool FILE_Remove(const char* name) { return is_local_name(name) && RZ_fsRemove(name, 1) == 0; }
+
 bool FILE_IsError(intptr_t result) { return result >= -999 && result <= -1; }
 
 bool FILE_ReadFully(intptr_t handle, uint8_t* buffer, uint32_t n) {

@@ -27,6 +27,9 @@ uint32_t FILE_GetSizeFromHandle(intptr_t handle);
 uint32_t FILE_GetFreeSpace();
 // True when the Documents-area file exists.
 bool FILE_IsExist(const char* name);
+// Removes the Documents-area file; refuses a name that is absolute or climbs out with "..".
+// True when it was removed.
+bool FILE_Remove(const char* name);
 
 // The bundle resource in a zero-filled heap block (free with RZ_knlFree) and its size; or
 // the value -1 not found, -2 read failed, -3 no memory.

@@ -140,13 +140,13 @@ bool GMAELOADER_LanguageSetting() {
         }
     }
     GMAELOADER_LanguageLoad(g_LangTypeInfo);
-    return MEMORYTEXT_Create_E(kIndependentFile);
+    return MEMORYTEXT_Create_E(MEMORYTEXT_GetFileName(-1));
 }
 
 void GMAELOADER_LanguageLoad(uint32_t language) {
     MEMORYTEXT_Destroy();
     const uint32_t used = language >= 1 && language <= 5 ? language : 0;
-    MEMORYTEXT_Create(kLanguageFiles[used]);
+    MEMORYTEXT_Create(MEMORYTEXT_GetFileName(static_cast<int32_t>(used)));
     SGL_SetLanguage(static_cast<int32_t>(used));
 }
 
@@ -159,6 +159,11 @@ void GMAELOADER_SetLanguage(int32_t language) {
 }
 
 uint32_t GetConfigLanguage() { return g_LangTypeInfo; }
+
+const char* MEMORYTEXT_GetFileName(int32_t language) {
+    if (language == -1) return kIndependentFile;
+    return kLanguageFiles[language >= 1 && language <= 5 ? language : 0];
+}
 
 void MEMORYTEXT_Reset() {
     MEMORYTEXT_pData = nullptr;

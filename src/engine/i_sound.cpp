@@ -9,3 +9,4 @@ void SOUNDSYSTEM_Destroy() {}
 void SOUNDSYSTEM_RestoreKeyTone() {}
 void SOUNDSYSTEM_PlayBGM_IPHONE(int32_t row) { host::trace("SOUNDSYSTEM_PlayBGM_IPHONE", row); }
 void SOUNDSYSTEM_PlayBGM_Ambient(int32_t row) { host::trace("SOUNDSYSTEM_PlayBGM_Ambient", row); }
+void SOUNDSYSTEM_Create() {}

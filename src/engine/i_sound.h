@@ -11,3 +11,5 @@ void SOUNDSYSTEM_RestoreKeyTone();
 void SOUNDSYSTEM_PlayBGM_IPHONE(int32_t row);
 // Plays the ambient sound of the row.
 void SOUNDSYSTEM_PlayBGM_Ambient(int32_t row);
+// Makes the sound front end's tables (once, at loading).
+void SOUNDSYSTEM_Create();

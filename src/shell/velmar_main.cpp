@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/m_state.h"
 #include "engine/main.h"
+#include "frontend/state_init.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
-#include "graphics/w_Graphic.h"
 #include "host/host_device.h"
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
@@ -138,6 +139,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, opt)) return 2;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    if (!opt.bundle.empty() && !std::filesystem::is_directory(opt.bundle)) {
+        std::fprintf(stderr, "velmar: the bundle folder '%s' does not exist\n", opt.bundle.c_str());
+        return 1;
+    }
     if (!host::paths_init(opt.home, opt.bundle)) {
         std::fprintf(stderr, "velmar: cannot use the home folder '%s'\n", opt.home.c_str());
         return 1;
@@ -199,10 +204,6 @@ int main(int argc, char** argv) {
         UninitializeApp();
         return 1;
     }
-    // The extended graphics: clip off and the game's fonts. The staged loader's fourth frame
-    // does this once it drives start-up.
-    GRPX_Init();
-
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     DelegateCall_startClet();
@@ -225,8 +226,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A run that ends on the loading error screen has failed, so that scripts notice.
+    const bool failed = STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR;
     destroyClet();
     UninitializeApp();
-    std::printf("velmar: stopped after %u frames\n", g_nGlobalFrame);
-    return 0;
+    std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
+    return failed ? 1 : 0;
 }

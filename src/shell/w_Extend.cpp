@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/host_device.h"
+#include "host/host_trace.h"
 
 namespace {
 
@@ -31,5 +32,9 @@ uint32_t Extend_GetConfigLanguage() {
     }
     return static_cast<uint32_t>(g_nConfigLanguage);
 }
+
+// Least forms until the install statistics and the notice request land.
+void Extend_DownloadCheck() { host::trace("Extend_DownloadCheck"); }
+int32_t Extend_RequestNotice() { return 0; }
 
 void Extend_Reset() { g_nConfigLanguage = -1; }

@@ -15,3 +15,5 @@ void COLOR_Initialize() {
     if (GRP_procGetPixelFromRGB == nullptr) return;
     for (int i = 0; i < 16; ++i) COLOR_nValue[i] = GRP_procGetPixelFromRGB(kRGB[i][0], kRGB[i][1], kRGB[i][2]);
 }
+
+void LISTBOXPOOL_Create() {}

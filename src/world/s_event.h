@@ -3,3 +3,12 @@
 #include <cstdint>
 
 extern int8_t EVTSYSTEM_nEventBGM;  // music requested by the running event; negative: none
+
+// Makes the interpreter, the letterbox and the done-flag bits (once, at loading).
+void EVTSYSTEM_Create();
+// Interpreter state 0, no event music.
+void EVTSYSTEM_Initialize();
+// Clears every event done flag.
+void EVTSYSTEM_InitializeVariable();
+// Starts the event.
+void EVTSYSTEM_SetReady(int32_t event);

@@ -11,3 +11,7 @@ int32_t GetCharByte(uint32_t lead) {
     if ((b & 0xFEu) == 0xFCu) return 6;
     return 0;
 }
+
+// Least forms until quest progress lands.
+void QUESTSYSTEM_Create() {}
+void QUESTSYSTEM_Initialize() {}

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "account/ActiveUserModuleManager.h"
+#include "character/s_character_system.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -24,6 +26,7 @@
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
+#include "frontend/state_init.h"
 #include "frontend/state_menu.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
@@ -33,7 +36,10 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textinput.h"
 #include "world/s_event.h"
+#include "world/s_inventory.h"
+#include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_player.h"
 
 namespace testsupport {
 namespace {
@@ -80,6 +86,14 @@ void ResetEngine(int64_t start_ms) {
     mainMenuFrameCnt = 0;
     EVTSYSTEM_nEventBGM = -1;
     MAP_nID = -1;
+    INITSTATE_nState = 0;
+    INITSTATE_FrameCnt = 0;
+    INITSTATE_LoadFrameCnt = 0;
+    RZ_ActiveUserReset();
+    CHARSYSTEM_Reset();
+    PLAYER_Initialize();
+    INVEN_Initialize();
+    ITEMSYSTEM_Initialize();
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }

@@ -7,13 +7,13 @@
 #include <array>
 #include <memory>
 
-#include "gl_recorder.h"
+#include "support/gl_recorder.h"
 #include "graphics/i_graphic.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "platform/RZ_graphic.h"
-#include "sgl_fixture.h"
+#include "support/sgl_fixture.h"
 
 namespace flattest {
 

@@ -26,6 +26,9 @@ namespace sgltest {
 // then reports the driver's own bookkeeping.
 inline host::Display* TestDisplay() {
     static host::Display* display = [] {
+        // Mesa's shader disk cache writes from a thread of its own that can end while the leak
+        // check at exit stops the threads, which brings the check down: the tests go without it.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         std::string error;
         auto d = host::display_open(true, 960, 640, "test", &error);
         if (!d) ADD_FAILURE() << "no headless display: " << error;
