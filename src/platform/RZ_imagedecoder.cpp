@@ -23,6 +23,9 @@ enum : uint32_t {
 
 // The largest buffer of decoded or converted pixels, in bytes: its size must fit 32 bits.
 const uint64_t kMaxBufferBytes = 0xFFFFFFFFull;
+// The longest side of an image, in pixels: no device takes a larger texture, and a few bytes of a
+// run-length or damaged file must not claim gigabytes.
+const uint32_t kMaxImageSide = 4096;
 
 void FreeImage(DecodedImage* image) {
     std::free(image->palette);
@@ -337,6 +340,7 @@ int32_t PNG_DecodeMemory(PNG_DecodedPixels* image, const uint8_t* data, int32_t 
         png_destroy_read_struct(&png, nullptr, nullptr);
         return 0;
     }
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     MemoryStream stream{data, size, 0};
     png_set_read_fn(png, &stream, ReadStream);
     if (setjmp(png_jmpbuf(png))) {
@@ -420,7 +424,7 @@ int32_t DecodeBMP(DecodedImage* image, const uint8_t* data, int32_t length) {
     }
     const int32_t w = image->width, h = image->height;
     const uint32_t bpp = image->bitsPerPixel;
-    if (w < 1 || h < 1 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxBufferBytes)
+    if (w < 1 || h < 1 || static_cast<uint32_t>(w) > kMaxImageSide || static_cast<uint32_t>(h) > kMaxImageSide)
         return FreeImage(image), 0;
     // The palette follows the header.
     const uint64_t paletteStart = 14ull + image->headerSize;
@@ -522,7 +526,7 @@ int32_t DecodeTGA(DecodedImage* image, const uint8_t* data, int32_t length) {
         return 0;
     }
     if (idLength > 0 && StreamSeek(&s, idLength, 1) != 0) return 0;
-    if (w == 0 || h == 0) return 0;
+    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return 0;
     uint32_t inBytes, outBytes;
     switch (depth) {
     case 24: inBytes = 3, outBytes = 3; break;

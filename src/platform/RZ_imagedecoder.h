@@ -75,7 +75,8 @@ struct MemoryStream {
 };
 
 // Decodes the image data (BMP, TGA or PNG, told by its first or last bytes) into out: 1, or 0
-// (out not filled) for data that is not such an image, is damaged, or does not fit. With
+// (out not filled) for data that is not such an image, is damaged, has a side longer than 4096
+// pixels, or does not fit. With
 // powerOfTwo the buffer's sides are the next powers of two, at least 32; the image lies in its
 // top-left corner. An unknown output format falls back to RGBA 5-5-5-1 for sources of 24 bits or
 // fewer and RGBA bytes for 32-bit ones.
@@ -120,5 +121,5 @@ struct PNG_DecodedPixels {
     uint8_t* pixels;        // system allocator; the caller frees them
 };
 // 1 when libpng read the data (an image of a kind without pixels is all zero and still 1); 0 for
-// null arguments, a size below 1 or data libpng rejects.
+// null arguments, a size below 1, a side longer than 4096 pixels or data libpng rejects.
 int32_t PNG_DecodeMemory(PNG_DecodedPixels* image, const uint8_t* data, int32_t size);

@@ -353,7 +353,8 @@ TEST(ImageDecoder, OutputFormatsFromEachSourceClass) {
 TEST(ImageDecoder, PowerOfTwoBuffers) {
     struct Case {
         int32_t w, h, pot, bw, bh;
-    } cases[] = {{5, 3, 1, 32, 32}, {33, 64, 1, 64, 64}, {5, 3, 0, 5, 3}, {33, 64, 0, 33, 64}, {1, 100, 1, 32, 128}};
+    } cases[] = {{5, 3, 1, 32, 32},     {33, 64, 1, 64, 64}, {5, 3, 0, 5, 3},
+                 {33, 64, 0, 33, 64},   {1, 100, 1, 32, 128}, {4096, 1, 1, 4096, 32}};
     for (const Case& c : cases) {
         Bmp b;
         b.w = c.w;
@@ -368,7 +369,7 @@ TEST(ImageDecoder, PowerOfTwoBuffers) {
         EXPECT_EQ(d.out.height, c.bh);
         EXPECT_EQ(d.Rgba(c.w - 1, c.h - 1), 0x102030FFu);
         if (c.pot) {
-            EXPECT_EQ(d.Rgba(c.bw - 1, 0), 0u);
+            EXPECT_EQ(d.Rgba(c.bw - 1, 0), c.w == c.bw ? 0x102030FFu : 0u);
             EXPECT_EQ(d.Rgba(0, c.bh - 1), c.h == c.bh ? 0x102030FFu : 0u);
         }
     }
@@ -511,6 +512,7 @@ TEST(ImageDecoder, BadBmpsFail) {
         with([](Bmp& b) { b.w = 0; }),
         with([](Bmp& b) { b.h = -2; }),
         with([](Bmp& b) { b.w = 0x10000; b.h = 0x10000; b.bpp = 32; }),
+        with([](Bmp& b) { b.w = 4097; b.h = 1; b.rows = {std::string(4097 * 3, '\x01')}; }),
         with([](Bmp& b) { b.rows.pop_back(); }),  // the last row missing
         runs(std::string("\x03\x05\x00\x01", 4)),                      // a run past the row
         runs(std::string("\x00\x02\x03\x00\x01\x05\x00\x01", 8)),      // a delta out of the image
@@ -582,6 +584,7 @@ TEST(ImageDecoder, TgaLayouts) {
         Tga(10, 24, 2, 1, std::string("\x82", 1) + Bgr(1)),  // a packet past the image
         Tga(10, 24, 40, 1, std::string("\x27", 1) + Bgr(1)),  // raw pixels missing
         Tga(2, 32, 0xFFFF, 0xFFFF, ""),                      // too big and no pixels
+        Tga(2, 8, 4097, 1, std::string(4097, '\x01')),     // a side past 4096
     };
     for (size_t i = 0; i < std::size(failing); ++i) {
         Decoded d;
@@ -615,6 +618,10 @@ TEST(ImageDecoder, PngKinds) {
     Decode(&deep, Png(PNG_COLOR_TYPE_RGB, 16, 1, 1, {std::string(6, '\x7F')}), 5, 1);
     ASSERT_EQ(deep.ok, 1);
     EXPECT_EQ(deep.Rgba(0, 0), 0u);
+    // Sides past 4096 pixels are refused before anything is allocated for them.
+    Decoded wide;
+    Decode(&wide, Png(PNG_COLOR_TYPE_GRAY, 8, 4097, 1, {std::string(4097, '\x20')}), 10);
+    EXPECT_EQ(wide.ok, 0);
     // A recognised type that is not decoded.
     Decoded gif;
     Decode(&gif, "GIF89a" + std::string(20, '\0'), 5);
