@@ -422,67 +422,55 @@ TEST(ImageDecoder, BmpLayouts) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(r4.Byte(x, y), want4[y][x]) << x << "," << y;
 
-    // 16 bits with an alpha mask in the header: ARGB 4-4-4-4 becomes RGBA 4-4-4-4.
-    Bmp argb;
+    // Single pixels of other layouts, by output format (x, y, value).
+    Bmp argb;  // 16 bits with an alpha mask in the header: ARGB 4-4-4-4 becomes RGBA 4-4-4-4
     argb.w = 2;
     argb.bpp = 16;
     argb.headerSize = 108;
     argb.alphaMask = 0xF000;
     argb.rows = {Le(0x8123, 2) + Le(0xF456, 2)};
-    Decoded d16;
-    Decode(&d16, argb.File(), 4);
-    ASSERT_EQ(d16.ok, 1);
-    EXPECT_EQ(d16.Value16(0, 0), 0x1238u);
-    EXPECT_EQ(d16.Value16(1, 0), 0x456Fu);
-    // A plain header holds no masks: the value stays.
-    argb.headerSize = 40;
-    Decoded plain;
-    Decode(&plain, argb.File(), 2);
-    ASSERT_EQ(plain.ok, 1);
-    EXPECT_EQ(plain.Value16(0, 0), 0x8123u);
-
-    // An old 12-byte header; its palette follows it.
-    Bmp core;
+    Bmp plain = argb;  // a plain header holds no masks: the value stays
+    plain.headerSize = 40;
+    Bmp core;  // an old 12-byte header; its palette follows it
     core.headerSize = 12;
     core.w = 2;
     core.bpp = 8;
     core.palette.assign(256, 0);
     core.palette[1] = 0x0000FF;
     core.rows = {std::string("\x01\x00", 2)};
-    Decoded dc;
-    Decode(&dc, core.File(), 5);
-    ASSERT_EQ(dc.ok, 1);
-    EXPECT_EQ(dc.Rgba(0, 0), 0x0000FFFFu);
-
-    // 15 bits widen to three bytes a pixel.
-    Bmp fifteen;
+    Bmp fifteen;  // 15 bits widen to three bytes a pixel
     fifteen.w = 2;
     fifteen.bpp = 15;
     fifteen.rows = {Le(0xF800, 2) + Le(0x07FF, 2)};
-    Decoded d15;
-    Decode(&d15, fifteen.File(), 5);
-    ASSERT_EQ(d15.ok, 1);
-    EXPECT_EQ(d15.Rgba(0, 0), 0xF80000FFu);
-    EXPECT_EQ(d15.Rgba(1, 0), 0x00F8F8FFu);
-
-    // A short palette (two entries of an 8-bit file that ends soon after) is taken as far as
-    // the file holds it.
-    Bmp tiny;
+    Bmp tiny;  // a short palette, of an 8-bit file that ends soon after, as far as the file holds it
     tiny.bpp = 8;
     tiny.palette = {0x000000, 0x445566};
-    tiny.rows = {""};
-    Decoded dt;
-    Decode(&dt, tiny.File(), 5);
-    ASSERT_EQ(dt.ok, 1);
-    EXPECT_EQ(dt.Rgba(0, 0), 0x445566FFu);
-
-    // A compression of another kind: success with nothing in it.
-    Bmp other = rle8;
+    tiny.rows = {"\x01"};
+    Bmp other = rle8;  // a compression of another kind: success with nothing in it
     other.compression = 3;
-    Decoded o;
-    Decode(&o, other.File(), 5);
-    ASSERT_EQ(o.ok, 1);
-    EXPECT_EQ(o.Rgba(0, 2), 0u);
+    struct Pixel {
+        int x, y;
+        uint32_t value;
+    };
+    struct Case {
+        const char* name;
+        const Bmp* bmp;
+        int32_t format;
+        std::vector<Pixel> pixels;
+    } cases[] = {
+        {"argb", &argb, 4, {{0, 0, 0x1238}, {1, 0, 0x456F}}},
+        {"plain", &plain, 2, {{0, 0, 0x8123}}},
+        {"core", &core, 5, {{0, 0, 0x0000FFFF}}},
+        {"fifteen", &fifteen, 5, {{0, 0, 0xF80000FF}, {1, 0, 0x00F8F8FF}}},
+        {"tiny", &tiny, 5, {{0, 0, 0x445566FF}}},
+        {"other", &other, 5, {{0, 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        Decoded d;
+        Decode(&d, c.bmp->File(), c.format);
+        ASSERT_EQ(d.ok, 1) << c.name;
+        for (const Pixel& p : c.pixels) EXPECT_EQ(d.At(c.format, p.x, p.y), p.value) << c.name;
+    }
 }
 
 TEST(ImageDecoder, BadBmpsFail) {
