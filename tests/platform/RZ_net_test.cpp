@@ -118,6 +118,18 @@ TEST_F(Net, ConnectReportsOnceFromTheLoopAndTheFirstReadWouldBlock) {
     RZ_netSocketClose(fresh);
 }
 
+TEST_F(Net, ConnectingAgainReplacesTheEarlierConnection) {
+    testsupport::TcpListener listener;
+    socket_ = reinterpret_cast<RZ_NetSocket*>(RZ_netSocket(2, 1));
+    Events first;
+    ASSERT_EQ(RZ_netSocketConnect(socket_, Loopback(), htons(testsupport::ClosedPort()), OnConnect, &first), 0);
+    ASSERT_EQ(RZ_netSocketConnect(socket_, Loopback(), htons(listener.port()), OnConnect, &events_), 0);
+    ASSERT_TRUE(RunUntil([&] { return !events_.log.empty(); }));
+    Settle();
+    EXPECT_TRUE(first.log.empty());  // the first attempt was let go without a word
+    EXPECT_EQ(events_.log, (std::vector<std::pair<char, int>>{{'c', 0}}));
+}
+
 TEST_F(Net, RefusedConnectReportsFailure) {
     socket_ = reinterpret_cast<RZ_NetSocket*>(RZ_netSocket(2, 1));
     ASSERT_EQ(RZ_netSocketConnect(socket_, Loopback(), htons(testsupport::ClosedPort()), OnConnect, &events_), 0);

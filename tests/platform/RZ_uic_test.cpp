@@ -8,6 +8,7 @@
 #include "host/host_textinput.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_uic.h"
+#include "shell/startup_records.h"
 #include "support/engine_reset.h"
 
 namespace {
@@ -18,20 +19,9 @@ class TextInput : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetEngine();
-        RZ_GraphicConf g{};
-        g.size = sizeof g;
-        g.rendererType = 6;
-        g.view = &view_;
-        g.displayOrientation = 0;
-        g.sw = 960;
-        g.sh = 640;
-        g.fw = 480;
-        g.fh = 320;
-        RZ_SoundConf sound{};
-        sound.size = sizeof sound;
-        RZ_AppConf app{};
-        app.size = sizeof app;
-        ASSERT_EQ(InitializeAppEx(nullptr, &g, &sound, &app), 1);
+        StartupRecords r = MakeStartupRecords(&view_, 960, 640);
+        r.graphic.displayOrientation = 0;  // the frame buffer's sides stay as they are when upright
+        ASSERT_EQ(InitializeAppEx(nullptr, &r.graphic, &r.sound, &r.app), 1);
     }
     void TearDown() override { testsupport::ResetEngine(); }
 
