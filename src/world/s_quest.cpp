@@ -49,3 +49,6 @@ int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc) {
 }
 
 void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
+
+// Least form: no quest popup has a title yet.
+void DrawQuestTitle() {}

@@ -28,3 +28,6 @@ int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q);
 int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc);
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();
+
+// Draws the title lines of the current quest popup centred on the screen.
+void DrawQuestTitle();

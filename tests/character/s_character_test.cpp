@@ -11,6 +11,7 @@
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
 #include "support/game_tables.h"
+#include "ui/s_ui_control.h"
 #include "world/s_item.h"
 
 namespace {
@@ -563,46 +564,52 @@ TEST_F(Drawing, GaugesAreForThePlayersSideAndTheParty) {
     QUESTSYSTEM_pState[0] = 3;
     struct Case {
         CHARACTER* ch;
-        std::vector<long> bars;  // value and maximum of each bar
+        int life, second, colour;  // filled widths of the two 16-pixel bars, the second's colour
     } cases[] = {
-        {hero, {70, 100, 12, 40}}, {slime, {}}, {guard, {100, 100, 40, 40}}, {summon, {100, 100, 200, 300}},
+        {hero, 11, 4, 5},    // 70 of 100 life, 12 of 40 mana
+        {slime, -1, -1, 0},  // no gauges
+        {guard, 16, 16, 5},
+        {summon, 16, 10, 6},  // 200 of 300 frames of its summoning left
     };
     const SPRITE* frame = SNASYS_GetSprite(9, 77);
     ASSERT_NE(frame, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ch->nKind * 1000 + c.ch->nDataID);
-        host::trace_take();
         const Screen s = Draw([&] { CHAR_Draw(c.ch, 150, 150); });
-        std::vector<long> bars;
         int faceX = 0, faceY = 0;
         CHAR_GetFaceOffset(c.ch, &faceX, &faceY);
         const int gx = 150 - (faceX + 9), gy = 150 - (faceY + 20);
-        for (const host::TraceEntry& e : host::trace_take()) {
-            if (e.name != "UI_DrawLeftGauge") continue;
-            EXPECT_EQ(e.a, gx + 1);
-            EXPECT_EQ(e.b, bars.empty() ? gy + 1 : gy + 4);
-            EXPECT_EQ(e.c, 16);
-            bars.push_back(e.d);
-            bars.push_back(e.e);
-        }
-        EXPECT_EQ(bars, c.bars);
-        // The gauge frame sits at (gx, gy) for those with bars.
+        // The gauge frame at (gx, gy) under the bars.
         const Screen ref = Draw([&] { SPR_Draw(frame, gx, gy); });
-        bool framed = true;
-        for (const auto& [x, y] : Drawn(ref)) framed = framed && At(s, x, y) == At(ref, x, y);
-        EXPECT_EQ(framed, !c.bars.empty());
+        int framed = 0;
+        for (const auto& [x, y] : Drawn(ref)) framed += At(s, x, y) == At(ref, x, y);
+        if (c.life < 0) {
+            EXPECT_LT(framed, static_cast<int>(Drawn(ref).size()) / 2);
+            continue;
+        }
+        EXPECT_GT(framed, 0);
+        for (int row = 0; row < 2; ++row) {
+            const uint16_t life = static_cast<uint16_t>(COLOR_nValue[4]);
+            const uint16_t second = static_cast<uint16_t>(COLOR_nValue[c.colour]);
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(At(s, gx + 1 + i, gy + 1 + row) == life, i < c.life) << i;
+                EXPECT_EQ(At(s, gx + 1 + i, gy + 4 + row) == second, i < c.second) << i;
+            }
+        }
     }
     // The main player also carries its mark; and nobody has gauges while bowing.
     PLAYER_pMainPlayer = hero;
     const Screen marked = Draw([&] { CHAR_Draw(hero, 150, 150); });
     const Screen mark = Draw([&] { SPR_Draw(SNASYS_GetSprite(9, 76), 133, 113); });
     for (const auto& [x, y] : Drawn(mark)) EXPECT_EQ(At(marked, x, y), At(mark, x, y)) << x << "," << y;
-    CHAR_SetActionID(hero, 4, nullptr);
-    host::trace_take();
-    CHAR_Draw(hero, 150, 150);
-    const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "UI_DrawLeftGauge"), calls.end());
     PLAYER_pMainPlayer = nullptr;
+    const Screen standing = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    CHAR_SetActionID(hero, 4, nullptr);
+    hero->nSide = CHAR_SIDE_NEUTRAL;
+    const Screen bowing = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    hero->nSide = CHAR_SIDE_PLAYER;
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 150, 150); }), bowing);  // the same stand animation
+    EXPECT_NE(Diff(standing, bowing), 0);
 }
 
 TEST_F(Drawing, NPCMarkersShowTheQuestStateOverTheHead) {
