@@ -2,31 +2,17 @@
 // land.
 #include "character/s_act.h"
 
+#include "character/s_nodelist.h"
 #include "engine/i_exceldata.h"
-#include "engine/i_mem.h"
 
 ACT* ACTPOOL_pPool;
 ACT* ACTPOOL_pListPool;
 
 void ACTSYSTEM_Create() { ACTPOOL_Create(); }
 
-void ACTPOOL_Create() {
-    ACTPOOL_pListPool = nullptr;
-    ACTPOOL_pPool = static_cast<ACT*>(MEM_Malloc(sizeof(ACT) * ACTPOOL_SIZE));
-    ACTPOOL_Initialize();
-}
+void ACTPOOL_Create() { ACTPOOL_pPool = nodelist::Create(ACTPOOL_SIZE, &ACTPOOL_pListPool, ACT_Initialize); }
 
-void ACTPOOL_Initialize() {
-    ACTPOOL_pListPool = nullptr;
-    if (ACTPOOL_pPool == nullptr) return;
-    // Linked in index order, so node 0 is handed out first.
-    for (int32_t i = ACTPOOL_SIZE - 1; i >= 0; --i) {
-        ACT* act = &ACTPOOL_pPool[i];
-        ACT_Initialize(act);
-        act->pNext = ACTPOOL_pListPool;
-        ACTPOOL_pListPool = act;
-    }
-}
+void ACTPOOL_Initialize() { nodelist::Fill(ACTPOOL_pPool, ACTPOOL_SIZE, &ACTPOOL_pListPool, ACT_Initialize); }
 
 void ACTPOOL_Reset() {
     ACTPOOL_pPool = nullptr;
@@ -46,34 +32,13 @@ void ACT_Initialize(ACT* act) {
     act->pNext = nullptr;
 }
 
-ACT* ACTPOOL_Allocate() {
-    ACT* act = ACTPOOL_pListPool;
-    if (act == nullptr) return nullptr;
-    ACTPOOL_pListPool = act->pNext;
-    ACT_Initialize(act);
-    return act;
-}
+ACT* ACTPOOL_Allocate() { return nodelist::Allocate(&ACTPOOL_pListPool, ACT_Initialize); }
 
-void ACTPOOL_Free(ACT* act) {
-    if (act == nullptr) return;
-    ACT_Initialize(act);
-    act->pNext = ACTPOOL_pListPool;
-    ACTPOOL_pListPool = act;
-}
+void ACTPOOL_Free(ACT* act) { nodelist::Free(&ACTPOOL_pListPool, act, ACT_Initialize); }
 
-void ACTPOOL_FreeList(ACT* head) {
-    while (head != nullptr) {
-        ACT* next = head->pNext;
-        ACTPOOL_Free(head);
-        head = next;
-    }
-}
+void ACTPOOL_FreeList(ACT* head) { nodelist::FreeList(head, ACTPOOL_Free); }
 
-void ACTPOOL_AddHead(ACT** list, ACT* act) {
-    if (list == nullptr || act == nullptr) return;
-    act->pNext = *list;
-    *list = act;
-}
+void ACTPOOL_AddHead(ACT** list, ACT* act) { nodelist::AddHead(list, act); }
 
 void ACTPOOL_AddTail(ACT** list, ACT* act) {
     if (list == nullptr || act == nullptr) return;
@@ -83,24 +48,10 @@ void ACTPOOL_AddTail(ACT** list, ACT* act) {
     *at = act;
 }
 
-ACT* ACTPOOL_PopHead(ACT** list) {
-    if (list == nullptr || *list == nullptr) return nullptr;
-    ACT* head = *list;
-    *list = head->pNext;
-    head->pNext = nullptr;
-    return head;
-}
+ACT* ACTPOOL_PopHead(ACT** list) { return nodelist::PopHead(list); }
 
 ACT* ACTLIST_RemoveNode(ACT** list, ACT* previous, ACT* node) {
-    if (list == nullptr || *list == nullptr || node == nullptr) return nullptr;
-    ACT* next = node->pNext;
-    if (previous == nullptr) {
-        *list = next;
-    } else {
-        previous->pNext = next;
-    }
-    ACTPOOL_Free(node);
-    return next;
+    return nodelist::RemoveNode(list, previous, node, ACTPOOL_Free);
 }
 
 // Least form until the act tables land: the class (+0) and slot (+8) of each training row.

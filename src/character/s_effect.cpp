@@ -2,7 +2,7 @@
 // placed effects are only recorded.
 #include "character/s_effect.h"
 
-#include "engine/i_mem.h"
+#include "character/s_nodelist.h"
 #include "host/host_trace.h"
 
 EFFECT* EFFECTPOOL_pPool;
@@ -17,20 +17,11 @@ void EFFECTSYSTEM_Create() { EFFECTPOOL_Create(); }
 void EFFECTSYSTEM_initialize() { EFFECTPOOL_Initialize(); }
 
 void EFFECTPOOL_Create() {
-    EFFECTPOOL_pListPool = nullptr;
-    EFFECTPOOL_pPool = static_cast<EFFECT*>(MEM_Malloc(sizeof(EFFECT) * EFFECTPOOL_SIZE));
-    EFFECTPOOL_Initialize();
+    EFFECTPOOL_pPool = nodelist::Create(EFFECTPOOL_SIZE, &EFFECTPOOL_pListPool, EFFECT_Initialize);
 }
 
 void EFFECTPOOL_Initialize() {
-    EFFECTPOOL_pListPool = nullptr;
-    if (EFFECTPOOL_pPool == nullptr) return;
-    for (int32_t i = EFFECTPOOL_SIZE - 1; i >= 0; --i) {
-        EFFECT* node = &EFFECTPOOL_pPool[i];
-        EFFECT_Initialize(node);
-        node->pNext = EFFECTPOOL_pListPool;
-        EFFECTPOOL_pListPool = node;
-    }
+    nodelist::Fill(EFFECTPOOL_pPool, EFFECTPOOL_SIZE, &EFFECTPOOL_pListPool, EFFECT_Initialize);
 }
 
 void EFFECTPOOL_Reset() {
@@ -46,43 +37,14 @@ void EFFECT_Initialize(EFFECT* node) {
     node->nAnimation = -1;
 }
 
-EFFECT* EFFECTPOOL_Allocate() {
-    EFFECT* node = EFFECTPOOL_pListPool;
-    if (node == nullptr) return nullptr;
-    EFFECTPOOL_pListPool = node->pNext;
-    EFFECT_Initialize(node);
-    return node;
-}
+EFFECT* EFFECTPOOL_Allocate() { return nodelist::Allocate(&EFFECTPOOL_pListPool, EFFECT_Initialize); }
 
-void EFFECTPOOL_Free(EFFECT* node) {
-    if (node == nullptr) return;
-    EFFECT_Initialize(node);
-    node->pNext = EFFECTPOOL_pListPool;
-    EFFECTPOOL_pListPool = node;
-}
+void EFFECTPOOL_Free(EFFECT* node) { nodelist::Free(&EFFECTPOOL_pListPool, node, EFFECT_Initialize); }
 
-void EFFECTPOOL_FreeList(EFFECT* head) {
-    while (head != nullptr) {
-        EFFECT* next = head->pNext;
-        EFFECTPOOL_Free(head);
-        head = next;
-    }
-}
+void EFFECTPOOL_FreeList(EFFECT* head) { nodelist::FreeList(head, EFFECTPOOL_Free); }
 
-void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node) {
-    if (list == nullptr || node == nullptr) return;
-    node->pNext = *list;
-    *list = node;
-}
+void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node) { nodelist::AddHead(list, node); }
 
 EFFECT* EFFECTLIST_RemoveNode(EFFECT** list, EFFECT* previous, EFFECT* node) {
-    if (list == nullptr || *list == nullptr || node == nullptr) return nullptr;
-    EFFECT* next = node->pNext;
-    if (previous == nullptr) {
-        *list = next;
-    } else {
-        previous->pNext = next;
-    }
-    EFFECTPOOL_Free(node);
-    return next;
+    return nodelist::RemoveNode(list, previous, node, EFFECTPOOL_Free);
 }
