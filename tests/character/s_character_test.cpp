@@ -958,3 +958,45 @@ TEST_F(SampleCharacterTest, TheDefaultAttackNodeFollowsTheWeapon) {
 }
 
 }  // namespace
+
+// ---- A picture of the sample characters ----
+
+namespace {
+
+using chartest::SampleCharacterTest;
+
+// Every sample character standing on the town's grass, written into the build folder for people
+// to look at: each class bare-headed and in a helmet, the monsters in their palettes, the town's
+// people and its objects.
+TEST_F(SampleCharacterTest, EverySampleCharacterStandsForItsPicture) {
+    Fill(static_cast<uint16_t>(GRP_procGetPixelFromRGB(76, 156, 60)));
+    QUESTSYSTEM_pState[0] = 0;  // the elder offers his quest
+    struct Place {
+        int kind, id, helmet;
+    };
+    std::vector<Place> places;
+    for (int k = 0; k < 6; ++k) places.push_back({CHAR_KIND_HERO, k, -1});
+    for (int k = 0; k < 6; ++k) places.push_back({CHAR_KIND_HERO, k, k % 2 == 0 ? 1 : 2});
+    for (int id : {1, 4, 3, 2, 5, 6}) places.push_back({CHAR_KIND_MONSTER, id, -1});
+    for (int id : {1, 2, 421, 3, 4, 74, 160, 420}) places.push_back({CHAR_KIND_NPC, id, -1});
+    int drawn = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
+        CHARACTER* ch = CHARSYSTEM_Produce(p.kind, p.id);
+        ASSERT_NE(ch, nullptr);
+        if (p.helmet >= 0) CHAR_SetEquipItem(ch, 0, ITEMSYSTEM_CreateItem(static_cast<uint16_t>(p.helmet)));
+        CHARSYSTEM_ResetInfoState();  // as after a map change: markers are worked out when drawn
+        const int x = 30 + static_cast<int>(i % 6) * 70;
+        const int y = 60 + static_cast<int>(i / 6) * 62;
+        const std::vector<uint16_t> before(Pixels(), Pixels() + Width() * Height());
+        CHAR_Draw(ch, x, y);
+        int changed = 0;
+        for (int j = 0; j < Width() * Height(); ++j) changed += Pixels()[j] != before[j];
+        EXPECT_GT(changed, 30) << p.kind << " " << p.id;
+        drawn += changed > 30;
+    }
+    EXPECT_EQ(drawn, static_cast<int>(places.size()));
+    WritePng("character_sample_town.png");
+}
+
+}  // namespace
