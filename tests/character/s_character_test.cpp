@@ -639,6 +639,9 @@ TEST_F(Drawing, NPCMarkersShowTheQuestStateOverTheHead) {
         ASSERT_FALSE(Drawn(mark).empty());
         for (const auto& [x, y] : Drawn(mark)) ASSERT_EQ(At(s, x, y), At(mark, x, y)) << x << "," << y;
     }
+    // A marker state past the known ones shows nothing.
+    elder->nInfoState = 9;
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(elder, 150, 150); }), body);
     // No markers during events.
     QUESTSYSTEM_pState[0] = 0;
     CHARSYSTEM_ResetInfoState();
