@@ -88,7 +88,9 @@ void ResetEngine(int64_t start_ms) {
     CHARSYSTEM_Reset();
     PLAYER_Initialize();
     INVEN_Initialize();
-    ITEMSYSTEM_Initialize();
+    ITEMSYSTEM_Reset();
+    ITEMUID_nUserCode = ITEMUID_nTime = 0;
+    ITEMUID_nIndex = 0;
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }

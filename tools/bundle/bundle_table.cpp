@@ -62,6 +62,8 @@ const TypeInfo& type_info(FieldType t) {
 constexpr std::int64_t kMaxRecordSize = 255;
 constexpr std::uint32_t kMaxRecordCount = 0xFFFF;
 constexpr std::size_t kMaxU24 = 0xFFFFFF;
+// The key of an object row that places it at a row number; the rows skipped are all zero.
+constexpr const char* kRowKey = "@row";
 
 std::string describe(const Field& f) {
     std::string s = std::string(field_type_name(f.type));
@@ -163,7 +165,7 @@ Bytes row_from_json(json_t* jr, const Table& t, const std::string& where) {
         const char* key;
         json_t* value;
         json_object_foreach(jr, key, value) {
-            if (std::string(key) == kCommentKey) continue;
+            if (std::string(key) == kCommentKey || std::string(key) == kRowKey) continue;
             auto it = std::find_if(t.fields.begin(), t.fields.end(), [&](const Field& f) { return f.name == key; });
             if (it == t.fields.end()) throw BundleError(where + ": unknown field '" + key + "'");
             const std::string at = where + ": field '" + key + "'";
@@ -217,11 +219,28 @@ Table table_from_json(json_t* root, const std::string& path) {
         throw BundleError(where + ": " + std::to_string(json_array_size(rows)) + " rows, more than the " +
                           std::to_string(kMaxRecordCount) + " a table can hold");
     }
+    std::uint32_t count = 0;
     json_array_foreach(rows, i, item) {
-        Bytes rec = row_from_json(item, t, where + ": row " + std::to_string(i));
+        json_t* place = json_is_object(item) ? json_object_get(item, kRowKey) : nullptr;
+        if (place != nullptr) {
+            const std::string at = where + ": row after " + std::to_string(count) + ": '" + kRowKey + "'";
+            const std::int64_t n = json_to_int(place, at);
+            if (n < count || n >= kMaxRecordCount) {
+                throw BundleError(at + " " + std::to_string(n) + " must lie in " + std::to_string(count) + ".." +
+                                  std::to_string(kMaxRecordCount - 1) + " (rows are placed in rising order)");
+            }
+            t.records.resize(static_cast<std::size_t>(n) * t.record_size, 0);
+            count = static_cast<std::uint32_t>(n);
+        }
+        if (count >= kMaxRecordCount) {
+            throw BundleError(where + ": " + std::to_string(count + 1) + " rows, more than the " +
+                              std::to_string(kMaxRecordCount) + " a table can hold");
+        }
+        Bytes rec = row_from_json(item, t, where + ": row " + std::to_string(count));
         t.records.insert(t.records.end(), rec.begin(), rec.end());
+        ++count;
     }
-    t.count = static_cast<std::uint32_t>(json_array_size(rows));
+    t.count = count;
     return t;
 }
 
