@@ -65,20 +65,30 @@ int32_t DefenseFormula(const ITEM* item, int32_t offset) {
     return ITEMSYSTEM_CalculateText(static_cast<int32_t>(MEM_ReadUint16(row + offset)), &a, 1);
 }
 
-// Appends text to a zero-terminated buffer of size bytes, whole characters only; a missing text
-// is empty.
-void Append(char* buffer, int32_t size, int32_t* length, const char* text) {
-    if (text == nullptr) return;
-    int32_t taken = 0;
-    while (text[taken] != '\0') {
-        const int32_t next = UTIL_GetNextTextIndex(text, taken);
-        if (*length + next >= size) break;
-        taken = next;
+// A zero-terminated text written into a buffer of size bytes: whole characters only, and nothing
+// more after the first part that had to be cut; a missing part is empty.
+struct NameWriter {
+    char* buffer;
+    int32_t size;
+    int32_t length = 0;
+    bool cut = false;
+
+    void Append(const char* text) {
+        if (text == nullptr || cut) return;
+        int32_t taken = 0;
+        while (text[taken] != '\0') {
+            const int32_t next = UTIL_GetNextTextIndex(text, taken);
+            if (length + next >= size) {
+                cut = true;
+                break;
+            }
+            taken = next;
+        }
+        std::memcpy(buffer + length, text, static_cast<size_t>(taken));
+        length += taken;
+        buffer[length] = '\0';
     }
-    std::memcpy(buffer + *length, text, static_cast<size_t>(taken));
-    *length += taken;
-    buffer[*length] = '\0';
-}
+};
 
 }  // namespace
 
@@ -197,12 +207,12 @@ const char* ITEM_GetAttackFrameDesc(const ITEM* item) {
 int32_t ITEM_GetName(const ITEM* item, char* buffer, int32_t size) {
     if (item == nullptr || buffer == nullptr || size < 1) return 0;
     buffer[0] = '\0';
-    int32_t length = 0;
+    NameWriter name{buffer, size};
     const int32_t id = ItemID(item);
     if (ITEM_IsRealBroken(item)) {
-        Append(buffer, size, &length, ClassName(ITEMDATABASE_GetClass(id)));
-        Append(buffer, size, &length, SymbolText(kSymbolBroken));
-        return length;
+        name.Append(ClassName(ITEMDATABASE_GetClass(id)));
+        name.Append(SymbolText(kSymbolBroken));
+        return name.length;
     }
     const int32_t flag = ITEM_GetClassFlag(item);
     int32_t enchant = 0;
@@ -211,18 +221,18 @@ int32_t ITEM_GetName(const ITEM* item, char* buffer, int32_t size) {
         const int32_t grade = ITEM_GetGrade(item);
         if (grade != ITEM_PLAIN_GRADE) {
             const uint8_t* row = ITEMGRADEBASE_GetRow(grade);
-            Append(buffer, size, &length, row == nullptr ? nullptr : MEMORYTEXT_GetText(MEM_ReadUint16(row)));
-            Append(buffer, size, &length, " ");
+            name.Append(row == nullptr ? nullptr : MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(row))));
+            name.Append(" ");
         }
         enchant = ITEM_GetEnchant(item);
     }
-    Append(buffer, size, &length, ITEMSYSTEM_GetSimpleName(id));
+    name.Append(ITEMSYSTEM_GetSimpleName(id));
     if (enchant > 0) {
         char number[16] = "+";
         UTIL_Itoa(enchant, number + 1, sizeof number - 1);
-        Append(buffer, size, &length, number);
+        name.Append(number);
     }
-    return length;
+    return name.length;
 }
 
 const char* ITEMSYSTEM_GetSimpleNameEx(int32_t id, int32_t flags) {
