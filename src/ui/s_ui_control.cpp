@@ -2,6 +2,7 @@
 #include "ui/s_ui_control.h"
 
 #include "graphics/i_graphic.h"
+#include "host/host_trace.h"
 
 uint32_t COLOR_nValue[16];
 
@@ -17,3 +18,5 @@ void COLOR_Initialize() {
 }
 
 void LISTBOXPOOL_Create() {}
+// Least form until the list boxes land.
+void LISTBOXPOOL_FreeAll() { host::trace("LISTBOXPOOL_FreeAll"); }

@@ -9,3 +9,5 @@ void COLOR_Initialize();
 
 // Makes the pool of 5 list boxes (once, at loading).
 void LISTBOXPOOL_Create();
+// Frees every list box of the pool of 5.
+void LISTBOXPOOL_FreeAll();

@@ -26,12 +26,6 @@ constexpr int32_t kExpressSize = 2;
 constexpr int32_t kOptionInfoKind = 2;  // ITEMOPTINFOBASE +2: option kind, 2 = skill
 constexpr int32_t kOptionKindSkill = 2;
 
-// Row of a table, or null when it is missing or shorter than width bytes.
-const uint8_t* SizedRow(int32_t table, uint8_t recordSize, int32_t row, int32_t width) {
-    if (recordSize < width) return nullptr;
-    return EXCELDATA_GetRow(table, row);
-}
-
 bool InRange(uint32_t id, uint32_t lo, uint32_t hi) { return id >= lo && id <= hi; }
 
 ITEMOPT* LastNode(ITEMOPT* node) {
@@ -303,7 +297,7 @@ int32_t ITEM_GetSkillSealID(const ITEM* item) {
         return -1;
     }
     for (const ITEMOPT* node = item->pOption; node != nullptr; node = node->pNext) {
-        const uint8_t* info = SizedRow(EXCELDATA_ITEMOPTINFOBASE, ITEMOPTINFOBASE_nRecordSize, ITEMOPT_GetID(node),
+        const uint8_t* info = EXCELDATA_GetRowSized(EXCELDATA_ITEMOPTINFOBASE, ITEMOPT_GetID(node),
                                        kOptionInfoKind + 1);
         if (info != nullptr && MEM_ReadUint8(info + kOptionInfoKind) == kOptionKindSkill) return node->nValue;
     }
@@ -337,11 +331,11 @@ ITEM* ITEMSYSTEM_CreateItem(uint32_t id) {
 // Tables
 
 const uint8_t* ITEMDATABASE_GetRow(int32_t id) {
-    return SizedRow(EXCELDATA_ITEMDATABASE, ITEMDATABASE_nRecordSize, id, kItemDataSize);
+    return EXCELDATA_GetRowSized(EXCELDATA_ITEMDATABASE, id, kItemDataSize);
 }
 
 const uint8_t* ITEMCLASSBASE_GetRow(int32_t itemClass) {
-    return SizedRow(EXCELDATA_ITEMCLASSBASE, ITEMCLASSBASE_nRecordSize, itemClass, kItemClassSize);
+    return EXCELDATA_GetRowSized(EXCELDATA_ITEMCLASSBASE, itemClass, kItemClassSize);
 }
 
 int32_t ITEMDATABASE_GetClass(int32_t id) {
@@ -412,7 +406,7 @@ int32_t ITEMSTATICBASE_FindValue(int32_t id) {
 }
 
 int32_t CONSTBASE_GetValue(int32_t row) {
-    const uint8_t* r = SizedRow(EXCELDATA_CONSTBASE, CONSTBASE_nRecordSize, row, kConstSize);
+    const uint8_t* r = EXCELDATA_GetRowSized(EXCELDATA_CONSTBASE, row, kConstSize);
     return r == nullptr ? 0 : MEM_ReadInt16(r);
 }
 
@@ -421,7 +415,7 @@ int32_t ITEMSYSTEM_CalculateText(int32_t textID, const int32_t* values, int32_t 
 }
 
 int32_t EXPRESSBASE_Calculate(int32_t row, const int32_t* values, int32_t count) {
-    const uint8_t* r = SizedRow(EXCELDATA_EXPRESSBASE, EXPRESSBASE_nRecordSize, row, kExpressSize);
+    const uint8_t* r = EXCELDATA_GetRowSized(EXCELDATA_EXPRESSBASE, row, kExpressSize);
     if (r == nullptr) return 0;
     return ITEMSYSTEM_CalculateText(static_cast<int32_t>(MEM_ReadUint16(r)), values, count);
 }

@@ -32,16 +32,11 @@ constexpr int32_t kRecipeNameItem = 33;
 constexpr int32_t kNoWeaponFrames = 13;
 constexpr int32_t kLevelRule = 100;  // chaos raises a level of 100 or less to this at most
 
-const uint8_t* SizedRow(int32_t table, uint8_t recordSize, int32_t row, int32_t width) {
-    if (recordSize < width) return nullptr;
-    return EXCELDATA_GetRow(table, row);
-}
-
 int32_t ItemID(const ITEM* item) { return static_cast<int32_t>(ITEM_GetItemData(item)); }
 
 // The text of a SYMBOLBASE row in the current language, or null.
 const char* SymbolText(int32_t row) {
-    const uint8_t* r = SizedRow(EXCELDATA_SYMBOLBASE, SYMBOLBASE_nRecordSize, row, 2);
+    const uint8_t* r = EXCELDATA_GetRowSized(EXCELDATA_SYMBOLBASE, row, 2);
     return r == nullptr ? nullptr : MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(r)));
 }
 
@@ -93,15 +88,15 @@ struct NameWriter {
 }  // namespace
 
 const uint8_t* ITEMWEAPONBASE_GetRow(int32_t row) {
-    return SizedRow(EXCELDATA_ITEMWEAPONBASE, ITEMWEAPONBASE_nRecordSize, row, kWeaponSize);
+    return EXCELDATA_GetRowSized(EXCELDATA_ITEMWEAPONBASE, row, kWeaponSize);
 }
 
 const uint8_t* ITEMDEFENSEBASE_GetRow(int32_t row) {
-    return SizedRow(EXCELDATA_ITEMDEFENSEBASE, ITEMDEFENSEBASE_nRecordSize, row, kDefenseSize);
+    return EXCELDATA_GetRowSized(EXCELDATA_ITEMDEFENSEBASE, row, kDefenseSize);
 }
 
 const uint8_t* ITEMGRADEBASE_GetRow(int32_t grade) {
-    return SizedRow(EXCELDATA_ITEMGRADEBASE, ITEMGRADEBASE_nRecordSize, grade, kGradeSize);
+    return EXCELDATA_GetRowSized(EXCELDATA_ITEMGRADEBASE, grade, kGradeSize);
 }
 
 int32_t ITEMSYSTEM_GetAbilityLevel(int32_t id) {

@@ -61,6 +61,7 @@ TEST_F(MemoryText, LastTextAndLanguageIndependentTable) {
     const int32_t count = MEMORYTEXT_nRecordCount;
     EXPECT_GT(count, 1129);
     EXPECT_STREQ(MEMORYTEXT_GetText(1129), "Loading...");
+    EXPECT_STREQ(MEMORYTEXT_GetText(3153), "The fields are quiet again. Thank you.");
     EXPECT_NE(MEMORYTEXT_GetText(count - 1), nullptr);  // the last text
     EXPECT_EQ(MEMORYTEXT_GetText(count), nullptr);      // the count
 

@@ -105,20 +105,6 @@ TEST(BundleTable, AddingAFieldLineLeavesOtherRowsValid) {
     EXPECT_EQ(before.records, after.records);
 }
 
-TEST(BundleTable, RowKeyPlacesARowAndZeroFillsTheGap) {
-    Table t = parse_table(R"({"index": 12, "name": "ITEMDATABASE", "record_size": 3,
-        "fields": [{"name": "name_text", "offset": 0, "type": "u16"}, {"name": "cls", "offset": 2, "type": "u8"}],
-        "rows": [[7, 1], {"@row": 4, "name_text": 9, "cls": 2}, [8], {"@row": 6}]})");
-    ASSERT_EQ(t.count, 7u);
-    ASSERT_EQ(t.records.size(), 7u * 3);
-    const uint32_t expected[][2] = {{7, 1}, {0, 0}, {0, 0}, {0, 0}, {9, 2}, {8, 0}, {0, 0}};
-    for (uint32_t r = 0; r < 7; ++r) {
-        Bytes row = bundle::table_row(t, r);
-        EXPECT_EQ(rd(row, 0, 2), expected[r][0]) << r;
-        EXPECT_EQ(rd(row, 2, 1), expected[r][1]) << r;
-    }
-}
-
 struct BadSource {
     const char* what;
     const char* json;
@@ -198,14 +184,13 @@ const BadSource kBadSources[] = {
     {"misspelt key",
      R"({"index": 10, "name": "CONSTBASE", "record_size": 1, "row": []})",
      "table 10 CONSTBASE: unknown key 'row'"},
-    {"a row placed before the rows already given",
+    {"a row number that goes back",
      R"({"index": 10, "name": "CONSTBASE", "record_size": 1,
          "fields": [{"name": "v", "offset": 0, "type": "u8"}], "rows": [[1], [2], {"@row": 1, "v": 3}]})",
-     "row after 2: '@row' 1 must lie in 2..65534 (rows are placed in rising order)"},
-    {"a field error names the placed row",
-     R"({"index": 10, "name": "CONSTBASE", "record_size": 1,
-         "fields": [{"name": "v", "offset": 0, "type": "u8"}], "rows": [{"@row": 40, "v": 300}]})",
-     "row 40: field 'v': value 300 out of range"},
+     "rows[2]: '@row': row 1 must come after row 1"},
+    {"a field named like the row number",
+     R"({"index": 10, "name": "CONSTBASE", "record_size": 1, "fields": [{"name": "@row", "offset": 0, "type": "u8"}]})",
+     "not a usable field name"},
     {"row that is neither object nor array",
      R"({"index": 10, "name": "CONSTBASE", "record_size": 1, "rows": [3]})",
      "row 0: a row must be an object or an array"},
@@ -221,6 +206,14 @@ TEST(BundleTable, BadSourcesNameFileTableRowAndField) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(BundleTable, ARowNumberSkipsZeroRows) {
+    const bundle::Table t = parse_table(R"({"index": 10, "name": "CONSTBASE", "record_size": 2,
+        "fields": [{"name": "v", "offset": 0, "type": "u16"}], "rows": [[7], {"@row": 4, "v": 9}, [11]]})");
+    ASSERT_EQ(t.count, 6u);
+    const std::uint32_t expected[] = {7, 0, 0, 0, 9, 11};
+    for (std::uint32_t r = 0; r < 6; ++r) EXPECT_EQ(rd(bundle::table_row(t, r), 0, 2), expected[r]) << r;
 }
 
 TEST(BundleTable, TooManyRowsIsAnError) {

@@ -62,8 +62,6 @@ const TypeInfo& type_info(FieldType t) {
 constexpr std::int64_t kMaxRecordSize = 255;
 constexpr std::uint32_t kMaxRecordCount = 0xFFFF;
 constexpr std::size_t kMaxU24 = 0xFFFFFF;
-// The key of an object row that places it at a row number; the rows skipped are all zero.
-constexpr const char* kRowKey = "@row";
 
 std::string describe(const Field& f) {
     std::string s = std::string(field_type_name(f.type));
@@ -89,7 +87,7 @@ Field field_from_json(json_t* jf, const std::string& where, int record_size) {
     Field f;
     f.name = required_string(jf, "name", where);
     const std::string at = where + ": field '" + f.name + "'";
-    if (f.name.empty() || f.name == kCommentKey) throw BundleError(at + ": not a usable field name");
+    if (f.name.empty() || f.name == kCommentKey || f.name == kRowKey) throw BundleError(at + ": not a usable field name");
     check_keys(jf, {"name", "offset", "type", "bit", "bits"}, at);
     f.offset = static_cast<int>(required_int(jf, "offset", 0, kMaxRecordSize, at));
     const std::string type = required_string(jf, "type", at);
@@ -219,28 +217,24 @@ Table table_from_json(json_t* root, const std::string& path) {
         throw BundleError(where + ": " + std::to_string(json_array_size(rows)) + " rows, more than the " +
                           std::to_string(kMaxRecordCount) + " a table can hold");
     }
-    std::uint32_t count = 0;
     json_array_foreach(rows, i, item) {
-        json_t* place = json_is_object(item) ? json_object_get(item, kRowKey) : nullptr;
-        if (place != nullptr) {
-            const std::string at = where + ": row after " + std::to_string(count) + ": '" + kRowKey + "'";
-            const std::int64_t n = json_to_int(place, at);
-            if (n < count || n >= kMaxRecordCount) {
-                throw BundleError(at + " " + std::to_string(n) + " must lie in " + std::to_string(count) + ".." +
-                                  std::to_string(kMaxRecordCount - 1) + " (rows are placed in rising order)");
+        // An object row may name its row number: the rows skipped over are all zero.
+        json_t* at = json_is_object(item) ? json_object_get(item, kRowKey) : nullptr;
+        if (at != nullptr) {
+            const std::string here = where + ": rows[" + std::to_string(i) + "]: '" + kRowKey + "'";
+            const std::int64_t row = json_to_int(at, here);
+            if (row < t.count || row >= static_cast<std::int64_t>(kMaxRecordCount)) {
+                throw BundleError(here + ": row " + std::to_string(row) + " must come after row " +
+                                  std::to_string(static_cast<std::int64_t>(t.count) - 1) + " and stay below " +
+                                  std::to_string(kMaxRecordCount));
             }
-            t.records.resize(static_cast<std::size_t>(n) * t.record_size, 0);
-            count = static_cast<std::uint32_t>(n);
+            t.records.resize(static_cast<std::size_t>(row) * t.record_size, 0);
+            t.count = static_cast<std::uint32_t>(row);
         }
-        if (count >= kMaxRecordCount) {
-            throw BundleError(where + ": " + std::to_string(count + 1) + " rows, more than the " +
-                              std::to_string(kMaxRecordCount) + " a table can hold");
-        }
-        Bytes rec = row_from_json(item, t, where + ": row " + std::to_string(count));
+        Bytes rec = row_from_json(item, t, where + ": row " + std::to_string(t.count));
         t.records.insert(t.records.end(), rec.begin(), rec.end());
-        ++count;
+        ++t.count;
     }
-    t.count = count;
     return t;
 }
 
