@@ -19,5 +19,7 @@ const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i) {
 
 // Least form until this module lands.
 int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch) {
-    return CHAR_GetAttr(ch, 13) + (CHAR_GetAttr(ch, CHAR_ATTR_MIN_DAMAGE) + CHAR_GetAttr(ch, CHAR_ATTR_MAX_DAMAGE)) / 2;
+    const int64_t mean =
+        (static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_MIN_DAMAGE)) + CHAR_GetAttr(ch, CHAR_ATTR_MAX_DAMAGE)) / 2;
+    return static_cast<int32_t>(static_cast<uint32_t>(CHAR_GetAttr(ch, 13)) + static_cast<uint32_t>(mean));
 }

@@ -86,6 +86,9 @@ int32_t Saturate(int64_t v) {
                                                    std::numeric_limits<int32_t>::max()));
 }
 
+// Sums as the value operations make them: in 32 bits, wrapping.
+int32_t Add(int32_t a, int64_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
 bool IsShield(const ITEM* item) { return (ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_SHIELD) != 0; }
 bool HoldsShield(const CHARACTER* ch) { return IsShield(CHAR_GetEquipItem(ch, kOffHandSlot)); }
 
@@ -225,7 +228,7 @@ void CHAR_UpdateAttr(CHARACTER* ch, int32_t index) {
     if (ch == nullptr || !ValidIndex(index)) return;
     int32_t& value = ch->pAttr[index];
     value = CHARSYSTEM_GetDefaultAttributeValue(ch->nKind, index);
-    if (index == CHAR_ATTR_SHIELD_BLOCK && HoldsShield(ch)) value += kShieldBlockBonus;
+    if (index == CHAR_ATTR_SHIELD_BLOCK && HoldsShield(ch)) value = Add(value, kShieldBlockBonus);
     if (ch->nKind == CHAR_KIND_MONSTER) {
         CHAR_UpdateAttrFromMonster(ch, index);
     } else {
@@ -258,22 +261,22 @@ void CHAR_UpdateAttrFromEquip(CHARACTER* ch, int32_t index, int32_t slot) {
     if ((flag & ITEMCLASS_FLAG_WEAPON) != 0) {
         const uint8_t* weapon = ITEMWEAPONBASE_GetRow(ref);
         if (slot == kWeaponSlot) {
-            if (index == CHAR_ATTR_MAX_DAMAGE) value += ITEM_GetDamage(item);
+            if (index == CHAR_ATTR_MAX_DAMAGE) value = Add(value, ITEM_GetDamage(item));
             if (weapon != nullptr) {
-                if (index == 4) value += MEM_ReadInt8(weapon + 3);
-                if (index == 10) value += static_cast<int32_t>(MEM_ReadUint8(weapon + 4));
+                if (index == 4) value = Add(value, MEM_ReadInt8(weapon + 3));
+                if (index == 10) value = Add(value, MEM_ReadUint8(weapon + 4));
                 if (index == CHAR_ATTR_ATTACK_FRAME) value = static_cast<int32_t>(MEM_ReadUint8(weapon + 2));
             }
         } else if (slot == kOffHandSlot && index == 41 && weapon != nullptr && (ch->nClass == 0 || ch->nClass == 2)) {
-            value += static_cast<int32_t>(MEM_ReadUint16(weapon + 10));
+            value = Add(value, MEM_ReadUint16(weapon + 10));
         }
     }
     if ((flag & ITEMCLASS_FLAG_ARMOUR) != 0) {
         const uint8_t* defense = ITEMDEFENSEBASE_GetRow(ref);
-        if (index == 6 && defense != nullptr) value += MEM_ReadInt8(defense + 6);
-        if (index == 7) value += ITEM_GetDefense(item);
-        if (index == 15) value += ITEM_GetMagicDefense(item);
-        if (index == CHAR_ATTR_SHIELD_DEFENSE && slot == kOffHandSlot && IsShield(item)) value += ITEM_GetDefense(item);
+        if (index == 6 && defense != nullptr) value = Add(value, MEM_ReadInt8(defense + 6));
+        if (index == 7) value = Add(value, ITEM_GetDefense(item));
+        if (index == 15) value = Add(value, ITEM_GetMagicDefense(item));
+        if (index == CHAR_ATTR_SHIELD_DEFENSE && slot == kOffHandSlot && IsShield(item)) value = Add(value, ITEM_GetDefense(item));
     }
 }
 
@@ -284,7 +287,7 @@ void CHAR_UpdateAttrFromEquipOpt(CHARACTER* ch, int32_t index, int32_t slot) {
     for (const ITEMOPT* node = item->pOption; node != nullptr; node = node->pNext) {
         const uint8_t* info = EXCELDATA_GetRowSized(EXCELDATA_ITEMOPTINFOBASE, ITEMOPT_GetID(node), kOptionInfoSize);
         if (info != nullptr && MEM_ReadUint8(info + 2) == 1 && static_cast<int32_t>(MEM_ReadUint8(info + 3)) == index) {
-            ch->pAttr[index] += ITEM_GetOptionValue(item, node);
+            ch->pAttr[index] = Add(ch->pAttr[index], ITEM_GetOptionValue(item, node));
         }
     }
 }
@@ -383,8 +386,8 @@ void CHAR_UpdateAttrFromMonster(CHARACTER* ch, int32_t index) {
         case CHAR_ATTR_MAX_LIFE: value = Saturate(value + static_cast<int64_t>(value) * extra * 50 / 100); break;
         case CHAR_ATTR_SIGHT: {
             const int32_t highest = CHARSYSTEM_GetDefaultAttributeValue(ch->nKind, CHAR_ATTR_SIGHT) + 8;
-            value = std::min(std::max(value + levelAbove, 4), highest);
-            if (MAP_nID == kGuardedMap) value += 20;
+            value = Saturate(std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(value) + levelAbove, 4), highest));
+            if (MAP_nID == kGuardedMap) value = Add(value, 20);
             CHARBOSS_GetSight(ch, &value);
             CHARGUARD_GetSight(ch, &value);
             break;
@@ -564,7 +567,9 @@ int32_t CHAR_GetStat(CHARACTER* ch, int32_t stat) {
            CHAR_GetStatSub(ch, stat);
 }
 
-int32_t CHAR_GetSight(CHARACTER* ch) { return CHAR_GetAttr(ch, CHAR_ATTR_SIGHT) + CHAR_GetAttr(ch, CHAR_ATTR_REACH); }
+int32_t CHAR_GetSight(CHARACTER* ch) {
+    return Saturate(static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_SIGHT)) + CHAR_GetAttr(ch, CHAR_ATTR_REACH));
+}
 
 int32_t CHAR_GetNormalMagicDamage(CHARACTER* ch) {
     return Saturate(static_cast<int64_t>(CHAR_GetDefaultMagicDamage(ch)) * (1000 + CHAR_GetAttr(ch, 18)) / 1000);

@@ -1,5 +1,6 @@
 #include "world/s_item_stat.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/i_exceldata.h"
@@ -160,16 +161,17 @@ int32_t ITEM_GetMagicDefense(const ITEM* item) {
 int32_t ITEMSYSTEM_GetGradeValue(int32_t value, int32_t grade) {
     const uint8_t* row = ITEMGRADEBASE_GetRow(grade);
     const int32_t percent = row == nullptr ? 0 : MEM_ReadInt8(row + 2);
-    int32_t d = static_cast<int32_t>(static_cast<int64_t>(value) * percent / 100);
-    const int32_t least = grade - ITEM_PLAIN_GRADE;
+    int64_t d = static_cast<int64_t>(value) * percent / 100;
+    const int64_t least = grade - ITEM_PLAIN_GRADE;
     if (d < 0 ? d > least : d < least) d = least;
-    return value + d;
+    return static_cast<int32_t>(value + d);  // wraps in 32 bits like the value operations
 }
 
 int32_t ITEMSYSTEM_GetEnchantValue(int32_t value, int32_t enchant) {
     const int64_t rate = 100 + CONSTBASE_GetValue(kConstEnchantPercent);
     int64_t x = value;
-    for (int32_t i = 0; i < enchant; ++i) x = x * rate / 100;
+    // Kept within 32 bits at every step so that no level of a damaged table overflows.
+    for (int32_t i = 0; i < enchant; ++i) x = std::clamp<int64_t>(x * rate / 100, INT32_MIN, INT32_MAX);
     const int64_t gain = x - value;
     return static_cast<int32_t>(value + (gain > enchant ? gain : enchant));
 }
