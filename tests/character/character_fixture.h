@@ -23,6 +23,7 @@ protected:
         gamedata::GameDataTest::SetUp();
         ASSERT_TRUE(EXCELDATA_Create());
         ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
+        ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         CHARSYSTEM_pPool = nullptr;
         CHARSYSTEM_Create();
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);

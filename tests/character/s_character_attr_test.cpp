@@ -2,6 +2,7 @@
 // scaled by party and level, summoned and controlled monsters, difficulty maps, equipment and skill
 // invalidation, conditions, indices out of range, experience and levels.
 #include "attr_fixture.h"
+#include "character_fixture.h"
 
 #include "engine/main.h"
 
@@ -379,6 +380,38 @@ TEST_F(AttrTest, AttributesAreComputedOnceUntilCleared) {
     EXPECT_EQ(CHAR_GetAttr(hero, 22), 60);
     EXPECT_EQ(hero->nLife, 190);
     EXPECT_EQ(hero->nMana, 60);
+}
+
+}  // namespace
+
+namespace {
+
+using chartest::CharacterTest;
+
+// The sample data: every class's hero carries its starting weapon, starts with full life and mana
+// from its attributes and walks at its class's pace, at half pace on water.
+TEST_F(CharacterTest, SampleHeroesCarryTheirWeaponsAndWalkAtTheirPace) {
+    const int weapons[] = {7, 8, 9, 10, 11, 12};
+    const int paces[] = {2, 3, 3, 2, 2, 2};
+    for (int cls = 0; cls < 6; ++cls) {
+        SCOPED_TRACE(cls);
+        CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, cls);
+        ASSERT_NE(hero, nullptr);
+        ITEM* weapon = CHAR_GetEquipItem(hero, 6);
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(ITEM_GetItemData(weapon), static_cast<uint32_t>(weapons[cls]));
+        EXPECT_EQ(weapon->nPoolFlag & 1, 1);
+        EXPECT_GT(CHAR_GetAttr(hero, 2), 0);
+        EXPECT_GT(CHAR_GetAttr(hero, 21), 0);
+        EXPECT_EQ(hero->nLife, CHAR_GetAttr(hero, 21));
+        EXPECT_EQ(hero->nMana, CHAR_GetAttr(hero, 22));
+        EXPECT_EQ(CHAR_GetAttr(hero, 37), paces[cls]);
+        hero->bOnWater = 1;
+        CHAR_ResetAttrUpdated(hero, 37);
+        EXPECT_EQ(CHAR_GetAttr(hero, 37), paces[cls] / 2);
+        CHARSYSTEM_Free(hero);
+        EXPECT_EQ(weapon->nPoolFlag & 1, 0);  // freed with the hero
+    }
 }
 
 }  // namespace
