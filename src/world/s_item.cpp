@@ -26,6 +26,11 @@ constexpr int32_t kExpressSize = 2;
 constexpr int32_t kOptionInfoKind = 2;  // ITEMOPTINFOBASE +2: option kind, 2 = skill
 constexpr int32_t kOptionKindSkill = 2;
 
+// The byte at an offset of a row; 0 for a missing row.
+int32_t RowByte(const uint8_t* row, int32_t offset) {
+    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + offset));
+}
+
 bool InRange(uint32_t id, uint32_t lo, uint32_t hi) { return id >= lo && id <= hi; }
 
 ITEMOPT* LastNode(ITEMOPT* node) {
@@ -338,35 +343,17 @@ const uint8_t* ITEMCLASSBASE_GetRow(int32_t itemClass) {
     return EXCELDATA_GetRowSized(EXCELDATA_ITEMCLASSBASE, itemClass, kItemClassSize);
 }
 
-int32_t ITEMDATABASE_GetClass(int32_t id) {
-    const uint8_t* row = ITEMDATABASE_GetRow(id);
-    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 2));
-}
-
-int32_t ITEMDATABASE_GetFlag5(int32_t id) {
-    const uint8_t* row = ITEMDATABASE_GetRow(id);
-    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 5));
-}
-
-int32_t ITEMDATABASE_GetFlag6(int32_t id) {
-    const uint8_t* row = ITEMDATABASE_GetRow(id);
-    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 6));
-}
+int32_t ITEMDATABASE_GetClass(int32_t id) { return RowByte(ITEMDATABASE_GetRow(id), 2); }
+int32_t ITEMDATABASE_GetFlag5(int32_t id) { return RowByte(ITEMDATABASE_GetRow(id), 5); }
+int32_t ITEMDATABASE_GetFlag6(int32_t id) { return RowByte(ITEMDATABASE_GetRow(id), 6); }
 
 int32_t ITEMDATABASE_GetRefRow(int32_t id) {
     const uint8_t* row = ITEMDATABASE_GetRow(id);
     return row == nullptr ? -1 : MEM_ReadInt8(row + 15);
 }
 
-int32_t ITEMCLASSBASE_GetFlag(int32_t itemClass) {
-    const uint8_t* row = ITEMCLASSBASE_GetRow(itemClass);
-    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 2));
-}
-
-int32_t ITEMCLASSBASE_GetSlot(int32_t itemClass) {
-    const uint8_t* row = ITEMCLASSBASE_GetRow(itemClass);
-    return row == nullptr ? 0 : static_cast<int32_t>(MEM_ReadUint8(row + 4));
-}
+int32_t ITEMCLASSBASE_GetFlag(int32_t itemClass) { return RowByte(ITEMCLASSBASE_GetRow(itemClass), 2); }
+int32_t ITEMCLASSBASE_GetSlot(int32_t itemClass) { return RowByte(ITEMCLASSBASE_GetRow(itemClass), 4); }
 
 int32_t ITEM_GetClassFlag(const ITEM* item) {
     if (item == nullptr) return 0;
