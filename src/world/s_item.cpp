@@ -25,6 +25,8 @@ constexpr int32_t kConstSize = 2;
 constexpr int32_t kExpressSize = 2;
 constexpr int32_t kOptionInfoKind = 2;  // ITEMOPTINFOBASE +2: option kind, 2 = skill
 constexpr int32_t kOptionKindSkill = 2;
+constexpr uint32_t kHalfWornItem = 34;  // made half worn; repaired it becomes another item
+constexpr uint32_t kHalfWorn = 50;
 
 // The byte at an offset of a row; 0 for a missing row.
 int32_t RowByte(const uint8_t* row, int32_t offset) {
@@ -327,6 +329,9 @@ ITEM* ITEMSYSTEM_CreateItem(uint32_t id) {
         item->nValue = UTIL_SetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO,
                                         ITEM_INTACT_DURABILITY);
         if ((flag & (ITEMCLASS_FLAG_WEAPON | ITEMCLASS_FLAG_ARMOUR)) != 0) ITEM_SetGrade(item, ITEM_PLAIN_GRADE);
+        if (id == kHalfWornItem) {
+            item->nValue = UTIL_SetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO, kHalfWorn);
+        }
     }
     if (ITEMSYSTEM_IsCumulate(id)) item->nValue = UTIL_SetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO, 1);
     return item;

@@ -58,6 +58,7 @@ void AddItemTables(GameTables& t) {
         {kItemBow, 6, 1, 0, 0, 24, 1, "Bow"},
         {kItemNoWeaponRow, 0, 1, 0, 0, 25, -1, "Stick"},
         {kItemRecipeName, 2, 1, 0, 0, 26, -1, "Recipe"},
+        {kItemHalfWorn, 1, 1, 0, 0, 27, 0, "Old Mail"},
     };
     for (const Item& i : items) {
         t.At(EXCELDATA_ITEMDATABASE, i.id)

@@ -30,6 +30,7 @@ enum {
     kItemBow = 14,          // class 6 two-handed weapon, weapon row 1 (no minimum share)
     kItemNoWeaponRow = 15,  // class 0 weapon without a weapon row
     kItemRecipeName = 33,
+    kItemHalfWorn = 34,     // class 1 armour made half worn
 };
 
 // Text ids: item names 500 + id, class names 100 + class, grade names 200 + grade, SYMBOLBASE

@@ -210,6 +210,7 @@ TEST_F(ItemPool, PlainCreationFillsTheFixedParts) {
         {kItemSword, 2, 100u << 25},   // weapons and armour: grade 2, durability 100
         {kItemArmour, 2, 100u << 25},
         {kItemRing, 0, 100u << 25},    // other equipment keeps grade 0
+        {kItemHalfWorn, 2, 50u << 25}, // made half worn
         {kItemPotion, 0, 1u << 25},    // a stack of one
         {kItemBag, 0, 16u},            // the static value: 16 slots
         {kItemMoney, 0, 0u},
