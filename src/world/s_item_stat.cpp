@@ -12,6 +12,7 @@
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
 #include "graphics/i_sprite.h"
+#include "ui/s_ui.h"
 #include "world/s_item.h"
 
 namespace {
@@ -35,16 +36,8 @@ constexpr int32_t kLevelRule = 100;  // chaos raises a level of 100 or less to t
 
 int32_t ItemID(const ITEM* item) { return static_cast<int32_t>(ITEM_GetItemData(item)); }
 
-// The text of a SYMBOLBASE row in the current language, or null.
-const char* SymbolText(int32_t row) {
-    const uint8_t* r = EXCELDATA_GetRowSized(EXCELDATA_SYMBOLBASE, row, 2);
-    return r == nullptr ? nullptr : MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(r)));
-}
-
-const char* ClassName(int32_t itemClass) {
-    const uint8_t* r = ITEMCLASSBASE_GetRow(itemClass);
-    return r == nullptr ? nullptr : MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(r)));
-}
+const char* SymbolText(int32_t row) { return UI_GetTableText(EXCELDATA_SYMBOLBASE, row); }
+const char* ClassName(int32_t itemClass) { return UI_GetTableText(EXCELDATA_ITEMCLASSBASE, itemClass); }
 
 // The grade, enchant and chaos modifiers in that order.
 int32_t Modified(const ITEM* item, int32_t value) {
@@ -217,8 +210,7 @@ int32_t ITEM_GetName(const ITEM* item, char* buffer, int32_t size) {
         !ITEMDATABASE_IsAccessory(id)) {
         const int32_t grade = ITEM_GetGrade(item);
         if (grade != ITEM_PLAIN_GRADE) {
-            const uint8_t* row = ITEMGRADEBASE_GetRow(grade);
-            name.Append(row == nullptr ? nullptr : MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(row))));
+            name.Append(UI_GetTableText(EXCELDATA_ITEMGRADEBASE, grade));
             name.Append(" ");
         }
         enchant = ITEM_GetEnchant(item);
