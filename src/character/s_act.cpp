@@ -2,8 +2,10 @@
 // land.
 #include "character/s_act.h"
 
+#include "character/s_character_attr.h"
 #include "character/s_nodelist.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_mem.h"
 
 ACT* ACTPOOL_pPool;
 ACT* ACTPOOL_pListPool;
@@ -63,4 +65,17 @@ int32_t ACTSYSTEM_FindTrainID(int32_t charClass, int32_t slot) {
             return row;
         }
     }
+}
+
+// Least form until this module lands.
+const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i) {
+    if (act == nullptr || i < 0 || i >= static_cast<int32_t>(MEM_ReadUint8(act + 18))) return nullptr;
+    return EXCELDATA_GetRowSized(EXCELDATA_ACTUNITBASE, static_cast<int32_t>(MEM_ReadUint16(act + 16)) + i, 10);
+}
+
+// Least form until this module lands.
+int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch) {
+    const int64_t mean =
+        (static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_MIN_DAMAGE)) + CHAR_GetAttr(ch, CHAR_ATTR_MAX_DAMAGE)) / 2;
+    return static_cast<int32_t>(static_cast<uint32_t>(CHAR_GetAttr(ch, 13)) + static_cast<uint32_t>(mean));
 }

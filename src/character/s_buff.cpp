@@ -2,6 +2,9 @@
 #include "character/s_buff.h"
 
 #include "character/s_nodelist.h"
+#include "engine/i_calculator.h"
+#include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
 
 BUFF* BUFFPOOL_pPool;
 BUFF* BUFFPOOL_pListPool;
@@ -24,3 +27,9 @@ BUFF* BUFFPOOL_Allocate() { return nodelist::Allocate(&BUFFPOOL_pListPool, Clear
 void BUFFPOOL_Free(BUFF* node) { nodelist::Free(&BUFFPOOL_pListPool, node, ClearNode); }
 
 void BUFFPOOL_FreeList(BUFF* head) { nodelist::FreeList(head, BUFFPOOL_Free); }
+
+// Least form until this module lands.
+int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level) {
+    if (unit == nullptr) return 0;
+    return CAL_Calculate(MEMORYTEXT_GetText_E(static_cast<int32_t>(MEM_ReadUint16(unit + 3))), &level, 1);
+}

@@ -31,3 +31,5 @@ void BUFFPOOL_Free(BUFF* node);
 void BUFFPOOL_FreeList(BUFF* head);
 // Forgets the pool without touching the engine pool (tests).
 void BUFFPOOL_Reset();
+// The value of a BUFFUNITBASE row at a buff level; 0 for a null row.
+int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level);

@@ -4,7 +4,9 @@
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_stat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
@@ -36,18 +38,17 @@ constexpr int32_t kHiddenNameRow = 81;       // SYMBOLBASE row shown for a hidde
 constexpr uint32_t kNoSound = 65535;
 constexpr int32_t kGroundLayer = 3;
 
-// Row sizes of the tables read here.
+// Row sizes of the tables read here (act rows up to their flags at +10).
 constexpr int32_t kMonsterRow = 37, kNPCRow = 9, kTypeRow = 9, kDefineRow = 10, kAreaRow = 8, kCostumeRow = 10,
-                  kGroupRow = 5, kMonsterCostumeRow = 3, kEffectRow = 5, kActiveRow = 7, kActRow = 30,
-                  kConditionRow = 5, kBuffRow = 8, kStateRow = 1, kItemRow = 17;
+                  kGroupRow = 5, kMonsterCostumeRow = 3, kEffectRow = 5, kActiveRow = 7, kActRow = 11, kBuffRow = 8,
+                  kStateRow = 1, kItemRow = 17;
 
 // Act ids with fixed roles.
 constexpr int32_t kActStand = 0, kActWalk = 1, kActMelee = 2, kActBow = 4, kActFlinch = 5, kActDoubleAttack = 11,
                   kActDash = 14, kActMultiShot = 62;
 
-// Attribute indices read here.
-constexpr int32_t kAttrMaxLife = 21, kAttrMaxMana = 22, kAttrAttackSpeed = 30, kAttrAttackFrames = 31,
-                  kAttrMoveSpeed = 37, kAttrHits = 81;
+// Attribute of the hits of the multi-hit skills.
+constexpr int32_t kAttrHits = 81;
 
 // Sprite groups and ids drawn with characters.
 constexpr int32_t kObjectGroup = 7, kEffectGroup = 1, kMarkGroup = 9;
@@ -695,7 +696,7 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
     if (actID != kActBow && (ch->nSide == CHAR_SIDE_PLAYER || PARTY_IsMember(ch))) {
         const int32_t gx = x - (faceX + 9), gy = y - (faceY + 20);
         SPR_Draw(SNASYS_GetSprite(kMarkGroup, kGaugeFrame), gx, gy);
-        UI_DrawLeftGauge(gx + 1, gy + 1, 16, 2, ch->nLife, CHAR_GetAttr(ch, kAttrMaxLife), COLOR_nValue[4]);
+        UI_DrawLeftGauge(gx + 1, gy + 1, 16, 2, ch->nLife, CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE), COLOR_nValue[4]);
         const CHARSTATE* bond = nullptr;
         if (ch->nKind == CHAR_KIND_MONSTER) {
             bond = CHAR_FindCharState(ch, kStatusSummoned);
@@ -704,7 +705,7 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
         if (bond != nullptr) {
             UI_DrawLeftGauge(gx + 1, gy + 4, 16, 2, bond->nDuration - bond->nElapsed, bond->nDuration, COLOR_nValue[6]);
         } else {
-            UI_DrawLeftGauge(gx + 1, gy + 4, 16, 2, ch->nMana, CHAR_GetAttr(ch, kAttrMaxMana), COLOR_nValue[5]);
+            UI_DrawLeftGauge(gx + 1, gy + 4, 16, 2, ch->nMana, CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA), COLOR_nValue[5]);
         }
         if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 8, gy - 1);
     }
@@ -784,13 +785,13 @@ int32_t CHAR_GetAnimationFrame(CHARACTER* ch) {
     const int32_t count = act->nFrameCount;
     int32_t length = count;
     if (CHAR_IsDefaultAttack(ch, act)) {
-        const int32_t limit = CHAR_GetAttr(ch, kAttrAttackFrames);
+        const int32_t limit = CHAR_GetAttr(ch, CHAR_ATTR_ATTACK_FRAME);
         int32_t hit = count;
         if (const uint8_t* define = DefineRow(act->nAniDefine); define != nullptr) {
             const uint8_t* active = Row(EXCELDATA_ACTIVEANIMATIONBASE, MEM_ReadInt16(define + 8), kActiveRow);
             if (active != nullptr) hit = MEM_ReadInt8(active) + 1;
         }
-        const int32_t speed = CHAR_GetAttr(ch, kAttrAttackSpeed);
+        const int32_t speed = CHAR_GetAttr(ch, CHAR_ATTR_ATTACK_SPEED);
         int32_t skip = speed == 1000 ? 0 : limit * speed / 1000;
         if (limit - skip < hit) skip = limit - hit;
         length = limit - skip;
@@ -972,7 +973,7 @@ bool CHAR_IsNoMove(CHARACTER* ch) {
         const uint8_t* row = MonsterRow(ch);
         if (row != nullptr && (MEM_ReadUint8(row + 27) & 0x02u) != 0) return true;
     }
-    if (CHAR_GetAttr(ch, kAttrMoveSpeed) < 1) return true;
+    if (CHAR_GetAttr(ch, CHAR_ATTR_MOVE_SPEED) < 1) return true;
     return (ch->nStateMask & 0x8800Du) != 0;
 }
 
@@ -1030,104 +1031,34 @@ void CHAR_SetSkillOpenOff(CHARACTER* ch, int32_t slot) {
     ch->nSkillOpen = static_cast<uint16_t>(ch->nSkillOpen & ~(1u << slot));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Attributes, stats and life. Least form until the attribute cache lands: an attribute is the
-// value set on the character, else the default table (which tests may change).
-
-int32_t CHAR_nDefaultAttr[CHAR_ATTR_COUNT] = {
-    // 0-9
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 10-19
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 20-29: maximum life 100, maximum mana 40, regeneration 2 and 1, sight 8
-    0, 100, 40, 2, 1, 0, 0, 0, 0, 8,
-    // 30-39: attack speed 1000 (no frames skipped), 10 attack frames, move speed 4
-    1000, 10, 0, 0, 0, 0, 0, 4, 0, 0,
-    // 40-86: one hit of the multi-hit skills (81)
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 1, 0, 0, 0, 0, 0,
-};
-
-int32_t CHAR_GetAttr(CHARACTER* ch, int32_t i) {
-    if (ch == nullptr || i < 0 || i >= CHAR_ATTR_COUNT) return 0;
-    if (((ch->pAttrValid[i / 8] >> (i % 8)) & 1u) != 0) return ch->pAttr[i];
-    return CHAR_nDefaultAttr[i];
-}
-
-void CHAR_SetAttribute(CHARACTER* ch, int32_t i, int32_t value) {
-    if (ch == nullptr || i < 0 || i >= CHAR_ATTR_COUNT) return;
-    ch->pAttr[i] = value;
-    ch->pAttrValid[i / 8] = static_cast<uint8_t>(ch->pAttrValid[i / 8] | (1u << (i % 8)));
-}
-
-bool CHAR_CheckCondition(CHARACTER* ch, int32_t row) {
-    const uint8_t* r = Row(EXCELDATA_CONDITIONBASE, row, kConditionRow);
-    if (ch == nullptr || r == nullptr) return false;
-    const int32_t kind = MEM_ReadInt8(r);
-    const uint32_t value = MEM_ReadUint32(r + 1);
-    auto bit = [value](int32_t n) { return n >= 0 && n < 32 && ((value >> n) & 1u) != 0; };
-    switch (kind) {
-    case 0: return true;
-    case 1: return bit(ch->nClass);
-    case 2:
-    case 3: {
-        const int32_t slot = kind == 2 ? 6 : 7;
-        int32_t itemClass = -1;
-        if (ch->pEquip[slot] != nullptr) {
-            itemClass = ITEMDATABASE_GetClass(ItemID(ch->pEquip[slot]));
-        } else if (CHAR_GetDisplayType(ch) == CHAR_DISPLAY_HERO) {
-            const uint8_t* costume = Row(EXCELDATA_CHARACTERCOSTUMEBASE, CHAR_GetDisplayInfo(ch), kCostumeRow);
-            const int32_t fallback = costume != nullptr ? MEM_ReadInt16(costume + (kind == 2 ? 6 : 8)) : -1;
-            if (fallback >= 0) itemClass = ITEMDATABASE_GetClass(fallback);
-        }
-        return itemClass >= 0 ? bit(itemClass) : value == 0;
-    }
-    case 4: return value < 32 && ((ch->nStateMask >> value) & 1u) != 0;
-    default: return false;
-    }
-}
-
-void CHAR_SetLevel(CHARACTER* ch, int32_t level) {
-    if (ch == nullptr) return;
-    if (level > ch->nLevel) ch->nLevel = static_cast<uint8_t>(level);
-}
-
-void CHAR_InitializeFromSkill(CHARACTER* ch, int32_t act) { host::trace("CHAR_InitializeFromSkill", ch != nullptr, act); }
-
-void CHAR_InitializeFromEquip(CHARACTER* ch, ITEM* item, int32_t slot) {
-    if (ch == nullptr) return;
-    CHAR_MakeDefaultAttack(ch);
-    CHAR_UpdateActionInfoAll(ch);
-    CHAR_UpdateCostumePartsIndex(ch);
-}
-
 // Least form until the equipment rules land.
 void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
-    host::trace("CHAR_SetEquipItem", ch != nullptr, slot, ItemID(item));
     if (ch == nullptr || slot < 0 || slot >= CHAR_EQUIP_COUNT) return;
     ch->pEquip[slot] = item;
     CHAR_InitializeFromEquip(ch, item, slot);
 }
 
-// Least form until the derived stats land.
-void CHAR_SetStatBase(CHARACTER* ch, int32_t i, int32_t value) {
-    if (ch == nullptr || i < 0 || i >= CHAR_STAT_COUNT) return;
-    ch->pStatBase[i] = static_cast<int8_t>(value);
+// Least form until the act set-up lands.
+bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
+    host::trace("CHAR_AddActEffect", owner != nullptr, bearer != nullptr, id);
+    return false;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Life, sides and targets
 
 // Least form until combat lands: no life threshold event.
 void CHAR_AddLife(CHARACTER* ch, int32_t delta) {
     if (ch == nullptr) return;
     const int64_t life = static_cast<int64_t>(ch->nLife) + delta;
-    const int64_t most = CHAR_GetAttr(ch, kAttrMaxLife);
+    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
     ch->nLife = static_cast<int32_t>(life < 0 ? 0 : life > most ? most : life);
 }
 
 void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
     if (ch == nullptr) return;
     const int64_t mana = static_cast<int64_t>(ch->nMana) + delta;
-    const int64_t most = CHAR_GetAttr(ch, kAttrMaxMana);
+    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
     ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
 }
 

@@ -239,24 +239,12 @@ void CHAR_SetSkillOpenOff(CHARACTER* ch, int32_t slot);
 
 // ---- Attributes, stats, life ----
 
-// Least form of the attribute cache: the value set on the character, else the default table.
-extern int32_t CHAR_nDefaultAttr[CHAR_ATTR_COUNT];
-// Attribute i of the character; 0 for a bad index.
-int32_t CHAR_GetAttr(CHARACTER* ch, int32_t i);
-// Stores an attribute and marks it current.
-void CHAR_SetAttribute(CHARACTER* ch, int32_t i, int32_t value);
-// True when the CONDITIONBASE row holds for the character.
-bool CHAR_CheckCondition(CHARACTER* ch, int32_t row);
-// Raises the level to the value; a level is never lowered.
-void CHAR_SetLevel(CHARACTER* ch, int32_t level);
-// The attributes that depend on an act's passive units are worked out again.
-void CHAR_InitializeFromSkill(CHARACTER* ch, int32_t act);
-// After an item was put on or taken off: default attack, action info and costume parts.
-void CHAR_InitializeFromEquip(CHARACTER* ch, ITEM* item, int32_t slot);
-// Stores an item in an equipment slot and refreshes the character.
+// (The attribute cache, conditions, levels and stats: character/s_character_attr.h and
+// character/s_character_stat.h.)
+// Stores the item in an equipment slot (0 to 7) and refreshes what it changes.
 void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item);
-// Base value of stat i (0 to 5).
-void CHAR_SetStatBase(CHARACTER* ch, int32_t i, int32_t value);
+// Attaches the visual effect of an EFFECTINFOBASE row from owner to bearer; false when none was added.
+bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
 // Life and mana changed by an amount, kept within 0 and the maximum.
 void CHAR_AddLife(CHARACTER* ch, int32_t delta);
 void CHAR_AddMana(CHARACTER* ch, int32_t delta);

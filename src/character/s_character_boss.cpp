@@ -15,3 +15,7 @@ void CHARBOSS_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int
 }
 
 void CHARBOSS_DrawInternalDarkness(CHARACTER* ch) { host::trace("CHARBOSS_DrawInternalDarkness", ch != nullptr); }
+
+// Least form until this module lands: no monster is a boss or a guard.
+void CHARBOSS_GetSight(const CHARACTER*, int32_t*) {}
+void CHARGUARD_GetSight(const CHARACTER*, int32_t*) {}

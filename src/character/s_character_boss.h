@@ -14,3 +14,6 @@ void CHARBOSS_LearnAction(CHARACTER* ch, int32_t act, int32_t level);
 void CHARBOSS_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame);
 // The dark lines between a character under status 20 and its linked hero.
 void CHARBOSS_DrawInternalDarkness(CHARACTER* ch);
+// Overwrite a monster's computed sight: bosses and the map guards see further.
+void CHARBOSS_GetSight(const CHARACTER* ch, int32_t* sight);
+void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);

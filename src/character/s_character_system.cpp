@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "character/s_act.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_stat.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
 #include "engine/i_exceldata.h"
@@ -228,8 +230,8 @@ CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id) {
     default: break;
     }
     CHAR_SetDefaultInfo(ch);
-    ch->nLife = CHAR_GetAttr(ch, 21);
-    ch->nMana = CHAR_GetAttr(ch, 22);
+    ch->nLife = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
+    ch->nMana = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
     if (GAMESTATE_nState == kEventState) ch->nControl = CHAR_CONTROL_EVENT;
     return ch;
 }

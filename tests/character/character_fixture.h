@@ -22,6 +22,7 @@
 #include "support/sample_game.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
+#include "world/s_item.h"
 #include "world/s_player.h"
 #include "world/s_quest.h"
 
@@ -33,6 +34,7 @@ protected:
         gamedata::GameDataTest::SetUp();
         ASSERT_TRUE(EXCELDATA_Create());
         ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
+        ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         CHARSYSTEM_pPool = nullptr;
         CHARSYSTEM_Create();
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);
@@ -42,6 +44,8 @@ protected:
         ASSERT_NE(ACTPOOL_pPool, nullptr);
         BUFFSYSTEM_Create();
         EFFECTPOOL_Create();
+        ITEMSYSTEM_Create();
+        ASSERT_NE(ITEMPOOL_pPool, nullptr);
         NAMEHIDESYSTEM_Initialize();
         CHARSYSTEM_nHeroMercenarySlot = 0;
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
@@ -68,23 +72,16 @@ protected:
     }
 };
 
-// The default attribute table of the attribute cache's least form, put back after each test.
-class SavedAttributes {
-public:
-    SavedAttributes() { std::copy(std::begin(CHAR_nDefaultAttr), std::end(CHAR_nDefaultAttr), saved_); }
-    ~SavedAttributes() { std::copy(std::begin(saved_), std::end(saved_), CHAR_nDefaultAttr); }
-
-private:
-    int32_t saved_[CHAR_ATTR_COUNT];
-};
-
 class SampleCharacterTest : public testsupport::SampleGameTest {
 protected:
     void SetUp() override {
         testsupport::SampleGameTest::SetUp();
         ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
+        ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         CHARSYSTEM_Create();
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);
+        ITEMSYSTEM_Create();
+        ASSERT_NE(ITEMPOOL_pPool, nullptr);
         CHARSTATEPOOL_Create();
         ACTPOOL_Create();
         BUFFSYSTEM_Create();
@@ -115,7 +112,6 @@ protected:
         for (const ACT* a = ch->pActList; a != nullptr; a = a->pNext) ids.push_back(a->nID);
         return ids;
     }
-    SavedAttributes attributes_;
 };
 
 }  // namespace chartest

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "character/s_character_attr.h"
 #include "character/s_checktime.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"
@@ -139,8 +140,6 @@ namespace {
 using chartest::SampleCharacterTest;
 
 TEST_F(SampleCharacterTest, AHeroOfEachClassGetsItsActsStatsWeaponAndStance) {
-    static const int kStats[6][6] = {{14, 8, 12, 5, 6, 7}, {9, 14, 9, 6, 7, 9},  {10, 13, 9, 6, 6, 11},
-                                     {5, 7, 7, 15, 11, 8}, {6, 7, 9, 11, 15, 7}, {12, 10, 11, 6, 6, 8}};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, k);
@@ -152,7 +151,8 @@ TEST_F(SampleCharacterTest, AHeroOfEachClassGetsItsActsStatsWeaponAndStance) {
         EXPECT_EQ(hero->nSide, CHAR_SIDE_PLAYER);
         EXPECT_EQ(hero->nControl, CHAR_CONTROL_AI);
         EXPECT_EQ(hero->nSkillOpen, 0xFFFF);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(hero->pStatBase[i], kStats[k][i]) << i;
+        const uint8_t* row = EXCELDATA_GetRow(EXCELDATA_CHARCLASSBASE, k);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(hero->pStatBase[i], row[4 + i]) << i;
         // Stand, walk, the starting skill, then the default attack chosen from the weapon.
         EXPECT_EQ(Acts(hero), (std::vector<int>{0, 1, 30 + k, 2}));
         ASSERT_NE(hero->pDefaultAttack, nullptr);
@@ -170,8 +170,9 @@ TEST_F(SampleCharacterTest, AHeroOfEachClassGetsItsActsStatsWeaponAndStance) {
         EXPECT_EQ(hero->pDefaultAttack->nFrameCount, 6);
         EXPECT_EQ(CHAR_GetDisplayType(hero), CHAR_DISPLAY_HERO);
         EXPECT_EQ(hero->nAreaType, 0);
-        EXPECT_EQ(hero->nLife, 100);  // the maxima of the attribute table
-        EXPECT_EQ(hero->nMana, 40);
+        EXPECT_GT(hero->nLife, 0);  // full
+        EXPECT_EQ(hero->nLife, CHAR_GetAttr(hero, CHAR_ATTR_MAX_LIFE));
+        EXPECT_EQ(hero->nMana, CHAR_GetAttr(hero, CHAR_ATTR_MAX_MANA));
         EXPECT_EQ(CHAR_GetCostumePartsIndex(hero, 3), -1);  // no helmet
     }
 }
@@ -282,10 +283,15 @@ TEST_F(SampleCharacterTest, StatIndicesAndSlotsOutsideTheRecordAreRefused) {
     testsupport::PokeU8(EXCELDATA_ITEMCLASSBASE, 0, 4, 9);
     CHARACTER* guard = CHARSYSTEM_Produce(CHAR_KIND_NPC, 3);
     ASSERT_NE(guard, nullptr);
+    // The same guard without the stat row: the refused bonus changed nothing, not even the
+    // byte past the base stats.
+    testsupport::PokeU16(EXCELDATA_NPCABILITYBASE, 1, 0, 999);
+    CHARACTER* plain = CHARSYSTEM_Produce(CHAR_KIND_NPC, 3);
     for (int i = 0; i < CHAR_STAT_COUNT; ++i) {
-        EXPECT_EQ(guard->pStatBase[i], 0) << i;
-        EXPECT_EQ(guard->pStatMain[i], 0) << i;  // the byte past the base stats is untouched
+        EXPECT_EQ(guard->pStatBase[i], plain->pStatBase[i]) << i;
+        EXPECT_EQ(guard->pStatMain[i], plain->pStatMain[i]) << i;
     }
+    CHARSYSTEM_Free(plain);
     EXPECT_EQ(guard->pEquip[0], nullptr);
     EXPECT_EQ(guard->pBuffList, nullptr);  // the pointer past the slots is untouched
     ASSERT_NE(guard->pEquip[6], nullptr);
@@ -473,6 +479,8 @@ TEST_F(Dispatch, TimedSituationsMoveOnAfterElevenFrames) {
 TEST_F(Dispatch, RegenerationAndAggroRunThirtyOnePlayFramesApartAndPauseOutsidePlay) {
     GAMESTATE_nState = 2;
     CHARACTER* hero = At(40, 40);
+    const int attributes[][2] = {{21, 100}, {22, 40}, {23, 2}, {24, 1}};
+    for (const auto& a : attributes) CHAR_SetAttribute(hero, a[0], a[1]);
     hero->nLife = 50;
     hero->nMana = 39;
     std::vector<uint32_t> ticks;

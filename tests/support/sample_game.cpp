@@ -1,9 +1,5 @@
 #include "support/sample_game.h"
 
-#include "engine/i_exceldata.h"
-#include "engine/i_filepack.h"
-#include "engine/i_gameloader.h"
-#include "engine/i_memorytext.h"
 #include "engine/i_mem.h"
 #include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
@@ -14,6 +10,7 @@
 #include "platform/RZ_graphic.h"
 #include "support/bundle_images.h"
 #include "support/engine_reset.h"
+#include "support/sample_bundle.h"
 #include "ui/s_ui_control.h"
 
 namespace testsupport {
@@ -28,13 +25,8 @@ void SampleGameTest::SetUp() {
     ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
     ASSERT_EQ(GRP_Initialize(), 1);
     COLOR_Initialize();
-    // The init state's order: tables, texts, the install, then the sprite pools and the font.
-    ASSERT_TRUE(EXCELDATA_Create());
-    ASSERT_TRUE(GMAELOADER_LanguageSetting());
-    ASSERT_TRUE(GAMELOADER_ProcessPreLoad());
-    ASSERT_TRUE(GAMELOADER_ProcessInstall()) << GAMELOADER_pText;
-    ASSERT_TRUE(FILEPACK_LoadMemory());
-    ASSERT_EQ(GAMELOADER_CreateSprites(), 1);
+    std::string error;
+    ASSERT_TRUE(InstallSamplePacks(&error)) << error;
     ASSERT_EQ(FONT_Load(), 1);
 }
 
