@@ -1,10 +1,12 @@
-// The application singleton behind theApp: owns the graphic manager and the version object
-// that the platform layer reaches through it.
+// The application singleton behind theApp: owns the graphic manager, the sound manager and the
+// version object that the platform layer reaches through it.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "platform/RZ_types.h"
+
+class SoundManager;
 
 class GraphicManager {
 public:
@@ -27,9 +29,9 @@ class ApplicationHelper {
 public:
     // alloc/init: a new, not yet initialised object.
     static ApplicationHelper* create();
-    // Sets up the managers from the records; nonzero on success.
-    int initialize(void* instance, const RZ_GraphicConf* graphic, const RZ_SoundConf* sound,
-                   const RZ_AppConf* app);
+    // Sets up the managers from the records; nonzero on success. The sound manager writes the
+    // type it runs back into the sound record; without a sound system the start-up fails.
+    int initialize(void* instance, const RZ_GraphicConf* graphic, RZ_SoundConf* sound, const RZ_AppConf* app);
     void uninitialize();
     void release();
 
@@ -37,6 +39,7 @@ public:
     void* mainView() const { return mainView_; }
     void setMainView(void* view) { mainView_ = view; }
     GraphicManager* graphicManager() { return &graphic_; }
+    SoundManager* soundManager() const { return sound_; }
     int32_t defaultOrientation() const { return orientation_; }
     ApplicationVersion* applicationVersion() { return &version_; }
 
@@ -46,5 +49,6 @@ private:
     void* mainView_ = nullptr;
     int32_t orientation_ = 0;
     GraphicManager graphic_;
+    SoundManager* sound_ = nullptr;
     ApplicationVersion version_;
 };
