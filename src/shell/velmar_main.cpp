@@ -17,6 +17,7 @@
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
+#include "host/host_sound.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
 
@@ -187,8 +188,12 @@ int main(int argc, char** argv) {
     RZ_AppConf app{};
     app.size = sizeof app;
     app.version1 = 0x1020003;
+    // Sound plays through the audio device in a window and through SDL's dummy driver headless;
+    // on the virtual clock it plays nowhere and keeps clock time.
+    if (headless && !opt.virtual_clock) host::sound_output_set(host::SOUND_OUTPUT_DUMMY);
     if (!InitializeAppEx(nullptr, &graphic, &sound, &app)) {
-        std::fprintf(stderr, "velmar: the platform layer could not start\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "velmar: the platform layer could not start (the reason is printed above)\n");
         return 1;
     }
     // The 2D library on the GL view, with the software frame buffer of the default resolution
