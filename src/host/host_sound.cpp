@@ -84,6 +84,8 @@ namespace {
 
 struct Globals {
     std::set<SoundSystem*> systems;
+    std::set<const SoundProject*> projects;
+    std::set<const SoundGroup*> groups;
     std::map<SoundEvent, SoundSystem*> owners;
     SoundEvent next_id = 1;
     SoundOutput output = SOUND_OUTPUT_AUTO;
@@ -114,19 +116,9 @@ private:
 
 bool LiveSystem(const SoundSystem* s) { return s != nullptr && globals().systems.count(const_cast<SoundSystem*>(s)); }
 
-bool LiveProject(const SoundProject* p) {
-    if (p == nullptr || !LiveSystem(p->system)) return false;
-    for (const auto& q : p->system->projects)
-        if (q.get() == p) return true;
-    return false;
-}
+bool LiveProject(const SoundProject* p) { return globals().projects.count(p) != 0; }
 
-bool LiveGroup(const SoundGroup* g) {
-    if (g == nullptr || !LiveProject(g->project)) return false;
-    for (const auto& h : g->project->groups)
-        if (h.get() == g) return true;
-    return false;
-}
+bool LiveGroup(const SoundGroup* g) { return globals().groups.count(g) != 0; }
 
 Instance* Find(SoundEvent id, SoundSystem** system) {
     auto owner = globals().owners.find(id);
@@ -296,9 +288,12 @@ void ReleaseProjectLocked(SoundSystem* s, SoundProject* p) {
             ++it;
         }
     }
-    for (auto& g : p->groups)
+    for (auto& g : p->groups) {
+        globals().groups.erase(g.get());
         for (auto& e : g->events)
             if (e->sample) s->pool_used -= e->sample->bytes;
+    }
+    globals().projects.erase(p);
     s->projects.erase(std::remove_if(s->projects.begin(), s->projects.end(),
                                      [p](const std::unique_ptr<SoundProject>& q) { return q.get() == p; }),
                       s->projects.end());
@@ -396,8 +391,10 @@ SoundResult sound_system_load(SoundSystem* system, const char* path, SoundProjec
             desc->group = group.get();
             group->events.push_back(std::move(desc));
         }
+        globals().groups.insert(group.get());
         project->groups.push_back(std::move(group));
     }
+    globals().projects.insert(project.get());
     *out = project.get();
     DeviceLock lock(system);
     system->projects.push_back(std::move(project));
@@ -454,6 +451,17 @@ SoundResult sound_system_release(SoundSystem* system) {
     globals().systems.erase(system);
     delete system;
     return SOUND_OK;
+}
+
+std::vector<SoundInstanceInfo> sound_system_instances(SoundSystem* system) {
+    std::vector<SoundInstanceInfo> out;
+    if (!LiveSystem(system)) return out;
+    DeviceLock lock(system);
+    for (auto& [id, inst] : system->instances) {
+        EndByClock(system, *inst);
+        out.push_back({id, inst->desc->group->name, inst->desc->spec.name, Active(*inst), inst->paused, inst->volume});
+    }
+    return out;
 }
 
 SoundResult sound_project_get_group(SoundProject* project, const char* name, SoundGroup** out) {

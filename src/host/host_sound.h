@@ -9,6 +9,7 @@
 // (the main) thread. Loaded samples count against the pool given to sound_memory_initialize.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -66,6 +67,17 @@ SoundResult sound_system_mix(SoundSystem* system, int16_t* out, int32_t frames);
 uint32_t sound_system_memory_used(const SoundSystem* system);
 bool sound_system_has_device(const SoundSystem* system);
 SoundResult sound_system_release(SoundSystem* system);
+
+// The live instances of a system, oldest first: what plays, for tools and tests.
+struct SoundInstanceInfo {
+    SoundEvent id;
+    std::string group;
+    std::string event;
+    bool playing;  // started and not yet ended or stopped
+    bool paused;
+    float volume;
+};
+std::vector<SoundInstanceInfo> sound_system_instances(SoundSystem* system);
 
 SoundResult sound_project_get_group(SoundProject* project, const char* name, SoundGroup** out);
 SoundResult sound_project_release(SoundProject* project);
