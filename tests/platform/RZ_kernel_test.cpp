@@ -12,6 +12,9 @@
 #include "platform/RZ_kernel.h"
 #include "shell/ApplicationHelper.h"
 #include "support/engine_reset.h"
+#include "support/sound_fixture.h"
+#include "support/temp_dir.h"
+#include "host/host_paths.h"
 
 namespace {
 
@@ -188,8 +191,10 @@ RZ_GraphicConf Graphic(uint32_t type) {
 }
 
 TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
-    RZ_SoundConf sound{};
-    sound.size = sizeof sound;
+    testsupport::TempDir tmp;
+    testsupport::WriteSoundProject(tmp.path() + "/bundle", "Velmar_Dresk.fev", {{"SE", "a"}, {"BGM", "b"}});
+    ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
+    RZ_SoundConf sound = testsupport::GameSoundConf();
     RZ_AppConf app{};
     app.size = sizeof app;
     RZ_GraphicConf g = Graphic(6);
@@ -212,6 +217,7 @@ TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
     UninitializeApp();
     EXPECT_EQ(theApp, nullptr);
     EXPECT_EQ(GetScreenWidth(), 0);
+    host::paths_reset();
 }
 
 TEST_F(Kernel, ExitGoesThroughTheHook) {
