@@ -52,7 +52,10 @@ TEST_F(ExcelData, RowAccessorChecksTheRowAgainstTheCount) {
     EXPECT_EQ(EXCELDATA_GetRow(EXCELDATA_INSTALLBASE, 0x7FFFFFFF), nullptr);
     EXPECT_EQ(EXCELDATA_GetRow(-1, 0), nullptr);
     EXPECT_EQ(EXCELDATA_GetRow(EXCELDATA_TABLE_COUNT, 0), nullptr);
-    EXPECT_EQ(MAPINFOBASE_GetRow(0), nullptr);  // an empty table has no rows
+    EXPECT_EQ(EXCELDATA_GetRow(EXCELDATA_SOUNDINFOBASE, 0), nullptr);  // an empty table has no rows
+    EXPECT_NE(MAPINFOBASE_GetRow(MAPINFOBASE_nRecordCount - 1), nullptr);
+    EXPECT_EQ(MAPINFOBASE_GetRow(MAPINFOBASE_nRecordCount), nullptr);
+    EXPECT_EQ(MAPINFOBASE_GetRow(-1), nullptr);
     EXCELDATA_Reset();
     EXPECT_EQ(EXCELDATA_GetRow(EXCELDATA_INSTALLBASE, 0), nullptr);  // nothing registered
 }

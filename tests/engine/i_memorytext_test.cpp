@@ -62,10 +62,13 @@ TEST_F(MemoryText, LastTextAndLanguageIndependentTable) {
     EXPECT_EQ(MEMORYTEXT_GetText(1108), nullptr);                         // the count
 
     ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
-    EXPECT_EQ(MEMORYTEXT_nRecordCount_E, 13);
+    const int32_t count = MEMORYTEXT_nRecordCount_E;
+    EXPECT_GT(count, 13);
     EXPECT_STREQ(MEMORYTEXT_GetText_E(0), "i_tile.dat");
     EXPECT_STREQ(MEMORYTEXT_GetText_E(12), "i_sprite9.dat");
-    EXPECT_EQ(MEMORYTEXT_GetText_E(13), nullptr);
+    EXPECT_STREQ(MEMORYTEXT_GetText_E(13), "");  // an id nobody gave
+    EXPECT_NE(MEMORYTEXT_GetText_E(count - 1), nullptr);
+    EXPECT_EQ(MEMORYTEXT_GetText_E(count), nullptr);
     EXPECT_EQ(MEMORYTEXT_GetText_E(-5), nullptr);
 
     MEMORYTEXT_Destroy();

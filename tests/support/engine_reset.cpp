@@ -4,7 +4,10 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
 #include "engine/i_gameloader.h"
+#include "engine/i_inputqueue.h"
 #include "engine/i_key.h"
+#include "engine/i_sound.h"
+#include "engine/i_touch.h"
 #include "engine/i_memorytext.h"
 #include "engine/main.h"
 #include "engine/m_state.h"
@@ -17,6 +20,7 @@
 #include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
 #include "host/host_runloop.h"
+#include "host/host_sound.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
@@ -24,6 +28,7 @@
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
+#include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
@@ -58,6 +63,20 @@ void ResetEngine(int64_t start_ms) {
     APPINFO_nTimer = 0;
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
+    PLAYKEY_bPressed = 0;
+    PLAYKEY_nCode = 0;
+    KEYSET_nType = 0;
+    for (int32_t& code : KEYSET_nData) code = 0;
+    for (uint16_t& image : KEYSET_nImage) image = 0;
+    LINKEDLIST_reset(&g_lnkInputQueue, nullptr, nullptr);
+    g_sTouchInfo = TOUCHINFO{};
+    SOUNDSYSTEM_Reset();
+    host::sound_output_set(host::SOUND_OUTPUT_AUTO);
+    host::system_sounds_take();
+    Set_MP3Play(0);
+    for (uint8_t& b : envInfoData) b = 0;
+    envInfoData[0] = 0x06;
+    for (uint8_t& b : g_sEnv) b = 0;
     GAMESTATE_nState = 0;
     GAMESTATE_bNetworkMode = 0;
     isChoicePopupActive = 0;
