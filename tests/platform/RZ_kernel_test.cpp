@@ -177,19 +177,6 @@ TEST_F(Kernel, SoundSystemErrorCodes) {
     EXPECT_EQ(RZ_mdaGetErrorFromSoundSystemError(1), -1);
 }
 
-RZ_GraphicConf Graphic(uint32_t type) {
-    RZ_GraphicConf g{};
-    g.size = sizeof g;
-    g.rendererType = type;
-    g.displayOrientation = 1;
-    g.sw = 960;
-    g.sh = 640;
-    g.fw = 480;
-    g.fh = 320;
-    g.bpp = 16;
-    return g;
-}
-
 TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
     testsupport::TempDir tmp;
     testsupport::WriteSoundProject(tmp.path() + "/bundle", "Velmar_Dresk.fev", {{"SE", "a"}, {"BGM", "b"}});
@@ -197,10 +184,10 @@ TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
     RZ_SoundConf sound = testsupport::GameSoundConf();
     RZ_AppConf app{};
     app.size = sizeof app;
-    RZ_GraphicConf g = Graphic(6);
+    RZ_GraphicConf g = testsupport::GameGraphicConf(6);
     EXPECT_EQ(InitializeAppEx(nullptr, nullptr, &sound, &app), 0);
     EXPECT_EQ(InitializeAppEx(nullptr, &g, nullptr, &app), 0);
-    RZ_GraphicConf bad = Graphic(7);
+    RZ_GraphicConf bad = testsupport::GameGraphicConf(7);
     EXPECT_EQ(InitializeAppEx(nullptr, &bad, &sound, &app), 0);
     EXPECT_EQ(theApp, nullptr);
     EXPECT_EQ(__RZ_grpInitialize, nullptr);

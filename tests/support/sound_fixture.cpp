@@ -31,10 +31,10 @@ void WriteSoundProject(const std::string& dir, const std::string& file, const st
     std::ofstream(dir + "/" + file) << text;
 }
 
-RZ_GraphicConf GameGraphicConf() {
+RZ_GraphicConf GameGraphicConf(uint32_t rendererType) {
     RZ_GraphicConf g{};
     g.size = sizeof g;
-    g.rendererType = 6;
+    g.rendererType = rendererType;
     g.displayOrientation = 1;
     g.sw = 960;
     g.sh = 640;

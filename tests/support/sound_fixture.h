@@ -24,9 +24,9 @@ struct TestEvent {
 // Writes dir/file and one mono WAV per event into dir/snd/.
 void WriteSoundProject(const std::string& dir, const std::string& file, const std::vector<TestEvent>& events);
 
-// The graphic record of the game view (renderer 6) and the sound record of the game: the event
-// system, 32 channels, the project of that name, groups SE (effects) and BGM (music).
-RZ_GraphicConf GameGraphicConf();
+// The graphic record of the game view (renderer 6 unless told) and the sound record of the game:
+// the event system, 32 channels, the project of that name, groups SE (effects) and BGM (music).
+RZ_GraphicConf GameGraphicConf(uint32_t rendererType = 6);
 RZ_SoundConf GameSoundConf(const char* project = "Velmar_Dresk.fev");
 // InitializeAppEx with the game's records (or the sound record given); its result.
 int StartPlatform(RZ_SoundConf* sound = nullptr);
