@@ -2,7 +2,7 @@
 
 #include "engine/i_touch.h"
 #include "engine/m_state.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 
 int32_t KEYSET_nData[KEYSET_DATA_COUNT];
 uint16_t KEYSET_nImage[KEYSET_IMAGE_COUNT];

@@ -27,11 +27,8 @@ bool EffectRow(int32_t row) { return row >= 0 && row < SOUNDSYSTEM_EFFECT_COUNT;
 // The event name of a row of a sound table (its text id at offset 0), or null when the table has
 // no such row.
 const char* EventName(int32_t table, int32_t row) {
-    const uint8_t* record = EXCELDATA_GetRow(table, row);
-    if (record == nullptr) return nullptr;
-    uint8_t size = table == EXCELDATA_SOUNDEFFECTBASE ? SOUNDEFFECTBASE_nRecordSize : SOUNDBGMBASE_nRecordSize;
-    if (size < 2) return nullptr;
-    return MEMORYTEXT_GetText_E(MEM_ReadUint16(record));
+    const uint8_t* record = EXCELDATA_GetRowSized(table, row, 2);
+    return record != nullptr ? MEMORYTEXT_GetText_E(static_cast<int32_t>(MEM_ReadUint16(record))) : nullptr;
 }
 
 }  // namespace

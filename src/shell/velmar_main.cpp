@@ -3,30 +3,30 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/i_appinfo.h"
+#include "engine/m_state.h"
 #include "engine/main.h"
+#include "frontend/state_init.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
-#include "graphics/w_Graphic.h"
 #include "host/host_device.h"
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 #include "host/host_sound.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
+#include "shell/startup_records.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
-// The software frame buffer of the default resolution setting.
-const int32_t kFrameBufferWidth = 384;
-const int32_t kFrameBufferHeight = 256;
 void on_signal(int) { g_signalled = 1; }
 
 struct Options {
@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, opt)) return 2;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    if (!opt.bundle.empty() && !std::filesystem::is_directory(opt.bundle)) {
+        std::fprintf(stderr, "velmar: the bundle folder '%s' does not exist\n", opt.bundle.c_str());
+        return 1;
+    }
     if (!host::paths_init(opt.home, opt.bundle)) {
         std::fprintf(stderr, "velmar: cannot use the home folder '%s'\n", opt.home.c_str());
         return 1;
@@ -146,6 +150,12 @@ int main(int argc, char** argv) {
     const std::string profile = host::app_paths().home + "/device.ini";
     if (!host::device_profile_load(profile)) {
         std::fprintf(stderr, "velmar: bad device profile '%s'\n", profile.c_str());
+        return 1;
+    }
+    const std::string settings = host::app_paths().home + "/settings.ini";
+    std::string settings_error;
+    if (!host::settings_load(settings, &settings_error)) {
+        std::fprintf(stderr, "velmar: bad settings: %s\n", settings_error.c_str());
         return 1;
     }
     if (opt.virtual_clock) host::clock_set_virtual(true);
@@ -164,50 +174,27 @@ int main(int argc, char** argv) {
     host::GLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
 
     // The start-up records, filled the way the game view fills them.
-    RZ_GraphicConf graphic{};
-    graphic.size = sizeof graphic;
-    graphic.rendererType = 6;
-    graphic.view = &view;
-    graphic.displayOrientation = 1;
-    graphic.sw = static_cast<uint32_t>(dev.pixel_width());
-    graphic.sh = static_cast<uint32_t>(dev.pixel_height());
-    graphic.fw = 480;
-    graphic.fh = 320;
-    graphic.bpp = 16;
-    static const RZ_SoundGroup groups[2] = {{"SE", 0}, {"BGM", 1}};
-    RZ_SoundConf sound{};
-    sound.size = sizeof sound;
-    sound.type = 3;
-    sound.view = &view;
-    sound.effectPlayerCount = 8;
-    sound.bgmPlayerCount = 2;
-    sound.maxChannels = 32;
-    std::strncpy(sound.eventFile, "Velmar_Dresk.fev", sizeof sound.eventFile - 1);
-    sound.groupCount = 2;
-    sound.groups = groups;
-    RZ_AppConf app{};
-    app.size = sizeof app;
-    app.version1 = 0x1020003;
+    StartupRecords records = MakeStartupRecords(&view, static_cast<uint32_t>(dev.pixel_width()),
+                                                static_cast<uint32_t>(dev.pixel_height()));
     // Sound plays through the audio device in a window and through SDL's dummy driver headless;
     // on the virtual clock it plays nowhere and keeps clock time.
     if (headless && !opt.virtual_clock) host::sound_output_set(host::SOUND_OUTPUT_DUMMY);
-    if (!InitializeAppEx(nullptr, &graphic, &sound, &app)) {
+    if (!InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app)) {
         std::fflush(stdout);
         std::fprintf(stderr, "velmar: the platform layer could not start (the reason is printed above)\n");
         return 1;
     }
-    // The 2D library on the GL view, with the software frame buffer of the default resolution
-    // setting; it presents every frame from here on.
-    SGL_grpInitialize(kFrameBufferWidth, kFrameBufferHeight, &view);
+    // The resolution setting, then the 2D library on the GL view with the software frame buffer
+    // of that size; it presents every frame from here on.
+    if (!InitInfo_Initialize())
+        std::fprintf(stderr, "velmar: the resolution setting could not be saved; using %ux%u\n",
+                     OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight);
+    SGL_grpInitialize(OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight, &view);
     if (g_pSGLFrameBuffer == nullptr) {
         std::fprintf(stderr, "velmar: the 2D library could not start on the display\n");
         UninitializeApp();
         return 1;
     }
-    // The extended graphics: clip off and the game's fonts. The staged loader's fourth frame
-    // does this once it drives start-up.
-    GRPX_Init();
-
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     DelegateCall_startClet();
@@ -230,8 +217,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A run that ends on the loading error screen has failed, so that scripts notice.
+    const bool failed = STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR;
     destroyClet();
     UninitializeApp();
-    std::printf("velmar: stopped after %u frames\n", g_nGlobalFrame);
-    return 0;
+    std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
+    return failed ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 
 #include "engine/i_touch.h"
 #include "engine/m_state.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "support/engine_reset.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "host/host_wav.h"
 #include "platform/RZ_media.h"
 #include "shell/velmargl2AppDelegate.h"
+#include "support/platform_start.h"
 #include "support/sound_fixture.h"
 #include "world/s_map.h"
 
@@ -55,6 +56,7 @@ protected:
         ASSERT_TRUE(EXCELDATA_Create());
         ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         ASSERT_EQ(testsupport::StartPlatform(), 1);
+        envInfoData[0] = 0x06;  // sound on, as the settings' defaults have it
         testing::internal::CaptureStdout();
         SOUNDSYSTEM_Create();
         created = testing::internal::GetCapturedStdout();
@@ -215,6 +217,7 @@ protected:
         ASSERT_TRUE(EXCELDATA_Create());
         ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         ASSERT_EQ(testsupport::StartPlatform(), 1);
+        envInfoData[0] = 0x06;  // sound on, as the settings' defaults have it
     }
 };
 

@@ -13,8 +13,9 @@
 #include "frontend/state_menu.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
+#include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
@@ -23,8 +24,10 @@
 #include "online/sns_buttons.h"
 #include "gamedata_fixture.h"
 #include "support/engine_reset.h"
+#include "support/platform_start.h"
 #include "support/sound_fixture.h"
 #include "world/s_map.h"
+#include "support/temp_dir.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_event.h"
@@ -35,8 +38,16 @@ using testsupport::RunFor;
 
 class Applet : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::ResetEngine(); }
-    void TearDown() override { testsupport::ResetEngine(); }
+    // Boot step 4 reads and writes the settings files of a home folder.
+    void SetUp() override {
+        testsupport::ResetEngine();
+        ASSERT_TRUE(host::paths_init(home.path()));
+    }
+    void TearDown() override {
+        testsupport::ResetEngine();
+        host::paths_reset();
+    }
+    testsupport::TempDir home;
 
     // Launches and runs the boot until the first frame has run.
     void Boot() {
@@ -344,9 +355,10 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     auto calls = host::trace_take();
     std::vector<std::string> names;
     for (auto& e : calls) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"GAMESTATE_SetState", "POPUPMSG_PressKey"}));
-    EXPECT_EQ(calls[1].a, -5);  // the OK box is confirmed with the select key
-    EXPECT_EQ(calls[1].b, 1);   // while isReleased is set
+    EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens
+    EXPECT_EQ(names, (std::vector<std::string>{"LISTBOXPOOL_FreeAll", "TouchUIView_SetState", "POPUPMSG_PressKey"}));
+    EXPECT_EQ(calls[2].a, -5);  // the OK box is confirmed with the select key
+    EXPECT_EQ(calls[2].b, 1);   // while isReleased is set
     EXPECT_EQ(isReleased, 0);
     resumeClet();
     resumeClet();
@@ -363,6 +375,7 @@ protected:
         ASSERT_TRUE(EXCELDATA_Create());
         ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         ASSERT_EQ(testsupport::StartPlatform(), 1);
+        envInfoData[0] = 0x06;  // sound on, as the settings' defaults have it
         SOUNDSYSTEM_Create();
     }
 };

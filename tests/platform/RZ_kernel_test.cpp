@@ -6,15 +6,16 @@
 #include <string>
 
 #include "host/host_device.h"
+#include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_helper.h"
 #include "platform/RZ_kernel.h"
 #include "shell/ApplicationHelper.h"
+#include "shell/startup_records.h"
 #include "support/engine_reset.h"
 #include "support/sound_fixture.h"
 #include "support/temp_dir.h"
-#include "host/host_paths.h"
 
 namespace {
 
@@ -181,13 +182,14 @@ TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
     testsupport::TempDir tmp;
     testsupport::WriteSoundProject(tmp.path() + "/bundle", "Velmar_Dresk.fev", {{"SE", "a"}, {"BGM", "b"}});
     ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
-    RZ_SoundConf sound = testsupport::GameSoundConf();
-    RZ_AppConf app{};
-    app.size = sizeof app;
-    RZ_GraphicConf g = testsupport::GameGraphicConf(6);
+    StartupRecords records = MakeStartupRecords(nullptr, 960, 640);
+    RZ_SoundConf& sound = records.sound;
+    RZ_AppConf& app = records.app;
+    RZ_GraphicConf& g = records.graphic;
     EXPECT_EQ(InitializeAppEx(nullptr, nullptr, &sound, &app), 0);
     EXPECT_EQ(InitializeAppEx(nullptr, &g, nullptr, &app), 0);
-    RZ_GraphicConf bad = testsupport::GameGraphicConf(7);
+    RZ_GraphicConf bad = g;
+    bad.rendererType = 7;
     EXPECT_EQ(InitializeAppEx(nullptr, &bad, &sound, &app), 0);
     EXPECT_EQ(theApp, nullptr);
     EXPECT_EQ(__RZ_grpInitialize, nullptr);

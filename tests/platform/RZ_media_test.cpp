@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/ApplicationHelper.h"
+#include "support/platform_start.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -21,12 +22,12 @@ TEST_F(Media, OnlyTheEventSystemStarts) {
     for (const Case& c : cases) {
         RZ_SoundConf sound = GameSoundConf();
         sound.type = c.type;
-        EXPECT_EQ(testsupport::StartPlatform(&sound), 0) << c.type;
+        EXPECT_EQ(testsupport::StartPlatformWithSound(&sound), 0) << c.type;
         EXPECT_EQ(sound.type, c.typeAfter) << c.type;
         EXPECT_EQ(theApp, nullptr);
     }
     RZ_SoundConf sound = GameSoundConf();
-    ASSERT_EQ(testsupport::StartPlatform(&sound), 1);
+    ASSERT_EQ(testsupport::StartPlatformWithSound(&sound), 1);
     EXPECT_EQ(sound.type, 3u);
     ASSERT_NE(RZ_mdaSoundManager(), nullptr);
     EXPECT_EQ(RZ_mdaSoundManager()->type(), 3);
@@ -56,7 +57,7 @@ TEST_F(Media, BadGroupTablesAndMissingProjectsFailTheStart) {
         if (c.groups != nullptr) sound.groups = c.groups;
         else if (c.count != 2) sound.groups = nullptr;
         sound.groupCount = c.count;
-        EXPECT_EQ(testsupport::StartPlatform(&sound), 0) << c.what;
+        EXPECT_EQ(testsupport::StartPlatformWithSound(&sound), 0) << c.what;
         EXPECT_EQ(theApp, nullptr) << c.what;
     }
     // With no table the project's "Effects" and "BGMs" groups are taken; one group alone works.
@@ -64,14 +65,14 @@ TEST_F(Media, BadGroupTablesAndMissingProjectsFailTheStart) {
     RZ_SoundConf sound = GameSoundConf("Defaults.fev");
     sound.groupCount = 0;
     sound.groups = nullptr;
-    ASSERT_EQ(testsupport::StartPlatform(&sound), 1);
+    ASSERT_EQ(testsupport::StartPlatformWithSound(&sound), 1);
     EXPECT_NE(Create("click"), 0u);
     UninitializeApp();
     static const RZ_SoundGroup musicOnly[1] = {{"BGM", 1}};
     sound = GameSoundConf();
     sound.groups = musicOnly;
     sound.groupCount = 1;
-    ASSERT_EQ(testsupport::StartPlatform(&sound), 1);
+    ASSERT_EQ(testsupport::StartPlatformWithSound(&sound), 1);
     uint64_t handle = 5;
     EXPECT_EQ(RZ_mdaSoundCreate(&handle, "click", nullptr, nullptr, 0), -9);  // no effect group
     EXPECT_EQ(handle, 0u);

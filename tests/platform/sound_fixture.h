@@ -11,6 +11,7 @@
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_media.h"
 #include "support/engine_reset.h"
+#include "support/platform_start.h"
 #include "support/sound_fixture.h"
 #include "support/temp_dir.h"
 

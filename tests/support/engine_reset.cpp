@@ -1,5 +1,7 @@
 #include "support/engine_reset.h"
 
+#include "account/ActiveUserModuleManager.h"
+#include "character/s_character_system.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -13,17 +15,20 @@
 #include "engine/m_state.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
+#include "host/host_http.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 #include "host/host_sound.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
+#include "frontend/state_init.h"
 #include "frontend/state_menu.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
@@ -34,7 +39,10 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textinput.h"
 #include "world/s_event.h"
+#include "world/s_inventory.h"
+#include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_player.h"
 
 namespace testsupport {
 namespace {
@@ -45,6 +53,7 @@ void ResetEngine(int64_t start_ms) {
     Main_Reset();
     STATE_Reset();
     UninitializeApp();
+    host::http_reset();
     host::loop_reset();
     host::clock_set_virtual(true, start_ms * 1000);
     host::device_profile_reset();
@@ -60,25 +69,22 @@ void ResetEngine(int64_t start_ms) {
     IMGSYS_UnLoad();
     GRPX_Reset();
     RZ_knlSetExitHook(ThrowOnExit);
-    APPINFO_nTimer = 0;
+    APPINFO_Reset();
+    host::settings_reset();
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
     PLAYKEY_bPressed = 0;
     PLAYKEY_nCode = 0;
     KEYSET_nType = 0;
-    for (int32_t& code : KEYSET_nData) code = 0;
-    for (uint16_t& image : KEYSET_nImage) image = 0;
-    LINKEDLIST_reset(&g_lnkInputQueue, nullptr, nullptr);
     g_sTouchInfo = TOUCHINFO{};
+    for (uint16_t& image : KEYSET_nImage) image = 0;
+    KEYSET_Update(0);  // the layout the boot sets up by default
+    LINKEDLIST_reset(&g_lnkInputQueue, nullptr, nullptr);
     SOUNDSYSTEM_Reset();
     host::sound_output_set(host::SOUND_OUTPUT_AUTO);
     host::system_sounds_take();
     Set_MP3Play(0);
-    for (uint8_t& b : envInfoData) b = 0;
-    envInfoData[0] = 0x06;
-    for (uint8_t& b : g_sEnv) b = 0;
-    GAMESTATE_nState = 0;
-    GAMESTATE_bNetworkMode = 0;
+    GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
     NPCPopup = NPCPOPUP{};
@@ -93,7 +99,16 @@ void ResetEngine(int64_t start_ms) {
     TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
     mainMenuFrameCnt = 0;
     EVTSYSTEM_nEventBGM = -1;
+    MAP_DestroyFromHeap();
     MAP_nID = -1;
+    INITSTATE_nState = 0;
+    INITSTATE_FrameCnt = 0;
+    INITSTATE_LoadFrameCnt = 0;
+    RZ_ActiveUserReset();
+    CHARSYSTEM_Reset();
+    PLAYER_Initialize();
+    INVEN_Initialize();
+    ITEMSYSTEM_Initialize();
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }

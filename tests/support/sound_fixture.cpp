@@ -1,11 +1,18 @@
 #include "support/sound_fixture.h"
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/i_appinfo.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_memorytext.h"
+#include "engine/i_sound.h"
 #include "host/host_wav.h"
+#include "support/platform_start.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_media.h"
 
@@ -31,39 +38,82 @@ void WriteSoundProject(const std::string& dir, const std::string& file, const st
     std::ofstream(dir + "/" + file) << text;
 }
 
-RZ_GraphicConf GameGraphicConf(uint32_t rendererType) {
-    RZ_GraphicConf g{};
-    g.size = sizeof g;
-    g.rendererType = rendererType;
-    g.displayOrientation = 1;
-    g.sw = 960;
-    g.sh = 640;
-    g.fw = 480;
-    g.fh = 320;
-    g.bpp = 16;
-    return g;
+ShortTempDir::ShortTempDir() {
+    char folder[] = "/tmp/vsnd-XXXXXX";
+    if (mkdtemp(folder) != nullptr) path_ = folder;
 }
 
-RZ_SoundConf GameSoundConf(const char* project) {
-    static const RZ_SoundGroup groups[2] = {{"SE", 0}, {"BGM", 1}};
-    RZ_SoundConf s{};
-    s.size = sizeof s;
-    s.type = 3;
-    s.effectPlayerCount = 8;
-    s.bgmPlayerCount = 2;
-    s.maxChannels = 32;
-    std::strncpy(s.eventFile, project, sizeof s.eventFile - 1);
-    s.groupCount = 2;
-    s.groups = groups;
-    return s;
+ShortTempDir::~ShortTempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-int StartPlatform(RZ_SoundConf* sound) {
-    RZ_GraphicConf graphic = GameGraphicConf();
-    RZ_SoundConf game = GameSoundConf();
-    RZ_AppConf app{};
-    app.size = sizeof app;
-    return InitializeAppEx(nullptr, &graphic, sound ? sound : &game, &app);
+namespace {
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+SoundStage::SoundStage(int effects, int musics) {
+    std::vector<TestEvent> events;
+    std::vector<std::string> names;
+    for (int r = 0; r < effects; ++r) {
+        events.push_back({"SE", "e" + std::to_string(r), 2205, false, 8});
+        PutLe(effects_, static_cast<uint32_t>(names.size()), 2);
+        names.push_back(events.back().name);
+    }
+    for (int r = 0; r < musics; ++r) {
+        events.push_back({"BGM", "m" + std::to_string(r), 22050, true, 1});
+        PutLe(musics_, static_cast<uint32_t>(names.size()), 2);
+        names.push_back(events.back().name);
+    }
+    WriteSoundProject(dir_.path(), "s.fev", events);
+    // The text image: u32 count, count u24 offsets from its start, the zero-terminated names.
+    PutLe(texts_, static_cast<uint32_t>(names.size()), 4);
+    uint32_t offset = static_cast<uint32_t>(4 + 3 * names.size());
+    for (const std::string& n : names) {
+        PutLe(texts_, offset, 3);
+        offset += static_cast<uint32_t>(n.size() + 1);
+    }
+    for (const std::string& n : names) {
+        texts_.insert(texts_.end(), n.begin(), n.end());
+        texts_.push_back(0);
+    }
+    SOUNDEFFECTBASE_pData = effects_.data();
+    SOUNDEFFECTBASE_nRecordCount = static_cast<uint16_t>(effects);
+    SOUNDEFFECTBASE_nRecordSize = 2;
+    SOUNDBGMBASE_pData = musics_.data();
+    SOUNDBGMBASE_nRecordCount = static_cast<uint16_t>(musics);
+    SOUNDBGMBASE_nRecordSize = 2;
+    MEMORYTEXT_pData_E = texts_.data();
+    MEMORYTEXT_nRecordCount_E = static_cast<uint16_t>(names.size());
+    RZ_SoundConf sound = GameSoundConf((dir_.path() + "/s.fev").c_str());
+    if (StartPlatformWithSound(&sound) != 1) ADD_FAILURE() << "the platform layer did not start";
+    SOUNDSYSTEM_Reset();
+    SOUNDSYSTEM_Create();
+    envInfoData[0] |= 0x02;
+}
+
+SoundStage::~SoundStage() {
+    UninitializeApp();
+    SOUNDSYSTEM_Reset();
+    SOUNDEFFECTBASE_pData = SOUNDBGMBASE_pData = nullptr;
+    SOUNDEFFECTBASE_nRecordCount = SOUNDBGMBASE_nRecordCount = 0;
+    SOUNDEFFECTBASE_nRecordSize = SOUNDBGMBASE_nRecordSize = 0;
+    MEMORYTEXT_pData_E = nullptr;
+    MEMORYTEXT_nRecordCount_E = 0;
+}
+
+std::vector<std::string> SoundStage::TakeStarted() {
+    std::vector<std::string> started;
+    for (const host::SoundInstanceInfo& i : host::sound_system_instances(RunningSoundSystem())) {
+        if (!i.playing || !seen_.insert(i.id).second) continue;
+        started.push_back(i.group + "/" + i.event);
+    }
+    std::sort(started.begin(), started.end());
+    return started;
 }
 
 host::SoundSystem* RunningSoundSystem() {

@@ -1,12 +1,12 @@
 // Sound projects for tests: a project file with WAV files of constant level (so mixes can be
-// checked sample by sample), the start-up records the game view fills, and a look at what plays.
+// checked sample by sample), and a look at what plays.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/host_sound.h"
-#include "platform/RZ_types.h"
 
 namespace testsupport {
 
@@ -24,12 +24,38 @@ struct TestEvent {
 // Writes dir/file and one mono WAV per event into dir/snd/.
 void WriteSoundProject(const std::string& dir, const std::string& file, const std::vector<TestEvent>& events);
 
-// The graphic record of the game view (renderer 6 unless told) and the sound record of the game:
-// the event system, 32 channels, the project of that name, groups SE (effects) and BGM (music).
-RZ_GraphicConf GameGraphicConf(uint32_t rendererType = 6);
-RZ_SoundConf GameSoundConf(const char* project = "Velmar_Dresk.fev");
-// InitializeAppEx with the game's records (or the sound record given); its result.
-int StartPlatform(RZ_SoundConf* sound = nullptr);
+// A temporary folder with a path short enough to name a sound project by its full path in the
+// sound record ("/tmp/vsnd-XXXXXX"); removed with everything in it.
+class ShortTempDir {
+public:
+    ShortTempDir();
+    ~ShortTempDir();
+    ShortTempDir(const ShortTempDir&) = delete;
+    ShortTempDir& operator=(const ShortTempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The game's sound as tests that watch what plays need it: sound tables and language-independent
+// texts of its own whose effect rows r name events "e<r>" (100 ms) and whose music rows name
+// "m<r>" (looping), a project of those events, the platform layer started on it, the effects
+// created and sound switched on. The tables and texts are forgotten again at the end.
+class SoundStage {
+public:
+    explicit SoundStage(int effects = 32, int musics = 8);
+    ~SoundStage();
+    SoundStage(const SoundStage&) = delete;
+    SoundStage& operator=(const SoundStage&) = delete;
+    // The instances started since the last call, as PlayingEvents names them.
+    std::vector<std::string> TakeStarted();
+
+private:
+    ShortTempDir dir_;
+    std::vector<uint8_t> effects_, musics_, texts_;
+    std::set<host::SoundEvent> seen_;
+};
 
 // The event system of the running platform layer, or null.
 host::SoundSystem* RunningSoundSystem();

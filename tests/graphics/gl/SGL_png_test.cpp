@@ -5,7 +5,7 @@
 
 #include "host/host_paths.h"
 #include "platform/RZ_helper.h"
-#include "sgl_fixture.h"
+#include "support/sgl_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
