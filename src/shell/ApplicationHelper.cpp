@@ -1,5 +1,6 @@
 #include "shell/ApplicationHelper.h"
 
+#include "platform/RZ_uic.h"
 #include "platform/SoundManager.h"
 
 void GraphicManager::configure(const RZ_GraphicConf& conf) {
@@ -13,6 +14,10 @@ ApplicationHelper* ApplicationHelper::create() { return new ApplicationHelper();
 
 int ApplicationHelper::initialize(void*, const RZ_GraphicConf* graphic, RZ_SoundConf* sound, const RZ_AppConf* app) {
     if (started_) return 1;
+    if (!textInputStarted_) {
+        initializeTextInput();
+        textInputStarted_ = true;
+    }
     if (graphic == nullptr || sound == nullptr) return 0;
     if (graphic->size != 40 && graphic->size != 44) return 0;
     version_ = std::make_unique<ApplicationVersion>();
@@ -49,6 +54,10 @@ void ApplicationHelper::uninitialize() {
     if (sound_ != nullptr) sound_->uninitialize();
     delete sound_;
     sound_ = nullptr;
+    if (textInputStarted_) {
+        uninitializeTextInput();
+        textInputStarted_ = false;
+    }
     started_ = false;
 }
 

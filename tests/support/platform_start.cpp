@@ -35,6 +35,10 @@ bool IsFile(const std::string& path) {
 
 int StartPlatform(uint64_t version1, uint64_t version2) {
     StartupRecords r = MakeStartupRecords(nullptr, 960, 640, version1, version2);
+    return StartPlatformWith(r);
+}
+
+int StartPlatformWith(StartupRecords& r) {
     if (!IsFile(GetExistFullPathName(r.sound.eventFile, RZ_AREA_BUNDLE))) {
         std::memset(r.sound.eventFile, 0, sizeof r.sound.eventFile);
         std::strncpy(r.sound.eventFile, SpareProject().c_str(), sizeof r.sound.eventFile - 1);

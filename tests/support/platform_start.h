@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/RZ_types.h"
+#include "shell/startup_records.h"
 
 namespace testsupport {
 
@@ -11,6 +12,8 @@ namespace testsupport {
 // its event project: where the bundle has none, a small one of the process's own (an effect "a"
 // in group SE, a music "b" in group BGM) is named by its full path instead.
 int StartPlatform(uint64_t version1 = 0x1020003, uint64_t version2 = 0);
+// The same with records of the test's own making; the sound record may take the spare project.
+int StartPlatformWith(StartupRecords& records);
 // InitializeAppEx with the shell's graphic and application records and this sound record, over
 // the bundle as it is. Sound plays nowhere.
 int StartPlatformWithSound(RZ_SoundConf* sound);
