@@ -20,6 +20,7 @@ namespace host {
 namespace {
 
 constexpr size_t kMaxProjectBytes = 1u << 20;
+constexpr size_t kMaxSystemSounds = 1024;
 
 struct SoundSample {
     int channels = 1;
@@ -612,7 +613,11 @@ SoundResult sound_event_release(SoundEvent event) {
     });
 }
 
-void system_sound_play(uint32_t id) { globals().system_sounds.push_back(id); }
+void system_sound_play(uint32_t id) {
+    std::vector<uint32_t>& record = globals().system_sounds;
+    if (record.size() >= kMaxSystemSounds) record.erase(record.begin());  // nobody reads them back in a run
+    record.push_back(id);
+}
 
 std::vector<uint32_t> system_sounds_take() {
     std::vector<uint32_t> taken;

@@ -102,7 +102,8 @@ SoundResult sound_event_get_state(SoundEvent event, uint32_t* state);
 // Takes the instance out of the live set.
 SoundResult sound_event_release(SoundEvent event);
 
-// System sounds (such as the vibration, 4095): recorded, oldest first; take clears the record.
+// System sounds (such as the vibration, 4095): recorded (the last 1024), oldest first; take
+// clears the record.
 void system_sound_play(uint32_t id);
 std::vector<uint32_t> system_sounds_take();
 
