@@ -56,9 +56,15 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int width) {
 
 }  // namespace
 
-SoundStage::SoundStage(int effects, int musics) {
-    std::vector<TestEvent> events;
+SoundStage::SoundStage(int effects, int musics)
+    : savedTexts_(MEMORYTEXT_pData_E), savedTextCount_(MEMORYTEXT_nRecordCount_E) {
+    // The texts loaded already keep their ids; the event names follow them.
     std::vector<std::string> names;
+    for (int32_t id = 0; id < savedTextCount_; ++id) {
+        const char* t = MEMORYTEXT_GetText_E(id);
+        names.push_back(t != nullptr ? t : "");
+    }
+    std::vector<TestEvent> events;
     for (int r = 0; r < effects; ++r) {
         events.push_back({"SE", "e" + std::to_string(r), 2205, false, 8});
         PutLe(effects_, static_cast<uint32_t>(names.size()), 2);
@@ -70,7 +76,7 @@ SoundStage::SoundStage(int effects, int musics) {
         names.push_back(events.back().name);
     }
     WriteSoundProject(dir_.path(), "s.fev", events);
-    // The text image: u32 count, count u24 offsets from its start, the zero-terminated names.
+    // The text image: u32 count, count u24 offsets from its start, the zero-terminated texts.
     PutLe(texts_, static_cast<uint32_t>(names.size()), 4);
     uint32_t offset = static_cast<uint32_t>(4 + 3 * names.size());
     for (const std::string& n : names) {
@@ -102,8 +108,8 @@ SoundStage::~SoundStage() {
     SOUNDEFFECTBASE_pData = SOUNDBGMBASE_pData = nullptr;
     SOUNDEFFECTBASE_nRecordCount = SOUNDBGMBASE_nRecordCount = 0;
     SOUNDEFFECTBASE_nRecordSize = SOUNDBGMBASE_nRecordSize = 0;
-    MEMORYTEXT_pData_E = nullptr;
-    MEMORYTEXT_nRecordCount_E = 0;
+    MEMORYTEXT_pData_E = savedTexts_;
+    MEMORYTEXT_nRecordCount_E = savedTextCount_;
 }
 
 std::vector<std::string> SoundStage::TakeStarted() {

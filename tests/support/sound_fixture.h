@@ -38,13 +38,14 @@ private:
     std::string path_;
 };
 
-// The game's sound as tests that watch what plays need it: sound tables and language-independent
-// texts of its own whose effect rows r name events "e<r>" (100 ms) and whose music rows name
-// "m<r>" (looping), a project of those events, the platform layer started on it, the effects
-// created and sound switched on. The tables and texts are forgotten again at the end.
+// The game's sound as tests that watch what plays need it: sound tables of its own whose effect
+// rows r name events "e<r>" (100 ms) and whose music rows name "m<r>" (looping), their names added
+// after the language-independent texts loaded already, a project of those events, the platform
+// layer started on it, the effects created and sound switched on. The tables are forgotten and
+// the texts put back at the end.
 class SoundStage {
 public:
-    explicit SoundStage(int effects = 32, int musics = 8);
+    explicit SoundStage(int effects = 168, int musics = 8);
     ~SoundStage();
     SoundStage(const SoundStage&) = delete;
     SoundStage& operator=(const SoundStage&) = delete;
@@ -53,6 +54,8 @@ public:
 
 private:
     ShortTempDir dir_;
+    uint8_t* savedTexts_;
+    uint16_t savedTextCount_;
     std::vector<uint8_t> effects_, musics_, texts_;
     std::set<host::SoundEvent> seen_;
 };

@@ -148,10 +148,10 @@ TEST(BundleSound, TablesThatMissTheProjectAreNamed) {
         int width;
         const char* message;
     } faults[] = {
-        {"an effect row naming a music", bundle::kSoundEffectTable, 2 * 5, 300, 2,
+        {"an effect row naming a music", bundle::kSoundEffectTable, 2 * 5, 1200, 2,
          "table 76 SOUNDEFFECTBASE: row 5: event 'bgm_title' is not in group SE"},
-        {"a music row without a name text", bundle::kSoundBgmTable, 0, 399, 2,
-         "table 77 SOUNDBGMBASE: row 0: event name text 399 is not in memorytext_e.dat"},
+        {"a music row without a name text", bundle::kSoundBgmTable, 0, 1299, 2,
+         "table 77 SOUNDBGMBASE: row 0: event name text 1299 is not in memorytext_e.dat"},
         {"a map whose music is not a row", bundle::kMapInfoTable, 8, 100, 1, "row 0: music 100 is not a SOUNDBGMBASE row"},
         {"a map whose ambient is not a row", bundle::kMapInfoTable, 6, 168, 2,
          "row 0: ambient 168 is not a SOUNDEFFECTBASE row"},
