@@ -131,3 +131,14 @@ void CHAR_SetName(CHARACTER* ch, const char* name);
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
 // Raises the level to the value; a level is never lowered.
 void CHAR_SetLevel(CHARACTER* ch, int32_t level);
+
+// Draws the character on the map with its foot at the screen point (x, y).
+void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y);
+// A dying character, frame frames into its death.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// A character coming back to life, frame frames into it.
+void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// True when the map draws a shadow under the character.
+bool CHAR_IsDrawShadow(const CHARACTER* ch);
+// True when a and b stand on opposed sides (the player's and the hostile one).
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
