@@ -82,7 +82,8 @@ int32_t GroupOf(const PALETTEGROUP* groups, int32_t n, int32_t id) {
 }  // namespace
 
 int32_t MAPPALETTE_CreateGroup() {
-    MAPPALETTE_Reset();
+    MAPPALETTE_DestroyGroup();
+    MAPPALETTE_Initialize();
     const int32_t tiles = LoadGroups(kTilePack, kTileColumn, MAPPALETTE_pTileGroup, MAPPALETTE_TILE_GROUPS);
     const int32_t features =
         LoadGroups(kFeaturePack, kFeatureColumn, MAPPALETTE_pFeatureGroup, MAPPALETTE_FEATURE_GROUPS);
@@ -170,6 +171,11 @@ void MAPPALETTE_UnloadSpriteSet(SPRITE** sprites, int32_t count) {
     for (int32_t i = 0; i < count; ++i) SPR_Destroy(&(*sprites)[i]);
     MEM_Free(*sprites);
     *sprites = nullptr;
+}
+
+void MAPPALETTE_DestroyGroup() {
+    for (PALETTEGROUP& g : MAPPALETTE_pTileGroup) FreeGroup(&g);
+    for (PALETTEGROUP& g : MAPPALETTE_pFeatureGroup) FreeGroup(&g);
 }
 
 void MAPPALETTE_Reset() {

@@ -51,5 +51,7 @@ int32_t MAPPALETTE_LoadSpriteSet(const char* pack, const uint32_t* ids, int32_t 
 // Destroys count sprites of the array and frees it; the pointer becomes null.
 void MAPPALETTE_UnloadSpriteSet(SPRITE** sprites, int32_t count);
 
-// Forgets the groups and palettes without touching the memory pool (boot and tests).
+// Frees the palette groups.
+void MAPPALETTE_DestroyGroup();
+// Forgets the groups and palettes without touching the memory pool (tests).
 void MAPPALETTE_Reset();
