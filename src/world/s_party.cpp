@@ -29,3 +29,9 @@ int32_t PARTY_IsVisible() {
     }
     return 0;
 }
+
+int32_t PARTY_GetSize() {
+    int32_t n = 0;
+    for (const CHARACTER* c : PARTY_pChar) n += c != nullptr ? 1 : 0;
+    return n;
+}

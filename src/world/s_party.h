@@ -14,3 +14,5 @@ bool PARTY_IsMember(const CHARACTER* ch);
 int32_t PARTY_Include(CHARACTER* ch);
 // 1 when an active member sees hidden characters (status 7).
 int32_t PARTY_IsVisible();
+// Number of occupied places.
+int32_t PARTY_GetSize();
