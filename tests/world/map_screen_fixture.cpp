@@ -140,6 +140,18 @@ uint16_t BoxColour(int i) {
     return Rgb(kBoxes[i][0], kBoxes[i][1], kBoxes[i][2]);
 }
 
+void CreateMapSystems() {
+    CHARSYSTEM_pPool = nullptr;
+    CHARSYSTEM_Create();
+    MAPSYSTEM_Create();
+    OBJVIEWPOOL_Create();
+    MAPTRASHSYSTEM_Create();
+    GOBJSYSTEM_Create();
+    GENSYSTEM_Initialize();
+    PARTY_Initialize();
+    PLAYER_Initialize();
+}
+
 void MapScreen::SetUp() {
     testsupport::ResetEngine();
     MEM_Reset();
@@ -179,15 +191,7 @@ void MapScreen::SetUp() {
     file_packs[9] = MarkPack();
     Install();
 
-    CHARSYSTEM_pPool = nullptr;
-    CHARSYSTEM_Create();
-    MAPSYSTEM_Create();
-    OBJVIEWPOOL_Create();
-    MAPTRASHSYSTEM_Create();
-    GOBJSYSTEM_Create();
-    GENSYSTEM_Initialize();
-    PARTY_Initialize();
-    PLAYER_Initialize();
+    CreateMapSystems();
     GAMESTATE_nState = 2;
     Options(false, false);
 }

@@ -57,6 +57,11 @@ uint16_t MarkerColour();           // the quest marker's one frame (6 x 6, origi
 // outlined in black).
 uint16_t BoxColour(int i);
 
+// The pools and systems the staged loader makes for maps and their drawing: the character pool,
+// the map system with its palette groups, the draw-order nodes, the removed-object marks and the
+// ripples; no party, no player.
+void CreateMapSystems();
+
 class MapScreen : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "character/s_character_system.h"
 #include "engine/i_appinfo.h"
 #include "graphics/i_graphic.h"
 #include "platform/RZ_graphic.h"
+#include "map_screen_fixture.h"
 #include "support/sample_game.h"
-#include "world/s_gen.h"
 #include "world/s_map.h"
 #include "world/s_mapfeature.h"
-#include "world/s_maptrash.h"
-#include "world/s_objview.h"
 #include "world/s_weather.h"
 
 namespace {
@@ -24,12 +21,7 @@ class SampleMapViews : public testsupport::SampleGameTest {
 protected:
     void SetUp() override {
         SampleGameTest::SetUp();
-        CHARSYSTEM_pPool = nullptr;
-        CHARSYSTEM_Create();
-        MAPSYSTEM_Create();
-        OBJVIEWPOOL_Create();
-        MAPTRASHSYSTEM_Create();
-        GOBJSYSTEM_Create();
+        mapscreen::CreateMapSystems();
         g_sEnv[3] = 4 | 2;  // shadows and weather on
     }
 
