@@ -1,5 +1,6 @@
 #include "character/s_character.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "character/s_act.h"
@@ -11,6 +12,7 @@
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
+#include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
@@ -1082,3 +1084,6 @@ void CHAR_Process(CHARACTER* ch) {
 void CHAR_ProcessDying(CHARACTER* ch) {
     if (ch != nullptr) host::trace("CHAR_ProcessDying", ch->x, ch->y);
 }
+
+// Least form until the per-frame processing lands: a dying character is drawn as it stood.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }

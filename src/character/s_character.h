@@ -259,3 +259,5 @@ void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
 void CHAR_Process(CHARACTER* ch);
 // One frame of the dying countdown.
 void CHAR_ProcessDying(CHARACTER* ch);
+// A dying character, frame frames into its death.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
