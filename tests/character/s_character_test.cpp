@@ -14,7 +14,12 @@
 #include "support/game_tables.h"
 #include "support/sound_fixture.h"
 #include "ui/s_ui_control.h"
+#include "world/s_gen.h"
 #include "world/s_item.h"
+#include "world/s_map.h"
+#include "world/s_mapdraw.h"
+#include "world/s_maptrash.h"
+#include "world/s_objview.h"
 
 namespace {
 
@@ -981,11 +986,22 @@ namespace {
 
 using chartest::SampleCharacterTest;
 
-// Every sample character standing on the town's grass, written into the build folder for people
+// Every sample character standing on the town's ground, written into the build folder for people
 // to look at: each class bare-headed and in a helmet, the monsters in their palettes, the town's
 // people and its objects.
 TEST_F(SampleCharacterTest, EverySampleCharacterStandsForItsPicture) {
-    Fill(static_cast<uint16_t>(GRP_procGetPixelFromRGB(76, 156, 60)));
+    MAPSYSTEM_Create();
+    OBJVIEWPOOL_Create();
+    MAPTRASHSYSTEM_Create();
+    GOBJSYSTEM_Create();
+    GENSYSTEM_Initialize();
+    MAP_Load(0);
+    ASSERT_EQ(MAP_nID, 0);
+    MAP_SetFocus(23 * 16, 15 * 16);
+    MAP_nPaintType = MAP_PAINT_ALL;
+    MAP_DrawBase();
+    CHARSYSTEM_ClearAll();  // the town's own people go; the picture places every figure itself
+    CHARSYSTEM_Initialize();
     QUESTSYSTEM_pState[0] = 0;  // the elder offers his quest
     struct Place {
         int kind, id, helmet;
