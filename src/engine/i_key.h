@@ -12,3 +12,15 @@ void KEYSYSTEM_Create(int32_t type);
 void KEY_SetCode(int32_t code);
 void KEY_SetActive();
 void KEY_ResetActive();
+
+// Least form until the key model lands: the navigation layout's role codes (0-3 left, right, up,
+// down; 4 select; 18 back; 21 and 22 previous and next page) and the grid cursor helpers.
+enum { KEYSET_DATA_COUNT = 25 };
+extern int32_t KEYSET_nData[KEYSET_DATA_COUNT];
+// Moves a focus cell in a columns x rows grid by a move key, wrapping around: 1 and the new
+// index, or 0 with the index kept for any other key or an empty grid.
+int32_t KEY_MoveCursor(int32_t key, int32_t columns, int32_t rows, int32_t* index, uint8_t* edge);
+// The cell at which focus enters a target grid from a cell of a source grid; side 0 top,
+// 1 right, 2 bottom, 3 left.
+int32_t KEY_MoveArea(int32_t index, int32_t side, int32_t sourceColumns, int32_t sourceRows, int32_t targetColumns,
+                     int32_t targetRows);
