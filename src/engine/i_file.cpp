@@ -1,10 +1,13 @@
 #include "engine/i_file.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/i_lzma.h"
 #include "engine/i_mem.h"
+#include "host/host_file.h"
 #include "platform/RZ_fs.h"
+#include "platform/RZ_helper.h"
 #include "platform/RZ_kernel.h"
 
 namespace {
@@ -80,6 +83,12 @@ uint32_t FILE_GetSizeFromHandle(intptr_t handle) {
 uint32_t FILE_GetFreeSpace() { return 102400000u; }
 
 bool FILE_IsExist(const char* name) { return RZ_fsIsExist(name, 1) == 0; }
+
+bool FILE_Replace(const char* name, const void* data, int32_t n) {
+    if (name == nullptr || name[0] == '\0' || n < 0 || (data == nullptr && n > 0)) return false;
+    const std::string path = GetFullPathName(name, RZ_AREA_DOCUMENTS);
+    return !path.empty() && host::file_replace(path, data, static_cast<size_t>(n));
+}
 
 void* RES_LoadToHeap(const char* name, uint32_t* size) {
     uint32_t len = 0;

@@ -1,14 +1,10 @@
 #include "engine/i_memorytext.h"
 
-#include <cstdio>
-#include <string>
-
 #include "engine/i_exceldata.h"
 #include "engine/i_file.h"
 #include "engine/i_mem.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "platform/RZ_fs.h"
-#include "platform/RZ_helper.h"
 #include "shell/w_Extend.h"
 
 uint8_t* MEMORYTEXT_pData = nullptr;
@@ -20,7 +16,6 @@ uint32_t g_LangTypeInfo = 0;
 namespace {
 
 constexpr const char* kLangTypeFile = "langtype.dat";
-constexpr const char* kLangTypeTemp = "langtype.dat.tmp";
 constexpr const char* kIndependentFile = "memorytext_e.dat";
 
 // Text file of each language value 0 to 5.
@@ -48,21 +43,11 @@ bool texts_valid(const uint8_t* image, uint32_t size, uint16_t count) {
     return true;
 }
 
-// Replaces langtype.dat with the 4 bytes of the language through a temporary file and a rename.
+// Replaces langtype.dat with the 4 bytes of the language.
 bool store_language(uint32_t language) {
-    intptr_t h = FILE_Open(kLangTypeTemp, RZ_FS_WRITE, 1);
-    if (FILE_IsError(h)) return false;
     uint8_t bytes[4];
     MEM_WriteUint32(bytes, language);
-    const bool written = FILE_WriteAll(h, bytes, 4) == 1;
-    const bool closed = FILE_Close(h) == 0;
-    if (written && closed) {
-        const std::string from = GetFullPathName(kLangTypeTemp, RZ_AREA_DOCUMENTS);
-        const std::string to = GetFullPathName(kLangTypeFile, RZ_AREA_DOCUMENTS);
-        if (!from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0) return true;
-    }
-    RZ_fsRemove(kLangTypeTemp, 1);
-    return false;
+    return FILE_Replace(kLangTypeFile, bytes, 4);
 }
 
 const char* lookup(const uint8_t* image, uint16_t count, int32_t id) {

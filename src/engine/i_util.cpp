@@ -27,14 +27,6 @@ int32_t UTIL_Divide(uint32_t x, int32_t y) {
     return sx / y;
 }
 
-// Copies text into a log-safe form: the same length, every character hidden.
-void UTIL_Mask(const char* text, char* out, size_t outSize) {
-    size_t n = std::strlen(text);
-    if (n >= outSize) n = outSize - 1;
-    std::memset(out, '*', n);
-    out[n] = 0;
-}
-
 // 1 when the text is 5 to 15 decimal digits.
 int32_t UTIL_IsPhoneNumberText(const char* text) {
     size_t n = 0;
@@ -56,6 +48,14 @@ void UTIL_ReadPhoneProperty(char* buffer) {
 const char UTIL_NO_PHONE_NUMBER[] = "00000000000";
 
 }  // namespace
+
+void UTIL_Mask(const char* text, char* out, size_t outSize) {
+    if (out == nullptr || outSize == 0) return;
+    size_t n = text == nullptr ? 0 : std::strlen(text);
+    if (n >= outSize) n = outSize - 1;
+    std::memset(out, '*', n);
+    out[n] = 0;
+}
 
 // Characters and geometry.
 

@@ -2,6 +2,7 @@
 // bit fields, decimal text, dice, text shortening and ownership, whole-file reads, sprite lists
 // from the bundle and the device number.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct SPRITE;
@@ -96,5 +97,7 @@ int32_t UTIL_LoadPhoneNumber(char* buffer);
 char* UTIL_GetPhoneNumber();
 // The device text, read from the device on the first call.
 char* UTIL_GetUDID();
+// Copies text into a form safe for the log: the same length, every character hidden.
+void UTIL_Mask(const char* text, char* out, size_t outSize);
 // Clears the device number and device text as at process start (tests).
 void UTIL_Reset();

@@ -46,6 +46,7 @@ bool device_profile_load(const std::string& path) {
         else if (key == "machine") p.machine = value;
         else if (key == "system_version") p.system_version = value;
         else if (key == "preferred_language") p.preferred_language = value;
+        else if (key == "country") p.country = value;
         else if (key == "mac_interface") p.mac_interface = value;
         else if (key == "mac_address") p.mac_address = value;
         else if (key == "vendor_id") p.vendor_id = value;

@@ -144,7 +144,8 @@ int32_t RZ_knlGetSystemProperty(const char* key, char* buf, int32_t len) {
         return copy_value(dev.machine, buf, len);
     }
     if (k == "SYSTEMVERSION") {
-        std::string v = theApp ? theApp->applicationVersion()->getOsVersion() : dev.system_version;
+        const ApplicationVersion* version = theApp ? theApp->applicationVersion() : nullptr;
+        std::string v = version ? version->getOsVersion() : dev.system_version;
         return copy_value(v.substr(0, 255), buf, len);
     }
     if (k == "MACADDRESS") return GetMacAddress(buf, len);

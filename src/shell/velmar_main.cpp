@@ -3,11 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/i_appinfo.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "frontend/state_init.h"
@@ -18,15 +18,14 @@
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
+#include "shell/startup_records.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
-// The software frame buffer of the default resolution setting.
-const int32_t kFrameBufferWidth = 384;
-const int32_t kFrameBufferHeight = 256;
 void on_signal(int) { g_signalled = 1; }
 
 struct Options {
@@ -152,6 +151,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: bad device profile '%s'\n", profile.c_str());
         return 1;
     }
+    const std::string settings = host::app_paths().home + "/settings.ini";
+    std::string settings_error;
+    if (!host::settings_load(settings, &settings_error)) {
+        std::fprintf(stderr, "velmar: bad settings: %s\n", settings_error.c_str());
+        return 1;
+    }
     if (opt.virtual_clock) host::clock_set_virtual(true);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
@@ -168,37 +173,18 @@ int main(int argc, char** argv) {
     host::GLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
 
     // The start-up records, filled the way the game view fills them.
-    RZ_GraphicConf graphic{};
-    graphic.size = sizeof graphic;
-    graphic.rendererType = 6;
-    graphic.view = &view;
-    graphic.displayOrientation = 1;
-    graphic.sw = static_cast<uint32_t>(dev.pixel_width());
-    graphic.sh = static_cast<uint32_t>(dev.pixel_height());
-    graphic.fw = 480;
-    graphic.fh = 320;
-    graphic.bpp = 16;
-    static const RZ_SoundGroup groups[2] = {{"SE", 0}, {"BGM", 1}};
-    RZ_SoundConf sound{};
-    sound.size = sizeof sound;
-    sound.type = 3;
-    sound.view = &view;
-    sound.effectPlayerCount = 8;
-    sound.bgmPlayerCount = 2;
-    sound.maxChannels = 32;
-    std::strncpy(sound.eventFile, "Velmar_Dresk.fev", sizeof sound.eventFile - 1);
-    sound.groupCount = 2;
-    sound.groups = groups;
-    RZ_AppConf app{};
-    app.size = sizeof app;
-    app.version1 = 0x1020003;
-    if (!InitializeAppEx(nullptr, &graphic, &sound, &app)) {
+    StartupRecords records = MakeStartupRecords(&view, static_cast<uint32_t>(dev.pixel_width()),
+                                                static_cast<uint32_t>(dev.pixel_height()));
+    if (!InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app)) {
         std::fprintf(stderr, "velmar: the platform layer could not start\n");
         return 1;
     }
-    // The 2D library on the GL view, with the software frame buffer of the default resolution
-    // setting; it presents every frame from here on.
-    SGL_grpInitialize(kFrameBufferWidth, kFrameBufferHeight, &view);
+    // The resolution setting, then the 2D library on the GL view with the software frame buffer
+    // of that size; it presents every frame from here on.
+    if (!InitInfo_Initialize())
+        std::fprintf(stderr, "velmar: the resolution setting could not be saved; using %ux%u\n",
+                     OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight);
+    SGL_grpInitialize(OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight, &view);
     if (g_pSGLFrameBuffer == nullptr) {
         std::fprintf(stderr, "velmar: the 2D library could not start on the display\n");
         UninitializeApp();

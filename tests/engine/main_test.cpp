@@ -12,6 +12,7 @@
 #include "gamestate/gamestate_npc.h"
 #include "gamestate/gamestate_state.h"
 #include "gamestate/gamestate_wipeout.h"
+#include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
@@ -19,6 +20,7 @@
 #include "platform/RZ_graphic.h"
 #include "online/sns_buttons.h"
 #include "support/engine_reset.h"
+#include "support/temp_dir.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_event.h"
@@ -29,8 +31,16 @@ using testsupport::RunFor;
 
 class Applet : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::ResetEngine(); }
-    void TearDown() override { testsupport::ResetEngine(); }
+    // Boot step 4 reads and writes the settings files of a home folder.
+    void SetUp() override {
+        testsupport::ResetEngine();
+        ASSERT_TRUE(host::paths_init(home.path()));
+    }
+    void TearDown() override {
+        testsupport::ResetEngine();
+        host::paths_reset();
+    }
+    testsupport::TempDir home;
 
     // Launches and runs the boot until the first frame has run.
     void Boot() {

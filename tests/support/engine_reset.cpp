@@ -18,7 +18,9 @@
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
+#include "host/host_http.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
@@ -46,6 +48,7 @@ void ResetEngine(int64_t start_ms) {
     Main_Reset();
     STATE_Reset();
     UninitializeApp();
+    host::http_reset();
     host::loop_reset();
     host::clock_set_virtual(true, start_ms * 1000);
     host::device_profile_reset();
@@ -61,7 +64,8 @@ void ResetEngine(int64_t start_ms) {
     IMGSYS_UnLoad();
     GRPX_Reset();
     RZ_knlSetExitHook(ThrowOnExit);
-    APPINFO_nTimer = 0;
+    APPINFO_Reset();
+    host::settings_reset();
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
     GAMESTATE_nState = 0;

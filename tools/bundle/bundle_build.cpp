@@ -52,6 +52,35 @@ void add_listed_files(Bundle& b, json_t* root, const std::string& path, const st
     }
 }
 
+std::string xml_text(const std::string& s, const std::string& where) {
+    std::string out;
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) < 0x20) throw BundleError(where + ": control characters are not allowed");
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+// The bundle's information (identifier and version) as the property list the platform reads.
+void add_info(Bundle& b, json_t* root, const std::string& path) {
+    json_t* info = json_object_get(root, "info");
+    if (info == nullptr) return;
+    const std::string where = path + ": info";
+    if (!json_is_object(info)) throw BundleError(where + ": must be an object");
+    check_keys(info, {"identifier", "version"}, where);
+    const std::string identifier = required_string(info, "identifier", where);
+    const std::string version = required_string(info, "version", where);
+    if (identifier.empty() || version.empty()) throw BundleError(where + ": identifier and version must not be empty");
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>CFBundleIdentifier</key>\n\t<string>" + xml_text(identifier, where) + "</string>\n"
+                             "\t<key>CFBundleVersion</key>\n\t<string>" + xml_text(version, where) + "</string>\n"
+                             "</dict>\n</plist>\n";
+    add_file(b, kInfoFile, Bytes(text.begin(), text.end()), Container::Raw, where);
+}
+
 }  // namespace
 
 Bytes empty_sprite_pack() {
@@ -67,7 +96,7 @@ Bundle build_bundle(const std::string& data_dir) {
     const std::string config_path = data_dir + "/bundle.json";
     JsonPtr config = load_json(config_path);
     if (!json_is_object(config.get())) throw BundleError(config_path + ": the source must be a JSON object");
-    check_keys(config.get(), {"game_container", "files"}, config_path);
+    check_keys(config.get(), {"game_container", "files", "info"}, config_path);
     const Container game_container =
         container_from_name(required_string(config.get(), "game_container", config_path), config_path);
     if (game_container == Container::Raw) throw BundleError(config_path + ": game.dat needs a plain or lzma container");
@@ -79,6 +108,7 @@ Bundle build_bundle(const std::string& data_dir) {
     for (const TextTable& t : b.texts) add_file(b, t.file, text_image(t.texts, t.path), t.container, t.path);
 
     add_listed_files(b, config.get(), config_path, data_dir);
+    add_info(b, config.get(), config_path);
     check_install(b);
     return b;
 }

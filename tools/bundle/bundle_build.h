@@ -16,6 +16,8 @@ inline constexpr int kImageFileTable = 36;  // IMAGEFILEBASE
 inline constexpr int kInstallTable = 82;    // INSTALLBASE
 inline constexpr const char* kGameFile = "game.dat";
 inline constexpr const char* kIndependentTextFile = "memorytext_e.dat";
+// The bundle's information: identifier and version, from the "info" object of bundle.json.
+inline constexpr const char* kInfoFile = "Info.plist";
 // The name the installer walks past without installing anything.
 inline constexpr const char* kSkippedInstallName = "filetext.dat";
 

@@ -19,10 +19,12 @@
 #include "graphics/i_graphic.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_paths.h"
+#include "host/host_settings.h"
 #include "host/host_trace.h"
 #include "support/bundle_images.h"
 #include "support/engine_reset.h"
 #include "support/flat_fixture.h"
+#include "support/http_server.h"
 #include "support/temp_dir.h"
 #include "ui/s_ui_control.h"
 
@@ -39,6 +41,8 @@ protected:
         MEM_Reset();
         MEM_Create();
         UseBundle(SampleBundle());
+        // First launches report to the statistics server: this one.
+        ASSERT_TRUE(host::settings_set(host::kSettingStatisticsServer, statistics.url("")));
     }
     void TearDown() override {
         testsupport::ResetEngine();
@@ -90,6 +94,7 @@ protected:
     }
 
     testsupport::TempDir tmp;
+    testsupport::FakeHttpServer statistics;
 };
 
 TEST_F(InitState, BootsFromAnEmptyHomeToTheTitle) {
@@ -108,13 +113,13 @@ TEST_F(InitState, BootsFromAnEmptyHomeToTheTitle) {
     EXPECT_EQ(titleOn, installedOn + 34);
     for (const char* name : {"i_pack.dat", "i_tile.dat", "i_mapfeature.dat"}) EXPECT_TRUE(fs::exists(Doc(name))) << name;
     EXPECT_EQ(GAMELOADER_pText, nullptr);  // given back when the title took over
-    bool statistics = false, music = false;
-    for (const auto& e : host::trace_take()) {
-        statistics |= e.name == "Extend_DownloadCheck";
-        music |= e.name == "SOUNDSYSTEM_PlayBGM_IPHONE" && e.a == 0;
-    }
-    EXPECT_TRUE(statistics);  // first launch: no agree.dat
+    bool music = false;
+    for (const auto& e : host::trace_take()) music |= e.name == "SOUNDSYSTEM_PlayBGM_IPHONE" && e.a == 0;
     EXPECT_TRUE(music);
+    // First launch (no agree.dat): the install statistics went out.
+    ASSERT_TRUE(statistics.wait_for_requests(1));
+    EXPECT_EQ(statistics.requests()[0].target, "/app/boot/");
+    EXPECT_EQ(statistics.requests()[0].body.rfind("gameindex=1062&", 0), 0u);
 
     // The title's own frame shows its background.
     const uint32_t frame = g_nGlobalFrame;
@@ -128,13 +133,12 @@ TEST_F(InitState, StatisticsAreSentOnlyWithoutAnAgreementFile) {
     for (bool agreed : {false, true}) {
         SCOPED_TRACE(agreed);
         if (agreed) tmp.write("home/Documents/agree.dat", std::string("\x01\x00\x00", 3));
+        const size_t before = statistics.request_count();
         EnterDirectly();
-        host::trace_take();
         Frames(2);
         ASSERT_EQ(INITSTATE_LoadFrameCnt, 2);
-        int sent = 0;
-        for (const auto& e : host::trace_take()) sent += e.name == "Extend_DownloadCheck";
-        EXPECT_EQ(sent, agreed ? 0 : 1);
+        EXPECT_EQ(statistics.wait_for_requests(before + 1, agreed ? 300 : 5000), !agreed);
+        EXPECT_EQ(statistics.request_count(), before + (agreed ? 0 : 1));
         STATE_Reset();
     }
 }
