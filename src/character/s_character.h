@@ -7,6 +7,7 @@ enum { CHAR_SHORTCUT_COUNT = 12 };
 // Least form of the record: the fields the game flow writes and reads.
 struct CHARACTER {
     uint8_t nSituation;                            // 0 free, 1 active
+    int16_t x, y;                                  // map pixels
     int8_t nKind;                                  // 0 hero or mercenary, 1 monster, 2 NPC
     int8_t nClass;                                 // CHARCLASSBASE row of heroes and mercenaries
     uint8_t nControl;                              // 0 keys, 1 AI, 2 event
