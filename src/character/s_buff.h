@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+struct BUFF;
+
 // Makes the buff pool (once, at loading) and empties it.
 void BUFFSYSTEM_Create();
 void BUFFPOOL_Initialize();
+// Returns every node of a list to the pool.
+void BUFFPOOL_FreeList(BUFF* head);

@@ -7,6 +7,7 @@
 #include "character/s_buff.h"
 #include "character/s_character_location.h"
 #include "character/s_character_system.h"
+#include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_hate.h"
 #include "character/s_monster.h"

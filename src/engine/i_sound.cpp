@@ -10,3 +10,6 @@ void SOUNDSYSTEM_RestoreKeyTone() {}
 void SOUNDSYSTEM_PlayBGM_IPHONE(int32_t row) { host::trace("SOUNDSYSTEM_PlayBGM_IPHONE", row); }
 void SOUNDSYSTEM_PlayBGM_Ambient(int32_t row) { host::trace("SOUNDSYSTEM_PlayBGM_Ambient", row); }
 void SOUNDSYSTEM_Create() {}
+void SOUNDSYSTEM_Play(int32_t id) { host::trace("SOUNDSYSTEM_Play", id); }
+void SOUNDSYSTEM_StopBGM() { host::trace("SOUNDSYSTEM_StopBGM"); }
+void SOUNDSYSTEM_StopAmbient() { host::trace("SOUNDSYSTEM_StopAmbient"); }

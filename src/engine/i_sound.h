@@ -13,3 +13,7 @@ void SOUNDSYSTEM_PlayBGM_IPHONE(int32_t row);
 void SOUNDSYSTEM_PlayBGM_Ambient(int32_t row);
 // Makes the sound front end's tables (once, at loading).
 void SOUNDSYSTEM_Create();
+// Plays a sound effect at full volume.
+void SOUNDSYSTEM_Play(int32_t id);
+void SOUNDSYSTEM_StopBGM();
+void SOUNDSYSTEM_StopAmbient();

@@ -18,6 +18,14 @@ struct RECT {
     int16_t bottom;
 };
 
+// A rectangle of whole tiles: corner and size.
+struct UTILRECT {
+    uint32_t x;
+    uint32_t y;
+    uint32_t w;
+    uint32_t h;
+};
+
 // Size of the device-number text, and of the device text kept for the shop.
 enum { UTIL_PHONE_NUMBER_SIZE = 16, UTIL_UDID_SIZE = 64 };
 
@@ -46,6 +54,11 @@ int32_t UTIL_GetIntersectionArea(const RECT* a, const RECT* b);
 int32_t UTIL_GetRectDistance(const RECT* a, const RECT* b);
 // Direction from rectangle a to rectangle b.
 int32_t UTIL_GetRectDirection(const RECT* a, const RECT* b);
+
+// Fills a tile rectangle.
+void UTIL_SetRect(UTILRECT* rect, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+// Grows a tile rectangle to the smallest one holding both.
+void UTIL_AddRect(UTILRECT* rect, const UTILRECT* other);
 
 // Value operation of the game tables: 1 set, 2 add, 3 subtract, 4 multiply, 5 divide, 6 per-mille
 // share, 7 raise and 8 lower by per mille, 9 power; any other code leaves a.

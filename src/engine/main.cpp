@@ -20,7 +20,7 @@
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_mixture.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_store.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_font.h"

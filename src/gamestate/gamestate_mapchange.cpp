@@ -1,9 +1,22 @@
 // Least form until this module lands.
 #include "gamestate/gamestate_mapchange.h"
 
+#include "host/host_trace.h"
+
 MAPCHANGEINFO MAPCHANGE_Info;
 
 void MAPCHANGE_Set(int32_t map, int32_t tileX, int32_t tileY, int32_t facing) {
     MAPCHANGE_Info = MAPCHANGEINFO{static_cast<int16_t>(map), static_cast<int16_t>(tileX), static_cast<int16_t>(tileY),
                                    static_cast<int16_t>(facing)};
 }
+
+void GAMESTATE_EnterMapChange() { host::trace("GAMESTATE_EnterMapChange"); }
+void GAMESTATE_ExitMapChange() { host::trace("GAMESTATE_ExitMapChange"); }
+void GAMESTATE_ProcessMapChange() { host::trace("GAMESTATE_ProcessMapChange"); }
+void GAMESTATE_DrawMapChange() { host::trace("GAMESTATE_DrawMapChange"); }
+void GAMESTATE_PressKeyMapChange(int32_t key) { host::trace("GAMESTATE_PressKeyMapChange", key); }
+void GAMESTATE_EnterPortal() { host::trace("GAMESTATE_EnterPortal"); }
+void GAMESTATE_ExitPortal() { host::trace("GAMESTATE_ExitPortal"); }
+void GAMESTATE_ProcessPortal() { host::trace("GAMESTATE_ProcessPortal"); }
+void GAMESTATE_DrawPortal() { host::trace("GAMESTATE_DrawPortal"); }
+void GAMESTATE_PressKeyPortal(int32_t key) { host::trace("GAMESTATE_PressKeyPortal", key); }

@@ -9,3 +9,16 @@ struct WIPEOUTPOPUP {
 extern WIPEOUTPOPUP WipeOutPopup;
 // A touch release on the popup's buttons.
 void IsInAtWipePopupButton(uint32_t event, uint32_t x, uint32_t y);
+// Sub-state handlers.
+void GAMESTATE_EnterRest();
+void GAMESTATE_ProcessRest();
+void GAMESTATE_DrawRest();
+void GAMESTATE_EnterWipeout();
+void GAMESTATE_ProcessWipeout();
+void GAMESTATE_DrawWipeout();
+void GAMESTATE_PressKeyWipeout(int32_t key);
+void GAMESTATE_EnterRevive();
+void GAMESTATE_ProcessRevive();
+void GAMESTATE_DrawRevive();
+// Closes the wipe-out popup.
+void TerminateWipePopup();

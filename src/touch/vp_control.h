@@ -37,3 +37,7 @@ extern VPOBJECT gVpControl[15];
 // Touch input of the virtual pad.
 void VP_TouchEvent(uint32_t event, uint32_t x, uint32_t y);
 void VP_Destroy();
+// Initialises the pad and loads the in-game image units.
+void VP_Create();
+// Creates the pad's touch objects from the saved layout.
+void VP_ObjectInit();

@@ -24,3 +24,8 @@ int32_t IsInAtPopupButton(int32_t event, int32_t x, int32_t y) {
     host::trace("IsInAtPopupButton", event, x, y);
     return 0;
 }
+void POPUPMSG_CreateOKFromTextData(int32_t textId, int32_t displayType, POPUPMSG_Callback ok, int32_t) {
+    host::trace("POPUPMSG_CreateOKFromTextData", textId, displayType, ok != nullptr);
+}
+void POPUPMSG_Draw() { host::trace("POPUPMSG_Draw"); }
+void POPUPMSG_TouchEvent() { host::trace("POPUPMSG_TouchEvent"); }

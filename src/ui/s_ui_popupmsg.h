@@ -11,6 +11,12 @@ extern uint8_t isReleased;            // a touch release is being sent as a key
 void POPUPMSG_CreateOK(const char* text, int32_t passMode, int32_t displayType, POPUPMSG_Callback ok, int32_t param);
 // Opens a Yes/No box with the text of a TEXTDATABASE row.
 void POPUPMSG_CreateYesNOFromTextData(int32_t textId, int32_t displayType, POPUPMSG_Callback yes, POPUPMSG_Callback no, int32_t param);
+// Opens an OK box with the text of a TEXTDATABASE row.
+void POPUPMSG_CreateOKFromTextData(int32_t textId, int32_t displayType, POPUPMSG_Callback ok, int32_t param);
+// Draws the open box.
+void POPUPMSG_Draw();
+// Hands a pending key press to the open box and clears it.
+void POPUPMSG_TouchEvent();
 // Offers a key to the box: 1 when it took it.
 int32_t POPUPMSG_PressKey(int32_t key);
 // A touch on the box at a logical point: 1 when it was used.

@@ -12,3 +12,7 @@ void EVTSYSTEM_Initialize();
 void EVTSYSTEM_InitializeVariable();
 // Starts the event.
 void EVTSYSTEM_SetReady(int32_t event);
+// Flags the event areas of the current map for every event not yet done.
+void EVTSYSTEM_CheckOnMapLoad();
+// The key handler of the event sub-state.
+void EVTSYSTEM_PressKey(int32_t key);

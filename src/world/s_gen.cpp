@@ -1,8 +1,32 @@
-// Least form until this module lands.
+// Least form until this module lands: points are stored, nothing is produced.
 #include "world/s_gen.h"
 
-void GENSYSTEM_Create() {}
-void GENSYSTEM_Initialize() {}
+#include "host/host_trace.h"
+
+GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
+int32_t GENSYSTEM_nCount;
+
+void GENSYSTEM_Create() { GENSYSTEM_Initialize(); }
+
+void GENSYSTEM_Initialize() {
+    for (GEN& g : GENSYSTEM_pData) g = GEN{};
+    GENSYSTEM_nCount = 0;
+}
+
+int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay) {
+    host::trace("GENSYSTEM_Add", kind, id, tx, ty, delay);
+    for (GEN& g : GENSYSTEM_pData) {
+        if (g.nFlags & 0x80) continue;
+        g = GEN{static_cast<uint8_t>(0x80 | (kind & 0x0F)), static_cast<uint16_t>(id), static_cast<uint8_t>(tx),
+                static_cast<uint8_t>(ty), static_cast<uint8_t>(delay), 0, nullptr};
+        ++GENSYSTEM_nCount;
+        return 1;
+    }
+    return 0;
+}
+
+GEN* GENSYSTEM_GetSlot(int32_t i) { return i >= 0 && i < GENSYSTEM_SIZE ? &GENSYSTEM_pData[i] : nullptr; }
+
 void GOBJSYSTEM_Create() {}
 void GOBJPOOL_Initialize() {}
 void DROPSYSTEM_Create() {}

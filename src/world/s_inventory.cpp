@@ -16,3 +16,6 @@ int32_t INVEN_SaveItem(ITEM* item) {
 }
 
 void INVEN_RemoveItemData(int32_t id, int32_t count) { host::trace("INVEN_RemoveItemData", id, count); }
+
+// No token is ever stored.
+int32_t INVEN_HaveDeadMercenary(int32_t) { return 0; }

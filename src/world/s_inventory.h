@@ -15,3 +15,5 @@ void INVEN_Initialize();
 int32_t INVEN_SaveItem(ITEM* item);
 // Removes up to count units of the data id from the bags.
 void INVEN_RemoveItemData(int32_t id, int32_t count);
+// 1 when the inventory holds the dead-mercenary token of the mercenary slot.
+int32_t INVEN_HaveDeadMercenary(int32_t slot);

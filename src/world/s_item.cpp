@@ -30,3 +30,8 @@ int32_t ITEM_GetItemData(const ITEM* item) {
     if (item == nullptr) return 0;
     return static_cast<int32_t>(item->nCode >> 6) + ((item->nUID >> 63) != 0 ? 1024 : 0);
 }
+
+void ITEMPOOL_Free(ITEM* item) {
+    host::trace("ITEMPOOL_Free", item != nullptr);
+    if (item != nullptr) item->nPoolFlag = 0;
+}

@@ -21,3 +21,5 @@ void ITEMSYSTEM_Initialize();
 ITEM* ITEMSYSTEM_CreateItem(uint16_t id);
 // The item's data id.
 int32_t ITEM_GetItemData(const ITEM* item);
+// Returns an item and its option nodes to the pools.
+void ITEMPOOL_Free(ITEM* item);

@@ -2,7 +2,13 @@
 #pragma once
 #include <cstdint>
 
+struct CHARACTER;
+
+// Makes the ground-item slots (boot).
+void MAPITEMSYSTEM_Create();
 // Back to the empty state of a new game.
 void MAPITEMSYSTEM_Initialize();
 // Frees the items lying on the ground.
 void MAPITEMSYSTEM_Unload();
+// Lays the dead-mercenary token of the character at its position; 1 when laid.
+int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch);

@@ -1,7 +1,30 @@
 // Least form until this module lands.
 #include "world/s_npc.h"
 
+namespace {
+struct HiddenName {
+    int32_t kind, id;
+};
+HiddenName g_hidden[8];
+int32_t g_hiddenCount;
+}  // namespace
+
 void NPCSYSTEM_Create() {}
-void NAMEHIDESYSTEM_Create() {}
-void NAMEHIDESYSTEM_Initialize() {}
+void NAMEHIDESYSTEM_Create() { NAMEHIDESYSTEM_Initialize(); }
+void NAMEHIDESYSTEM_Initialize() { g_hiddenCount = 0; }
+
+int32_t NAMEHIDESYSTEM_Find(int32_t kind, int32_t id) {
+    for (int32_t i = 0; i < g_hiddenCount; ++i) {
+        if (g_hidden[i].kind == kind && g_hidden[i].id == id) return i;
+    }
+    return -1;
+}
+
+int32_t NAMEHIDESYSTEM_Add(int32_t kind, int32_t id) {
+    if (NAMEHIDESYSTEM_Find(kind, id) >= 0) return 1;
+    if (g_hiddenCount >= 8) return 0;
+    g_hidden[g_hiddenCount++] = HiddenName{kind, id};
+    return 1;
+}
+
 void POS_Initialize() {}

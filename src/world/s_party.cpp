@@ -1,4 +1,12 @@
 // Least form until this module lands.
 #include "world/s_party.h"
 
-void PARTY_Initialize() {}
+CHARACTER* PARTY_pChar[3];
+
+void PARTY_Initialize() {
+    for (CHARACTER*& c : PARTY_pChar) c = nullptr;
+}
+
+bool PARTY_IsMember(const CHARACTER* ch) {
+    return ch != nullptr && (PARTY_pChar[0] == ch || PARTY_pChar[1] == ch || PARTY_pChar[2] == ch);
+}

@@ -52,7 +52,7 @@ TEST_F(ExcelData, RowAccessorChecksTheRowAgainstTheCount) {
     EXPECT_EQ(EXCELDATA_GetRow(EXCELDATA_INSTALLBASE, 0x7FFFFFFF), nullptr);
     EXPECT_EQ(EXCELDATA_GetRow(-1, 0), nullptr);
     EXPECT_EQ(EXCELDATA_GetRow(EXCELDATA_TABLE_COUNT, 0), nullptr);
-    EXPECT_EQ(MAPINFOBASE_GetRow(0), nullptr);  // an empty table has no rows
+    EXPECT_EQ(MAPINFOBASE_GetRow(MAPINFOBASE_nRecordCount), nullptr);  // the map table's count
     EXCELDATA_Reset();
     EXPECT_EQ(EXCELDATA_GetRow(EXCELDATA_INSTALLBASE, 0), nullptr);  // nothing registered
 }

@@ -12,7 +12,7 @@
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_mapchange.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "platform/RZ_kernel.h"
@@ -161,7 +161,8 @@ TEST_F(GameFlow, ResumeGoesToTheGameAndLoadsTheSaveThroughAMapChange) {
     EXPECT_EQ(MAPCHANGE_Info.nTileX, -1);
     EXPECT_EQ(MAPCHANGE_Info.nTileY, -1);
     EXPECT_EQ(MAPCHANGE_Info.nFacing, 0);
-    EXPECT_EQ(Calls(host::trace_take(), "GAMESTATE_SetState"), (std::vector<std::pair<long, long>>{{43, 0}}));
+    EXPECT_EQ(GAMESTATE_nState, 43);  // the map change
+    EXPECT_EQ(GAMESTATE_fpProcess, GAMESTATE_ProcessMapChange);
     // The systems were reset first: no hero, the play-time counter at 0, the hero's record free.
     EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
     EXPECT_EQ(g_nGlobalCoolTimeCount, 0u);

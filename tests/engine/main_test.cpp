@@ -10,7 +10,7 @@
 #include "frontend/state_menu.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "host/host_paths.h"
 #include "host/host_runloop.h"
@@ -348,7 +348,8 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     auto calls = host::trace_take();
     std::vector<std::string> names;
     for (auto& e : calls) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"GAMESTATE_SetState", "POPUPMSG_PressKey", "SOUNDSYSTEM_StopAll"}));
+    EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens
+    EXPECT_EQ(names, (std::vector<std::string>{"TouchUIView_SetState", "POPUPMSG_PressKey", "SOUNDSYSTEM_StopAll"}));
     EXPECT_EQ(calls[1].a, -5);  // the OK box is confirmed with the select key
     EXPECT_EQ(calls[1].b, 1);   // while isReleased is set
     EXPECT_EQ(isReleased, 0);

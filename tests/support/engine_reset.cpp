@@ -12,7 +12,7 @@
 #include "engine/m_state.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
@@ -68,8 +68,7 @@ void ResetEngine(int64_t start_ms) {
     host::settings_reset();
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
-    GAMESTATE_nState = 0;
-    GAMESTATE_bNetworkMode = 0;
+    GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
     NPCPopup = NPCPOPUP{};
@@ -84,6 +83,7 @@ void ResetEngine(int64_t start_ms) {
     TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
     mainMenuFrameCnt = 0;
     EVTSYSTEM_nEventBGM = -1;
+    MAP_DestroyFromHeap();
     MAP_nID = -1;
     INITSTATE_nState = 0;
     INITSTATE_FrameCnt = 0;

@@ -4,6 +4,7 @@
 
 #include "bundle/bundle_error.h"
 #include "bundle/bundle_json.h"
+#include "bundle/bundle_map.h"
 
 namespace bundle {
 
@@ -11,10 +12,23 @@ namespace {
 
 std::string table_where(const Table& t) { return t.path + ": table " + std::to_string(t.index) + " " + t.name; }
 
-void add_file(Bundle& b, const std::string& name, const Bytes& data, Container c, const std::string& where) {
+void add_file(Bundle& b, const std::string& name, const Bytes& data, Container c, const std::string& where,
+              std::size_t unread = 0) {
     if (b.files.count(name) != 0) throw BundleError(where + ": bundle file " + name + " is made twice");
-    b.files[name] = wrap(data, c);
+    Bytes stored(unread, 0);
+    const Bytes wrapped = wrap(data, c);
+    stored.insert(stored.end(), wrapped.begin(), wrapped.end());
+    b.files[name] = std::move(stored);
     b.containers[name] = c;
+}
+
+// A source path inside the data folder.
+std::string data_source(json_t* item, const std::string& where, const std::string& data_dir) {
+    const std::string source = required_string(item, "source", where);
+    if (source.empty() || source[0] == '/' || source.find("..") != std::string::npos) {
+        throw BundleError(where + ": 'source' must be a path inside the data folder");
+    }
+    return data_dir + "/" + source;
 }
 
 void add_listed_files(Bundle& b, json_t* root, const std::string& path, const std::string& data_dir) {
@@ -34,21 +48,46 @@ void add_listed_files(Bundle& b, json_t* root, const std::string& path, const st
         const std::string make = required_string(item, "make", where);
         const Container c = container_from_name(required_string(item, "container", where), where);
         Bytes data;
+        std::size_t unread = 0;
         const bool has_source = json_object_get(item, "source") != nullptr;
         if (make == "sprite_pack" && has_source) {
-            const std::string source = required_string(item, "source", where);
-            if (source.empty() || source[0] == '/' || source.find("..") != std::string::npos) {
-                throw BundleError(where + ": 'source' must be a path inside the data folder");
-            }
-            BuiltSpritePack built = load_sprite_pack_source(data_dir + "/" + source);
+            BuiltSpritePack built = load_sprite_pack_source(data_source(item, where, data_dir));
             data = built.pack;
             b.sprite_packs[file] = std::move(built);
         } else if (make == "sprite_pack") {
             data = empty_sprite_pack();
+        } else if (make == "maps") {
+            // The map file is read only behind its unread header and only as an LZMA container.
+            if (c != Container::Lzma) throw BundleError(where + ": maps are stored in the lzma container");
+            b.maps = load_map_folder(data_source(item, where, data_dir));
+            data = map_directory(b.maps);
+            unread = kMapHeaderBytes;
         } else {
-            throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack)");
+            throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack, maps)");
         }
-        add_file(b, file, data, c, where);
+        add_file(b, file, data, c, where, unread);
+    }
+}
+
+// Every map has its MAPINFOBASE row, and every NPC and monster it places has its row.
+void check_maps(const Bundle& b) {
+    const std::uint32_t map_rows = b.tables.at(kMapInfoTable).count;
+    const std::uint32_t npc_rows = b.tables.at(kNPCInfoTable).count;
+    const std::uint32_t monster_rows = b.tables.at(kMonsterTable).count;
+    for (const MapSource& m : b.maps) {
+        const std::string where = m.path + ": map " + std::to_string(m.id) + " " + m.name;
+        if (static_cast<std::uint32_t>(m.id) >= map_rows) {
+            throw BundleError(where + ": MAPINFOBASE has no row " + std::to_string(m.id));
+        }
+        for (const MapEntry& e : m.entries) {
+            const bool npc = e.kind == MapEntryKind::NPC, monster = e.kind == MapEntryKind::Monster;
+            if ((npc && static_cast<std::uint32_t>(e.value) >= npc_rows) ||
+                (monster && static_cast<std::uint32_t>(e.value) >= monster_rows)) {
+                throw BundleError(where + ": " + (npc ? "NPCINFOBASE" : "MONDATABASE") + " has no row " +
+                                  std::to_string(e.value) + " for the entry at (" + std::to_string(e.x) + ", " +
+                                  std::to_string(e.y) + ")");
+            }
+        }
     }
 }
 
@@ -110,6 +149,7 @@ Bundle build_bundle(const std::string& data_dir) {
     add_listed_files(b, config.get(), config_path, data_dir);
     add_info(b, config.get(), config_path);
     check_install(b);
+    check_maps(b);
     return b;
 }
 

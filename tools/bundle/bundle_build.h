@@ -6,6 +6,7 @@
 
 #include "bundle/bundle_bytes.h"
 #include "bundle/bundle_container.h"
+#include "bundle/bundle_map.h"
 #include "bundle/bundle_sprite_source.h"
 #include "bundle/bundle_table.h"
 #include "bundle/bundle_text.h"
@@ -14,6 +15,9 @@ namespace bundle {
 
 inline constexpr int kImageFileTable = 36;  // IMAGEFILEBASE
 inline constexpr int kInstallTable = 82;    // INSTALLBASE
+inline constexpr int kMonsterTable = 44;    // MONDATABASE
+inline constexpr int kNPCInfoTable = 47;    // NPCINFOBASE
+inline constexpr int kMapInfoTable = 53;    // MAPINFOBASE
 inline constexpr const char* kGameFile = "game.dat";
 inline constexpr const char* kIndependentTextFile = "memorytext_e.dat";
 // The bundle's information: identifier and version, from the "info" object of bundle.json.
@@ -27,6 +31,7 @@ struct Bundle {
     std::map<std::string, Bytes> files;           // bundle file name -> stored bytes
     std::map<std::string, Container> containers;  // bundle file name -> how it is stored
     std::map<std::string, BuiltSpritePack> sprite_packs;  // bundle file name -> pack made from a source
+    std::vector<MapSource> maps;                  // the maps of map.dat, in id order
 };
 
 // Reads data_dir (bundle.json, tables/, text/) and makes every bundle file in memory; throws

@@ -1,0 +1,9 @@
+// The play sub-state.
+#pragma once
+#include <cstdint>
+
+// Sub-state handlers.
+void GAMESTATE_EnterPlay();
+void GAMESTATE_ProcessPlay();
+void GAMESTATE_DrawPlay();
+void GAMESTATE_PressKeyPlay(int32_t key);
