@@ -52,6 +52,7 @@ bool device_profile_load(const std::string& path) {
         else if (key == "vendor_id") p.vendor_id = value;
         else if (key == "advertising_id") p.advertising_id = value;
         else if (key == "phone_number") p.phone_number = value;
+        else if (key == "network_kind") { if (!parse_int(value, p.network_kind)) return false; }
     }
     g_profile = p;
     return true;

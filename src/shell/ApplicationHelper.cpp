@@ -1,5 +1,7 @@
 #include "shell/ApplicationHelper.h"
 
+#include "platform/RZ_uic.h"
+
 void GraphicManager::configure(const RZ_GraphicConf& conf) {
     screenWidth_ = static_cast<int32_t>(conf.sw);
     screenHeight_ = static_cast<int32_t>(conf.sh);
@@ -12,6 +14,10 @@ ApplicationHelper* ApplicationHelper::create() { return new ApplicationHelper();
 int ApplicationHelper::initialize(void*, const RZ_GraphicConf* graphic, const RZ_SoundConf* sound,
                                   const RZ_AppConf* app) {
     if (started_) return 1;
+    if (!textInputStarted_) {
+        initializeTextInput();
+        textInputStarted_ = true;
+    }
     if (graphic == nullptr || sound == nullptr) return 0;
     if (graphic->size != 40 && graphic->size != 44) return 0;
     version_ = std::make_unique<ApplicationVersion>();
@@ -37,6 +43,10 @@ void ApplicationHelper::uninitialize() {
     if (country_) country_->uninitialize();
     country_.reset();
     graphic_ = GraphicManager();
+    if (textInputStarted_) {
+        uninitializeTextInput();
+        textInputStarted_ = false;
+    }
     started_ = false;
 }
 

@@ -46,6 +46,7 @@ public:
 
 private:
     bool started_ = false;
+    bool textInputStarted_ = false;  // the text input overlays' registry stands
     void* mainWindow_ = nullptr;
     void* mainView_ = nullptr;
     int32_t orientation_ = 0;

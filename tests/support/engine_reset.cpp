@@ -1,5 +1,8 @@
 #include "support/engine_reset.h"
 
+#include <chrono>
+#include <thread>
+
 #include "account/ActiveUserModuleManager.h"
 #include "character/s_character_system.h"
 #include "engine/i_appinfo.h"
@@ -19,6 +22,7 @@
 #include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
 #include "host/host_http.h"
+#include "host/host_net.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "host/host_trace.h"
@@ -52,6 +56,7 @@ void ResetEngine(int64_t start_ms) {
     host::loop_reset();
     host::clock_set_virtual(true, start_ms * 1000);
     host::device_profile_reset();
+    host::net_reset();
     Extend_Reset();
     EXCELDATA_Reset();
     MEMORYTEXT_Reset();
@@ -96,5 +101,14 @@ void ResetEngine(int64_t start_ms) {
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }
+
+bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!host::run_once(0.01)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace testsupport
