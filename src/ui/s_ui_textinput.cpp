@@ -105,6 +105,7 @@ void TEXTINPUT_DrawMode(int32_t x, int32_t y, int32_t mode, int32_t focused) {
 }
 
 void TEXTINPUTSYSTEM_Reset() {
+    for (TEXTINPUT& field : g_fields) TEXTINPUT_Destroy(&field);
     std::memset(g_fields, 0, sizeof(g_fields));
     TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
     TEXTINPUTSYSTEM_bOn = 0;

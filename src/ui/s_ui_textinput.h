@@ -67,5 +67,5 @@ void TEXTINPUTSYSTEM_Draw(TEXTINPUT* field);
 // of the mode ("n" 0, "s" 1, "o" 2, "p" others) centred on it.
 void TEXTINPUT_DrawMode(int32_t x, int32_t y, int32_t mode, int32_t focused);
 
-// Frees the pool and clears the system's state (tests; the engine pool is reset with it).
+// Frees every field and clears the system's state (tests).
 void TEXTINPUTSYSTEM_Reset();

@@ -1,6 +1,8 @@
 // Least form until this module lands.
 #include "world/s_player.h"
 
+#include "host/host_trace.h"
+
 CHARACTER* PLAYER_pMainPlayer;
 CHARACTER* PLAYER_pActivePlayer;
 CHARACTER* PLAYER_pGazeTarget;
@@ -18,4 +20,10 @@ int32_t PLAYER_SetMainPlayer(CHARACTER* c) {
 int32_t PLAYER_SetActivePlayer(CHARACTER* c) {
     PLAYER_pActivePlayer = c;
     return c != nullptr ? 1 : 0;
+}
+
+// Least forms until the shortcut bar lands.
+void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id) { host::trace("PLAYER_MakeChangeShortcutUI", type, id); }
+void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id) {
+    host::trace("PLAYER_RemoveShortcutAll", c != nullptr, type, id);
 }

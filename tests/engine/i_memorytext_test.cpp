@@ -47,7 +47,7 @@ TEST_F(MemoryText, EveryLanguageByIdFromTheSampleBundle) {
         EXPECT_EQ(text(1107), c.failure);
         EXPECT_EQ(text(1054), "%d/%d");  // a text only English gives comes through the fallback
         EXPECT_EQ(text(0), "");          // an id nobody gave is an empty text
-        EXPECT_EQ(MEMORYTEXT_nRecordCount, 3154);  // 3153 is the last text
+        EXPECT_EQ(MEMORYTEXT_nRecordCount, 3709);  // 3708 is the last text
         EXPECT_EQ(MEMORYTEXT_GetText(MEMORYTEXT_nRecordCount), nullptr);
         EXPECT_EQ(MEMORYTEXT_GetText(-1), nullptr);
         EXPECT_EQ(read_doc("langtype.dat"), std::string(1, static_cast<char>(c.language)) + std::string(3, '\0'));
@@ -57,9 +57,9 @@ TEST_F(MemoryText, EveryLanguageByIdFromTheSampleBundle) {
 
 TEST_F(MemoryText, LastTextAndLanguageIndependentTable) {
     ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
-    EXPECT_EQ(MEMORYTEXT_nRecordCount, 3154);
-    EXPECT_STREQ(MEMORYTEXT_GetText(3153), "The fields are quiet again. Thank you.");  // count - 1
-    EXPECT_EQ(MEMORYTEXT_GetText(3154), nullptr);                                      // the count
+    EXPECT_EQ(MEMORYTEXT_nRecordCount, 3709);
+    EXPECT_STREQ(MEMORYTEXT_GetText(3708), "Clear shortcuts");  // count - 1
+    EXPECT_EQ(MEMORYTEXT_GetText(3709), nullptr);               // the count
 
     ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
     EXPECT_EQ(MEMORYTEXT_nRecordCount_E, 13);

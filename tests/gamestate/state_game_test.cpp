@@ -149,17 +149,22 @@ TEST_F(GameState, KeysGoToTheMessageBoxOnlyAndWaitDuringAFade) {
     EXPECT_EQ(KEY_bPressed, 0);
     POPUPMSG_bOn = 0;
 
-    for (int fade : {1, 2}) {
-        SCOPED_TRACE(fade);
-        SURFACE_nType = fade;
+    struct Fade {
+        int32_t type, progressAfter;
+    } fades[] = {{1, 25}, {2, 75}};
+    for (const Fade& fade : fades) {
+        SCOPED_TRACE(fade.type);
+        SURFACE_Command(fade.type, 0, 0);
         Press(Key(4));
         STATE_ProcessGame();
-        EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay", "SURFACE_Process"}));
+        EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay"}));
+        EXPECT_EQ(SURFACE_nParam2, fade.progressAfter);  // the fade stepped once after the field was drawn
         EXPECT_EQ(KEY_bPressed, 1);  // still pending
     }
-    SURFACE_nType = 3;  // a held colour does not stop keys or processing
+    SURFACE_Command(3, 0, 40);  // a held colour does not stop keys or processing
     STATE_ProcessGame();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay", "GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay", "SURFACE_Process"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay", "GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(SURFACE_nParam2, 40);
     EXPECT_EQ(KEY_bPressed, 0);
 }
 

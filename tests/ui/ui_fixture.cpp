@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
 #include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
 #include "graphics/i_snasys.h"
@@ -32,7 +34,11 @@ void UiScreen::SetUp() {
     FillAll(0);
 }
 
+bool UiScreen::LoadTables() { return EXCELDATA_Create() && MEMORYTEXT_Create(MEMORYTEXT_GetFileName(0)); }
+
 void UiScreen::TearDown() {
+    EXCELDATA_Reset();
+    MEMORYTEXT_Reset();
     FONT_pFontData = nullptr;
     FONT_nFontSize = 0;
     SNASYS_Reset();

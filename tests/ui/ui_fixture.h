@@ -33,6 +33,8 @@ protected:
     };
     Box Bounds(uint16_t background) const;
     std::vector<uint16_t> Screen() const;
+    // Loads the sample game data tables and the English texts; true on success.
+    static bool LoadTables();
 
     testsupport::TempDir tmp;
 };
