@@ -12,6 +12,7 @@
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "ui/s_ui_control.h"
+#include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 
 namespace {
@@ -35,6 +36,8 @@ protected:
     void SetUp() override {
         MEM_Reset();
         MEM_Create();
+        TEXTCTRLSYSTEM2_Reset();
+        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
         FORM_ResetPools();
         LISTBOXPOOL_Reset();
         LISTBOXPOOL_Create();
@@ -45,6 +48,7 @@ protected:
         FORM_ResetPools();
         LISTBOXPOOL_Reset();
         TEXTINPUTSYSTEM_Reset();
+        TEXTCTRLSYSTEM2_Reset();
         MEM_Reset();
     }
     static BUTTON* Button(const char* label, bool canFocus = true) {

@@ -8,9 +8,10 @@
 
 #include "engine/i_key.h"
 #include "graphics/i_graphic.h"
-#include "host/host_trace.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_pinput.h"
+#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 #include "ui_fixture.h"
 
@@ -24,16 +25,19 @@ class InputForm : public uitest::UiScreen {
 protected:
     void SetUp() override {
         UiScreen::SetUp();
+        TEXTCTRLSYSTEM2_Reset();
+        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
         FORM_ResetPools();
         TEXTINPUTSYSTEM_Reset();
         g_ok.clear();
         g_cancelled.clear();
-        host::trace_take();
     }
     void TearDown() override {
         PINPUT_Destroy();
+        POPUPMSG_Reset();
         FORM_ResetPools();
         TEXTINPUTSYSTEM_Reset();
+        TEXTCTRLSYSTEM2_Reset();
         UiScreen::TearDown();
     }
     static void Ok(uint32_t value) { g_ok.push_back(value); }
@@ -126,19 +130,21 @@ TEST_F(InputForm, OkGivesTheNumberAndClosesCancelCloses) {
 }
 
 TEST_F(InputForm, ATextTooWideForTheFieldKeepsTheFormOpen) {
+    ASSERT_TRUE(LoadTables());
     ASSERT_EQ(PINPUT_Create(PINPUT_TEXT, "Name", Ok, 4, 1), 1);  // 9 x 4 x 1 - 1 = 35 pixels
     std::strcpy(PINPUT_pTextInput->pText, "ABCDEFGHIJ");
     PINPUT_KeyPressed(kDown);
     PINPUT_KeyPressed(kSelect);
     EXPECT_EQ(PINPUT_bOn, 1);
     EXPECT_TRUE(g_ok.empty());
-    std::vector<std::string> calls;
-    for (const host::TraceEntry& e : host::trace_take()) calls.push_back(e.name + " " + std::to_string(e.a));
-    EXPECT_EQ(calls, std::vector<std::string>{"POPUPMSG_CreateOKFromTextData 112"});
+    ASSERT_EQ(POPUPMSG_bOn & 1, 1);
+    EXPECT_STREQ(POPUPMSG_pText, "The text is too long for the field.");
+    POPUPMSG_Free();
     // A text that fits closes it.
     std::strcpy(PINPUT_pTextInput->pText, "ABC");
     PINPUT_KeyPressed(kSelect);
     EXPECT_EQ(g_ok.size(), 1u);
+    EXPECT_EQ(POPUPMSG_bOn & 1, 0);
     ExpectPoolsFree();
 }
 

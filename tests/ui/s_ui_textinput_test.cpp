@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/i_mem.h"
 #include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 
@@ -11,10 +12,17 @@ namespace {
 
 class TextInputs : public ::testing::Test {
 protected:
-    void SetUp() override { TEXTINPUTSYSTEM_Reset(); }
-    void TearDown() override {
-        for (int i = 0; i < TEXTINPUT_POOL_SIZE; ++i) TEXTINPUTSYSTEM_Free(&TEXTINPUTSYSTEM_POOL[i]);
+    void SetUp() override {
+        MEM_Reset();
+        MEM_Create();
+        TEXTCTRLSYSTEM2_Reset();
+        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
         TEXTINPUTSYSTEM_Reset();
+    }
+    void TearDown() override {
+        TEXTINPUTSYSTEM_Reset();
+        TEXTCTRLSYSTEM2_Reset();
+        MEM_Reset();
     }
 };
 
