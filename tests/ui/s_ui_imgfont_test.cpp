@@ -12,24 +12,25 @@
 #include "host/host_paths.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_imgfont.h"
-#include "ui_fixture.h"
+#include "grp_fixture.h"
+#include "support/sample_bundle.h"
 
 namespace {
 
-using uitest::Rgb;
+using grptest::rgb;
 
 const uint16_t kBack = 0x1234;
 
-class ImageFont : public uitest::UiScreen {
+class ImageFont : public grptest::SampleBundleScreen {
 protected:
     void SetUp() override {
-        UiScreen::SetUp();
+        SampleBundleScreen::SetUp();
         IMGFONT_Reset();
-        FillAll(kBack);
+        fill_all(kBack);
     }
     void TearDown() override {
         IMGFONT_Reset();
-        UiScreen::TearDown();
+        SampleBundleScreen::TearDown();
     }
     static int W(int glyph) { return IMGFONT_pSprite[glyph].nWidth; }
 };
@@ -59,7 +60,7 @@ TEST_F(ImageFont, UnloadedFontHasNoGlyphsAndDrawsNothing) {
     EXPECT_EQ(IMGFONT_DrawString("AB 1", 1, 20, 20, 0, COLOR_nValue[0]), 7);
     EXPECT_EQ(IMGFONT_DrawNumber(-42, 0, 20, 20, 1, COLOR_nValue[1]), 5);
     IMGFONT_DrawChar('7', 0, 30, 30, COLOR_nValue[3]);
-    EXPECT_EQ(Count(kBack), Width() * Height());
+    EXPECT_EQ(count(kBack), width() * height());
     EXPECT_EQ(IMGFONT_GetStringLength(nullptr, 0), 0);
     EXPECT_EQ(IMGFONT_GetStringLength("", 0), 0);
     EXPECT_EQ(IMGFONT_DrawString(nullptr, 0, 0, 0, 0, 0), 0);
@@ -107,9 +108,9 @@ TEST_F(ImageFont, AlignmentPlacesTheText) {
         int alignment, left;
     } cases[] = {{0, 100}, {1, 100 - width}, {2, 100 - (width >> 1)}, {5, 100}};
     for (const Case& c : cases) {
-        FillAll(kBack);
+        fill_all(kBack);
         EXPECT_EQ(IMGFONT_DrawString("HP", 0, 100, 40, c.alignment, COLOR_nValue[1]), width);
-        const Box b = Bounds(kBack);
+        const Box b = bounds(kBack);
         EXPECT_EQ(b.x, c.left) << "alignment " << c.alignment;
         EXPECT_EQ(b.w, width) << "alignment " << c.alignment;
         EXPECT_EQ(b.y, 40);
@@ -119,37 +120,37 @@ TEST_F(ImageFont, AlignmentPlacesTheText) {
 TEST_F(ImageFont, NumberZeroDrawsTheGlyphOfZero) {
     ASSERT_EQ(IMGFONT_Create(), 1);
     EXPECT_EQ(IMGFONT_DrawNumber(0, 0, 10, 10, 0, COLOR_nValue[1]), W(0));
-    const std::vector<uint16_t> number = Screen();
-    FillAll(kBack);
+    const std::vector<uint16_t> number = screen();
+    fill_all(kBack);
     IMGFONT_DrawChar('0', 0, 10, 10, COLOR_nValue[1]);
-    EXPECT_EQ(Screen(), number);
-    EXPECT_LT(Count(kBack), Width() * Height());
-    FillAll(kBack);
+    EXPECT_EQ(screen(), number);
+    EXPECT_LT(count(kBack), width() * height());
+    fill_all(kBack);
     EXPECT_EQ(IMGFONT_DrawNumber(-305, 1, 10, 10, 0, COLOR_nValue[1]), IMGFONT_GetStringLength("-305", 1));
 }
 
 TEST_F(ImageFont, BlackKeepsTheGlyphColoursAndOtherColoursTakeTheInkEntry) {
     ASSERT_EQ(IMGFONT_Create(), 1);
-    const uint16_t rim = Rgb(0xf0, 0xe8, 0xc8), red = Rgb(255, 0, 0);
+    const uint16_t rim = rgb(0xf0, 0xe8, 0xc8), red = rgb(255, 0, 0);
     // Set 1: dark ink with a light rim, keyed at entry 0.
     IMGFONT_DrawChar('8', 1, 10, 10, COLOR_nValue[1]);
-    const int ink = Count(0x0000), rims = Count(rim);
+    const int ink = count(0x0000), rims = count(rim);
     EXPECT_GT(ink, 0);
     EXPECT_GT(rims, 0);
-    FillAll(kBack);
+    fill_all(kBack);
     IMGFONT_DrawChar('8', 1, 10, 10, red);
-    EXPECT_EQ(Count(red), ink);  // entry 1 took the colour
-    EXPECT_EQ(Count(rim), rims);
-    EXPECT_EQ(Count(0x0000), 0);
+    EXPECT_EQ(count(red), ink);  // entry 1 took the colour
+    EXPECT_EQ(count(rim), rims);
+    EXPECT_EQ(count(0x0000), 0);
     // The glyph's own palette is back for the next draw.
-    FillAll(kBack);
+    fill_all(kBack);
     IMGFONT_DrawChar('8', 1, 10, 10, COLOR_nValue[1]);
-    EXPECT_EQ(Count(0x0000), ink);
+    EXPECT_EQ(count(0x0000), ink);
     // A string recolours every glyph.
-    FillAll(kBack);
+    fill_all(kBack);
     IMGFONT_DrawString("LV 12", 0, 10, 10, 0, COLOR_nValue[5]);
-    EXPECT_GT(Count(static_cast<uint16_t>(COLOR_nValue[5])), 0);
-    EXPECT_EQ(Count(0x0000), 0);
+    EXPECT_GT(count(static_cast<uint16_t>(COLOR_nValue[5])), 0);
+    EXPECT_EQ(count(0x0000), 0);
 }
 
 // A sprite entry with its own palette, 1 bit a pixel.
@@ -172,7 +173,7 @@ std::vector<uint8_t> Entry1Bit(int w, int h, const std::vector<uint16_t>& palett
 TEST_F(ImageFont, GlyphsNotKeyedAtEntryZeroTakeTheColourInEntryZero) {
     // Glyph 10 ("A"): ink in entry 0 and the key in entry 1; glyph 11 ("B"): no key at all, both
     // entries drawn; glyph 12 ("C"): keyed at entry 0 with ink in entry 1.
-    const uint16_t key = static_cast<uint16_t>(COLOR_nValue[2]), ink = Rgb(0, 0, 200), paper = Rgb(200, 200, 0);
+    const uint16_t key = static_cast<uint16_t>(COLOR_nValue[2]), ink = rgb(0, 0, 200), paper = rgb(200, 200, 0);
     const std::vector<int> cross = {0, 1, 0, 1, 1, 1, 0, 1, 0};
     IMGFONT_pSprite = static_cast<SPRITE*>(MEM_Malloc(114 * sizeof(SPRITE)));
     ASSERT_NE(IMGFONT_pSprite, nullptr);
@@ -184,24 +185,24 @@ TEST_F(ImageFont, GlyphsNotKeyedAtEntryZeroTakeTheColourInEntryZero) {
     ASSERT_EQ(SPR_Create(&IMGFONT_pSprite[10], a.data(), static_cast<uint32_t>(a.size())), 1);
     ASSERT_EQ(SPR_Create(&IMGFONT_pSprite[11], b.data(), static_cast<uint32_t>(b.size())), 1);
     ASSERT_EQ(SPR_Create(&IMGFONT_pSprite[12], c.data(), static_cast<uint32_t>(c.size())), 1);
-    const uint16_t green = Rgb(0, 255, 0);
+    const uint16_t green = rgb(0, 255, 0);
 
     IMGFONT_DrawChar('A', 0, 0, 0, green);
-    EXPECT_EQ(Count(green), 4);  // the four corners of the cross (entry 0) take the colour
-    EXPECT_EQ(Count(key), 0);
-    FillAll(kBack);
+    EXPECT_EQ(count(green), 4);  // the four corners of the cross (entry 0) take the colour
+    EXPECT_EQ(count(key), 0);
+    fill_all(kBack);
     IMGFONT_DrawChar('B', 0, 0, 0, green);
-    EXPECT_EQ(Count(green), 4);
-    EXPECT_EQ(Count(paper), 5);
-    FillAll(kBack);
+    EXPECT_EQ(count(green), 4);
+    EXPECT_EQ(count(paper), 5);
+    fill_all(kBack);
     IMGFONT_DrawChar('C', 0, 0, 0, green);
-    EXPECT_EQ(Count(green), 5);  // entry 1, the key stays transparent
-    EXPECT_EQ(Count(kBack), Width() * Height() - 5);
+    EXPECT_EQ(count(green), 5);  // entry 1, the key stays transparent
+    EXPECT_EQ(count(kBack), width() * height() - 5);
     // Black draws each glyph as it is.
-    FillAll(kBack);
+    fill_all(kBack);
     IMGFONT_DrawString("ABC", 0, 0, 0, 0, COLOR_nValue[1]);
-    EXPECT_EQ(Count(ink), 4 + 4 + 5);
-    EXPECT_EQ(Count(paper), 5);
+    EXPECT_EQ(count(ink), 4 + 4 + 5);
+    EXPECT_EQ(count(paper), 5);
 }
 
 }  // namespace

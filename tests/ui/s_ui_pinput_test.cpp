@@ -13,7 +13,8 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
-#include "ui_fixture.h"
+#include "grp_fixture.h"
+#include "support/sample_bundle.h"
 
 namespace {
 
@@ -21,10 +22,11 @@ const int32_t kDown = KEYSET_nData[3], kSelect = KEYSET_nData[4], kBack = KEYSET
 
 std::vector<uint32_t> g_ok, g_cancelled;
 
-class InputForm : public uitest::UiScreen {
+class InputForm : public grptest::SampleBundleScreen {
 protected:
     void SetUp() override {
-        UiScreen::SetUp();
+        SampleBundleScreen::SetUp();
+        use_font();
         TEXTCTRLSYSTEM2_Reset();
         ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
         FORM_ResetPools();
@@ -38,7 +40,7 @@ protected:
         FORM_ResetPools();
         TEXTINPUTSYSTEM_Reset();
         TEXTCTRLSYSTEM2_Reset();
-        UiScreen::TearDown();
+        SampleBundleScreen::TearDown();
     }
     static void Ok(uint32_t value) { g_ok.push_back(value); }
     static void Cancelled(uint32_t value) { g_cancelled.push_back(value); }
@@ -130,7 +132,7 @@ TEST_F(InputForm, OkGivesTheNumberAndClosesCancelCloses) {
 }
 
 TEST_F(InputForm, ATextTooWideForTheFieldKeepsTheFormOpen) {
-    ASSERT_TRUE(LoadTables());
+    ASSERT_TRUE(testsupport::LoadSampleData());
     ASSERT_EQ(PINPUT_Create(PINPUT_TEXT, "Name", Ok, 4, 1), 1);  // 9 x 4 x 1 - 1 = 35 pixels
     std::strcpy(PINPUT_pTextInput->pText, "ABCDEFGHIJ");
     PINPUT_KeyPressed(kDown);

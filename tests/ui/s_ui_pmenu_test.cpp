@@ -13,22 +13,24 @@
 #include "platform/RZ_cpufb.h"
 #include "ui/s_ui_pmenu.h"
 #include "world/s_item.h"
-#include "ui_fixture.h"
+#include "grp_fixture.h"
+#include "support/sample_bundle.h"
 
 namespace {
 
-using uitest::Rgb;
+using grptest::rgb;
 
 const int32_t kUp = KEYSET_nData[2], kDown = KEYSET_nData[3], kSelect = KEYSET_nData[4], kBack = KEYSET_nData[18];
 
 std::vector<int32_t> g_chosen;
 void Chosen(int32_t row) { g_chosen.push_back(row); }
 
-class PopupMenu : public uitest::UiScreen {
+class PopupMenu : public grptest::SampleBundleScreen {
 protected:
     void SetUp() override {
-        UiScreen::SetUp();
-        ASSERT_TRUE(LoadTables());
+        SampleBundleScreen::SetUp();
+        use_font();
+        ASSERT_TRUE(testsupport::LoadSampleData());
         PMENU_Init();
         g_chosen.clear();
         host::trace_take();
@@ -36,7 +38,7 @@ protected:
     void TearDown() override {
         PMENU_Init();
         PMENU_pChar = nullptr;
-        UiScreen::TearDown();
+        SampleBundleScreen::TearDown();
     }
     static std::vector<std::string> Calls() {
         std::vector<std::string> out;
@@ -143,17 +145,17 @@ TEST_F(PopupMenu, DrawsEnabledAndDisabledEntriesWithTheFocusBehind) {
     PMENU_Add(3, 0);
     PMENU_Draw(50, 40);  // lays out first
     EXPECT_EQ(PMENU_bRemake, 0);
-    const uint16_t line = Rgb(123, 117, 90), grey = Rgb(224, 224, 224), focus = Rgb(198, 255, 0);
-    EXPECT_GT(Count(line), 0);
-    EXPECT_GT(Count(grey), 0);
+    const uint16_t line = rgb(123, 117, 90), grey = rgb(224, 224, 224), focus = rgb(198, 255, 0);
+    EXPECT_GT(count(line), 0);
+    EXPECT_GT(count(grey), 0);
     // The focus background: text width + 2 by 15 from one pixel up and left of the first entry.
-    EXPECT_EQ(Px(54, 44), focus);
-    EXPECT_EQ(Px(50 + 5 + FONT_GetStringWidth("Use"), 44 + 14), focus);
-    EXPECT_NE(Px(54, 44 + 15), focus);
+    EXPECT_EQ(px(54, 44), focus);
+    EXPECT_EQ(px(50 + 5 + FONT_GetStringWidth("Use"), 44 + 14), focus);
+    EXPECT_NE(px(54, 44 + 15), focus);
     // The frame: outline at the edge, white inside.
-    EXPECT_EQ(Px(50, 40 + 10), line);
-    EXPECT_EQ(Px(52, 40 + 2), Rgb(255, 255, 255));
-    const Box b = Bounds(0);
+    EXPECT_EQ(px(50, 40 + 10), line);
+    EXPECT_EQ(px(52, 40 + 2), rgb(255, 255, 255));
+    const Box b = bounds(0);
     EXPECT_EQ(b.x, 50);
     EXPECT_EQ(b.y, 40);
     EXPECT_EQ(b.w, PMENU_nW);

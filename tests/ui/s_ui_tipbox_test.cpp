@@ -7,11 +7,18 @@
 #include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
 #include "ui/s_ui_tipbox.h"
-#include "ui_fixture.h"
+#include "grp_fixture.h"
+#include "support/sample_bundle.h"
 
 namespace {
 
-using TipBox = uitest::UiScreen;
+class TipBox : public grptest::SampleBundleScreen {
+protected:
+    void SetUp() override {
+        SampleBundleScreen::SetUp();
+        use_font();
+    }
+};
 
 TEST_F(TipBox, WidthFromTheTextAndKeptOnTheDisplay) {
     TIPBOX box;

@@ -2,35 +2,16 @@
 // as the draw recorder sees them.
 #include <gtest/gtest.h>
 
-#include "engine/i_mem.h"
 #include "graphics/w_ImageSystem.h"
-#include "host/host_paths.h"
-#include "support/bundle_images.h"
-#include "support/flat_fixture.h"
-#include "support/temp_dir.h"
 #include "ui/s_ui_imgfont.h"
+#include "ui_fixture.h"
 
 namespace {
 
 using flattest::Px;
 using glrec::Draw;
 
-class TexturedDigits : public flattest::FlatTest {
-protected:
-    void SetUp() override {
-        FlatTest::SetUp();
-        GRPX_ReSetClip();
-        MEM_Reset();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-    }
-    void TearDown() override {
-        FlatTest::TearDown();
-        host::paths_reset();
-        MEM_Reset();
-    }
-    testsupport::TempDir tmp;
-};
+using TexturedDigits = uitest::UiTest;
 
 TEST_F(TexturedDigits, DigitsRunRightToLeftFromTheirEnd) {
     IMGSYS_UnitLoad(0);

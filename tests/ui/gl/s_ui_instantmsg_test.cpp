@@ -12,11 +12,8 @@
 #include "engine/i_appinfo.h"
 #include "engine/i_mem.h"
 #include "graphics/w_ImageSystem.h"
-#include "host/host_paths.h"
-#include "support/bundle_images.h"
-#include "support/flat_fixture.h"
-#include "support/temp_dir.h"
 #include "ui/s_ui_instantmsg.h"
+#include "ui_fixture.h"
 #include "world/s_map.h"
 
 namespace {
@@ -32,15 +29,10 @@ int Opacity(const Draw& d) { return static_cast<int>(std::lround(d.color[3] * 10
 double FillRight(const Draw& d) { return Px(d.vertex[2]); }
 double FillBottom(const Draw& d) { return Px(d.vertex[5]); }
 
-class TimedMessages : public flattest::FlatTest {
+class TimedMessages : public uitest::UiTest {
 protected:
     void SetUp() override {
-        FlatTest::SetUp();
-        GRPX_ReSetClip();
-        MEM_Reset();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-        GRPX_Init();
+        UiTest::SetUp();
         GRPX_ReSetClip();
         IMGSYS_UnitLoad(2);
         ASSERT_NE(IMGSYS_GetGroup(2), nullptr);
@@ -58,9 +50,7 @@ protected:
         EXPECT_EQ(MEM_GetUsedPoolSize(), used) << "every text and record given back";
         INSTANTMSGSYSTEM_Reset();
         MAP_nW = MAP_nH = 0;
-        FlatTest::TearDown();
-        host::paths_reset();
-        MEM_Reset();
+        UiTest::TearDown();
     }
     static std::vector<Draw> Frame() {
         return Record([] { INSTANTMSGSYSTEM_Draw(); });
@@ -74,7 +64,6 @@ protected:
         }
         return out;
     }
-    testsupport::TempDir tmp;
     uint32_t used = 0;
 };
 
