@@ -1,6 +1,6 @@
 // Forms and controls: the colour table, buttons and their labels, focus movement through a form
 // with skipping and wrap-around, hot keys, list boxes inside forms and on their own, combo boxes,
-// list controls and the pools.
+// list controls and the pools; then the drawing of combo boxes, buttons and input-mode icons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,9 @@
 
 #include "engine/i_key.h"
 #include "engine/i_mem.h"
+#include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
+#include "grp_fixture.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "ui/s_ui_control.h"
@@ -469,6 +471,138 @@ TEST_F(Forms, TextInputsTakeTheFocusButNoKeys) {
     EXPECT_EQ(TEXTINPUTSYSTEM_pActiveTextInput, nullptr);
     EXPECT_EQ(TEXTINPUTSYSTEM_bOn, 0);
     EXPECT_EQ(ok->bFocused, 1);
+}
+
+}  // namespace
+
+// ---- Drawing, with the interface pack of the sample bundle ----
+
+namespace {
+
+using grptest::rgb;
+
+const uint16_t kLine = rgb(123, 117, 90), kWhite = rgb(255, 255, 255), kHighlight = rgb(198, 255, 0);
+
+class FormScreen : public grptest::SampleBundleScreen {
+protected:
+    void SetUp() override {
+        SampleBundleScreen::SetUp();
+        use_font();
+        InstallPacks();
+        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+        FORM_ResetPools();
+        TEXTINPUTSYSTEM_Reset();
+    }
+    void TearDown() override {
+        TEXTINPUTSYSTEM_Reset();
+        FORM_ResetPools();
+        SampleBundleScreen::TearDown();
+    }
+    // Pixels of the colour inside the rectangle.
+    int CountIn(int x, int y, int w, int h, uint16_t colour) const {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) n += px(i, j) == colour;
+        return n;
+    }
+};
+
+const char* kLevels[] = {"Low", "Middle", "High"};
+
+TEST_F(FormScreen, ComboBoxClosedFocusedAndOpen) {
+    COMBOBOX combo{};
+    combo.x = 40;
+    combo.y = 30;
+    combo.nWidth = 60;
+    combo.nHeight = 70;
+    combo.pItems = kLevels;
+    combo.nCount = 3;
+    combo.nSelected = 1;
+    const uint16_t focusOuter = rgb(175, 197, 0);
+    // Closed: a 13-pixel box with the selected item and the arrow at its right end.
+    COMBOBOX_Draw(&combo);
+    EXPECT_EQ(px(40, 28), kLine);          // the outline's top edge
+    EXPECT_EQ(px(38, 30), kWhite);         // the filled box inside it
+    EXPECT_EQ(px(40, 30 + 13 + 1), kLine);  // the bottom edge: closed height 13
+    EXPECT_GT(CountIn(40, 30, 40, 11, 0x0000), 10);  // "Middle" in black
+    EXPECT_EQ(CountIn(40 + 60 - 7, 34, 7, 1, kLine), 7);  // the arrow's top row
+    EXPECT_EQ(count(focusOuter), 0);
+    // Focused: the focus frame around the box.
+    combo.bFocused = 1;
+    COMBOBOX_Draw(&combo);
+    EXPECT_GT(count(focusOuter), 0);
+    // Open: the full height, a line under the selection, the highlight behind its item.
+    fill_all(0x1234);
+    COMBOBOX_SetSelectMode(&combo, 1);
+    combo.nHighlight = 2;
+    COMBOBOX_Draw(&combo);
+    EXPECT_EQ(px(40, 30 + 70 + 1), kLine);
+    EXPECT_EQ(CountIn(38, 44, 65, 1, kLine), 65);  // x - 2 .. x + width + 2 at y + 14
+    const int highW = FONT_GetStringWidth("High") + 2;
+    EXPECT_EQ(CountIn(39, 30 + 18 + 30, highW, 15, kHighlight) +
+                  CountIn(39, 30 + 18 + 30, highW, 15, 0x0000),
+              highW * 15);
+    EXPECT_GT(CountIn(40, 48, 40, 11, 0x0000), 5);  // "Low" at y + 18
+    EXPECT_EQ(count(focusOuter), 0);                // the open list shows no focus frame
+}
+
+TEST_F(FormScreen, CombosAreDrawnLastAndButtonsAsTextButtons) {
+    static const uint16_t red = rgb(255, 0, 0);
+    FORM* f = FORM_New(1, 0, 0, nullptr, nullptr);
+    COMBOBOX combo{};
+    combo.x = 40;
+    combo.y = 30;
+    combo.nWidth = 60;
+    combo.nHeight = 50;
+    combo.pItems = kLevels;
+    combo.nCount = 3;
+    combo.bOpen = 1;
+    BUTTON* cover = BUTTON_New("cover", 1, 30, 40);
+    cover->fpDraw = [](BUTTON* b) {
+        GRP_nColor = red;
+        GRP_FillRect(b->x, b->y, 100, 40);
+    };
+    BUTTON* ok = BUTTON_New("OK", 1, 200, 100);
+    FORM_AddControl(f, FORM_CONTROL_COMBOBOX, &combo);
+    FORM_AddControl(f, FORM_CONTROL_BUTTON, cover);
+    FORM_AddControl(f, FORM_CONTROL_BUTTON, ok);
+    FORM_EnableControl(f, 2, 1);
+    FORM_DrawForm(f);
+    EXPECT_EQ(px(38 + 50, 70), kWhite);  // the open list lies over the button drawn before it
+    EXPECT_EQ(px(30, 40), red);           // where the list does not reach, the button shows
+    // The label on the fill colour, focused in yellow around it.
+    EXPECT_EQ(px(200, 100), static_cast<uint16_t>(COLOR_nValue[9]));
+    EXPECT_EQ(px(198, 98), rgb(255, 246, 0));
+    EXPECT_GT(CountIn(204, 102, FONT_GetStringWidth("OK"), 10, static_cast<uint16_t>(COLOR_nValue[0])), 5);
+}
+
+TEST_F(FormScreen, TextInputsShowTheirModeIconUnlessBeingEdited) {
+    const uint16_t face = rgb(0xf4, 0xf0, 0xe0), focus = rgb(0xff, 0xf2, 0x00), ink = rgb(0x28, 0x20, 0x18);
+    FORM* f = FORM_New(1, 0, 0, nullptr, nullptr);
+    TEXTINPUT* a = TEXTINPUTSYSTEM_Allocate();
+    TEXTINPUT* b = TEXTINPUTSYSTEM_Allocate();
+    TEXTINPUT* digits = TEXTINPUTSYSTEM_Allocate();
+    a->nModeX = 20, a->nModeY = 20;
+    b->nModeX = 60, b->nModeY = 20;
+    digits->nMode = TEXTINPUT_MODE_DIGITS;
+    digits->nModeX = 100, digits->nModeY = 20;
+    FORM_AddControl(f, FORM_CONTROL_TEXTINPUT, a);
+    FORM_AddControl(f, FORM_CONTROL_TEXTINPUT, b);
+    FORM_AddControl(f, FORM_CONTROL_TEXTINPUT, digits);
+    FORM_EnableControl(f, 1, 1);
+    FORM_DrawForm(f);
+    EXPECT_NE(a->nFlag & TEXTINPUT_FLAG_IN_FORM, 0);
+    EXPECT_EQ(px(21, 21), face);   // not focused: frame 114
+    EXPECT_EQ(px(61, 21), focus);  // the active field: frame 113
+    EXPECT_GT(CountIn(60, 20, 14, 12, ink), 5);  // with the letter of text mode on it
+    EXPECT_EQ(CountIn(100, 20, 14, 12, face) + CountIn(100, 20, 14, 12, focus), 0);  // digits: no icon
+    // While the active field is edited it shows no icon, and neither does any field after it.
+    fill_all(0);
+    TEXTINPUTSYSTEM_bEditMode = 1;
+    FORM_EnableControl(f, 0, 1);
+    FORM_DrawForm(f);
+    EXPECT_EQ(CountIn(20, 20, 14, 12, focus), 0);
+    EXPECT_EQ(CountIn(60, 20, 14, 12, face), 0);
 }
 
 }  // namespace
