@@ -43,6 +43,26 @@ uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) {
     return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(r, g, b) : 0;
 }
 
+// The first record of a pool whose used flag is clear, now marked used; null when none is free.
+template <class Record>
+Record* TakeFree(Record* pool, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!pool[i].bUsed) {
+            pool[i].bUsed = 1;
+            return &pool[i];
+        }
+    }
+    return nullptr;
+}
+
+// Marks a record free and clears the pointer to it.
+template <class Record>
+void GiveBack(Record** record) {
+    if (record == nullptr || *record == nullptr) return;
+    (*record)->bUsed = 0;
+    *record = nullptr;
+}
+
 // Cells of a list box's grid.
 int32_t Cells(const LISTBOX* box) { return static_cast<int32_t>(box->nColumns) * box->nRows; }
 
@@ -52,21 +72,9 @@ int32_t Cells(const LISTBOX* box) { return static_cast<int32_t>(box->nColumns) *
 
 BUTTON* BUTTON_pPool = g_buttons;
 
-BUTTON* BUTTON_Allocate() {
-    for (int i = 0; i < BUTTON_POOL_SIZE; ++i) {
-        if (!BUTTON_pPool[i].bUsed) {
-            BUTTON_pPool[i].bUsed = 1;
-            return &BUTTON_pPool[i];
-        }
-    }
-    return nullptr;
-}
+BUTTON* BUTTON_Allocate() { return TakeFree(BUTTON_pPool, BUTTON_POOL_SIZE); }
 
-void BUTTON_FreePool(BUTTON** button) {
-    if (button == nullptr || *button == nullptr) return;
-    (*button)->bUsed = 0;
-    *button = nullptr;
-}
+void BUTTON_FreePool(BUTTON** button) { GiveBack(button); }
 
 BUTTON* BUTTON_New(const char* label, int32_t canFocus, int32_t x, int32_t y) {
     BUTTON* b = BUTTON_Allocate();
@@ -114,21 +122,9 @@ int32_t BUTTON_KeyPressed(BUTTON* button, int32_t key) {
 
 FORM* FORM_pPool = g_forms;
 
-FORM* FORM_Allocate() {
-    for (int i = 0; i < FORM_POOL_SIZE; ++i) {
-        if (!FORM_pPool[i].bUsed) {
-            FORM_pPool[i].bUsed = 1;
-            return &FORM_pPool[i];
-        }
-    }
-    return nullptr;
-}
+FORM* FORM_Allocate() { return TakeFree(FORM_pPool, FORM_POOL_SIZE); }
 
-void FORM_FreePool(FORM** form) {
-    if (form == nullptr || *form == nullptr) return;
-    (*form)->bUsed = 0;
-    *form = nullptr;
-}
+void FORM_FreePool(FORM** form) { GiveBack(form); }
 
 void FORM_ResetPools() {
     std::memset(g_buttons, 0, sizeof(g_buttons));
@@ -376,15 +372,9 @@ void LISTBOXPOOL_Create() {
 
 LISTBOX* LISTBOXPOOL_Allocate() {
     if (LISTBOXPOOL_pPool == nullptr) return nullptr;
-    for (int i = 0; i < LISTBOX_POOL_SIZE; ++i) {
-        LISTBOX* box = &LISTBOXPOOL_pPool[i];
-        if (!box->bUsed) {
-            LISTBOX_Initialize(box);
-            box->bUsed = 1;
-            return box;
-        }
-    }
-    return nullptr;
+    LISTBOX* box = TakeFree(LISTBOXPOOL_pPool, LISTBOX_POOL_SIZE);
+    LISTBOX_Initialize(box);
+    return box;
 }
 
 void LISTBOXPOOL_Free(LISTBOX* box) {
