@@ -4,6 +4,7 @@
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
+#include "character/s_character_attr.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
@@ -148,8 +149,59 @@ void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
     host::trace("CHAR_SetActionID", ch != nullptr, id, target != nullptr);
 }
 
-// Least form until the attribute cache lands.
-void CHAR_SetLevel(CHARACTER* ch, int32_t level) {
+// Least form until the equipment rules land.
+void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
+    if (ch == nullptr || slot < 0 || slot >= CHAR_EQUIP_COUNT) return;
+    ch->pEquip[slot] = item;
+    CHAR_InitializeFromEquip(ch, item, slot);
+}
+
+// Least form until the act set-up lands.
+bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
+    host::trace("CHAR_MakeDefaultAttack", ch != nullptr);
+    return false;
+}
+
+// Least form until the act set-up lands.
+void CHAR_UpdateActionInfoAll(CHARACTER* ch) { host::trace("CHAR_UpdateActionInfoAll", ch != nullptr); }
+
+// Least form until character drawing lands.
+void CHAR_UpdateCostumePartsIndex(CHARACTER* ch) { host::trace("CHAR_UpdateCostumePartsIndex", ch != nullptr); }
+
+// Least form until the act set-up lands.
+bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
+    host::trace("CHAR_AddActEffect", owner != nullptr, bearer != nullptr, id);
+    return false;
+}
+
+// Least form until the display helpers land.
+void CHAR_MakeDisplayInfo(CHARACTER* ch) {
     if (ch == nullptr) return;
-    if (level > ch->nLevel) ch->nLevel = static_cast<uint8_t>(level);
+    ch->nDisplayType = -1;
+    ch->nDisplayInfo = -1;
+    if (ch->nKind == CHAR_KIND_HERO) {
+        ch->nDisplayType = 4;
+        ch->nDisplayInfo = 0;
+    } else if (ch->nKind == CHAR_KIND_MONSTER || ch->nKind == CHAR_KIND_NPC) {
+        const bool monster = ch->nKind == CHAR_KIND_MONSTER;
+        const uint8_t* row = monster ? EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 25)
+                                     : EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 5);
+        if (row == nullptr) return;
+        ch->nDisplayType = static_cast<int8_t>(MEM_ReadInt8(row + (monster ? 23 : 3)));
+        ch->nDisplayInfo = static_cast<int16_t>(MEM_ReadUint8(row + (monster ? 24 : 4)));
+    }
+}
+
+// Least form until character drawing lands.
+int32_t CHAR_GetDisplayType(CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    if (ch->nDisplayType == -2) CHAR_MakeDisplayInfo(ch);
+    return ch->nDisplayType;
+}
+
+// Least form until character drawing lands.
+int32_t CHAR_GetDisplayInfo(CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    if (ch->nDisplayInfo == -2) CHAR_MakeDisplayInfo(ch);
+    return ch->nDisplayInfo;
 }

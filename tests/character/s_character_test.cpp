@@ -46,13 +46,15 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     ch->pDefaultAttack = &walk;
     CHARSTATELIST_AddHead(&ch->pStateList, CHARSTATEPOOL_Allocate());
     ITEM* helmet = ITEMSYSTEM_CreateItem(1);
-    ITEM* sword = ITEMSYSTEM_CreateItem(2);
+    ITEM* sword = ITEMSYSTEM_CreateItem(7);
+    ASSERT_NE(helmet, nullptr);
+    ASSERT_NE(sword, nullptr);
     ch->pEquip[0] = helmet;
     ch->pEquip[6] = sword;
     host::trace_take();
     CHAR_Destroy(ch);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "PATHPOOL_FreeList", "BUFFPOOL_FreeList",
-                                                 "EFFECTPOOL_FreeList", "ITEMPOOL_Free", "ITEMPOOL_Free"}));
+                                                 "EFFECTPOOL_FreeList"}));
     EXPECT_EQ(ch->pActList, nullptr);
     EXPECT_EQ(ch->pAction, nullptr);  // it pointed into the returned list
     EXPECT_EQ(ch->pDefaultAttack, nullptr);

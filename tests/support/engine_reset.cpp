@@ -111,7 +111,7 @@ void ResetEngine(int64_t start_ms) {
     CHARSYSTEM_Reset();
     PLAYER_Initialize();
     INVEN_Initialize();
-    ITEMSYSTEM_Initialize();
+    ITEMSYSTEM_Reset();
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }
