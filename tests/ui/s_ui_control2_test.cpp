@@ -1,6 +1,5 @@
 // The control tree: the key walk over the root list and down into groups, and deletion that frees
-// and counts every control once. The tree has no insert operation, so the tests link controls in
-// themselves.
+// and counts every control once, over trees the tests link together themselves.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "engine/i_mem.h"
+#include "support/list_builder.h"
 #include "ui/s_ui_control2.h"
 
 namespace {
@@ -40,28 +40,10 @@ protected:
         MEM_Reset();
     }
 
-    // A control linked at the end of the parent's child list (the root list without a parent);
-    // its handler answers result, and a group starts with an empty child list.
+    // A control whose handler answers result under a name.
     static CONTROL2* Add(CONTROL2* parent, bool group, int32_t result, const std::string& name = "",
                          int32_t kind = CONTROL2_KIND_KEYS) {
-        auto* c = static_cast<CONTROL2*>(MEM_Malloc(sizeof(CONTROL2)));
-        *c = CONTROL2{};
-        c->nKind = kind;
-        c->bGroup = group ? 1 : 0;
-        c->fpKeyProc = Answer;
-        c->pParent = parent;
-        LINKEDLIST_reset(&c->childList, nullptr, CONTROL2LINK_deleteChild);
-        LINKEDLIST* list = parent != nullptr ? &parent->childList : CONTROL2_getInstance();
-        LINKEDLISTITEM* item = &c->sibling;
-        item->pList = list;
-        item->pData = c;
-        item->pNext = nullptr;
-        item->pPrev = list->pTail;
-        if (list->pTail != nullptr) list->pTail->pNext = item;
-        else list->pHead = item;
-        list->pTail = item;
-        ++list->nCount;
-        if (parent != nullptr) parent->nChildCount = static_cast<int32_t>(list->nCount);
+        CONTROL2* c = testsupport::AddControl(parent, group, Answer, kind);
         g_behaviour[c] = Behaviour{name, result};
         return c;
     }

@@ -19,8 +19,9 @@
 
 namespace {
 
-const int32_t kLeft = KEYSET_nData[0], kRight = KEYSET_nData[1], kUp = KEYSET_nData[2], kDown = KEYSET_nData[3],
-              kSelect = KEYSET_nData[4], kBack = KEYSET_nData[18];
+// The keys of the navigation layout (layout 0).
+const int32_t kLeft = KEY_CODE_LEFT, kRight = KEY_CODE_RIGHT, kUp = KEY_CODE_UP, kDown = KEY_CODE_DOWN,
+              kSelect = KEY_CODE_SELECT, kBack = KEY_CODE_BACK;
 
 std::vector<std::string> g_calls;
 
@@ -36,6 +37,7 @@ void Chosen(LISTCONTROL* c, int32_t) { g_calls.push_back("choose " + std::to_str
 class Forms : public ::testing::Test {
 protected:
     void SetUp() override {
+        KEYSET_Update(0);
         MEM_Reset();
         MEM_Create();
         TEXTCTRLSYSTEM2_Reset();

@@ -18,7 +18,8 @@
 
 namespace {
 
-const int32_t kDown = KEYSET_nData[3], kSelect = KEYSET_nData[4], kBack = KEYSET_nData[18];
+// Keys of the navigation layout, which the screen fixture sets up.
+const int32_t kDown = KEY_CODE_DOWN, kSelect = KEY_CODE_SELECT, kBack = KEY_CODE_BACK;
 
 std::vector<uint32_t> g_ok, g_cancelled;
 

@@ -20,7 +20,8 @@ namespace {
 
 using grptest::rgb;
 
-const int32_t kUp = KEYSET_nData[2], kDown = KEYSET_nData[3], kSelect = KEYSET_nData[4], kBack = KEYSET_nData[18];
+// Keys of the navigation layout, which the screen fixture sets up.
+const int32_t kUp = KEY_CODE_UP, kDown = KEY_CODE_DOWN, kSelect = KEY_CODE_SELECT, kBack = KEY_CODE_BACK;
 
 std::vector<int32_t> g_chosen;
 void Chosen(int32_t row) { g_chosen.push_back(row); }
