@@ -3,6 +3,7 @@
 // rows and the NPC name's alphas as recorded draws, and a bubble kept on the map with its tail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -289,6 +290,35 @@ TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
     MAP_nH = 12;
     d = bubble(300, 1000, nullptr);
     EXPECT_NEAR(FillBottom(d[0]), 12 * 16 * 1.25, 0.01);
+}
+
+TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {
+    const IMGLOC edge = *IMGSYS_GetLoc(2, 60), tail = *IMGSYS_GetLoc(2, 59), corner = *IMGSYS_GetLoc(2, 55);
+    // Fill, the four edges, the four corners and the tail below.
+    std::vector<Draw> d = Record([] { DrawSpeechBubble(100, 100, 60, 20, INSTANTMSG_TAIL_DOWN, 30); });
+    ASSERT_EQ(d.size(), 10u);
+    EXPECT_NEAR(Px(d[1].vertex[1]), 100 - edge.h, 0.01);  // the top edge sits on the fill
+    EXPECT_NEAR(Px(d[5].vertex[0]), 100 - corner.w, 0.01);
+    EXPECT_NEAR(Px(d[9].vertex[0]), 100 + 30 - 7, 0.01);
+    EXPECT_NEAR(Px(d[9].vertex[1]), 120 + 4, 0.01);
+    EXPECT_NEAR(Px(d[9].vertex[3] - d[9].vertex[1]), tail.h - 4, 0.01);  // without its top 4 rows
+    EXPECT_EQ(GRPX_Rotate, 0);
+    // The tail above, turned half round: it hangs up and left from its anchor point.
+    d = Record([] { DrawSpeechBubble(100, 100, 60, 20, INSTANTMSG_TAIL_UP, 30); });
+    ASSERT_EQ(d.size(), 10u);
+    double left = 1e9, bottom = -1e9;
+    for (int i = 0; i < 4; ++i) {
+        left = std::min(left, Px(d[9].vertex[2 * i]));
+        bottom = std::max(bottom, Px(d[9].vertex[2 * i + 1]));
+    }
+    EXPECT_NEAR(left, 100 + 30 + 7 - tail.w, 0.01);
+    EXPECT_NEAR(bottom, 100 - 4, 0.01);
+    // A bubble wider than the edge part takes its top and bottom edges in two pieces.
+    d = Record([] { DrawSpeechBubble(10, 100, 300, 20, INSTANTMSG_TAIL_DOWN, 150); });
+    ASSERT_EQ(d.size(), 12u);
+    EXPECT_NEAR(Px(d[1].vertex[4] - d[1].vertex[0]), edge.w, 0.01);
+    EXPECT_NEAR(Px(d[2].vertex[4] - d[2].vertex[0]), 300 - edge.w, 0.01);
+    EXPECT_NEAR(Px(d[2].vertex[0]), 10 + edge.w, 0.01);
 }
 
 }  // namespace
