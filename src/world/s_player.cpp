@@ -2,8 +2,8 @@
 #include "world/s_player.h"
 
 #include "character/s_character.h"
-#include "world/s_party.h"
 #include "host/host_trace.h"
+#include "world/s_party.h"
 
 CHARACTER* PLAYER_pMainPlayer;
 CHARACTER* PLAYER_pActivePlayer;
@@ -57,3 +57,9 @@ void SHORTCUT_ResetState(int32_t slot) {
 }
 
 void PLAYER_ProcessHate() { host::trace("PLAYER_ProcessHate"); }
+
+// Least forms until the shortcut bar lands.
+void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id) { host::trace("PLAYER_MakeChangeShortcutUI", type, id); }
+void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id) {
+    host::trace("PLAYER_RemoveShortcutAll", c != nullptr, type, id);
+}

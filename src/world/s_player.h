@@ -39,3 +39,7 @@ int32_t PLAYER_AddShortcut(CHARACTER* c, int32_t type, int32_t id);
 void SHORTCUT_ResetState(int32_t slot);
 // One frame of the combat meter.
 void PLAYER_ProcessHate();
+// Opens the shortcut-change dialog for a skill (type 1) or an item (type 2) of the id.
+void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id);
+// Removes every shortcut of the character of that type and id.
+void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id);
