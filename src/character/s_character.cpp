@@ -1071,6 +1071,19 @@ bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
            (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
 }
 
+// Least form until the AI lands.
+bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b) { return a != nullptr && b != nullptr && a->nSide == b->nSide; }
+
+// Least form until the act set-up lands: every character takes the 16 x 16 box around its position.
+int32_t CHAR_GetDistance(const CHARACTER* a, const CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    const RECT ra{static_cast<int16_t>(a->x - 8), static_cast<int16_t>(a->y - 8), static_cast<int16_t>(a->x + 8),
+                  static_cast<int16_t>(a->y + 8)};
+    const RECT rb{static_cast<int16_t>(b->x - 8), static_cast<int16_t>(b->y - 8), static_cast<int16_t>(b->x + 8),
+                  static_cast<int16_t>(b->y + 8)};
+    return UTIL_GetRectDistance(&ra, &rb) + 2;
+}
+
 // Least form until the path search lands: no target marker.
 void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target) {
     if (ch != nullptr) ch->pTarget = target;

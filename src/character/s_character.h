@@ -250,6 +250,10 @@ void CHAR_AddLife(CHARACTER* ch, int32_t delta);
 void CHAR_AddMana(CHARACTER* ch, int32_t delta);
 // Only the player side against the hostile side counts as hostile.
 bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
+// Both exist and stand on the same side.
+bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b);
+// The gap between two characters' areas in 8-pixel steps, plus 2; 0 when either is null.
+int32_t CHAR_GetDistance(const CHARACTER* a, const CHARACTER* b);
 // What the current act aims at.
 void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
 

@@ -19,3 +19,9 @@ void CHARBOSS_DrawInternalDarkness(CHARACTER* ch) { host::trace("CHARBOSS_DrawIn
 // Least form until this module lands: no monster is a boss or a guard.
 void CHARBOSS_GetSight(const CHARACTER*, int32_t*) {}
 void CHARGUARD_GetSight(const CHARACTER*, int32_t*) {}
+
+// Least forms until this module lands: no monster is a boss.
+int32_t CHARBOSS_IsBoss(const CHARACTER*) { return 0; }
+int32_t CHARBOSS_MakeTargetList(CHARACTER*, CHARACTER*, int32_t, int32_t, int32_t, int32_t, CHARACTER**, int32_t) {
+    return 0;
+}

@@ -1,4 +1,4 @@
-// Least form until this module lands.
+// The player: least forms of the shortcut bar until it lands; the combat meter stands.
 #include "world/s_player.h"
 
 #include "character/s_character.h"
@@ -11,6 +11,13 @@ CHARACTER* PLAYER_pGazeTarget;
 CHARACTER* PLAYER_pNearNPC;
 SHORTCUT PLAYER_ShortcutBar[PLAYER_SHORTCUT_COUNT];
 int32_t PLAYER_nShortcutIndex;
+int32_t PLAYER_nHate;
+int32_t PLAYER_nHateWaitFrame;
+
+namespace {
+constexpr int32_t kHateMost = 3;
+constexpr int32_t kHateWait = 20;
+}  // namespace
 
 void PLAYER_Initialize() {
     PLAYER_pMainPlayer = PLAYER_pActivePlayer = PLAYER_pGazeTarget = PLAYER_pNearNPC = nullptr;
@@ -19,6 +26,7 @@ void PLAYER_Initialize() {
         s.nState = 1;
     }
     PLAYER_nShortcutIndex = 0;
+    PLAYER_InitializeHate();
 }
 
 int32_t PLAYER_SetMainPlayer(CHARACTER* c) {
@@ -56,7 +64,24 @@ void SHORTCUT_ResetState(int32_t slot) {
     s.nState = 1;
 }
 
-void PLAYER_ProcessHate() { host::trace("PLAYER_ProcessHate"); }
+void PLAYER_InitializeHate() {
+    PLAYER_nHate = 0;
+    PLAYER_nHateWaitFrame = 0;
+}
+
+void PLAYER_AddHate() {
+    if (PLAYER_nHate >= kHateMost) return;
+    ++PLAYER_nHate;
+    PLAYER_nHateWaitFrame = kHateWait;
+}
+
+void PLAYER_ProcessHate() {
+    if (PLAYER_nHate <= 0) return;
+    if (PLAYER_nHateWaitFrame > 0) --PLAYER_nHateWaitFrame;
+    if (PLAYER_nHateWaitFrame == 0) --PLAYER_nHate;
+}
+
+bool PLAYER_IsHateOn() { return PLAYER_nHate >= kHateMost; }
 
 // Least forms until the shortcut bar lands.
 void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id) { host::trace("PLAYER_MakeChangeShortcutUI", type, id); }

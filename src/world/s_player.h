@@ -26,6 +26,8 @@ extern CHARACTER* PLAYER_pGazeTarget;    // the target highlighted by the play k
 extern CHARACTER* PLAYER_pNearNPC;       // the NPC the active player can talk to
 extern SHORTCUT PLAYER_ShortcutBar[PLAYER_SHORTCUT_COUNT];
 extern int32_t PLAYER_nShortcutIndex;    // 0 or 6: the first of the six slots shown
+extern int32_t PLAYER_nHate;             // the combat meter, 0 to 3
+extern int32_t PLAYER_nHateWaitFrame;    // frames before the meter starts to fall
 
 // No main, active, gaze target or near NPC; the bar cleared.
 void PLAYER_Initialize();
@@ -37,8 +39,12 @@ int32_t PLAYER_SetActivePlayer(CHARACTER* c);
 int32_t PLAYER_AddShortcut(CHARACTER* c, int32_t type, int32_t id);
 // The slot's state is worked out again on its next use.
 void SHORTCUT_ResetState(int32_t slot);
-// One frame of the combat meter.
+// The combat meter: reset; raised by one (at most 3) with a wait of 20 frames; one frame of the
+// wait, then of falling by one a frame; on at 3.
+void PLAYER_InitializeHate();
+void PLAYER_AddHate();
 void PLAYER_ProcessHate();
+bool PLAYER_IsHateOn();
 // Opens the shortcut-change dialog for a skill (type 1) or an item (type 2) of the id.
 void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id);
 // Removes every shortcut of the character of that type and id.

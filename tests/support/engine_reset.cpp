@@ -9,6 +9,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_hate.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -151,6 +152,7 @@ void ResetEngine(int64_t start_ms) {
     ACTPOOL_Reset();
     BUFFPOOL_Reset();
     EFFECTPOOL_Reset();
+    HATESYSTEM_Reset();
     CHARSTATEPOOL_pPool = nullptr;
     CHARSTATEPOOL_pListPool = nullptr;
     QUESTSYSTEM_pState = nullptr;

@@ -1,0 +1,145 @@
+#include "character/s_character_ai.h"
+
+#include "character/s_character.h"
+#include "character/s_character_boss.h"
+#include "character/s_character_system.h"
+#include "character/s_character_target.h"
+#include "character/s_charstate.h"
+#include "engine/i_util.h"
+#include "world/s_mapview.h"
+#include "world/s_party.h"
+
+namespace {
+constexpr uint32_t kStatusHidden = 6;       // out of enemies' reach
+constexpr uint32_t kStatusControlled = 11;  // a monster under a hero's control
+constexpr uint32_t kStatusSummoned = 12;    // a summoned monster
+
+bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
+
+CHARACTER* PoolAt(int32_t i) { return &CHARSYSTEM_pPool[i]; }
+
+// Appends every candidate of a mode around (x, y); the new count.
+int32_t AddCandidates(const CHARACTER* ch, int32_t mode, int32_t range, int32_t x, int32_t y, CHARACTER** out,
+                      int32_t n, int32_t max) {
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
+        if (CHAR_CanCatchTarget(ch, PoolAt(i), mode, range, x, y)) out[n++] = PoolAt(i);
+    }
+    return n;
+}
+
+bool Uncontrolled(const CHARACTER* t) { return !HasStatus(t, kStatusControlled) && !HasStatus(t, kStatusSummoned); }
+
+// One enemy nobody fights yet: the best target when it is free, else the first free candidate
+// around (x, y), else the best target anyway.
+int32_t FreeEnemy(CHARACTER* ch, int32_t range, int32_t x, int32_t y, CHARACTER** out) {
+    CHARACTER* best = CHAR_FindBestTarget(ch);
+    if (best != nullptr && CHAR_FindAttackCharacter(best) == nullptr && Uncontrolled(best)) {
+        out[0] = best;
+        return 1;
+    }
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* t = PoolAt(i);
+        if (t == best || !CHAR_CanCatchTarget(ch, t, 0, range, x, y) || !Uncontrolled(t)) continue;
+        out[0] = t;
+        return 1;
+    }
+    if (best == nullptr) return 0;
+    out[0] = best;
+    return 1;
+}
+}  // namespace
+
+bool CHAR_CanCatchTarget(const CHARACTER* ch, CHARACTER* cand, int32_t mode, int32_t range, int32_t x, int32_t y) {
+    if (cand == nullptr || cand->nSituation != CHAR_SITUATION_ACTIVE) return false;
+    switch (mode) {
+    case 0:
+        if (!CHAR_IsHostile(ch, cand) || HasStatus(cand, kStatusHidden)) return false;
+        break;
+    case 1:
+        if (!CHAR_IsFriendly(ch, cand) || CHAR_GetDisplayType(cand) == 0) return false;
+        break;
+    case 2:
+        if (cand->nSide == CHAR_SIDE_NEUTRAL) return false;
+        break;
+    default: break;
+    }
+    return range < 1 || MAP_GetWaitCoordDistance(x, y, cand->x, cand->y) <= range;
+}
+
+int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
+                            CHARACTER** out, int32_t max) {
+    if (ch == nullptr || out == nullptr || max <= 0 || CHARSYSTEM_pPool == nullptr) return 0;
+    if (CHARBOSS_IsBoss(ch) &&
+        (kind == CHAR_TARGET_ONE || kind == CHAR_TARGET_ENEMIES || kind == CHAR_TARGET_CIRCLE)) {
+        const int32_t n = CHARBOSS_MakeTargetList(ch, given, x, y, kind, range, out, max);
+        if (n > 0) return n;
+    }
+    int32_t n = 0;
+    switch (kind) {
+    case CHAR_TARGET_SELF: out[n++] = ch; break;
+    case CHAR_TARGET_AROUND_ONE:
+        if (CHAR_SetOneTarget(ch, range)) {
+            x = ch->pTarget->x;
+            y = ch->pTarget->y;
+            range = 3;
+        }
+        n = AddCandidates(ch, 0, range, x, y, out, n, max);
+        break;
+    case CHAR_TARGET_ENEMIES: n = AddCandidates(ch, 0, range, x, y, out, n, max); break;
+    case CHAR_TARGET_HEAL: out[n++] = CHAR_SelectHealTarget(ch, range); break;
+    case CHAR_TARGET_FRIENDS: n = AddCandidates(ch, 1, range, x, y, out, n, max); break;
+    case CHAR_TARGET_FREE_ENEMY: n = FreeEnemy(ch, range, x, y, out); break;
+    case CHAR_TARGET_ALL: n = AddCandidates(ch, 2, range, x, y, out, n, max); break;
+    case CHAR_TARGET_SUMMONS:
+        for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
+            CHARACTER* t = PoolAt(i);
+            if (t->nSituation != CHAR_SITUATION_ACTIVE || !HasStatus(t, kStatusSummoned)) continue;
+            const CHARSTATE* st = CHAR_FindCharState(t, kStatusSummoned);
+            if (st != nullptr && st->pLinked == ch) out[n++] = t;
+        }
+        break;
+    case CHAR_TARGET_CIRCLE:
+        if (given != nullptr) {
+            out[n++] = given;
+            break;
+        }
+        for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
+            CHARACTER* t = PoolAt(i);
+            if (t->nSituation != CHAR_SITUATION_ACTIVE || CHAR_IsFriendly(ch, t)) continue;
+            const int64_t dx = static_cast<int64_t>(t->x) - x, dy = static_cast<int64_t>(t->y) - y;
+            const int64_t r = static_cast<int64_t>(range) * 8;
+            if (dx * dx + dy * dy <= r * r) out[n++] = t;
+        }
+        break;
+    default:
+        // Kinds 2 and 8, and any kind outside the table: the given character.
+        if (given != nullptr) out[n++] = given;
+        break;
+    }
+    return n;
+}
+
+CHARACTER* CHAR_FindPartyTarget(const CHARACTER* ch) {
+    if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return nullptr;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* t = PoolAt(i);
+        if (t->nSituation == CHAR_SITUATION_ACTIVE && CHAR_IsHostile(ch, t) && PARTY_IsMember(t->pTarget)) return t;
+    }
+    return nullptr;
+}
+
+int32_t CHAR_GetSkillUsage(const CHARACTER* ch) {
+    return ch == nullptr ? 0 : static_cast<int32_t>(UTIL_GetBitValue(ch->nAISetting, 3, 0));
+}
+
+void CHAR_SetSkillUsage(CHARACTER* ch, int32_t usage) {
+    if (ch != nullptr) ch->nAISetting = static_cast<uint8_t>(UTIL_SetBitValue(ch->nAISetting, 3, 0, static_cast<uint32_t>(usage)));
+}
+
+int32_t CHAR_GetAutoAttack(const CHARACTER* ch) {
+    return ch == nullptr ? 0 : static_cast<int32_t>(UTIL_GetBitValue(ch->nAISetting, 7, 4));
+}
+
+void CHAR_SetAutoAttack(CHARACTER* ch, int32_t on) {
+    if (ch != nullptr) ch->nAISetting = static_cast<uint8_t>(UTIL_SetBitValue(ch->nAISetting, 7, 4, static_cast<uint32_t>(on)));
+}
