@@ -12,6 +12,7 @@
 #include "character/s_character_attr.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
+#include "character/s_checktime.h"
 #include "character/s_hate.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_math.h"
@@ -135,6 +136,7 @@ protected:
         PLAYER_Initialize();
         CHARSYSTEM_nHeroMercenarySlot = 0;
         g_nGlobalCoolTimeCount = 0;
+        CHECKTIME_Initialize();
         GAMESTATE_nState = 2;
         MATH_SetRandom(7);
         host::trace_take();
