@@ -6,11 +6,13 @@
 #include "character/s_buff.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_character_move.h"
 #include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
+#include "engine/i_util.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
 #include "world/s_npc.h"
@@ -21,6 +23,7 @@ constexpr int32_t kHeroNameRow = 42;         // TEXTDATABASE row of the hero's d
 constexpr int32_t kHiddenNameRow = 81;       // SYMBOLBASE row shown for a hidden name
 constexpr uint32_t kNoSound = 65535;
 constexpr int32_t kGroundLayer = 3;
+constexpr int32_t kAttrMoveSpeed = 37;
 
 // The text of the u16 text id at the start of a table row; null when the row is missing.
 const char* RowText(int32_t table, int32_t row) {
@@ -148,4 +151,92 @@ void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
 void CHAR_SetLevel(CHARACTER* ch, int32_t level) {
     if (ch == nullptr) return;
     if (level > ch->nLevel) ch->nLevel = static_cast<uint8_t>(level);
+}
+
+bool CHAR_IsNoMove(const CHARACTER* ch) {
+    if (ch == nullptr || ch->nSituation != CHAR_SITUATION_ACTIVE) return true;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 28);
+        if (row != nullptr && (row[27] & 2) != 0) return true;
+    }
+    if (CHAR_GetAttr(const_cast<CHARACTER*>(ch), kAttrMoveSpeed) < 1) return true;
+    return (ch->nStateMask & CHAR_STATE_GROUP_NO_MOVE) != 0;
+}
+
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    // Down to the grid line below the value, up to the one above, or to the nearer one (a
+    // remainder of 4 or less goes down).
+    const auto snap = [](int32_t v, int32_t way) {
+        const int32_t r = v & 7;
+        if (r == 0) return v;
+        if (way < 0 || (way == 0 && r <= 4)) return v - r;
+        return v - r + 8;
+    };
+    const int32_t wayX = direction == UTIL_DIR_LEFT ? -1 : direction == UTIL_DIR_RIGHT ? 1 : 0;
+    const int32_t wayY = direction == UTIL_DIR_UP ? -1 : direction == UTIL_DIR_DOWN ? 1 : 0;
+    ch->x = static_cast<int16_t>(snap(ch->x, wayX));
+    ch->y = static_cast<int16_t>(snap(ch->y, wayY));
+    ch->bAlignGrid = 0;
+}
+
+void CHAR_RemovePath(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    PATHPOOL_FreeList(ch->pPathList);
+    ch->pPathList = nullptr;
+}
+
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    RECT ra, rb;
+    CHAR_GetAreaRect(a, a->x, a->y, &ra);
+    CHAR_GetAreaRect(b, b->x, b->y, &rb);
+    return UTIL_GetRectDistance(&ra, &rb) + 2;
+}
+
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*)) {
+    if (!CHAR_SearchPathAsTarget(ch, target, range)) return false;
+    if (callback != nullptr) ch->fpPathEnd = callback;
+    return true;
+}
+
+void CHAR_SetDirection(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 28);
+        if (row != nullptr && (row[27] & 2) != 0) return;
+    }
+    ch->nDir = static_cast<int8_t>(direction);
+}
+
+// Least form until the attribute cache lands: the move speed (monsters from their row, others
+// 4 pixels), halved on water; every other attribute 0.
+int32_t CHAR_GetAttr(CHARACTER* ch, int32_t index) {
+    if (ch == nullptr || index != kAttrMoveSpeed) return 0;
+    int32_t speed = 4;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 7);
+        speed = row != nullptr ? row[6] : 0;
+    }
+    return ch->bOnWater ? speed / 2 : speed;
+}
+
+// Least form until the attribute cache lands.
+void CHAR_ResetAttrUpdated(CHARACTER* ch, int32_t index) { host::trace("CHAR_ResetAttrUpdated", ch != nullptr, index); }
+
+// Least form until character drawing lands: heroes 4, monsters and NPCs from their rows.
+int32_t CHAR_GetDisplayType(CHARACTER* ch) {
+    if (ch == nullptr) return 0;
+    if (ch->nDisplayType == -2) {
+        ch->nDisplayType = 4;
+        if (ch->nKind == CHAR_KIND_MONSTER || ch->nKind == CHAR_KIND_NPC) {
+            const bool monster = ch->nKind == CHAR_KIND_MONSTER;
+            const int32_t offset = monster ? 23 : 3;
+            const uint8_t* row = EXCELDATA_GetRowSized(monster ? EXCELDATA_MONDATABASE : EXCELDATA_NPCINFOBASE,
+                                                       ch->nDataID, offset + 1);
+            ch->nDisplayType = static_cast<int8_t>(row != nullptr ? MEM_ReadInt8(row + offset) : 0);
+        }
+    }
+    return ch->nDisplayType;
 }

@@ -131,3 +131,27 @@ void CHAR_SetName(CHARACTER* ch, const char* name);
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
 // Raises the level to the value; a level is never lowered.
 void CHAR_SetLevel(CHARACTER* ch, int32_t level);
+
+// Status groups.
+enum { CHAR_STATE_GROUP_NO_MOVE = 0x8800D };  // statuses 0, 2, 3, 15 and 19 root a character
+
+// True for null, a character not active, a fixed monster, a move speed below 1 or a rooting status.
+bool CHAR_IsNoMove(const CHARACTER* ch);
+// Snaps the position onto the 8-pixel grid, rounding by the facing, and clears the align flag.
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction);
+// Returns the path to its pool.
+void CHAR_RemovePath(CHARACTER* ch);
+// Gap between the area rectangles in 8-pixel steps, plus 2; 0 when either is null.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
+// CHAR_SearchPathAsTarget; on success a non-null callback becomes the path-end callback.
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*));
+// Turns the character; a fixed monster keeps its direction.
+void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
+
+// A derived number of the character (index 0 to 86).
+int32_t CHAR_GetAttr(CHARACTER* ch, int32_t index);
+// Marks a cached attribute stale.
+void CHAR_ResetAttrUpdated(CHARACTER* ch, int32_t index);
+// The display type, worked out on first use.
+int32_t CHAR_GetDisplayType(CHARACTER* ch);

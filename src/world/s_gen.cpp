@@ -27,6 +27,36 @@ int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t 
 
 GEN* GENSYSTEM_GetSlot(int32_t i) { return i >= 0 && i < GENSYSTEM_SIZE ? &GENSYSTEM_pData[i] : nullptr; }
 
-void GOBJSYSTEM_Create() {}
-void GOBJPOOL_Initialize() {}
+GOBJ* GOBJPOOL_pListUsed;
+
+namespace {
+GOBJ g_ripples[GOBJPOOL_SIZE];
+GOBJ* g_freeRipples;
+}  // namespace
+
+// Least form until water ripples land: the records and lists, no ageing or drawing.
+void GOBJSYSTEM_Create() { GOBJPOOL_Initialize(); }
+// Least form until water ripples land.
+void GOBJPOOL_Initialize() {
+    g_freeRipples = GOBJPOOL_pListUsed = nullptr;
+    for (GOBJ& g : g_ripples) {
+        g = GOBJ{};
+        GOBJLIST_AddHead(&g_freeRipples, &g);
+    }
+}
+// Least form until water ripples land.
+GOBJ* GOBJPOOL_Allocate() {
+    host::trace("GOBJPOOL_Allocate");
+    GOBJ* g = g_freeRipples;
+    if (g == nullptr) return nullptr;
+    g_freeRipples = g->pNext;
+    *g = GOBJ{};
+    return g;
+}
+// Least form until water ripples land.
+void GOBJLIST_AddHead(GOBJ** list, GOBJ* record) {
+    if (list == nullptr || record == nullptr) return;
+    record->pNext = *list;
+    *list = record;
+}
 void DROPSYSTEM_Create() {}

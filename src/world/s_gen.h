@@ -24,6 +24,22 @@ void GENSYSTEM_Initialize();
 int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay);
 // Point i for 0 <= i < 50, else null.
 GEN* GENSYSTEM_GetSlot(int32_t i);
+// A water ripple left by a character on water.
+struct GOBJ {
+    int16_t x, y;   // map pixels
+    uint8_t nKind;  // 0 a drawn ripple
+    uint8_t nAge;   // play frames
+    GOBJ* pNext;
+};
+
+enum { GOBJPOOL_SIZE = 128 };
+
+extern GOBJ* GOBJPOOL_pListUsed;  // the ripples shown
+
+// A cleared ripple record; null when all 128 are used.
+GOBJ* GOBJPOOL_Allocate();
+// Pushes a record at the head of a list.
+void GOBJLIST_AddHead(GOBJ** list, GOBJ* record);
 // Makes the water-ripple pool (once, at loading) and empties it.
 void GOBJSYSTEM_Create();
 void GOBJPOOL_Initialize();

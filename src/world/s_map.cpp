@@ -658,6 +658,21 @@ void MAP_SetFocus(int32_t x, int32_t y) {
 }
 
 // Least form until the map view lands.
+int32_t MAP_IsBlocking(int32_t tx, int32_t ty) {
+    if (!InMap(tx, ty)) return 0;
+    return (MAP_nBaseInfo[ty][tx] & MAP_CELL_BLOCKED) != 0 ? 1 : 0;
+}
+
+// Least form until the map view lands.
+int32_t MAP_IsBlockingByPixel(int32_t x, int32_t y) {
+    if (x < 8 || y < 8 || x > static_cast<int32_t>(MAP_nW) * 16 - 8 || y > static_cast<int32_t>(MAP_nH) * 16 - 8) return 1;
+    const auto centre = [](int32_t c) { return (c & 7) == 0 && ((c >> 3) & 1) != 0; };
+    const int32_t x0 = centre(x) ? x >> 4 : (x - 8) >> 4, x1 = centre(x) ? x >> 4 : (x + 8) >> 4;
+    const int32_t y0 = centre(y) ? y >> 4 : (y - 8) >> 4, y1 = centre(y) ? y >> 4 : (y + 8) >> 4;
+    return MAP_IsBlocking(x0, y0) || MAP_IsBlocking(x1, y0) || MAP_IsBlocking(x0, y1) || MAP_IsBlocking(x1, y1) ? 1 : 0;
+}
+
+// Least form until the map view lands.
 void MAP_InitializeShake() {}
 
 // Least form until map drawing lands.

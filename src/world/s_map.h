@@ -145,6 +145,10 @@ int32_t MAPSYSTEM_IsDifficulty(int32_t map);
 // View, drawing and tile sprites of the current map.
 void MAP_SetInformation();
 void MAP_SetFocus(int32_t x, int32_t y);
+// 1 when tile (tx, ty) lies in the map and is blocked.
+int32_t MAP_IsBlocking(int32_t tx, int32_t ty);
+// 1 when a 16 x 16 body centred on the pixel touches a blocked tile or the map's 8-pixel border.
+int32_t MAP_IsBlockingByPixel(int32_t x, int32_t y);
 void MAP_InitializeShake();
 void MAP_SetEffect(int32_t effect);
 int32_t MAP_LoadTile(const uint32_t* ids, int32_t count);

@@ -2,6 +2,17 @@
 #pragma once
 #include <cstdint>
 
+struct RECT;
+
+// A feature placed on the map.
+struct MAPFEATURE {
+    int16_t x, y;        // map pixels (the tile centre of the entry)
+    uint32_t nKey;       // draw key: (y << 8) | 1
+    uint8_t nSprite;     // place of the feature id in the distinct-id list
+    uint8_t nID;         // MAPFEATUREINFOBASE row
+    uint8_t nMirror;     // bit 0 mirrored
+};
+
 // Features: a pool of total features; 1, or 0 without memory.
 int32_t MAPFEATURESYSTEM_Create(int32_t total);
 // Declares a layer's feature count; 1, or 0 for a layer outside 0 to 3.
@@ -12,6 +23,11 @@ int32_t MAPFEATURESYSTEM_Add(int32_t layer, int32_t x, int32_t y, int32_t id, in
 int32_t MAPFEATURESYSTEM_Load();
 // Frees the map's feature sprites and pool.
 void MAPFEATURESYSTEM_Destroy();
+// The first feature of a layer and the end of its declared range; null for a bad layer or no pool.
+MAPFEATURE* MAPFEATURESYSTEM_GetBeginMapfeature(int32_t layer);
+MAPFEATURE* MAPFEATURESYSTEM_GetEndMapfeature(int32_t layer);
+// The feature's blocking rectangle placed at (x, y), from its MAPFEATUREINFOBASE extents.
+void MAPFEATURE_GetAreaRect(const MAPFEATURE* feature, int32_t x, int32_t y, RECT* out);
 
 // Palettes: loads the tile and feature palette groups (once, at loading); 1, or 0 when a pack
 // cannot be opened.

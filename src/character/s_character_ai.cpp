@@ -1,0 +1,42 @@
+#include "character/s_character_ai.h"
+
+#include "character/s_act.h"
+#include "character/s_character.h"
+#include "character/s_path.h"
+#include "engine/i_math.h"
+#include "engine/i_util.h"
+
+namespace {
+constexpr int32_t kActStand = 0, kActWalk = 1;
+constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
+}  // namespace
+
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return false;
+    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
+           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+}
+
+bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b) {
+    return a != nullptr && b != nullptr && a->nSide == b->nSide;
+}
+
+void CHAR_Wander(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    int32_t dir = ch->nDir;
+    const bool standing = ch->pAction != nullptr && ch->pAction->nID == kActStand;
+    if (!CHAR_IsNoMove(ch) && standing) {
+        if (MATH_GetRandom(0, 100) < kWalkChance) {
+            if (MATH_GetRandom(0, 100) < kTurnChance) dir = (dir + 1) % 4;
+            CHAR_SetDirection(ch, dir);
+            if (CHAR_MakeMove(ch, dir, 8 * UTIL_PlayDice(1, 4, 2))) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+                return;
+            }
+        } else if (MATH_GetRandom(0, 100) < kOnlyTurnChance) {
+            dir = (dir + 1) % 4;
+        }
+    }
+    CHAR_SetDirection(ch, dir);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
