@@ -412,7 +412,11 @@ int32_t INSTANTEFFECT_ProcessAndDraw() {
     return visited;
 }
 
-void INSTANTEFFECT_Reset() {
+void EFFECTSYSTEM_Reset() {
+    EFFECTPOOL_pPool = EFFECTPOOL_pListPool = nullptr;
+    EFFECTSYSTEM_pGroundList = EFFECTSYSTEM_pTopList = nullptr;
+    EFFECTSYSTEM_pDamage = nullptr;
+    EFFECTSYSTEM_bDamageOn = 0;
     g_pInstantEffectPool = nullptr;
     g_nInstantEffectPoolMaxSize = g_nInstantEffectPoolSize = g_nInstantEffectPoolIndex = 0;
 }

@@ -131,5 +131,6 @@ int32_t INSTANTEFFECT_ProcessAndDraw();
 INSTANTEFFECT* INSTANTEFFECT_GetNewSlot();
 // Grows the array until n more entries fit; false when the memory pool cannot give it.
 bool INSTANTEFFECT_CheckCapacity(int32_t n);
-// Forgets the array without touching the memory pool (tests).
-void INSTANTEFFECT_Reset();
+// Forgets the effect pool, the lists, the numbers and the instant-effect array without touching
+// the memory pool (tests).
+void EFFECTSYSTEM_Reset();

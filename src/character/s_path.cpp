@@ -49,6 +49,20 @@ void AddChild(ASNODE* node, ASNODE* child) {
     if (node->nChildCount < ASNODE_MAX_CHILD) node->pChild[node->nChildCount++] = child;
 }
 
+// What one character search reads again and again, worked out once as it starts: nothing moves
+// while a search runs. The rectangles of the characters that may block (none within reach of the
+// search window are left out), and the last step asked, which the cost of the same step asks again.
+struct SearchCache {
+    bool active = false;
+    RECT mover;  // the searching character's rectangle placed at (0, 0)
+    int32_t count = 0;
+    RECT others[CHARSYSTEM_POOL_SIZE];
+    bool asked = false;
+    int32_t fx = 0, fy = 0, tx = 0, ty = 0;
+    bool valid = false;
+};
+SearchCache g_search;
+
 // Sets up a search on the current map with the character search's callbacks.
 void InitCharacterSearch(ASTAR* as, CHARACTER* ch) {
     ASTAR_ASTAR(as);
@@ -56,6 +70,42 @@ void InitCharacterSearch(ASTAR* as, CHARACTER* ch) {
     as->fpCost = PATH_GetCost;
     as->nKeyWidth = PATH_GetKeyWidth();
     PATH_pExceptChar = ch;
+    g_search.active = true;
+    g_search.asked = false;
+    g_search.count = 0;
+    CHAR_GetAreaRect(ch, 0, 0, &g_search.mover);
+    if (CHARSYSTEM_pPool == nullptr) return;
+    // The window reaches 30 tiles (240 pixels) from the character's tile; a character's
+    // rectangle reaches at most 128 pixels from its position.
+    constexpr int32_t kReach = 8 * PATH_WINDOW + 8 + 2 * 128;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (other->nSituation != CHAR_SITUATION_ACTIVE || other == ch || other == PATH_pExceptTarget) continue;
+        if (std::abs(other->x - ch->x) > kReach || std::abs(other->y - ch->y) > kReach) continue;
+        CHAR_GetAreaRect(other, other->x, other->y, &g_search.others[g_search.count++]);
+    }
+}
+
+void EndCharacterSearch(ASTAR* as) {
+    ASTAR__ASTAR(as);
+    g_search.active = false;
+}
+
+// Does another character block the step? From the search's rectangles while a search runs.
+bool IsCharacterInTheWay(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
+    if (!g_search.active) return CHARSYSTEM_GetCharacterBlockEx(ch, PATH_pExceptTarget, fx, fy, tx, ty) != nullptr;
+    const RECT& m = g_search.mover;
+    const RECT from{static_cast<int16_t>(m.left + fx), static_cast<int16_t>(m.top + fy),
+                    static_cast<int16_t>(m.right + fx), static_cast<int16_t>(m.bottom + fy)};
+    const RECT to{static_cast<int16_t>(m.left + tx), static_cast<int16_t>(m.top + ty),
+                  static_cast<int16_t>(m.right + tx), static_cast<int16_t>(m.bottom + ty)};
+    for (int32_t i = 0; i < g_search.count; ++i) {
+        const RECT& o = g_search.others[i];
+        // Apart after the step: no overlap can have deepened.
+        if (to.right < o.left || o.right < to.left || to.bottom < o.top || o.bottom < to.top) continue;
+        if (CHAR_IsDeepeningOverlap(&from, &to, &o)) return true;
+    }
+    return false;
 }
 
 // A layer-0 feature within one path tile of the goal tile keeps exact searches away from it.
@@ -153,6 +203,15 @@ void ASSTACKPOOL_FreeList(ASSTACK* head) {
 void ASSYSTEM_Create() {
     ASPOOL_Create();
     ASSTACKPOOL_Create();
+}
+
+void ASSYSTEM_Reset() {
+    ASPOOL_pPool = ASPOOL_pListPool = nullptr;
+    ASSTACKPOOL_pPool = ASSTACKPOOL_pListPool = nullptr;
+    PATHPOOL_pPool = PATHPOOL_pListPool = nullptr;
+    PATH_pExceptChar = PATH_pExceptTarget = nullptr;
+    PATH_bIgnoreCharacter = 0;
+    CHAR_nTargetFrame = 0;
 }
 
 void ASSYSTEM_Initialize() {
@@ -427,7 +486,8 @@ uint8_t PATH_GetKeyWidth() {
     return static_cast<uint8_t>(2 * cells + 1);
 }
 
-bool PATH_IsValid(int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
+namespace {
+bool IsValidStep(int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
     CHARACTER* ch = PATH_pExceptChar;
     if (ch == nullptr) return false;
     const int32_t cx = ch->x >> 3, cy = ch->y >> 3;
@@ -438,7 +498,18 @@ bool PATH_IsValid(int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
     if (MAP_IsBlockingByPixel(8 * tx, 8 * ty)) return false;
     if (CHAR_GetFeatureBlock(ch, 8 * fx, 8 * fy, 8 * tx, 8 * ty) != nullptr) return false;
     if (PATH_bIgnoreCharacter) return true;
-    return CHARSYSTEM_GetCharacterBlockEx(ch, PATH_pExceptTarget, 8 * fx, 8 * fy, 8 * tx, 8 * ty) == nullptr;
+    return !IsCharacterInTheWay(ch, 8 * fx, 8 * fy, 8 * tx, 8 * ty);
+}
+}  // namespace
+
+bool PATH_IsValid(int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
+    if (!g_search.active) return IsValidStep(fx, fy, tx, ty);
+    if (!g_search.asked || g_search.fx != fx || g_search.fy != fy || g_search.tx != tx || g_search.ty != ty) {
+        g_search.valid = IsValidStep(fx, fy, tx, ty);
+        g_search.asked = true;
+        g_search.fx = fx, g_search.fy = fy, g_search.tx = tx, g_search.ty = ty;
+    }
+    return g_search.valid;
 }
 
 uint32_t PATH_GetCost(const ASNODE* parent, const ASNODE* child) {
@@ -468,7 +539,7 @@ bool CHAR_SearchPath(CHARACTER* ch, int32_t px, int32_t py, int32_t range) {
             PATHLIST_AddHead(&ch->pPathList, step);
         }
     }
-    ASTAR__ASTAR(&as);
+    EndCharacterSearch(&as);
     return found;
 }
 
@@ -479,7 +550,7 @@ bool CHAR_SearchSimplePath(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, in
     ASTAR as;
     InitCharacterSearch(&as, ch);
     const bool found = ASTAR_GeneratePath(&as, sx, sy, gx, gy, 0);
-    ASTAR__ASTAR(&as);
+    EndCharacterSearch(&as);
     return found;
 }
 

@@ -72,6 +72,9 @@ extern int32_t CHAR_nTargetFrame;      // frames of the target marker, restarted
 
 // Pools: made once at loading from the engine pool, emptied for a new or loaded game.
 void ASSYSTEM_Create();
+// Forgets the node, stack and path pools and the search globals without touching the memory
+// pool (tests).
+void ASSYSTEM_Reset();
 void ASSYSTEM_Initialize();
 void ASPOOL_Create();
 void ASPOOL_Initialize();

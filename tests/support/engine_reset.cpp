@@ -5,6 +5,8 @@
 
 #include "account/ActiveUserModuleManager.h"
 #include "character/s_character_system.h"
+#include "character/s_effect.h"
+#include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -41,6 +43,7 @@
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_mapfeature.h"
 #include "world/s_player.h"
 
 namespace testsupport {
@@ -95,6 +98,9 @@ void ResetEngine(int64_t start_ms) {
     INITSTATE_LoadFrameCnt = 0;
     RZ_ActiveUserReset();
     CHARSYSTEM_Reset();
+    ASSYSTEM_Reset();
+    EFFECTSYSTEM_Reset();
+    MAPFEATURESYSTEM_Destroy();
     PLAYER_Initialize();
     INVEN_Initialize();
     ITEMSYSTEM_Initialize();
