@@ -8,7 +8,7 @@
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
 #include "ui/s_ui_control.h"
-#include "ui/s_ui_draw.h"
+#include "ui/s_ui.h"
 #include "ui/s_ui_imgfont.h"
 #include "world/s_map.h"
 

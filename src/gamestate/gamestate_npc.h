@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
-// The NPC talk screen's layout; bit 0 of the first word: open.
-struct NPCPOPUP {
-    uint32_t nFlags;
-};
+#include "ui/s_ui_popupmsg.h"
+
+// The NPC talk screen's layout; bit 0 of nFlags: open.
+typedef PopupLayout NPCPOPUP;
 extern NPCPOPUP NPCPopup;
 // Sub-state handlers.
 void GAMESTATE_EnterNPC();

@@ -1,5 +1,6 @@
 // velmar: starts the platform layer and the applet the way the application delegate does, and
 // runs the main run loop in a window, or headless.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
 #include "shell/startup_records.h"
+#include "shell/velmargl2AppDelegate.h"
 
 namespace {
 
@@ -161,6 +163,9 @@ int main(int argc, char** argv) {
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
+    // The screen's size in points, landscape.
+    g_fDeviceWidth = static_cast<float>(std::max(dev.screen_width, dev.screen_height));
+    g_fDeviceHeight = static_cast<float>(std::min(dev.screen_width, dev.screen_height));
     std::string error;
     auto display = host::display_open(headless, dev.pixel_width(), dev.pixel_height(), "Velmar", &error);
     if (!display) {

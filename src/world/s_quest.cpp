@@ -26,3 +26,6 @@ void QUESTSYSTEM_Create() {}
 void QUESTSYSTEM_Initialize() { QUESTSYSTEM_nCount = 0; }
 
 void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
+
+// Least form: no quest popup has a title yet.
+void DrawQuestTitle() {}

@@ -23,3 +23,6 @@ void QUESTSYSTEM_Create();
 void QUESTSYSTEM_Initialize();
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();
+
+// Draws the title lines of the current quest popup centred on the screen.
+void DrawQuestTitle();

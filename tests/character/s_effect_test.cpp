@@ -16,6 +16,7 @@
 #include "graphics/i_snasys.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
+#include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_imgfont.h"
 #include "world/s_map.h"
@@ -52,6 +53,8 @@ protected:
         host::trace_take();
     }
     void TearDown() override {
+        for (SPRITE* set : {IMGFONT_GetCombatNumberSY(), IMGFONT_GetCombatNumberBY(), IMGFONT_GetCombatNumberSR()})
+            for (int d = 0; d < 10; ++d) set[d] = SPRITE{};
         EFFECTSYSTEM_Reset();
         MAP_nDisplayBX = MAP_nDisplayBTX = MAP_nDisplayBY = MAP_nDisplayBTY = 0;
         SNASYS_Reset();
@@ -73,6 +76,27 @@ protected:
         const std::vector<uint16_t> saved = Screen();
         Clear();
         SNASYS_DrawAnimationEx(1, animation, frame, sx, sy, mirror);
+        std::vector<uint16_t> out = Screen();
+        std::copy(saved.begin(), saved.end(), Pixels());
+        return out;
+    }
+    // Gives each set of combat digits a sprite of the effect pack, a different one per set.
+    static void UseDigits() {
+        SPRITE* sets[3] = {IMGFONT_GetCombatNumberSY(), IMGFONT_GetCombatNumberBY(), IMGFONT_GetCombatNumberSR()};
+        for (int i = 0; i < 3; ++i) {
+            const SPRITE* sprite = SNASYS_GetSprite(1, i);
+            ASSERT_NE(sprite, nullptr);
+            ASSERT_GT(sprite->nWidth, 0);
+            for (int d = 0; d < 10; ++d) sets[i][d] = *sprite;
+        }
+    }
+    // The screen with a number drawn straight, centred, under the alpha when below 100.
+    static std::vector<uint16_t> ExpectedNumber(uint32_t value, int sx, int sy, int alpha, SPRITE* digits) {
+        const std::vector<uint16_t> saved = Screen();
+        Clear();
+        if (alpha < 100) GRP_AddAlpha(static_cast<uint32_t>(alpha));
+        UI_DrawNumber(value, sx, sy, 2, digits);
+        if (alpha < 100) GRP_RemoveFilter();
         std::vector<uint16_t> out = Screen();
         std::copy(saved.begin(), saved.end(), Pixels());
         return out;
@@ -142,6 +166,7 @@ TEST_F(EffectTest, EffectRowsAndDeathsGiveTheirAnimations) {
 }
 
 TEST_F(EffectTest, ANumberStandsRisesAndFadesFrameByFrame) {
+    UseDigits();
     ASSERT_TRUE(EFFECTSYSTEM_AddDamage(1, 345, 100, 80));
     EXPECT_EQ(EFFECTSYSTEM_bDamageOn, 1);
     const EFFECTDAMAGE& e = EFFECTSYSTEM_pDamage[0];
@@ -152,14 +177,9 @@ TEST_F(EffectTest, ANumberStandsRisesAndFadesFrameByFrame) {
         SCOPED_TRACE(frame);
         EXPECT_EQ(e.y, ys[frame]);
         EXPECT_EQ(e.nAlpha, alphas[frame]);
+        Clear();
         EFFECTSYSTEM_DrawTop();
-        const auto calls = host::trace_take();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].name, "UI_DrawNumber");
-        EXPECT_EQ(calls[0].a, 345);
-        EXPECT_EQ(calls[0].b, 63);
-        EXPECT_EQ(calls[0].c, ys[frame] - 21);
-        EXPECT_EQ(calls[0].d, 2);  // centred
+        EXPECT_EQ(Screen(), ExpectedNumber(345, 63, ys[frame] - 21, alphas[frame], IMGFONT_GetCombatNumberSY()));
         EXPECT_EQ(GRP_nFilterCount, 0);  // the fading filter is taken off again
         EFFECTSYSTEM_Process();
     }
@@ -168,6 +188,7 @@ TEST_F(EffectTest, ANumberStandsRisesAndFadesFrameByFrame) {
 }
 
 TEST_F(EffectTest, EachKindHasItsDigitsAndKindFiveIsNeverDrawn) {
+    UseDigits();
     struct Case {
         int kind;
         SPRITE* digits;
@@ -180,17 +201,14 @@ TEST_F(EffectTest, EachKindHasItsDigitsAndKindFiveIsNeverDrawn) {
         SCOPED_TRACE(c.kind);
         EFFECTSYSTEM_InitializeDamage();
         ASSERT_TRUE(EFFECTSYSTEM_AddDamage(c.kind, 7, 50, 50));
+        Clear();
         EFFECTSYSTEM_DrawDamage();
-        const auto calls = host::trace_take();
-        if (c.digits == nullptr) {
-            EXPECT_TRUE(calls.empty());
-        } else {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].e, reinterpret_cast<long>(c.digits));
-        }
+        EXPECT_EQ(Screen(), ExpectedNumber(7, 13, 29, 100, c.digits));
         EFFECTSYSTEM_Process();
         EXPECT_EQ(EFFECTSYSTEM_pDamage[0].nKind, c.digits == nullptr ? 0 : c.kind);
     }
+    EXPECT_NE(ExpectedNumber(7, 13, 29, 100, IMGFONT_GetCombatNumberSY()),
+              ExpectedNumber(7, 13, 29, 100, IMGFONT_GetCombatNumberSR()));
 }
 
 TEST_F(EffectTest, TheSeventeenthNumberReplacesTheOldest) {

@@ -24,6 +24,7 @@
 #include "platform/RZ_graphic.h"
 #include "support/engine_reset.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_surface.h"
 #include "world/s_player.h"
 
@@ -112,7 +113,7 @@ TEST_F(GameState, AnEnterThatSwitchesAgainLeavesTheInnerNumber) {
     Enter(14);
     GAMESTATE_SetState(35);  // no seals: the guild NPC refuses and the talk goes on
     EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitNPC", "LISTBOXPOOL_FreeAll", "GAMESTATE_EnterMercenary",
-                              "POPUPMSG_CreateOKFromTextData", "GAMESTATE_ExitMercenary", "LISTBOXPOOL_FreeAll",
+                              "GAMESTATE_ExitMercenary", "LISTBOXPOOL_FreeAll",
                               "GAMESTATE_EnterNPC"}));  // the inner switch runs every step
     EXPECT_EQ(GAMESTATE_nState, 14);
     EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawNPC);
@@ -132,14 +133,30 @@ TEST_F(GameState, FiftyOneLeavesTheGameForTheMainMenu) {
     EXPECT_EQ(GAMESTATE_fpDraw, nullptr);
 }
 
+int32_t g_answered;
+void Answered(uint64_t) { ++g_answered; }
+
 TEST_F(GameState, KeysGoToTheMessageBoxOnlyAndWaitDuringAFade) {
+    MEM_Reset();
+    MEM_Create();
+    ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+    g_answered = 0;
     Enter(2);
-    POPUPMSG_bOn = 1;
+    POPUPMSG_CreateOK("Saved.", 0, 0, Answered, 0);
+    ASSERT_EQ(POPUPMSG_bOn, 1);
+    // A key the box does not answer goes nowhere else; play stands still under the box.
+    Press(Key(2));
+    STATE_ProcessGame();
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(KEY_bPressed, 0);
+    EXPECT_EQ(POPUPMSG_bOn, 1);
+    // Select closes it and calls back; play goes on in the same frame.
     Press(Key(4));
     STATE_ProcessGame();
-    EXPECT_EQ(Calls(), (Names{"POPUPMSG_PressKey", "GAMESTATE_DrawPlay", "POPUPMSG_Draw"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay"}));
     EXPECT_EQ(KEY_bPressed, 0);
-    POPUPMSG_bOn = 0;
+    EXPECT_EQ(POPUPMSG_bOn, 0);
+    EXPECT_EQ(g_answered, 1);
 
     for (int fade : {1, 2}) {
         SCOPED_TRACE(fade);
@@ -264,7 +281,8 @@ TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
     Press(Key(1));
     for (int frame = 0; frame < 3; ++frame) {
         STATE_ProcessGame();
-        EXPECT_EQ(Calls(), (Names{"TouchUIView_Draw", "POPUPMSG_TouchEvent"}));
+        EXPECT_EQ(Calls(), (Names{"TouchUIView_Draw"}));
+        EXPECT_EQ(KEY_bPressed, 1);  // no box takes the pending key
     }
 }
 

@@ -10,8 +10,6 @@
 
 namespace sprtest {
 
-int CreateSpriteSystem() { return GAMELOADER_CreateSprites() == 1 ? 1 : 0; }
-
 void SpriteScreen::SetUp() {
     MEM_Reset();
     MEM_Create();

@@ -38,6 +38,7 @@
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 #include "world/s_event.h"
 #include "world/s_inventory.h"
@@ -80,10 +81,8 @@ void ResetEngine(int64_t start_ms) {
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
     NPCPopup = NPCPOPUP{};
-    POPUPMSG_bOn = 0;
-    POPUPMSG_nType = 0;
-    POPUPMSG_nDisplayType = 0;
-    isReleased = 0;
+    POPUPMSG_Reset();
+    TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
     NW_fpDisconnectNextTask = nullptr;
     NRV_SNSShown = 0;
