@@ -91,7 +91,9 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     ASSERT_EQ(MAP_nID, 0);
     const std::vector<host::TraceEntry> calls = host::trace_take();
 
-    const auto produced = Named(calls, "CHARSYSTEM_Produce");
+    std::vector<host::TraceEntry> produced;
+    for (const host::TraceEntry& e : Named(calls, "CHARSYSTEM_Produce"))
+        if (e.a == CHAR_KIND_NPC) produced.push_back(e);
     ASSERT_EQ(produced.size(), 1u);  // NPC 7 only: boxes and wells are places, 116 is ignored
     EXPECT_EQ(produced[0].a, CHAR_KIND_NPC);
     EXPECT_EQ(produced[0].b, 7);
@@ -110,6 +112,13 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     EXPECT_EQ(spawns[0].c, 8);
     EXPECT_EQ(spawns[0].d, 9);
     EXPECT_EQ(spawns[0].e, 12 % 7 + 1);  // the monster's respawn delay
+    // The spawn point produces its monster at the tile centre as the map loads.
+    const CHARACTER* monster = CHARSYSTEM_Find(CHAR_KIND_MONSTER, 12);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->x, 8 * 16 + 8);
+    EXPECT_EQ(monster->y, 9 * 16 + 8);
+    EXPECT_EQ(monster->nOrigin, 1);
+    EXPECT_EQ(GENSYSTEM_pData[monster->nGenIndex].pProduct, monster);
 
     EXPECT_EQ(Named(calls, "MAPFEATURESYSTEM_Create")[0].a, 3);
     const auto layers = Named(calls, "MAPFEATURESYSTEM_AddLayer");
@@ -139,7 +148,9 @@ TEST_F(MapTest, RemovedObjectMarksKeepNPCsAndSpawnPointsOffTheirMapOnly) {
     MAPTRASHSYSTEM_Add(3, 1, 8);   // a spawn mark does not hide NPC 8
     MAP_Load(3);
     const std::vector<host::TraceEntry> calls = host::trace_take();
-    const auto npcs = Named(calls, "CHARSYSTEM_Produce");
+    std::vector<host::TraceEntry> npcs;
+    for (const host::TraceEntry& e : Named(calls, "CHARSYSTEM_Produce"))
+        if (e.a == CHAR_KIND_NPC) npcs.push_back(e);
     ASSERT_EQ(npcs.size(), 1u);
     EXPECT_EQ(npcs[0].b, 8);
     const auto spawns = Named(calls, "GENSYSTEM_Add");
@@ -367,9 +378,11 @@ TEST_F(MapTest, PortalMapsReplaceEveryMonsterEntry) {
             spawned.push_back(spawns[i].b);
             EXPECT_EQ(spawns[i].e, c.delay[i]);  // the delay of the entry's own monster
         }
-        for (const host::TraceEntry& e : Named(calls, "CHARSYSTEM_Produce")) {
-            produced.push_back(e.a);
-            produced.push_back(e.b);
+        // What the loader produces itself, not what its spawn points produce as they are added.
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].name != "CHARSYSTEM_Produce" || (i > 0 && calls[i - 1].name == "GENSYSTEM_Add")) continue;
+            produced.push_back(calls[i].a);
+            produced.push_back(calls[i].b);
         }
         EXPECT_EQ(spawned, c.spawned);
         EXPECT_EQ(produced, c.produced);
