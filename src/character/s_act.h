@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+struct CHARACTER;
+
 // A learned act, node of a character's act list.
 struct ACT {
     uint16_t nID;         // ACTDATABASE row
@@ -20,3 +22,7 @@ void ACTPOOL_Initialize();
 void ACTTRANSSYSTEM_Initialize();
 // Returns every node of a list to the pool.
 void ACTPOOL_FreeList(ACT* head);
+// The i-th ACTUNITBASE row of an act's ACTDATABASE row; null for a null row or i outside its units.
+const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i);
+// Attribute 13 plus the mean of attributes 19 and 2.
+int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch);

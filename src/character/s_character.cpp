@@ -4,9 +4,10 @@
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
+#include "character/s_character_attr.h"
+#include "character/s_character_move.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
-#include "character/s_character_move.h"
 #include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
@@ -23,7 +24,6 @@ constexpr int32_t kHeroNameRow = 42;         // TEXTDATABASE row of the hero's d
 constexpr int32_t kHiddenNameRow = 81;       // SYMBOLBASE row shown for a hidden name
 constexpr uint32_t kNoSound = 65535;
 constexpr int32_t kGroundLayer = 3;
-constexpr int32_t kAttrMoveSpeed = 37;
 
 // The text of the u16 text id at the start of a table row; null when the row is missing.
 const char* RowText(int32_t table, int32_t row) {
@@ -147,10 +147,61 @@ void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
     host::trace("CHAR_SetActionID", ch != nullptr, id, target != nullptr);
 }
 
-// Least form until the attribute cache lands.
-void CHAR_SetLevel(CHARACTER* ch, int32_t level) {
+// Least form until the equipment rules land.
+void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
+    if (ch == nullptr || slot < 0 || slot >= CHAR_EQUIP_COUNT) return;
+    ch->pEquip[slot] = item;
+    CHAR_InitializeFromEquip(ch, item, slot);
+}
+
+// Least form until the act set-up lands.
+bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
+    host::trace("CHAR_MakeDefaultAttack", ch != nullptr);
+    return false;
+}
+
+// Least form until the act set-up lands.
+void CHAR_UpdateActionInfoAll(CHARACTER* ch) { host::trace("CHAR_UpdateActionInfoAll", ch != nullptr); }
+
+// Least form until character drawing lands.
+void CHAR_UpdateCostumePartsIndex(CHARACTER* ch) { host::trace("CHAR_UpdateCostumePartsIndex", ch != nullptr); }
+
+// Least form until the act set-up lands.
+bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
+    host::trace("CHAR_AddActEffect", owner != nullptr, bearer != nullptr, id);
+    return false;
+}
+
+// Least form until the display helpers land.
+void CHAR_MakeDisplayInfo(CHARACTER* ch) {
     if (ch == nullptr) return;
-    if (level > ch->nLevel) ch->nLevel = static_cast<uint8_t>(level);
+    ch->nDisplayType = -1;
+    ch->nDisplayInfo = -1;
+    if (ch->nKind == CHAR_KIND_HERO) {
+        ch->nDisplayType = 4;
+        ch->nDisplayInfo = 0;
+    } else if (ch->nKind == CHAR_KIND_MONSTER || ch->nKind == CHAR_KIND_NPC) {
+        const bool monster = ch->nKind == CHAR_KIND_MONSTER;
+        const uint8_t* row = monster ? EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 25)
+                                     : EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 5);
+        if (row == nullptr) return;
+        ch->nDisplayType = static_cast<int8_t>(MEM_ReadInt8(row + (monster ? 23 : 3)));
+        ch->nDisplayInfo = static_cast<int16_t>(MEM_ReadUint8(row + (monster ? 24 : 4)));
+    }
+}
+
+// Least form until character drawing lands.
+int32_t CHAR_GetDisplayType(CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    if (ch->nDisplayType == -2) CHAR_MakeDisplayInfo(ch);
+    return ch->nDisplayType;
+}
+
+// Least form until character drawing lands.
+int32_t CHAR_GetDisplayInfo(CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    if (ch->nDisplayInfo == -2) CHAR_MakeDisplayInfo(ch);
+    return ch->nDisplayInfo;
 }
 
 bool CHAR_IsNoMove(const CHARACTER* ch) {
@@ -159,7 +210,7 @@ bool CHAR_IsNoMove(const CHARACTER* ch) {
         const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 28);
         if (row != nullptr && (row[27] & 2) != 0) return true;
     }
-    if (CHAR_GetAttr(const_cast<CHARACTER*>(ch), kAttrMoveSpeed) < 1) return true;
+    if (CHAR_GetAttr(const_cast<CHARACTER*>(ch), CHAR_ATTR_MOVE_SPEED) < 1) return true;
     return (ch->nStateMask & CHAR_STATE_GROUP_NO_MOVE) != 0;
 }
 
@@ -208,35 +259,4 @@ void CHAR_SetDirection(CHARACTER* ch, int32_t direction) {
         if (row != nullptr && (row[27] & 2) != 0) return;
     }
     ch->nDir = static_cast<int8_t>(direction);
-}
-
-// Least form until the attribute cache lands: the move speed (monsters from their row, others
-// 4 pixels), halved on water; every other attribute 0.
-int32_t CHAR_GetAttr(CHARACTER* ch, int32_t index) {
-    if (ch == nullptr || index != kAttrMoveSpeed) return 0;
-    int32_t speed = 4;
-    if (ch->nKind == CHAR_KIND_MONSTER) {
-        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 7);
-        speed = row != nullptr ? row[6] : 0;
-    }
-    return ch->bOnWater ? speed / 2 : speed;
-}
-
-// Least form until the attribute cache lands.
-void CHAR_ResetAttrUpdated(CHARACTER* ch, int32_t index) { host::trace("CHAR_ResetAttrUpdated", ch != nullptr, index); }
-
-// Least form until character drawing lands: heroes 4, monsters and NPCs from their rows.
-int32_t CHAR_GetDisplayType(CHARACTER* ch) {
-    if (ch == nullptr) return 0;
-    if (ch->nDisplayType == -2) {
-        ch->nDisplayType = 4;
-        if (ch->nKind == CHAR_KIND_MONSTER || ch->nKind == CHAR_KIND_NPC) {
-            const bool monster = ch->nKind == CHAR_KIND_MONSTER;
-            const int32_t offset = monster ? 23 : 3;
-            const uint8_t* row = EXCELDATA_GetRowSized(monster ? EXCELDATA_MONDATABASE : EXCELDATA_NPCINFOBASE,
-                                                       ch->nDataID, offset + 1);
-            ch->nDisplayType = static_cast<int8_t>(row != nullptr ? MEM_ReadInt8(row + offset) : 0);
-        }
-    }
-    return ch->nDisplayType;
 }

@@ -129,8 +129,21 @@ void CHAR_SetName(CHARACTER* ch, const char* name);
 
 // Makes the learned act of the id the current act, aimed at target.
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
-// Raises the level to the value; a level is never lowered.
-void CHAR_SetLevel(CHARACTER* ch, int32_t level);
+// Stores the item in an equipment slot (0 to 7) and refreshes what it changes.
+void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item);
+// Rebuilds the default attack from the weapon; false when the character has none.
+bool CHAR_MakeDefaultAttack(CHARACTER* ch);
+// Looks up the animation of every learned act again.
+void CHAR_UpdateActionInfoAll(CHARACTER* ch);
+// Works the 20 costume parts out again from the display type and the equipment.
+void CHAR_UpdateCostumePartsIndex(CHARACTER* ch);
+// Attaches the visual effect of an EFFECTINFOBASE row from owner to bearer; false when none was added.
+bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
+// Sets the display type and information from the kind and its data row.
+void CHAR_MakeDisplayInfo(CHARACTER* ch);
+// The display type and information, worked out first while still -2.
+int32_t CHAR_GetDisplayType(CHARACTER* ch);
+int32_t CHAR_GetDisplayInfo(CHARACTER* ch);
 
 // Status groups.
 enum { CHAR_STATE_GROUP_NO_MOVE = 0x8800D };  // statuses 0, 2, 3, 15 and 19 root a character
@@ -148,10 +161,3 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
                                       void (*callback)(CHARACTER*));
 // Turns the character; a fixed monster keeps its direction.
 void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
-
-// A derived number of the character (index 0 to 86).
-int32_t CHAR_GetAttr(CHARACTER* ch, int32_t index);
-// Marks a cached attribute stale.
-void CHAR_ResetAttrUpdated(CHARACTER* ch, int32_t index);
-// The display type, worked out on first use.
-int32_t CHAR_GetDisplayType(CHARACTER* ch);

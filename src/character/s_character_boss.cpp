@@ -3,3 +3,7 @@
 
 int32_t ACTGROUPSYS_Create() { return 1; }
 void ACTGROUPSYS_Destroy() {}
+
+// Least form until this module lands: no monster is a boss or a guard.
+void CHARBOSS_GetSight(const CHARACTER*, int32_t*) {}
+void CHARGUARD_GetSight(const CHARACTER*, int32_t*) {}

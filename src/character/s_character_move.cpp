@@ -5,6 +5,7 @@
 
 #include "character/s_act.h"
 #include "character/s_character.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_system.h"
 #include "character/s_path.h"
@@ -22,12 +23,11 @@
 namespace {
 
 constexpr int32_t kEventState = 13;
-constexpr int32_t kAttrMoveSpeed = 37;
 constexpr int32_t kActStand = 0, kActWalk = 1;
 constexpr int32_t kAreaTrigger = 2;
 constexpr uint8_t kEventRepeatable = 4;  // EVTINFOBASE +7 bit 2: the area stays armed
 
-int32_t Speed(CHARACTER* ch) { return CHAR_GetAttr(ch, kAttrMoveSpeed); }
+int32_t Speed(CHARACTER* ch) { return CHAR_GetAttr(ch, CHAR_ATTR_MOVE_SPEED); }
 bool OnGrid(const CHARACTER* ch) { return (ch->x & 7) == 0 && (ch->y & 7) == 0; }
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 bool IsActive(const CHARACTER& c) { return c.nSituation == CHAR_SITUATION_ACTIVE; }
@@ -303,7 +303,7 @@ bool CHAR_MoveAsPath(CHARACTER* ch) {
 void CHAR_SetOnWater(CHARACTER* ch, bool on) {
     if (ch == nullptr) return;
     ch->bOnWater = on ? 1 : 0;
-    CHAR_ResetAttrUpdated(ch, kAttrMoveSpeed);
+    CHAR_ResetAttrUpdated(ch, CHAR_ATTR_MOVE_SPEED);
 }
 
 void CHAR_Knockback(CHARACTER* attacker, CHARACTER* victim) {

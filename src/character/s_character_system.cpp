@@ -2,11 +2,15 @@
 
 #include <cstring>
 
+#include "character/s_character_attr.h"
+#include "character/s_character_stat.h"
+#include "engine/i_exceldata.h"
 #include "engine/i_game.h"
 #include "engine/i_mem.h"
 #include "frontend/s_save.h"
 #include "gamestate/state_game.h"
 #include "host/host_trace.h"
+#include "world/s_item.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -101,7 +105,8 @@ CHARACTER* CHARSYSTEM_FindAsMercenarySlot(int32_t slot) {
     return nullptr;
 }
 
-// Least form until character production lands: a record of the kind and id, nothing learned.
+// Least form until character production lands: a record of the kind and id; a hero gets its
+// class's base stats and starting weapon; life and mana start full.
 CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id) {
     host::trace("CHARSYSTEM_Produce", kind, id);
     CHARACTER* ch = CHARSYSTEM_Allocate();
@@ -110,11 +115,24 @@ CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id) {
     if (kind == CHAR_KIND_HERO) {
         ch->nClass = static_cast<int8_t>(id);
         ch->nSide = CHAR_SIDE_PLAYER;
+        const uint8_t* cls = EXCELDATA_GetRowSized(EXCELDATA_CHARCLASSBASE, id, 14);
+        if (cls != nullptr) {
+            for (int32_t stat = 0; stat < CHAR_STAT_COUNT; ++stat) {
+                CHAR_SetStatBase(ch, stat, CHAR_GetStatBase(ch, stat) + static_cast<int32_t>(MEM_ReadUint8(cls + 4 + stat)));
+            }
+            ITEM* weapon = ITEMSYSTEM_CreateItem(MEM_ReadUint16(cls + 12));
+            if (weapon != nullptr) {
+                CHAR_SetEquipItem(ch, ITEMCLASSBASE_GetSlot(ITEMDATABASE_GetClass(static_cast<int32_t>(ITEM_GetItemData(weapon)))),
+                                  weapon);
+            }
+        }
     } else {
         ch->nDataID = static_cast<uint16_t>(id);
         ch->nClass = kind == CHAR_KIND_NPC ? 2 : 0;
         ch->nSide = kind == CHAR_KIND_MONSTER ? CHAR_SIDE_HOSTILE : CHAR_SIDE_NEUTRAL;
     }
+    ch->nLife = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
+    ch->nMana = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
     if (GAMESTATE_nState == 13) ch->nControl = CHAR_CONTROL_EVENT;
     return ch;
 }

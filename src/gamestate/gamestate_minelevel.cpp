@@ -3,6 +3,8 @@
 
 #include "host/host_trace.h"
 
+uint8_t MINELEVEL_nGrade = 0;
+
 void GAMESTATE_EnterSiegeItem() { host::trace("GAMESTATE_EnterSiegeItem"); }
 void GAMESTATE_ExitSiegeItem() { host::trace("GAMESTATE_ExitSiegeItem"); }
 void GAMESTATE_ProcessSiegeItem() { host::trace("GAMESTATE_ProcessSiegeItem"); }

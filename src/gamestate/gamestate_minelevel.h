@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// The chosen mine grade 0, 1 or 2.
+extern uint8_t MINELEVEL_nGrade;
+
 // Sub-state handlers.
 void GAMESTATE_EnterSiegeItem();
 void GAMESTATE_ExitSiegeItem();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "character/s_character.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_location.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"

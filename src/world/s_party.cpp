@@ -10,3 +10,9 @@ void PARTY_Initialize() {
 bool PARTY_IsMember(const CHARACTER* ch) {
     return ch != nullptr && (PARTY_pChar[0] == ch || PARTY_pChar[1] == ch || PARTY_pChar[2] == ch);
 }
+
+int32_t PARTY_GetSize() {
+    int32_t n = 0;
+    for (const CHARACTER* c : PARTY_pChar) n += c != nullptr ? 1 : 0;
+    return n;
+}

@@ -10,3 +10,5 @@ extern CHARACTER* PARTY_pChar[3];  // the three places, each a character or none
 void PARTY_Initialize();
 // True when the character holds one of the three places.
 bool PARTY_IsMember(const CHARACTER* ch);
+// Number of occupied places.
+int32_t PARTY_GetSize();

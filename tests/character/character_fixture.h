@@ -12,6 +12,7 @@
 #include "host/host_trace.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
+#include "world/s_item.h"
 #include "world/s_player.h"
 
 namespace chartest {
@@ -22,11 +23,14 @@ protected:
         gamedata::GameDataTest::SetUp();
         ASSERT_TRUE(EXCELDATA_Create());
         ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
+        ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         CHARSYSTEM_pPool = nullptr;
         CHARSYSTEM_Create();
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);
         CHARSTATEPOOL_Create();
         ASSERT_NE(CHARSTATEPOOL_pPool, nullptr);
+        ITEMSYSTEM_Create();
+        ASSERT_NE(ITEMPOOL_pPool, nullptr);
         NAMEHIDESYSTEM_Initialize();
         CHARSYSTEM_nHeroMercenarySlot = 0;
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;

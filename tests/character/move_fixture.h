@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "character/s_act.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_move.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
@@ -53,6 +54,11 @@ protected:
         MONDATABASE_pData = monsters_.data();
         MONDATABASE_nRecordCount = kMonsterRows;
         MONDATABASE_nRecordSize = 37;
+        // Heroes step 4 pixels a frame.
+        attr_init_ = {37, 1, 4, 0};
+        ATTRINITBASE_pData = attr_init_.data();
+        ATTRINITBASE_nRecordCount = 1;
+        ATTRINITBASE_nRecordSize = 4;
         Map({"....", "....", "...."});
         host::trace_take();
     }
@@ -155,7 +161,7 @@ protected:
         return found;
     }
 
-    std::vector<uint8_t> monsters_, features_;
+    std::vector<uint8_t> monsters_, features_, attr_init_;
     std::deque<ACT> acts_;
 };
 

@@ -173,17 +173,16 @@ TEST_F(MoveTest, ARealStepMovesTheCameraTestsEventAreasAndLeavesRipplesOnWater) 
     hero->nControl = CHAR_CONTROL_KEYS;
     PLAYER_pActivePlayer = hero;
     host::trace_take();
-    // Onto water: the flag, no ripple.
+    // Onto water: the flag, no ripple, and the speed is worked out again at half.
+    EXPECT_EQ(CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED), 4);
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
     EXPECT_EQ(hero->bOnWater, 1);
     EXPECT_EQ(GOBJPOOL_pListUsed, nullptr);
-    auto calls = host::trace_take();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].name, "MAP_SetFocus");
-    EXPECT_EQ(calls[0].a, 24);
-    EXPECT_EQ(calls[1].name, "CHAR_ResetAttrUpdated");
-    EXPECT_EQ(calls[1].b, 37);
-    EXPECT_EQ(CHAR_GetAttr(hero, 37), 2);  // half speed on water
+    const auto focus = Recorded("MAP_SetFocus");
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(focus[0].a, 24);
+    EXPECT_EQ(focus[0].b, 24);
+    EXPECT_EQ(CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED), 2);
     // On water again: a ripple where it now stands.
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
     ASSERT_NE(GOBJPOOL_pListUsed, nullptr);

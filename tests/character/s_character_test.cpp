@@ -7,6 +7,7 @@
 #include "character/s_effect.h"
 #include "character/s_path.h"
 #include "engine/i_util.h"
+#include "support/sound_fixture.h"
 #include "world/s_item.h"
 
 namespace {
@@ -52,13 +53,14 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     PATHLIST_AddHead(&ch->pPathList, PATHPOOL_Allocate());
     EFFECTLIST_AddHead(&ch->pEffectList, EFFECTPOOL_Allocate());
     ITEM* helmet = ITEMSYSTEM_CreateItem(1);
-    ITEM* sword = ITEMSYSTEM_CreateItem(2);
+    ITEM* sword = ITEMSYSTEM_CreateItem(7);
+    ASSERT_NE(helmet, nullptr);
+    ASSERT_NE(sword, nullptr);
     ch->pEquip[0] = helmet;
     ch->pEquip[6] = sword;
     host::trace_take();
     CHAR_Destroy(ch);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "BUFFPOOL_FreeList", "ITEMPOOL_Free",
-                                                 "ITEMPOOL_Free"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "BUFFPOOL_FreeList"}));
     EXPECT_EQ(ch->pPathList, nullptr);
     EXPECT_EQ(ch->pEffectList, nullptr);
     EXPECT_NE(PATHPOOL_Allocate(), nullptr);
@@ -92,16 +94,17 @@ TEST_F(CharacterTest, DyingPlaysTheMonstersDeathSound) {
     MONDATABASE_pData = &rows[0][0];
     MONDATABASE_nRecordCount = 260;
     MONDATABASE_nRecordSize = 37;
+    testsupport::SoundStage sound;
     struct Case {
         int kind, id;
         std::vector<std::string> calls;
-        long sound;
+        std::vector<std::string> sounds;
     } cases[] = {
-        {CHAR_KIND_MONSTER, 2, {"SOUNDSYSTEM_Play"}, 1},
-        {CHAR_KIND_MONSTER, 1, {}, 0},
-        {CHAR_KIND_MONSTER, 257, {"SOUNDSYSTEM_Play"}, 9},
-        {CHAR_KIND_NPC, 257, {}, 0},
-        {CHAR_KIND_MONSTER, 300, {}, 0},  // no row: no sound
+        {CHAR_KIND_MONSTER, 2, {}, {"SE/e1"}},
+        {CHAR_KIND_MONSTER, 1, {}, {}},
+        {CHAR_KIND_MONSTER, 257, {}, {"SE/e9"}},
+        {CHAR_KIND_NPC, 257, {}, {}},
+        {CHAR_KIND_MONSTER, 300, {}, {}},  // no row: no sound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -120,9 +123,7 @@ TEST_F(CharacterTest, DyingPlaysTheMonstersDeathSound) {
         std::vector<std::string> names;
         for (const host::TraceEntry& e : calls) names.push_back(e.name);
         EXPECT_EQ(names, c.calls);
-        for (const host::TraceEntry& e : calls) {
-            if (e.name == "SOUNDSYSTEM_Play") EXPECT_EQ(e.a, c.sound);
-        }
+        EXPECT_EQ(sound.TakeStarted(), c.sounds);
     }
     MONDATABASE_pData = saved;
     MONDATABASE_nRecordCount = count;

@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "character/s_character_system.h"
+#include "engine/i_exceldata.h"
 #include "engine/i_game.h"
 #include "engine/i_mem.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
+#include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "platform/RZ_kernel.h"
+#include "support/bundle_images.h"
 #include "support/engine_reset.h"
+#include "support/temp_dir.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
@@ -32,13 +36,24 @@ protected:
         MEM_Create();
         CHARSYSTEM_Reset();
         CHARSYSTEM_Create();
+        // The starting items are made from the sample item data.
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
+        ASSERT_TRUE(EXCELDATA_Create());
+        ITEMSYSTEM_Create();
         host::trace_take();
     }
     void TearDown() override {
         CHARSYSTEM_Reset();
         testsupport::ResetEngine();
+        host::paths_reset();
         MEM_Reset();
     }
+    static int UsedItems() {
+        int n = 0;
+        for (int i = 0; i < ITEMPOOL_SIZE; ++i) n += ITEMPOOL_pPool[i].nPoolFlag & 1;
+        return n;
+    }
+    testsupport::TempDir tmp;
     // The calls recorded with a name, their first two values each.
     static std::vector<std::pair<long, long>> Calls(const std::vector<host::TraceEntry>& trace, const std::string& name) {
         std::vector<std::pair<long, long>> out;
@@ -101,7 +116,9 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
         SCOPED_TRACE(place);
         if (place == 0 || place == 4) {
             ASSERT_NE(INVEN_pBagSlot[place], nullptr);
-            EXPECT_EQ(ITEM_GetItemData(INVEN_pBagSlot[place]), 4);
+            EXPECT_EQ(ITEM_GetItemData(INVEN_pBagSlot[place]), 4u);
+            EXPECT_EQ(ITEMSTATICBASE_FindValue(4), 16);  // the bag's slots
+            EXPECT_EQ(INVEN_pBagSlot[place]->nValue & 0x1FFFFFFu, 16u);
         } else {
             EXPECT_EQ(INVEN_pBagSlot[place], nullptr);
         }
@@ -128,7 +145,7 @@ TEST_F(GameFlow, NewGameStopsWhenTheHeroCannotBeMade) {
     EXPECT_EQ(PLAYER_pActivePlayer, nullptr);
     EXPECT_EQ(HeroName(), "Old");
     for (ITEM* bag : INVEN_pBagSlot) EXPECT_EQ(bag, nullptr);
-    EXPECT_TRUE(Calls(trace, "ITEMSYSTEM_CreateItem").empty());
+    EXPECT_EQ(UsedItems(), 0);
     EXPECT_TRUE(Calls(trace, "INVEN_SaveItem").empty());
     EXPECT_TRUE(Calls(trace, "EVTSYSTEM_SetReady").empty());
 }
