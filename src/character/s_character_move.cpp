@@ -36,21 +36,16 @@ bool IsActive(const CHARACTER& c) { return c.nSituation == CHAR_SITUATION_ACTIVE
 void Extents(CHARACTER* ch, int32_t e[4]) {
     e[0] = e[1] = e[2] = e[3] = 8;
     if (ch->nAreaType < 0) return;
-    if (CHAR_GetDisplayType(ch) != 0) {
-        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_ANIMATIONTYPEBASE, ch->nAreaType, 9);
-        if (row == nullptr) return;
-        e[0] = MEM_ReadInt8(row + 5);
-        e[2] = MEM_ReadInt8(row + 6);
-        e[1] = MEM_ReadInt8(row + 7);
-        e[3] = MEM_ReadInt8(row + 8);
-    } else {
-        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_ANIMATIONAREABASE, ch->nAreaType, 8);
-        if (row == nullptr) return;
-        e[0] = MEM_ReadInt8(row + 4);
-        e[2] = MEM_ReadInt8(row + 5);
-        e[1] = MEM_ReadInt8(row + 6);
-        e[3] = MEM_ReadInt8(row + 7);
-    }
+    // Left, right, top and bottom extents: animation types at +5, fixed objects' areas at +4.
+    const bool animated = CHAR_GetDisplayType(ch) != 0;
+    const uint8_t* row = animated ? EXCELDATA_GetRowSized(EXCELDATA_ANIMATIONTYPEBASE, ch->nAreaType, 9)
+                                  : EXCELDATA_GetRowSized(EXCELDATA_ANIMATIONAREABASE, ch->nAreaType, 8);
+    if (row == nullptr) return;
+    row += animated ? 5 : 4;
+    e[0] = MEM_ReadInt8(row);
+    e[2] = MEM_ReadInt8(row + 1);
+    e[1] = MEM_ReadInt8(row + 2);
+    e[3] = MEM_ReadInt8(row + 3);
 }
 
 RECT RectAt(const int32_t e[4], int32_t x, int32_t y) {

@@ -4,6 +4,7 @@
 
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
+#include "engine/i_nodelist.h"
 #include "graphics/i_graphic.h"
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
@@ -58,14 +59,7 @@ void EFFECTPOOL_Create() {
     EFFECTPOOL_Initialize();
 }
 
-void EFFECTPOOL_Initialize() {
-    EFFECTPOOL_pListPool = nullptr;
-    if (EFFECTPOOL_pPool == nullptr) return;
-    for (int32_t i = EFFECTPOOL_SIZE - 1; i >= 0; --i) {
-        EFFECTPOOL_pPool[i] = EFFECT{};
-        EFFECTLIST_AddHead(&EFFECTPOOL_pListPool, &EFFECTPOOL_pPool[i]);
-    }
-}
+void EFFECTPOOL_Initialize() { NODEPOOL_Link(EFFECTPOOL_pPool, EFFECTPOOL_SIZE, &EFFECTPOOL_pListPool); }
 
 EFFECT* EFFECTPOOL_Allocate() {
     EFFECT* node = EFFECTLIST_PopHead(&EFFECTPOOL_pListPool);
@@ -81,36 +75,13 @@ void EFFECTPOOL_Free(EFFECT* node) {
     EFFECTLIST_AddHead(&EFFECTPOOL_pListPool, node);
 }
 
-void EFFECTPOOL_FreeList(EFFECT* head) {
-    while (head != nullptr) {
-        EFFECT* next = head->pNext;
-        EFFECTPOOL_Free(head);
-        head = next;
-    }
-}
-
-void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node) {
-    if (list == nullptr || node == nullptr) return;
-    node->pNext = *list;
-    *list = node;
-}
-
-EFFECT* EFFECTLIST_PopHead(EFFECT** list) {
-    if (list == nullptr || *list == nullptr) return nullptr;
-    EFFECT* head = *list;
-    *list = head->pNext;
-    head->pNext = nullptr;
-    return head;
-}
+void EFFECTPOOL_FreeList(EFFECT* head) { NODELIST_FreeAll(head, EFFECTPOOL_Free); }
+void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node) { NODELIST_AddHead(list, node); }
+EFFECT* EFFECTLIST_PopHead(EFFECT** list) { return NODELIST_PopHead(list); }
 
 EFFECT* EFFECTLIST_RemoveNode(EFFECT** list, EFFECT* previous, EFFECT* node) {
     if (list == nullptr || *list == nullptr || node == nullptr) return nullptr;
-    EFFECT* next = node->pNext;
-    if (previous == nullptr) {
-        *list = next;
-    } else {
-        previous->pNext = next;
-    }
+    EFFECT* next = NODELIST_Unlink(list, previous, node);
     EFFECTPOOL_Free(node);
     return next;
 }

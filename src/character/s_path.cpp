@@ -7,6 +7,7 @@
 #include "character/s_character_move.h"
 #include "character/s_character_system.h"
 #include "engine/i_mem.h"
+#include "engine/i_nodelist.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
 #include "world/s_map.h"
@@ -136,14 +137,7 @@ void ASPOOL_Create() {
     ASPOOL_Initialize();
 }
 
-void ASPOOL_Initialize() {
-    ASPOOL_pListPool = nullptr;
-    if (ASPOOL_pPool == nullptr) return;
-    for (int32_t i = ASPOOL_SIZE - 1; i >= 0; --i) {
-        ASNODE_Initialize(&ASPOOL_pPool[i]);
-        ASLIST_AddHead(&ASPOOL_pListPool, &ASPOOL_pPool[i]);
-    }
-}
+void ASPOOL_Initialize() { NODEPOOL_Link(ASPOOL_pPool, ASPOOL_SIZE, &ASPOOL_pListPool); }
 
 ASNODE* ASPOOL_Allocate() {
     ASNODE* node = ASLIST_PopHead(&ASPOOL_pListPool);
@@ -157,13 +151,7 @@ void ASPOOL_Free(ASNODE* node) {
     ASLIST_AddHead(&ASPOOL_pListPool, node);
 }
 
-void ASPOOL_FreeList(ASNODE* head) {
-    while (head != nullptr) {
-        ASNODE* next = head->pNext;
-        ASPOOL_Free(head);
-        head = next;
-    }
-}
+void ASPOOL_FreeList(ASNODE* head) { NODELIST_FreeAll(head, ASPOOL_Free); }
 
 void ASSTACKPOOL_Create() {
     ASSTACKPOOL_pListPool = nullptr;
@@ -171,14 +159,7 @@ void ASSTACKPOOL_Create() {
     ASSTACKPOOL_Initialize();
 }
 
-void ASSTACKPOOL_Initialize() {
-    ASSTACKPOOL_pListPool = nullptr;
-    if (ASSTACKPOOL_pPool == nullptr) return;
-    for (int32_t i = ASSTACKPOOL_SIZE - 1; i >= 0; --i) {
-        ASSTACK_Initialize(&ASSTACKPOOL_pPool[i]);
-        ASSTACKLIST_AddHead(&ASSTACKPOOL_pListPool, &ASSTACKPOOL_pPool[i]);
-    }
-}
+void ASSTACKPOOL_Initialize() { NODEPOOL_Link(ASSTACKPOOL_pPool, ASSTACKPOOL_SIZE, &ASSTACKPOOL_pListPool); }
 
 ASSTACK* ASSTACKPOOL_Allocate() {
     ASSTACK* entry = ASSTACKLIST_PopHead(&ASSTACKPOOL_pListPool);
@@ -192,13 +173,7 @@ void ASSTACKPOOL_Free(ASSTACK* entry) {
     ASSTACKLIST_AddHead(&ASSTACKPOOL_pListPool, entry);
 }
 
-void ASSTACKPOOL_FreeList(ASSTACK* head) {
-    while (head != nullptr) {
-        ASSTACK* next = head->pNext;
-        ASSTACKPOOL_Free(head);
-        head = next;
-    }
-}
+void ASSTACKPOOL_FreeList(ASSTACK* head) { NODELIST_FreeAll(head, ASSTACKPOOL_Free); }
 
 void ASSYSTEM_Create() {
     ASPOOL_Create();
@@ -219,11 +194,7 @@ void ASSYSTEM_Initialize() {
     ASSTACKPOOL_Initialize();
 }
 
-void ASLIST_AddHead(ASNODE** list, ASNODE* node) {
-    if (list == nullptr || node == nullptr) return;
-    node->pNext = *list;
-    *list = node;
-}
+void ASLIST_AddHead(ASNODE** list, ASNODE* node) { NODELIST_AddHead(list, node); }
 
 void ASLIST_AddOrder(ASNODE** list, ASNODE* node) {
     if (list == nullptr || node == nullptr) return;
@@ -233,27 +204,9 @@ void ASLIST_AddOrder(ASNODE** list, ASNODE* node) {
     *at = node;
 }
 
-ASNODE* ASLIST_PopHead(ASNODE** list) {
-    if (list == nullptr || *list == nullptr) return nullptr;
-    ASNODE* head = *list;
-    *list = head->pNext;
-    head->pNext = nullptr;
-    return head;
-}
-
-void ASSTACKLIST_AddHead(ASSTACK** list, ASSTACK* entry) {
-    if (list == nullptr || entry == nullptr) return;
-    entry->pNext = *list;
-    *list = entry;
-}
-
-ASSTACK* ASSTACKLIST_PopHead(ASSTACK** list) {
-    if (list == nullptr || *list == nullptr) return nullptr;
-    ASSTACK* head = *list;
-    *list = head->pNext;
-    head->pNext = nullptr;
-    return head;
-}
+ASNODE* ASLIST_PopHead(ASNODE** list) { return NODELIST_PopHead(list); }
+void ASSTACKLIST_AddHead(ASSTACK** list, ASSTACK* entry) { NODELIST_AddHead(list, entry); }
+ASSTACK* ASSTACKLIST_PopHead(ASSTACK** list) { return NODELIST_PopHead(list); }
 
 // ---- The A* engine ----
 
@@ -434,14 +387,7 @@ void PATHPOOL_Create() {
     PATHPOOL_Initialize();
 }
 
-void PATHPOOL_Initialize() {
-    PATHPOOL_pListPool = nullptr;
-    if (PATHPOOL_pPool == nullptr) return;
-    for (int32_t i = PATHPOOL_SIZE - 1; i >= 0; --i) {
-        PATHPOOL_pPool[i] = PATH{};
-        PATHLIST_AddHead(&PATHPOOL_pListPool, &PATHPOOL_pPool[i]);
-    }
-}
+void PATHPOOL_Initialize() { NODEPOOL_Link(PATHPOOL_pPool, PATHPOOL_SIZE, &PATHPOOL_pListPool); }
 
 PATH* PATHPOOL_Allocate() {
     PATH* node = PATHLIST_PopHead(&PATHPOOL_pListPool);
@@ -455,27 +401,9 @@ void PATHPOOL_Free(PATH* node) {
     PATHLIST_AddHead(&PATHPOOL_pListPool, node);
 }
 
-void PATHPOOL_FreeList(PATH* head) {
-    while (head != nullptr) {
-        PATH* next = head->pNext;
-        PATHPOOL_Free(head);
-        head = next;
-    }
-}
-
-void PATHLIST_AddHead(PATH** list, PATH* node) {
-    if (list == nullptr || node == nullptr) return;
-    node->pNext = *list;
-    *list = node;
-}
-
-PATH* PATHLIST_PopHead(PATH** list) {
-    if (list == nullptr || *list == nullptr) return nullptr;
-    PATH* head = *list;
-    *list = head->pNext;
-    head->pNext = nullptr;
-    return head;
-}
+void PATHPOOL_FreeList(PATH* head) { NODELIST_FreeAll(head, PATHPOOL_Free); }
+void PATHLIST_AddHead(PATH** list, PATH* node) { NODELIST_AddHead(list, node); }
+PATH* PATHLIST_PopHead(PATH** list) { return NODELIST_PopHead(list); }
 
 // ---- The character search ----
 
