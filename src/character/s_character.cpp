@@ -1,5 +1,6 @@
 #include "character/s_character.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "character/s_act.h"
@@ -9,11 +10,13 @@
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
+#include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
 #include "engine/i_util.h"
+#include "graphics/i_graphic.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
 #include "world/s_npc.h"
@@ -260,3 +263,26 @@ void CHAR_SetDirection(CHARACTER* ch, int32_t direction) {
     }
     ch->nDir = static_cast<int8_t>(direction);
 }
+
+// Least form until character drawing lands: a box standing on the foot point, in a colour of the
+// record's place in the pool, outlined in black.
+void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
+    if (ch == nullptr || GRP_procGetPixelFromRGB == nullptr) return;
+    static const uint8_t kColours[8][3] = {{230, 60, 60},  {60, 200, 80},  {70, 110, 230}, {240, 200, 40},
+                                           {200, 80, 220}, {60, 210, 220}, {250, 140, 40}, {240, 240, 240}};
+    const std::ptrdiff_t index = CHARSYSTEM_pPool != nullptr ? ch - CHARSYSTEM_pPool : 0;
+    const uint8_t* c = kColours[static_cast<size_t>(index >= 0 ? index : 0) % 8];
+    GRP_nColor = GRP_procGetPixelFromRGB(c[0], c[1], c[2]);
+    GRP_FillRect(x - 5, y - 13, 10, 14);
+    GRP_nColor = GRP_procGetPixelFromRGB(0, 0, 0);
+    GRP_DrawRect(x - 5, y - 13, 10, 14);
+}
+
+// Least form until character drawing lands.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
+
+// Least form until character drawing lands.
+void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
+
+// Least form until character drawing lands: every character casts a shadow.
+bool CHAR_IsDrawShadow(const CHARACTER* ch) { return ch != nullptr; }

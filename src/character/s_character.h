@@ -161,3 +161,12 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
                                       void (*callback)(CHARACTER*));
 // Turns the character; a fixed monster keeps its direction.
 void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
+
+// Draws the character on the map with its foot at the screen point (x, y).
+void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y);
+// A dying character, frame frames into its death.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// A character coming back to life, frame frames into it.
+void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// True when the map draws a shadow under the character.
+bool CHAR_IsDrawShadow(const CHARACTER* ch);

@@ -17,6 +17,7 @@
 #include "world/s_gen.h"
 #include "world/s_map.h"
 #include "world/s_mapfeature.h"
+#include "world/s_mapview.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 

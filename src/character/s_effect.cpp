@@ -11,7 +11,7 @@
 #include "ui/s_ui_control.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_imgfont.h"
-#include "world/s_map.h"
+#include "world/s_mapview.h"
 
 EFFECT* EFFECTPOOL_pPool;
 EFFECT* EFFECTPOOL_pListPool;
@@ -155,13 +155,10 @@ void EFFECTSYSTEM_Process() {
     if (EFFECTSYSTEM_bDamageOn) EFFECTSYSTEM_ProcessDamage();
 }
 
-int32_t EFFECTSYSTEM_GetScreenX(int32_t x) { return MAP_nDisplayBX + ((x >> 4) - MAP_nDisplayBTX) * 16 + (x & 15); }
-int32_t EFFECTSYSTEM_GetScreenY(int32_t y) { return MAP_nDisplayBY + ((y >> 4) - MAP_nDisplayBTY) * 16 + (y & 15); }
-
 void EFFECT_Draw(const EFFECT* effect) {
     if (effect == nullptr || effect->nAnimation < 0) return;
-    SNASYS_DrawAnimationEx(effect->nGroup, effect->nAnimation, effect->nFrame, EFFECTSYSTEM_GetScreenX(effect->x),
-                           EFFECTSYSTEM_GetScreenY(effect->y), effect->nFlags & 1);
+    SNASYS_DrawAnimationEx(effect->nGroup, effect->nAnimation, effect->nFrame, MAP_GetScreenX(effect->x),
+                           MAP_GetScreenY(effect->y), effect->nFlags & 1);
 }
 
 void EFFECTSYSTEM_DrawList(const EFFECT* list) {
@@ -255,8 +252,8 @@ void EFFECTDAMAGE_Draw(const EFFECTDAMAGE* entry) {
     if (entry->nAlpha == 0) return;
     const bool faded = entry->nAlpha < 100;
     if (faded) GRP_AddAlpha(entry->nAlpha);
-    UI_DrawNumber(static_cast<uint32_t>(entry->nValue), EFFECTSYSTEM_GetScreenX(entry->x),
-                  EFFECTSYSTEM_GetScreenY(entry->y), kCentred, digits);
+    UI_DrawNumber(static_cast<uint32_t>(entry->nValue), MAP_GetScreenX(entry->x),
+                  MAP_GetScreenY(entry->y), kCentred, digits);
     if (faded) GRP_RemoveFilter();
 }
 

@@ -84,9 +84,6 @@ void EFFECTSYSTEM_DrawGround();
 void EFFECTSYSTEM_DrawTop();
 void EFFECTSYSTEM_DrawList(const EFFECT* list);
 void EFFECT_Draw(const EFFECT* effect);
-// Screen position of a map pixel in the current view.
-int32_t EFFECTSYSTEM_GetScreenX(int32_t x);
-int32_t EFFECTSYSTEM_GetScreenY(int32_t y);
 
 // The effect pool and lists.
 void EFFECTPOOL_Create();

@@ -12,6 +12,7 @@
 #include "gamestate/state_game.h"
 #include "world/s_map.h"
 #include "world/s_mapfeature.h"
+#include "world/s_mapview.h"
 
 ASNODE* ASPOOL_pPool;
 ASNODE* ASPOOL_pListPool;

@@ -2,6 +2,8 @@
 #include "world/s_gen.h"
 
 #include "character/s_character_system.h"
+#include "graphics/i_graphicsfilter.h"
+#include "graphics/i_snasys.h"
 #include "host/host_trace.h"
 
 GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
@@ -41,36 +43,43 @@ int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t 
 
 GEN* GENSYSTEM_GetSlot(int32_t i) { return i >= 0 && i < GENSYSTEM_SIZE ? &GENSYSTEM_pData[i] : nullptr; }
 
-GOBJ* GOBJPOOL_pListUsed;
-
+// Least form until the ripples land: the pool and lists, and the drawing of one ripple.
 namespace {
 GOBJ g_ripples[GOBJPOOL_SIZE];
-GOBJ* g_freeRipples;
+constexpr int32_t kRipplePack = 9, kFirstRippleSprite = 156;
 }  // namespace
 
-// Least form until water ripples land: the records and lists, no ageing or drawing.
+GOBJ* GOBJPOOL_pListPool;
+GOBJ* GOBJPOOL_pListUsed;
+
 void GOBJSYSTEM_Create() { GOBJPOOL_Initialize(); }
-// Least form until water ripples land.
+
 void GOBJPOOL_Initialize() {
-    g_freeRipples = GOBJPOOL_pListUsed = nullptr;
-    for (GOBJ& g : g_ripples) {
-        g = GOBJ{};
-        GOBJLIST_AddHead(&g_freeRipples, &g);
-    }
+    GOBJPOOL_pListPool = GOBJPOOL_pListUsed = nullptr;
+    for (int32_t i = GOBJPOOL_SIZE - 1; i >= 0; --i) GOBJLIST_AddHead(&GOBJPOOL_pListPool, &g_ripples[i]);
 }
-// Least form until water ripples land.
+
 GOBJ* GOBJPOOL_Allocate() {
-    host::trace("GOBJPOOL_Allocate");
-    GOBJ* g = g_freeRipples;
-    if (g == nullptr) return nullptr;
-    g_freeRipples = g->pNext;
-    *g = GOBJ{};
-    return g;
+    GOBJ* ripple = GOBJPOOL_pListPool;
+    if (ripple == nullptr) return nullptr;
+    GOBJPOOL_pListPool = ripple->pNext;
+    *ripple = GOBJ{};
+    return ripple;
 }
-// Least form until water ripples land.
-void GOBJLIST_AddHead(GOBJ** list, GOBJ* record) {
-    if (list == nullptr || record == nullptr) return;
-    record->pNext = *list;
-    *list = record;
+
+void GOBJLIST_AddHead(GOBJ** list, GOBJ* ripple) {
+    if (list == nullptr || ripple == nullptr) return;
+    ripple->pNext = *list;
+    *list = ripple;
+}
+
+void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored) {
+    if (ripple == nullptr || ripple->nKind != 0 || ripple->nAge >= 12) return;
+    const int32_t step = ripple->nAge / 4;  // 0-3, 4-7, 8-11
+    const SPRITE* sprite = SNASYS_GetSprite(kRipplePack, kFirstRippleSprite + step);
+    if (sprite == nullptr) return;
+    GRP_AddAlpha(static_cast<uint32_t>(75 - 25 * step));
+    SPR_DrawFlip(sprite, sx, sy, mirrored ? 2 : 0);
+    GRP_RemoveFilter();
 }
 void DROPSYSTEM_Create() {}

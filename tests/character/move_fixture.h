@@ -16,10 +16,12 @@
 #include "character/s_path.h"
 #include "character_fixture.h"
 #include "engine/i_math.h"
+#include "graphics/i_graphic.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
 #include "world/s_map.h"
 #include "world/s_mapfeature.h"
+#include "world/s_mapview.h"
 
 namespace movetest {
 
@@ -67,6 +69,7 @@ protected:
         ASSYSTEM_Reset();
         EFFECTSYSTEM_Reset();
         GAMESTATE_nState = 0;
+        GRP_nDisplayW = 0;
         MAP_nW = MAP_nH = 0;
         MAP_nID = -1;
         chartest::CharacterTest::TearDown();

@@ -168,7 +168,14 @@ TEST_F(MoveTest, ThePlayerPushesAStandingPartyMemberAsideAndIsStoppedByOthers) {
 }
 
 TEST_F(MoveTest, ARealStepMovesTheCameraTestsEventAreasAndLeavesRipplesOnWater) {
-    Map({"......", ".~~E..", "......", "......"});
+    std::vector<std::string> rows(8, std::string(22, '.'));
+    rows[1] = ".~~E" + std::string(18, '.');
+    Map(rows);
+    // A view of 100 x 100 pixels: the focus stays 50 pixels inside the map.
+    GRP_nDisplayW = 100;
+    MAP_nDisplayH = 100;
+    MAP_SetInformation();
+    MAP_SetFocus(50, 50);
     CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 8, 24, CHAR_SIDE_PLAYER);
     hero->nControl = CHAR_CONTROL_KEYS;
     PLAYER_pActivePlayer = hero;
@@ -178,10 +185,6 @@ TEST_F(MoveTest, ARealStepMovesTheCameraTestsEventAreasAndLeavesRipplesOnWater) 
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
     EXPECT_EQ(hero->bOnWater, 1);
     EXPECT_EQ(GOBJPOOL_pListUsed, nullptr);
-    const auto focus = Recorded("MAP_SetFocus");
-    ASSERT_EQ(focus.size(), 1u);
-    EXPECT_EQ(focus[0].a, 24);
-    EXPECT_EQ(focus[0].b, 24);
     EXPECT_EQ(CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED), 2);
     // On water again: a ripple where it now stands.
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
@@ -189,31 +192,32 @@ TEST_F(MoveTest, ARealStepMovesTheCameraTestsEventAreasAndLeavesRipplesOnWater) 
     EXPECT_EQ(GOBJPOOL_pListUsed->x, 40);
     EXPECT_EQ(GOBJPOOL_pListUsed->y, 24);
     EXPECT_EQ(GOBJPOOL_pListUsed->pNext, nullptr);
-    // Onto the event area: dry again, and the area events are tested.
+    // Onto the event area: dry again, the area events are tested, and the camera follows.
     host::trace_take();
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
     EXPECT_EQ(hero->bOnWater, 0);
     const auto checks = Recorded("EVTSYSTEM_DoCheckAllEvent");
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].a, 2);
+    EXPECT_EQ(MAP_nFocusX, 56);
+    EXPECT_EQ(MAP_nFocusY, 50);
     // No event test while one runs, nor for anyone but the active player; no camera for others.
     EVTSYSTEM_nState = 1;
     hero->x = 40;
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
     EXPECT_TRUE(Recorded("EVTSYSTEM_DoCheckAllEvent").empty());
     EVTSYSTEM_nState = 0;
-    CHARACTER* monster = Spawn(CHAR_KIND_MONSTER, 2, 40, 8);
-    host::trace_take();
+    CHARACTER* monster = Spawn(CHAR_KIND_MONSTER, 2, 120, 40);
     ASSERT_EQ(CHAR_Move(monster, UTIL_DIR_DOWN, 16, false), CHAR_MOVE_OK);
-    for (const host::TraceEntry& e : host::trace_take()) {
-        EXPECT_NE(e.name, "EVTSYSTEM_DoCheckAllEvent");
-        EXPECT_NE(e.name, "MAP_SetFocus");
-    }
+    EXPECT_TRUE(Recorded("EVTSYSTEM_DoCheckAllEvent").empty());
+    EXPECT_EQ(MAP_nFocusX, 56);
     // The event's focus character moves the camera while the event drives it.
     monster->nControl = CHAR_CONTROL_EVENT;
     EVTSYSTEM_pFocusChar = monster;
     ASSERT_EQ(CHAR_Move(monster, UTIL_DIR_DOWN, 8, false), CHAR_MOVE_OK);
-    EXPECT_EQ(Recorded("MAP_SetFocus").size(), 1u);
+    EXPECT_EQ(MAP_nFocusX, 120);
+    EXPECT_EQ(MAP_nFocusY, 64);
+    GRP_nDisplayW = 0;
 }
 
 TEST_F(MoveTest, TheBlockedPlayerSlidesPastACornerOnEitherSide) {

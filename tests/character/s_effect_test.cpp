@@ -19,7 +19,7 @@
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_imgfont.h"
-#include "world/s_map.h"
+#include "world/s_mapview.h"
 
 namespace {
 

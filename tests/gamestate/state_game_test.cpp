@@ -18,6 +18,7 @@
 #include "gamestate/gamestate_npc.h"
 #include "gamestate/gamestate_store.h"
 #include "gamestate/gamestate_wipeout.h"
+#include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
@@ -269,7 +270,13 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         isSaveLcdOn = false;
-        Enter(c.state);
+        if (c.state == 43) {
+            // The map change goes on to play as it is entered: stand in it as it draws.
+            GAMESTATE_nState = 43;
+            GAMESTATE_fpDraw = GAMESTATE_DrawMapChange;
+        } else {
+            Enter(c.state);
+        }
         GAMESTATE_Draw();
         EXPECT_EQ(Calls(), c.draws);
     }

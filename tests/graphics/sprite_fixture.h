@@ -7,8 +7,8 @@
 
 #include "graphics/i_snasys.h"
 #include "grp_fixture.h"
-#include "sprite_pack.h"
 #include "support/sample_bundle.h"
+#include "support/sprite_pack.h"
 #include "support/temp_dir.h"
 
 namespace sprtest {

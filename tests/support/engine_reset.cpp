@@ -48,8 +48,13 @@
 #include "world/s_event.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
+#include "world/s_gen.h"
 #include "world/s_map.h"
 #include "world/s_mapfeature.h"
+#include "world/s_mappalette.h"
+#include "world/s_maptrash.h"
+#include "world/s_objview.h"
+#include "world/s_weather.h"
 #include "world/s_player.h"
 
 namespace testsupport {
@@ -108,6 +113,18 @@ void ResetEngine(int64_t start_ms) {
     EVTSYSTEM_nEventBGM = -1;
     MAP_DestroyFromHeap();
     MAP_nID = -1;
+    MAP_pTileSprite = nullptr;
+    MAP_nTileCount = 0;
+    MAP_nPaintType = MAP_PAINT_NONE;
+    MAP_nBaseEffect = 0;
+    MAP_bFocusMove = 0;
+    MAP_InitializeShake();
+    MAPFEATURESYSTEM_Reset();
+    MAPPALETTE_Reset();
+    MAPTRASHSYSTEM_Reset();
+    WEATHERSYSTEM_Reset();
+    OBJVIEWPOOL_Reset();
+    GOBJPOOL_Initialize();
     INITSTATE_nState = 0;
     INITSTATE_FrameCnt = 0;
     INITSTATE_LoadFrameCnt = 0;
@@ -115,7 +132,6 @@ void ResetEngine(int64_t start_ms) {
     CHARSYSTEM_Reset();
     ASSYSTEM_Reset();
     EFFECTSYSTEM_Reset();
-    MAPFEATURESYSTEM_Destroy();
     PLAYER_Initialize();
     INVEN_Initialize();
     ITEMSYSTEM_Reset();
