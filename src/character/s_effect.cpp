@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "character/s_nodelist.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
-#include "engine/i_nodelist.h"
 #include "graphics/i_graphic.h"
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
@@ -47,43 +47,29 @@ void FreeInstant(INSTANTEFFECT* e) {
 
 void EFFECT_Initialize(EFFECT* node) {
     if (node == nullptr) return;
-    node->nInfoID = -1;
-    node->nFrame = 0;
-    node->nFrameCount = 0;
-    node->nFlags = 0;
+    *node = EFFECT{};
+    node->nGroup = kEffectGroup;
+    node->nID = -1;
+    node->nAnimation = -1;
 }
 
-void EFFECTPOOL_Create() {
+void EFFECTPOOL_Create() { EFFECTPOOL_pPool = nodelist::Create(EFFECTPOOL_SIZE, &EFFECTPOOL_pListPool, EFFECT_Initialize); }
+
+void EFFECTPOOL_Initialize() { nodelist::Fill(EFFECTPOOL_pPool, EFFECTPOOL_SIZE, &EFFECTPOOL_pListPool, EFFECT_Initialize); }
+
+void EFFECTPOOL_Reset() {
+    EFFECTPOOL_pPool = nullptr;
     EFFECTPOOL_pListPool = nullptr;
-    EFFECTPOOL_pPool = static_cast<EFFECT*>(MEM_Malloc(sizeof(EFFECT) * EFFECTPOOL_SIZE));
-    EFFECTPOOL_Initialize();
 }
 
-void EFFECTPOOL_Initialize() { NODEPOOL_Link(EFFECTPOOL_pPool, EFFECTPOOL_SIZE, &EFFECTPOOL_pListPool); }
-
-EFFECT* EFFECTPOOL_Allocate() {
-    EFFECT* node = EFFECTLIST_PopHead(&EFFECTPOOL_pListPool);
-    if (node != nullptr) {
-        *node = EFFECT{};
-        EFFECT_Initialize(node);
-    }
-    return node;
-}
-
-void EFFECTPOOL_Free(EFFECT* node) {
-    if (node == nullptr) return;
-    EFFECTLIST_AddHead(&EFFECTPOOL_pListPool, node);
-}
-
-void EFFECTPOOL_FreeList(EFFECT* head) { NODELIST_FreeAll(head, EFFECTPOOL_Free); }
-void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node) { NODELIST_AddHead(list, node); }
-EFFECT* EFFECTLIST_PopHead(EFFECT** list) { return NODELIST_PopHead(list); }
+EFFECT* EFFECTPOOL_Allocate() { return nodelist::Allocate(&EFFECTPOOL_pListPool, EFFECT_Initialize); }
+void EFFECTPOOL_Free(EFFECT* node) { nodelist::Free(&EFFECTPOOL_pListPool, node, EFFECT_Initialize); }
+void EFFECTPOOL_FreeList(EFFECT* head) { nodelist::FreeList(head, EFFECTPOOL_Free); }
+void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node) { nodelist::AddHead(list, node); }
+EFFECT* EFFECTLIST_PopHead(EFFECT** list) { return nodelist::PopHead(list); }
 
 EFFECT* EFFECTLIST_RemoveNode(EFFECT** list, EFFECT* previous, EFFECT* node) {
-    if (list == nullptr || *list == nullptr || node == nullptr) return nullptr;
-    EFFECT* next = NODELIST_Unlink(list, previous, node);
-    EFFECTPOOL_Free(node);
-    return next;
+    return nodelist::RemoveNode(list, previous, node, EFFECTPOOL_Free);
 }
 
 // ---- Placed effects ----
@@ -113,7 +99,7 @@ bool EFFECTSYSTEM_AddEffectWithGroup(int32_t group, int32_t animation, int32_t x
     if (count <= 0) return false;
     EFFECT* node = EFFECTPOOL_Allocate();
     if (node == nullptr) return false;
-    node->nGroup = static_cast<int16_t>(group);
+    node->nGroup = static_cast<int8_t>(group);
     node->nAnimation = static_cast<int16_t>(animation);
     node->nFrameCount = static_cast<uint8_t>(count > 255 ? 255 : count);
     node->x = static_cast<int16_t>(x);
@@ -131,7 +117,7 @@ bool EFFECTSYSTEM_AddEffectWithEffectID(int32_t id, int32_t x, int32_t y, int32_
     const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_EFFECTINFOBASE, id, 5);
     if (row == nullptr) return false;
     if (!EFFECTSYSTEM_AddEffectWithGroup(MEM_ReadInt8(row + 4), MEM_ReadInt16(row), x, y, layer, mirrored)) return false;
-    (layer == EFFECT_LAYER_TOP ? EFFECTSYSTEM_pTopList : EFFECTSYSTEM_pGroundList)->nInfoID = static_cast<int16_t>(id);
+    (layer == EFFECT_LAYER_TOP ? EFFECTSYSTEM_pTopList : EFFECTSYSTEM_pGroundList)->nID = static_cast<int16_t>(id);
     return true;
 }
 
@@ -381,7 +367,7 @@ int32_t INSTANTEFFECT_ProcessAndDraw() {
 }
 
 void EFFECTSYSTEM_Reset() {
-    EFFECTPOOL_pPool = EFFECTPOOL_pListPool = nullptr;
+    EFFECTPOOL_Reset();
     EFFECTSYSTEM_pGroundList = EFFECTSYSTEM_pTopList = nullptr;
     EFFECTSYSTEM_pDamage = nullptr;
     EFFECTSYSTEM_bDamageOn = 0;

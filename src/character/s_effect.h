@@ -14,12 +14,13 @@ enum {
     INSTANTEFFECT_GROWTH = 16,       // entries added when the array is full
 };
 
-// One playing animation.
+// One playing effect animation: on the ground or top list, or on a character's own list.
 struct EFFECT {
-    int16_t nGroup;      // sprite pack of the animation
-    int16_t nInfoID;     // EFFECTINFOBASE row; -1 when made from a bare animation id
+    int8_t nGroup;       // sprite group (pack) of the animation
+    int16_t nID;         // EFFECTINFOBASE row; -1 when made from a bare animation id
     int16_t nAnimation;  // drawn only when 0 or more
-    uint8_t nFrame, nFrameCount;
+    uint8_t nFrame;
+    uint8_t nFrameCount;
     int16_t x, y;        // map pixels
     uint8_t nFlags;      // bit 0 mirrored
     EFFECT* pNext;
@@ -52,8 +53,8 @@ struct INSTANTEFFECT {
     uint8_t bPending;      // 1 while free or made but not started
 };
 
-extern EFFECT* EFFECTPOOL_pPool;
-extern EFFECT* EFFECTPOOL_pListPool;
+extern EFFECT* EFFECTPOOL_pPool;      // the 200 nodes; null when they could not be made
+extern EFFECT* EFFECTPOOL_pListPool;  // the free list
 extern EFFECT* EFFECTSYSTEM_pGroundList;
 extern EFFECT* EFFECTSYSTEM_pTopList;
 extern EFFECTDAMAGE* EFFECTSYSTEM_pDamage;  // the 16 numbers
@@ -95,7 +96,10 @@ void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node);
 EFFECT* EFFECTLIST_PopHead(EFFECT** list);
 // Unlinks node (previous null: node is the head), frees it and returns the node after it.
 EFFECT* EFFECTLIST_RemoveNode(EFFECT** list, EFFECT* previous, EFFECT* node);
+// Group 1, id -1, no animation, frame 0, count 0, flags 0, unlinked.
 void EFFECT_Initialize(EFFECT* node);
+// Forgets the node pool without touching the engine pool (tests).
+void EFFECTPOOL_Reset();
 
 // Damage numbers.
 void EFFECTSYSTEM_CreateDamage();

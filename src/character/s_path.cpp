@@ -6,8 +6,8 @@
 #include "character/s_character.h"
 #include "character/s_character_move.h"
 #include "character/s_character_system.h"
+#include "character/s_nodelist.h"
 #include "engine/i_mem.h"
-#include "engine/i_nodelist.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
 #include "world/s_map.h"
@@ -45,6 +45,8 @@ bool ToTile(int32_t px, int32_t py, uint8_t* tx, uint8_t* ty) {
     *ty = static_cast<uint8_t>(y);
     return true;
 }
+
+void ClearPath(PATH* node) { *node = PATH{}; }
 
 // Adds a child link; a node has at most four neighbours, so the room never runs out.
 void AddChild(ASNODE* node, ASNODE* child) {
@@ -132,49 +134,21 @@ void ASSTACK_Initialize(ASSTACK* entry) {
 }
 void ASSTACK_Destroy(ASSTACK* entry) { ASSTACK_Initialize(entry); }
 
-void ASPOOL_Create() {
-    ASPOOL_pListPool = nullptr;
-    ASPOOL_pPool = static_cast<ASNODE*>(MEM_Malloc(sizeof(ASNODE) * ASPOOL_SIZE));
-    ASPOOL_Initialize();
-}
-
-void ASPOOL_Initialize() { NODEPOOL_Link(ASPOOL_pPool, ASPOOL_SIZE, &ASPOOL_pListPool); }
-
-ASNODE* ASPOOL_Allocate() {
-    ASNODE* node = ASLIST_PopHead(&ASPOOL_pListPool);
-    ASNODE_Initialize(node);
-    return node;
-}
-
-void ASPOOL_Free(ASNODE* node) {
-    if (node == nullptr) return;
-    ASNODE_Destroy(node);
-    ASLIST_AddHead(&ASPOOL_pListPool, node);
-}
-
-void ASPOOL_FreeList(ASNODE* head) { NODELIST_FreeAll(head, ASPOOL_Free); }
+void ASPOOL_Create() { ASPOOL_pPool = nodelist::Create(ASPOOL_SIZE, &ASPOOL_pListPool, ASNODE_Initialize); }
+void ASPOOL_Initialize() { nodelist::Fill(ASPOOL_pPool, ASPOOL_SIZE, &ASPOOL_pListPool, ASNODE_Initialize); }
+ASNODE* ASPOOL_Allocate() { return nodelist::Allocate(&ASPOOL_pListPool, ASNODE_Initialize); }
+void ASPOOL_Free(ASNODE* node) { nodelist::Free(&ASPOOL_pListPool, node, ASNODE_Destroy); }
+void ASPOOL_FreeList(ASNODE* head) { nodelist::FreeList(head, ASPOOL_Free); }
 
 void ASSTACKPOOL_Create() {
-    ASSTACKPOOL_pListPool = nullptr;
-    ASSTACKPOOL_pPool = static_cast<ASSTACK*>(MEM_Malloc(sizeof(ASSTACK) * ASSTACKPOOL_SIZE));
-    ASSTACKPOOL_Initialize();
+    ASSTACKPOOL_pPool = nodelist::Create(ASSTACKPOOL_SIZE, &ASSTACKPOOL_pListPool, ASSTACK_Initialize);
 }
-
-void ASSTACKPOOL_Initialize() { NODEPOOL_Link(ASSTACKPOOL_pPool, ASSTACKPOOL_SIZE, &ASSTACKPOOL_pListPool); }
-
-ASSTACK* ASSTACKPOOL_Allocate() {
-    ASSTACK* entry = ASSTACKLIST_PopHead(&ASSTACKPOOL_pListPool);
-    ASSTACK_Initialize(entry);
-    return entry;
+void ASSTACKPOOL_Initialize() {
+    nodelist::Fill(ASSTACKPOOL_pPool, ASSTACKPOOL_SIZE, &ASSTACKPOOL_pListPool, ASSTACK_Initialize);
 }
-
-void ASSTACKPOOL_Free(ASSTACK* entry) {
-    if (entry == nullptr) return;
-    ASSTACK_Destroy(entry);
-    ASSTACKLIST_AddHead(&ASSTACKPOOL_pListPool, entry);
-}
-
-void ASSTACKPOOL_FreeList(ASSTACK* head) { NODELIST_FreeAll(head, ASSTACKPOOL_Free); }
+ASSTACK* ASSTACKPOOL_Allocate() { return nodelist::Allocate(&ASSTACKPOOL_pListPool, ASSTACK_Initialize); }
+void ASSTACKPOOL_Free(ASSTACK* entry) { nodelist::Free(&ASSTACKPOOL_pListPool, entry, ASSTACK_Destroy); }
+void ASSTACKPOOL_FreeList(ASSTACK* head) { nodelist::FreeList(head, ASSTACKPOOL_Free); }
 
 void ASSYSTEM_Create() {
     ASPOOL_Create();
@@ -195,7 +169,7 @@ void ASSYSTEM_Initialize() {
     ASSTACKPOOL_Initialize();
 }
 
-void ASLIST_AddHead(ASNODE** list, ASNODE* node) { NODELIST_AddHead(list, node); }
+void ASLIST_AddHead(ASNODE** list, ASNODE* node) { nodelist::AddHead(list, node); }
 
 void ASLIST_AddOrder(ASNODE** list, ASNODE* node) {
     if (list == nullptr || node == nullptr) return;
@@ -205,9 +179,9 @@ void ASLIST_AddOrder(ASNODE** list, ASNODE* node) {
     *at = node;
 }
 
-ASNODE* ASLIST_PopHead(ASNODE** list) { return NODELIST_PopHead(list); }
-void ASSTACKLIST_AddHead(ASSTACK** list, ASSTACK* entry) { NODELIST_AddHead(list, entry); }
-ASSTACK* ASSTACKLIST_PopHead(ASSTACK** list) { return NODELIST_PopHead(list); }
+ASNODE* ASLIST_PopHead(ASNODE** list) { return nodelist::PopHead(list); }
+void ASSTACKLIST_AddHead(ASSTACK** list, ASSTACK* entry) { nodelist::AddHead(list, entry); }
+ASSTACK* ASSTACKLIST_PopHead(ASSTACK** list) { return nodelist::PopHead(list); }
 
 // ---- The A* engine ----
 
@@ -382,29 +356,13 @@ void PATH_Initialize(PATH* node) {
 }
 void PATH_Destroy(PATH* node) { PATH_Initialize(node); }
 
-void PATHPOOL_Create() {
-    PATHPOOL_pListPool = nullptr;
-    PATHPOOL_pPool = static_cast<PATH*>(MEM_Malloc(sizeof(PATH) * PATHPOOL_SIZE));
-    PATHPOOL_Initialize();
-}
-
-void PATHPOOL_Initialize() { NODEPOOL_Link(PATHPOOL_pPool, PATHPOOL_SIZE, &PATHPOOL_pListPool); }
-
-PATH* PATHPOOL_Allocate() {
-    PATH* node = PATHLIST_PopHead(&PATHPOOL_pListPool);
-    if (node != nullptr) *node = PATH{};
-    return node;
-}
-
-void PATHPOOL_Free(PATH* node) {
-    if (node == nullptr) return;
-    PATH_Destroy(node);
-    PATHLIST_AddHead(&PATHPOOL_pListPool, node);
-}
-
-void PATHPOOL_FreeList(PATH* head) { NODELIST_FreeAll(head, PATHPOOL_Free); }
-void PATHLIST_AddHead(PATH** list, PATH* node) { NODELIST_AddHead(list, node); }
-PATH* PATHLIST_PopHead(PATH** list) { return NODELIST_PopHead(list); }
+void PATHPOOL_Create() { PATHPOOL_pPool = nodelist::Create(PATHPOOL_SIZE, &PATHPOOL_pListPool, ClearPath); }
+void PATHPOOL_Initialize() { nodelist::Fill(PATHPOOL_pPool, PATHPOOL_SIZE, &PATHPOOL_pListPool, ClearPath); }
+PATH* PATHPOOL_Allocate() { return nodelist::Allocate(&PATHPOOL_pListPool, ClearPath); }
+void PATHPOOL_Free(PATH* node) { nodelist::Free(&PATHPOOL_pListPool, node, ClearPath); }
+void PATHPOOL_FreeList(PATH* head) { nodelist::FreeList(head, PATHPOOL_Free); }
+void PATHLIST_AddHead(PATH** list, PATH* node) { nodelist::AddHead(list, node); }
+PATH* PATHLIST_PopHead(PATH** list) { return nodelist::PopHead(list); }
 
 // ---- The character search ----
 

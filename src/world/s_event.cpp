@@ -33,3 +33,10 @@ int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger) {
     return -1;
 }
 void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map) { host::trace("EVTSYSTEM_SetEventAreaOff", event, map); }
+
+int32_t EVTSYSTEM_nTalkEventNPC = -1;
+
+int32_t EVTSYSTEM_GetTalkEvent(int32_t npc) {
+    host::trace("EVTSYSTEM_GetTalkEvent", npc);
+    return npc >= 0 && npc == EVTSYSTEM_nTalkEventNPC ? 0 : -1;
+}

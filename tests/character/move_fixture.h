@@ -4,7 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,7 +109,8 @@ protected:
         host::trace_take();
     }
 
-    // An active character at a pixel: a monster whose id is its speed, or a hero (speed 4).
+    // An active character at a pixel, standing: a monster whose id is its speed, or a hero (speed
+    // 4). It knows the stand and walk acts.
     CHARACTER* Spawn(int kind, int id, int x, int y, int side = CHAR_SIDE_HOSTILE) {
         CHARACTER* ch = CHARSYSTEM_Allocate();
         EXPECT_NE(ch, nullptr);
@@ -120,13 +120,28 @@ protected:
         ch->nSide = static_cast<uint8_t>(side);
         ch->x = static_cast<int16_t>(x);
         ch->y = static_cast<int16_t>(y);
+        Learn(ch, 0);
+        Learn(ch, 1);
+        ch->pAction = ch->pActList;
         return ch;
     }
-    // Makes the character's current act the act of the id (a node of the test's own).
-    void Act(CHARACTER* ch, uint16_t id) {
-        acts_.push_back(ACT{id, 1, 0, 6, 1, 0, nullptr});
-        ch->pAction = &acts_.back();
+    // Adds a learned act with an animation of six frames.
+    static void Learn(CHARACTER* ch, int id) {
+        ACT* node = ACTPOOL_Allocate();
+        ASSERT_NE(node, nullptr);
+        node->nID = static_cast<uint16_t>(id);
+        node->nLevel = 1;
+        node->nAniDefine = 0;
+        node->nFrameCount = 6;
+        ACTPOOL_AddTail(&ch->pActList, node);
     }
+    // Makes the character's current act the learned act of the id.
+    static void Act(CHARACTER* ch, int id) {
+        for (ACT* a = ch->pActList; a != nullptr; a = a->pNext)
+            if (a->nID == id) ch->pAction = a;
+    }
+    // The id of the current act; -1 without one.
+    static int ActOf(const CHARACTER* ch) { return ch->pAction != nullptr ? ch->pAction->nID : -1; }
 
     // The path tiles of a character, first step first.
     static std::vector<std::pair<int, int>> Path(const CHARACTER* ch) {
@@ -165,7 +180,6 @@ protected:
     }
 
     std::vector<uint8_t> monsters_, features_, attr_init_;
-    std::deque<ACT> acts_;
 };
 
 }  // namespace movetest

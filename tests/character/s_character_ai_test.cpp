@@ -39,11 +39,8 @@ TEST_F(MoveTest, AWanderingWalkEndsOnTheGrid) {
         ch->y = 128;
         ch->nDir = UTIL_DIR_DOWN;
         Act(ch, 0);
-        host::trace_take();
         CHAR_Wander(ch);
-        const auto acts = Recorded("CHAR_SetActionID");
-        ASSERT_EQ(acts.size(), 1u);
-        if (acts[0].b == 1) {
+        if (ActOf(ch) == 1) {
             ++walks;
             const auto path = Path(ch);
             ASSERT_FALSE(path.empty());
@@ -57,7 +54,7 @@ TEST_F(MoveTest, AWanderingWalkEndsOnTheGrid) {
             EXPECT_EQ(ch->y % 8, 0);
             EXPECT_EQ(std::make_pair(ch->x / 8, ch->y / 8), path.back());
         } else {
-            EXPECT_EQ(acts[0].b, 0);
+            EXPECT_EQ(ActOf(ch), 0);
             EXPECT_EQ(ch->pPathList, nullptr);
             turns += ch->nDir != UTIL_DIR_DOWN;
         }
@@ -74,13 +71,15 @@ TEST_F(MoveTest, OnlyAStandingCharacterThatCanMoveWanders) {
     Act(walking, 1);
     for (uint64_t seed = 1; seed <= 30; ++seed) {
         MATH_SetRandom(seed);
+        Act(walking, 1);
         CHAR_Wander(fixed);
         CHAR_Wander(walking);
         EXPECT_EQ(fixed->pPathList, nullptr);
         EXPECT_EQ(walking->pPathList, nullptr);
         EXPECT_EQ(fixed->nDir, 0);  // a fixed monster keeps its direction
+        EXPECT_EQ(ActOf(fixed), 0);
+        EXPECT_EQ(ActOf(walking), 0);  // it stands
     }
-    for (const host::TraceEntry& e : Recorded("CHAR_SetActionID")) EXPECT_EQ(e.b, 0);
 }
 
 }  // namespace

@@ -137,10 +137,8 @@ TEST_F(MoveTest, ThePlayerPushesAStandingPartyMemberAsideAndIsStoppedByOthers) {
     EXPECT_EQ(hero->x, 44);  // moved in the same frame
     // The member walks 2 x its speed (4) to the mover's right side: down.
     EXPECT_EQ(Path(member), (std::vector<std::pair<int, int>>{{7, 6}}));
-    const auto acts = Recorded("CHAR_SetActionID");
-    ASSERT_EQ(acts.size(), 1u);
-    EXPECT_EQ(acts[0].b, 1);  // walk
-    EXPECT_EQ(acts[0].c, 0);  // no target
+    EXPECT_EQ(ActOf(member), 1);  // walking, at no target
+    EXPECT_EQ(member->pTarget, nullptr);
 
     struct Case {
         const char* what;
@@ -159,7 +157,7 @@ TEST_F(MoveTest, ThePlayerPushesAStandingPartyMemberAsideAndIsStoppedByOthers) {
         member->y = 40;
         hero->x = 40;
         hero->nControl = static_cast<uint8_t>(c.control);
-        Act(member, static_cast<uint16_t>(c.act));
+        Act(member, c.act);
         PARTY_pChar[1] = c.member ? member : nullptr;
         EXPECT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 4, false), CHAR_MOVE_BLOCKED_CHAR);
         EXPECT_EQ(hero->x, 40);
@@ -365,6 +363,7 @@ TEST_F(MoveTest, KnockbackPushesByWholeTilesWhereTheVictimCanStand) {
     CHARACTER* attacker = Spawn(CHAR_KIND_HERO, 0, 0, 0, CHAR_SIDE_PLAYER);
     attacker->nDir = UTIL_DIR_LEFT;
     CHARACTER* victim = Spawn(CHAR_KIND_MONSTER, 2, 0, 0);
+    Learn(victim, 2);  // an attack
     struct Case {
         const char* what;
         int ax, ay, vx, vy, x, y;
@@ -381,24 +380,24 @@ TEST_F(MoveTest, KnockbackPushesByWholeTilesWhereTheVictimCanStand) {
         attacker->y = static_cast<int16_t>(c.ay);
         victim->x = static_cast<int16_t>(c.vx);
         victim->y = static_cast<int16_t>(c.vy);
+        Act(victim, 2);
         victim->pTarget = attacker;
-        host::trace_take();
         CHAR_Knockback(attacker, victim);
         EXPECT_EQ(victim->x, c.x);
         EXPECT_EQ(victim->y, c.y);
-        const auto acts = Recorded("CHAR_SetActionID");
-        ASSERT_EQ(acts.size(), 1u);  // standing, still aimed at its target
-        EXPECT_EQ(acts[0].b, 0);
-        EXPECT_EQ(acts[0].c, 1);
+        EXPECT_EQ(ActOf(victim), 0);  // standing, still aimed at its target
+        EXPECT_EQ(victim->pTarget, attacker);
     }
     // Into a wall: left in place, but its act still stops.
     Map({".....#......", "............", "............", "............"});
     attacker->x = 80, attacker->y = 40, victim->x = 80, victim->y = 24;
+    Act(victim, 2);
     CHAR_Knockback(attacker, victim);
     EXPECT_EQ(victim->y, 24);
-    EXPECT_EQ(Recorded("CHAR_SetActionID").size(), 1u);
+    EXPECT_EQ(ActOf(victim), 0);
+    Act(victim, 2);
     CHAR_Knockback(nullptr, victim);
-    EXPECT_TRUE(Recorded("CHAR_SetActionID").empty());
+    EXPECT_EQ(ActOf(victim), 2);
 }
 
 TEST_F(MoveTest, PlacementScansTheRowByDirection) {
@@ -464,26 +463,23 @@ TEST_F(MoveTest, ACharacterAppearsFromAnotherWalkingOrAtOnce) {
     EXPECT_EQ(ch->y, 40);
     EXPECT_EQ(ch->nDir, UTIL_DIR_DOWN);
     EXPECT_EQ(Path(ch).back(), std::make_pair(9, 7));
-    auto acts = Recorded("CHAR_SetActionID");
-    ASSERT_EQ(acts.size(), 1u);
-    EXPECT_EQ(acts[0].b, 1);
+    EXPECT_EQ(ActOf(ch), 1);
 
     CHAR_AppearFromCharacter(ch, other, UTIL_DIR_LEFT, false);
     EXPECT_EQ(ch->x, 56);
     EXPECT_EQ(ch->y, 40);
     EXPECT_EQ(ch->nDir, UTIL_DIR_LEFT);
     EXPECT_EQ(ch->pPathList, nullptr);
-    acts = Recorded("CHAR_SetActionID");
-    ASSERT_EQ(acts.size(), 1u);
-    EXPECT_EQ(acts[0].b, 0);
+    EXPECT_EQ(ActOf(ch), 0);
 
     // Boxed in: it stays on the other, facing the asked direction, standing.
     Map({"........", "....###.", "....#.#.", "....###.", "........"});
     other->x = 88, other->y = 40;
+    Act(ch, 1);
     CHAR_AppearFromCharacter(ch, other, UTIL_DIR_UP, true);
     EXPECT_EQ(ch->x, 88);
     EXPECT_EQ(ch->nDir, UTIL_DIR_UP);
-    EXPECT_EQ(Recorded("CHAR_SetActionID")[0].b, 0);
+    EXPECT_EQ(ActOf(ch), 0);
     ch->x = 40;
     EXPECT_EQ(CHAR_GetDirectionForCharacter(ch, other), UTIL_DIR_RIGHT);
     EXPECT_EQ(CHAR_GetDirectionForCharacter(other, ch), UTIL_DIR_LEFT);

@@ -44,6 +44,7 @@ protected:
         ASSERT_TRUE(FILEPACK_LoadMemory());
         ASSERT_EQ(GAMELOADER_CreateSprites(), 1);
         EFFECTSYSTEM_Create();
+        ASSERT_EQ(IMGFONT_Create(), 1);
         // The view shows map pixel (x, y) at screen (x - 37, y - 21).
         MAP_nDisplayBX = -5;
         MAP_nDisplayBTX = 2;
@@ -53,8 +54,7 @@ protected:
         host::trace_take();
     }
     void TearDown() override {
-        for (SPRITE* set : {IMGFONT_GetCombatNumberSY(), IMGFONT_GetCombatNumberBY(), IMGFONT_GetCombatNumberSR()})
-            for (int d = 0; d < 10; ++d) set[d] = SPRITE{};
+        IMGFONT_Reset();
         EFFECTSYSTEM_Reset();
         MAP_nDisplayBX = MAP_nDisplayBTX = MAP_nDisplayBY = MAP_nDisplayBTY = 0;
         SNASYS_Reset();
@@ -80,16 +80,6 @@ protected:
         std::copy(saved.begin(), saved.end(), Pixels());
         return out;
     }
-    // Gives each set of combat digits a sprite of the effect pack, a different one per set.
-    static void UseDigits() {
-        SPRITE* sets[3] = {IMGFONT_GetCombatNumberSY(), IMGFONT_GetCombatNumberBY(), IMGFONT_GetCombatNumberSR()};
-        for (int i = 0; i < 3; ++i) {
-            const SPRITE* sprite = SNASYS_GetSprite(1, i);
-            ASSERT_NE(sprite, nullptr);
-            ASSERT_GT(sprite->nWidth, 0);
-            for (int d = 0; d < 10; ++d) sets[i][d] = *sprite;
-        }
-    }
     // The screen with a number drawn straight, centred, under the alpha when below 100.
     static std::vector<uint16_t> ExpectedNumber(uint32_t value, int sx, int sy, int alpha, SPRITE* digits) {
         const std::vector<uint16_t> saved = Screen();
@@ -112,7 +102,7 @@ TEST_F(EffectTest, ASixFrameEffectIsDrawnAtFramesZeroToFiveAndThenGoes) {
     ASSERT_EQ(SNASYS_GetFrameSize(1, kHeal), 6);
     ASSERT_TRUE(EFFECTSYSTEM_AddEffect(kHeal, 100, 80, EFFECT_LAYER_GROUND, true));
     ASSERT_NE(EFFECTSYSTEM_pGroundList, nullptr);
-    EXPECT_EQ(EFFECTSYSTEM_pGroundList->nInfoID, -1);
+    EXPECT_EQ(EFFECTSYSTEM_pGroundList->nID, -1);
     for (int frame = 0; frame < 6; ++frame) {
         SCOPED_TRACE(frame);
         ASSERT_EQ(Length(EFFECTSYSTEM_pGroundList), 1);
@@ -149,7 +139,7 @@ TEST_F(EffectTest, BadLayersMissingAnimationsAndAnEmptyPoolAddNothing) {
 TEST_F(EffectTest, EffectRowsAndDeathsGiveTheirAnimations) {
     ASSERT_TRUE(EFFECTSYSTEM_AddEffectWithEffectID(84, 40, 50, EFFECT_LAYER_TOP, false));
     ASSERT_NE(EFFECTSYSTEM_pTopList, nullptr);
-    EXPECT_EQ(EFFECTSYSTEM_pTopList->nInfoID, 84);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList->nID, 84);
     EXPECT_EQ(EFFECTSYSTEM_pTopList->nAnimation, kHit);
     EXPECT_EQ(EFFECTSYSTEM_pTopList->nGroup, 1);
 
@@ -166,7 +156,6 @@ TEST_F(EffectTest, EffectRowsAndDeathsGiveTheirAnimations) {
 }
 
 TEST_F(EffectTest, ANumberStandsRisesAndFadesFrameByFrame) {
-    UseDigits();
     ASSERT_TRUE(EFFECTSYSTEM_AddDamage(1, 345, 100, 80));
     EXPECT_EQ(EFFECTSYSTEM_bDamageOn, 1);
     const EFFECTDAMAGE& e = EFFECTSYSTEM_pDamage[0];
@@ -188,7 +177,6 @@ TEST_F(EffectTest, ANumberStandsRisesAndFadesFrameByFrame) {
 }
 
 TEST_F(EffectTest, EachKindHasItsDigitsAndKindFiveIsNeverDrawn) {
-    UseDigits();
     struct Case {
         int kind;
         SPRITE* digits;

@@ -92,9 +92,7 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     ASSERT_EQ(MAP_nID, 0);
     const std::vector<host::TraceEntry> calls = host::trace_take();
 
-    std::vector<host::TraceEntry> produced;
-    for (const host::TraceEntry& e : Named(calls, "CHARSYSTEM_Produce"))
-        if (e.a == CHAR_KIND_NPC) produced.push_back(e);
+    const auto produced = Produced(CHAR_KIND_NPC);
     ASSERT_EQ(produced.size(), 1u);  // NPC 7 only: boxes and wells are places, 116 is ignored
     EXPECT_EQ(produced[0].a, CHAR_KIND_NPC);
     EXPECT_EQ(produced[0].b, 7);
@@ -153,9 +151,7 @@ TEST_F(MapTest, RemovedObjectMarksKeepNPCsAndSpawnPointsOffTheirMapOnly) {
     MAPTRASHSYSTEM_Add(3, 1, 8);   // a spawn mark does not hide NPC 8
     MAP_Load(3);
     const std::vector<host::TraceEntry> calls = host::trace_take();
-    std::vector<host::TraceEntry> npcs;
-    for (const host::TraceEntry& e : Named(calls, "CHARSYSTEM_Produce"))
-        if (e.a == CHAR_KIND_NPC) npcs.push_back(e);
+    const auto npcs = Produced(CHAR_KIND_NPC);
     ASSERT_EQ(npcs.size(), 1u);
     EXPECT_EQ(npcs[0].b, 8);
     const auto spawns = Named(calls, "GENSYSTEM_Add");
@@ -383,11 +379,12 @@ TEST_F(MapTest, PortalMapsReplaceEveryMonsterEntry) {
             spawned.push_back(spawns[i].b);
             EXPECT_EQ(spawns[i].e, c.delay[i]);  // the delay of the entry's own monster
         }
-        // What the loader produces itself, not what its spawn points produce as they are added.
-        for (size_t i = 0; i < calls.size(); ++i) {
-            if (calls[i].name != "CHARSYSTEM_Produce" || (i > 0 && calls[i - 1].name == "GENSYSTEM_Add")) continue;
-            produced.push_back(calls[i].a);
-            produced.push_back(calls[i].b);
+        // What the loader produced itself, not what its spawn points produced as they were added.
+        for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+            const CHARACTER& ch = CHARSYSTEM_pPool[i];
+            if (ch.nSituation == CHAR_SITUATION_FREE || ch.nOrigin == 1) continue;
+            produced.push_back(ch.nKind);
+            produced.push_back(ch.nDataID);
         }
         EXPECT_EQ(spawned, c.spawned);
         EXPECT_EQ(produced, c.produced);
@@ -491,7 +488,7 @@ TEST_F(MapTest, FilesAndRecordsThatCannotBeReadLeaveNoMap) {
         EXPECT_EQ(MAP_nID, -1);
         EXPECT_EQ(MAP_nW, 0u);
         const std::vector<host::TraceEntry> calls = host::trace_take();
-        EXPECT_TRUE(Named(calls, "CHARSYSTEM_Produce").empty());
+        EXPECT_TRUE(Produced().empty());
         EXPECT_EQ(MAPFEATURESYSTEM_nPoolSize, 0);
     }
     // The largest map loads.
@@ -598,7 +595,7 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         uint32_t w, h;
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
-        {0, 40, 30, 2, 1, 3, 0, 0, 0},  // the town: its three people
+        {0, 40, 30, 2, 1, 4, 0, 0, 0},  // the town: its four people
         {1, 56, 40, 5, 2, 0, 5, 4, 0},  // the field: the track to the town and the cave mouth's chain
         {2, 30, 24, 2, 1, 0, 4, 0, 1},  // the dungeon
     };
@@ -615,9 +612,9 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         EXPECT_EQ(g_nMapLinkAreaCount, static_cast<uint32_t>(c.areas));
         const std::vector<host::TraceEntry> calls = host::trace_take();
         int npcs = 0, wells = 0;
-        for (const host::TraceEntry& e : calls) {
-            wells += e.name == "CHARSYSTEM_Produce" && e.a == CHAR_KIND_NPC && e.b == 74;
-            npcs += e.name == "CHARSYSTEM_Produce" && e.a == CHAR_KIND_NPC && e.b < 74;
+        for (const host::TraceEntry& e : maptest::PoolCharacters(CHAR_KIND_NPC)) {
+            wells += e.b == 74;
+            npcs += e.b < 74;
         }
         EXPECT_EQ(npcs, c.npcs);
         EXPECT_EQ(WEATHERSYSTEM_nCount, c.weather);
