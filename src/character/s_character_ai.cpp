@@ -5,9 +5,11 @@
 #include "character/s_path.h"
 #include "engine/i_math.h"
 #include "engine/i_util.h"
+#include "gamestate/state_game.h"
 
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
+constexpr int32_t kEventState = 13;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 }  // namespace
 
@@ -38,5 +40,16 @@ void CHAR_Wander(CHARACTER* ch) {
         }
     }
     CHAR_SetDirection(ch, dir);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// Least form until the AI lands: in events and for neutral NPCs the character stands; a hostile
+// character under AI control wanders; every other character stands.
+void CHAR_ProcessAI(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+        CHAR_Wander(ch);
+        return;
+    }
     CHAR_SetActionID(ch, kActStand, nullptr);
 }

@@ -1,4 +1,4 @@
-// Character AI: the side rules and wandering.
+// Character AI: the side rules, the choice of the next act and wandering.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +8,8 @@ struct CHARACTER;
 bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
 // True when both exist and share a side.
 bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b);
+// Chooses the next act of a character whose animation has ended.
+void CHAR_ProcessAI(CHARACTER* ch);
 // A standing character that can move sometimes walks a few steps on a found path, sometimes
 // turns, and otherwise stands.
 void CHAR_Wander(CHARACTER* ch);

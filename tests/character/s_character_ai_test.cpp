@@ -32,9 +32,9 @@ TEST_F(MoveTest, AWanderingWalkEndsOnTheGrid) {
     OpenMap(16, 16);
     CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 3, 128, 128);
     int walks = 0, turns = 0;
-    for (uint64_t seed = 1; seed <= 60; ++seed) {
-        SCOPED_TRACE(seed);
-        MATH_SetRandom(seed);
+    MATH_SetRandom(11);
+    for (int turn = 0; turn < 60; ++turn) {
+        SCOPED_TRACE(turn);
         ch->x = 128;
         ch->y = 128;
         ch->nDir = UTIL_DIR_DOWN;
@@ -69,8 +69,8 @@ TEST_F(MoveTest, OnlyAStandingCharacterThatCanMoveWanders) {
     CHARACTER* walking = Spawn(CHAR_KIND_MONSTER, 2, 128, 64);
     Act(fixed, 0);
     Act(walking, 1);
-    for (uint64_t seed = 1; seed <= 30; ++seed) {
-        MATH_SetRandom(seed);
+    MATH_SetRandom(5);
+    for (int turn = 0; turn < 30; ++turn) {
         Act(walking, 1);
         CHAR_Wander(fixed);
         CHAR_Wander(walking);
@@ -79,6 +79,33 @@ TEST_F(MoveTest, OnlyAStandingCharacterThatCanMoveWanders) {
         EXPECT_EQ(fixed->nDir, 0);  // a fixed monster keeps its direction
         EXPECT_EQ(ActOf(fixed), 0);
         EXPECT_EQ(ActOf(walking), 0);  // it stands
+    }
+}
+
+TEST_F(MoveTest, AHostileMonsterWandersAndANeutralVillagerNeverDoes) {
+    OpenMap(16, 16);
+    CHARACTER* monster = Spawn(CHAR_KIND_MONSTER, 2, 64, 64);
+    CHARACTER* villager = Spawn(CHAR_KIND_NPC, 3, 160, 160, CHAR_SIDE_NEUTRAL);
+    int walks = 0;
+    MATH_SetRandom(7);
+    for (int turn = 0; turn < 40; ++turn) {
+        for (CHARACTER* ch : {monster, villager}) {
+            CHAR_RemovePath(ch);
+            Act(ch, 0);
+            CHAR_ProcessAI(ch);
+        }
+        walks += ActOf(monster) == 1;
+        EXPECT_EQ(ActOf(villager), 0);
+        EXPECT_EQ(villager->pPathList, nullptr);
+    }
+    EXPECT_GT(walks, 0);
+    // In the event sub-state nobody wanders.
+    GAMESTATE_nState = 13;
+    for (int turn = 0; turn < 40; ++turn) {
+        CHAR_RemovePath(monster);
+        Act(monster, 0);
+        CHAR_ProcessAI(monster);
+        EXPECT_EQ(monster->pPathList, nullptr);
     }
 }
 
