@@ -7,6 +7,7 @@
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_move.h"
 #include "character/s_character_stat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
@@ -1064,29 +1065,36 @@ void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
     ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
 }
 
-// Least form until the AI lands.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
-    if (a == nullptr || b == nullptr) return false;
-    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
-           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    // Down to the grid line below the value, up to the one above, or to the nearer one (a
+    // remainder of 4 or less goes down).
+    const auto snap = [](int32_t v, int32_t way) {
+        const int32_t r = v & 7;
+        if (r == 0) return v;
+        if (way < 0 || (way == 0 && r <= 4)) return v - r;
+        return v - r + 8;
+    };
+    const int32_t wayX = direction == UTIL_DIR_LEFT ? -1 : direction == UTIL_DIR_RIGHT ? 1 : 0;
+    const int32_t wayY = direction == UTIL_DIR_UP ? -1 : direction == UTIL_DIR_DOWN ? 1 : 0;
+    ch->x = static_cast<int16_t>(snap(ch->x, wayX));
+    ch->y = static_cast<int16_t>(snap(ch->y, wayY));
+    ch->bAlignGrid = 0;
 }
 
-// Least form until the AI lands.
-bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b) { return a != nullptr && b != nullptr && a->nSide == b->nSide; }
-
-// Least form until the act set-up lands: every character takes the 16 x 16 box around its position.
-int32_t CHAR_GetDistance(const CHARACTER* a, const CHARACTER* b) {
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
     if (a == nullptr || b == nullptr) return 0;
-    const RECT ra{static_cast<int16_t>(a->x - 8), static_cast<int16_t>(a->y - 8), static_cast<int16_t>(a->x + 8),
-                  static_cast<int16_t>(a->y + 8)};
-    const RECT rb{static_cast<int16_t>(b->x - 8), static_cast<int16_t>(b->y - 8), static_cast<int16_t>(b->x + 8),
-                  static_cast<int16_t>(b->y + 8)};
+    RECT ra, rb;
+    CHAR_GetAreaRect(a, a->x, a->y, &ra);
+    CHAR_GetAreaRect(b, b->x, b->y, &rb);
     return UTIL_GetRectDistance(&ra, &rb) + 2;
 }
 
-// Least form until the path search lands: no target marker.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target) {
-    if (ch != nullptr) ch->pTarget = target;
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*)) {
+    if (!CHAR_SearchPathAsTarget(ch, target, range)) return false;
+    if (callback != nullptr) ch->fpPathEnd = callback;
+    return true;
 }
 
 // Least form until the per-frame processing lands.

@@ -248,14 +248,13 @@ bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
 // Life and mana changed by an amount, kept within 0 and the maximum.
 void CHAR_AddLife(CHARACTER* ch, int32_t delta);
 void CHAR_AddMana(CHARACTER* ch, int32_t delta);
-// Only the player side against the hostile side counts as hostile.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
-// Both exist and stand on the same side.
-bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b);
-// The gap between two characters' areas in 8-pixel steps, plus 2; 0 when either is null.
-int32_t CHAR_GetDistance(const CHARACTER* a, const CHARACTER* b);
-// What the current act aims at.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
+// Snaps the position onto the 8-pixel grid, rounding by the facing, and clears the align flag.
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction);
+// Gap between the area rectangles in 8-pixel steps, plus 2; 0 when either is null.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
+// CHAR_SearchPathAsTarget; on success a non-null callback becomes the path-end callback.
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*));
 
 // ---- Per-frame processing ----
 

@@ -1,15 +1,22 @@
 #include "character/s_character_ai.h"
 
+#include "character/s_act.h"
 #include "character/s_character.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_system.h"
 #include "character/s_character_target.h"
 #include "character/s_charstate.h"
+#include "character/s_path.h"
+#include "engine/i_math.h"
 #include "engine/i_util.h"
+#include "gamestate/state_game.h"
 #include "world/s_mapview.h"
 #include "world/s_party.h"
 
 namespace {
+constexpr int32_t kActStand = 0, kActWalk = 1;
+constexpr int32_t kEventState = 13;
+constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 constexpr uint32_t kStatusHidden = 6;       // out of enemies' reach
 constexpr uint32_t kStatusControlled = 11;  // a monster under a hero's control
 constexpr uint32_t kStatusSummoned = 12;    // a summoned monster
@@ -48,6 +55,47 @@ int32_t FreeEnemy(CHARACTER* ch, int32_t range, int32_t x, int32_t y, CHARACTER*
     return 1;
 }
 }  // namespace
+
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return false;
+    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
+           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+}
+
+bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b) {
+    return a != nullptr && b != nullptr && a->nSide == b->nSide;
+}
+
+void CHAR_Wander(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    int32_t dir = ch->nDir;
+    const bool standing = ch->pAction != nullptr && ch->pAction->nID == kActStand;
+    if (!CHAR_IsNoMove(ch) && standing) {
+        if (MATH_GetRandom(0, 100) < kWalkChance) {
+            if (MATH_GetRandom(0, 100) < kTurnChance) dir = (dir + 1) % 4;
+            CHAR_SetDirection(ch, dir);
+            if (CHAR_MakeMove(ch, dir, 8 * UTIL_PlayDice(1, 4, 2))) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+                return;
+            }
+        } else if (MATH_GetRandom(0, 100) < kOnlyTurnChance) {
+            dir = (dir + 1) % 4;
+        }
+    }
+    CHAR_SetDirection(ch, dir);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// Least form until the AI lands: in events and for neutral NPCs the character stands; a hostile
+// character under AI control wanders; every other character stands.
+void CHAR_ProcessAI(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+        CHAR_Wander(ch);
+        return;
+    }
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
 
 bool CHAR_CanCatchTarget(const CHARACTER* ch, CHARACTER* cand, int32_t mode, int32_t range, int32_t x, int32_t y) {
     if (cand == nullptr || cand->nSituation != CHAR_SITUATION_ACTIVE) return false;

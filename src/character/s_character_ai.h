@@ -22,6 +22,10 @@ enum {
     CHAR_TARGET_CIRCLE = 11,     // the given character, or everybody not friendly in a circle
 };
 
+// True only between the player side and the hostile side; null or neutral is never hostile.
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
+// True when both exist and share a side.
+bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b);
 // Chooses the character's next act; called when the current act's animation has ended.
 void CHAR_ProcessAI(CHARACTER* ch);
 // Chooses and starts a combat act; engaging when the character has just noticed an enemy.
@@ -29,6 +33,9 @@ void CHAR_ProcessAIOnCombat(CHARACTER* ch, bool engaging);
 // Follows the leader: joins its fight, fights on its own while the player's combat meter is on,
 // or walks after it.
 void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);
+// A standing character that can move sometimes walks a few steps on a found path, sometimes
+// turns, and otherwise stands.
+void CHAR_Wander(CHARACTER* ch);
 // One step away from the threat along the larger axis between them.
 void CHAR_Flee(CHARACTER* ch, CHARACTER* threat);
 // Leaves combat: the in-combat bit cleared, its aggro entries removed, standing.

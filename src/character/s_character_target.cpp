@@ -6,6 +6,7 @@
 #include "character/s_character_attr.h"
 #include "character/s_character_system.h"
 #include "character/s_hate.h"
+#include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_math.h"
 #include "engine/i_mem.h"

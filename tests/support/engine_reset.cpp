@@ -10,6 +10,7 @@
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_hate.h"
+#include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -153,6 +154,8 @@ void ResetEngine(int64_t start_ms) {
     BUFFPOOL_Reset();
     EFFECTPOOL_Reset();
     HATESYSTEM_Reset();
+    ASSYSTEM_Reset();
+    EFFECTSYSTEM_Reset();
     CHARSTATEPOOL_pPool = nullptr;
     CHARSTATEPOOL_pListPool = nullptr;
     QUESTSYSTEM_pState = nullptr;
