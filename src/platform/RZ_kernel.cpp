@@ -200,7 +200,7 @@ int32_t RZ_knlGetResource(intptr_t id, void* buf, int32_t len) {
 
 // ---- Platform start-up ----
 
-int InitializeAppEx(void* instance, const RZ_GraphicConf* graphic, const RZ_SoundConf* sound,
+int InitializeAppEx(void* instance, const RZ_GraphicConf* graphic, RZ_SoundConf* sound,
                     const RZ_AppConf* app) {
     if (theApp) UninitializeApp();
     if (graphic == nullptr || sound == nullptr) return 0;

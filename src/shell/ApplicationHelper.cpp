@@ -1,6 +1,7 @@
 #include "shell/ApplicationHelper.h"
 
 #include "platform/RZ_uic.h"
+#include "platform/SoundManager.h"
 
 void GraphicManager::configure(const RZ_GraphicConf& conf) {
     screenWidth_ = static_cast<int32_t>(conf.sw);
@@ -11,8 +12,7 @@ void GraphicManager::configure(const RZ_GraphicConf& conf) {
 
 ApplicationHelper* ApplicationHelper::create() { return new ApplicationHelper(); }
 
-int ApplicationHelper::initialize(void*, const RZ_GraphicConf* graphic, const RZ_SoundConf* sound,
-                                  const RZ_AppConf* app) {
+int ApplicationHelper::initialize(void*, const RZ_GraphicConf* graphic, RZ_SoundConf* sound, const RZ_AppConf* app) {
     if (started_) return 1;
     if (!textInputStarted_) {
         initializeTextInput();
@@ -24,6 +24,14 @@ int ApplicationHelper::initialize(void*, const RZ_GraphicConf* graphic, const RZ
     graphic_.configure(*graphic);
     orientation_ = static_cast<int32_t>(graphic->displayOrientation);
     mainView_ = graphic->view;
+    if (sound_ == nullptr) {
+        sound_ = SoundManager::init();
+        if (sound_ == nullptr || !sound_->initialize(sound)) {
+            delete sound_;
+            sound_ = nullptr;
+            return 0;
+        }
+    }
     if (app != nullptr) {
         version_->setVersion(1, app->version1);
         version_->setVersion(2, app->version2);
@@ -43,6 +51,9 @@ void ApplicationHelper::uninitialize() {
     if (country_) country_->uninitialize();
     country_.reset();
     graphic_ = GraphicManager();
+    if (sound_ != nullptr) sound_->uninitialize();
+    delete sound_;
+    sound_ = nullptr;
     if (textInputStarted_) {
         uninitializeTextInput();
         textInputStarted_ = false;

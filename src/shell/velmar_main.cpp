@@ -20,6 +20,7 @@
 #include "host/host_png.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
+#include "host/host_sound.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
 #include "shell/startup_records.h"
@@ -180,8 +181,12 @@ int main(int argc, char** argv) {
     // The start-up records, filled the way the game view fills them.
     StartupRecords records = MakeStartupRecords(&view, static_cast<uint32_t>(dev.pixel_width()),
                                                 static_cast<uint32_t>(dev.pixel_height()));
+    // Sound plays through the audio device in a window and through SDL's dummy driver headless;
+    // on the virtual clock it plays nowhere and keeps clock time.
+    if (headless && !opt.virtual_clock) host::sound_output_set(host::SOUND_OUTPUT_DUMMY);
     if (!InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app)) {
-        std::fprintf(stderr, "velmar: the platform layer could not start\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "velmar: the platform layer could not start (the reason is printed above)\n");
         return 1;
     }
     // The resolution setting, then the 2D library on the GL view with the software frame buffer

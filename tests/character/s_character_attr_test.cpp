@@ -3,6 +3,7 @@
 // invalidation, conditions, indices out of range, experience and levels.
 #include "attr_fixture.h"
 #include "character_fixture.h"
+#include "support/sound_fixture.h"
 
 #include "engine/main.h"
 
@@ -331,6 +332,7 @@ TEST_F(AttrTest, SetLevelHandsOutPointsAndRefills) {
 }
 
 TEST_F(AttrTest, ExperienceRaisesLevelsUpToTheCap) {
+    testsupport::SoundStage sound;
     CHARACTER* hero = Make(CHAR_KIND_HERO, 2);
     EXPECT_EQ(CHAR_GetNextExperience(hero), 100u);  // level x 100
     CHAR_AddExperience(hero, 100);                  // exactly one level
@@ -341,13 +343,12 @@ TEST_F(AttrTest, ExperienceRaisesLevelsUpToTheCap) {
     EXPECT_EQ(hero->nLevel, 2);
     EXPECT_EQ(CHAR_GetExperience(hero), 50u);
     EXPECT_TRUE(Calls("CHAR_AddActEffect").empty());
+    sound.TakeStarted();
     CHAR_AddExperience(hero, 550);  // 600: 200 to level 3, 300 to level 4, 100 left
     EXPECT_EQ(hero->nLevel, 4);
     EXPECT_EQ(CHAR_GetExperience(hero), 100u);
     EXPECT_EQ(CHAR_GetNextExperience(hero), 400u);
-    const auto sounds = Calls("SOUNDSYSTEM_Play");
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0][0], 62);
+    EXPECT_EQ(sound.TakeStarted(), (std::vector<std::string>{"SE/e62"}));  // one level-up sound
 
     CHAR_AddExperience(hero, -30);
     EXPECT_EQ(CHAR_GetExperience(hero), 70u);

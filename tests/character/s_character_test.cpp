@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "character/s_act.h"
+#include "support/sound_fixture.h"
 #include "world/s_item.h"
 
 namespace {
@@ -77,16 +78,17 @@ TEST_F(CharacterTest, DyingAddsTheGroundEffectAndTheMonstersDeathSound) {
     MONDATABASE_pData = &rows[0][0];
     MONDATABASE_nRecordCount = 260;
     MONDATABASE_nRecordSize = 37;
+    testsupport::SoundStage sound;
     struct Case {
         int kind, id;
         std::vector<std::string> calls;
-        long sound;
+        std::vector<std::string> sounds;
     } cases[] = {
-        {CHAR_KIND_MONSTER, 2, {"EFFECTSYSTEM_AddEffect", "SOUNDSYSTEM_Play"}, 1},
-        {CHAR_KIND_MONSTER, 1, {"EFFECTSYSTEM_AddEffect"}, 0},
-        {CHAR_KIND_MONSTER, 257, {"SOUNDSYSTEM_Play"}, 9},
-        {CHAR_KIND_NPC, 257, {"EFFECTSYSTEM_AddEffect"}, 0},
-        {CHAR_KIND_MONSTER, 300, {"EFFECTSYSTEM_AddEffect"}, 0},  // no row: no sound
+        {CHAR_KIND_MONSTER, 2, {"EFFECTSYSTEM_AddEffect"}, {"SE/e1"}},
+        {CHAR_KIND_MONSTER, 1, {"EFFECTSYSTEM_AddEffect"}, {}},
+        {CHAR_KIND_MONSTER, 257, {}, {"SE/e9"}},
+        {CHAR_KIND_NPC, 257, {"EFFECTSYSTEM_AddEffect"}, {}},
+        {CHAR_KIND_MONSTER, 300, {"EFFECTSYSTEM_AddEffect"}, {}},  // no row: no sound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -105,8 +107,8 @@ TEST_F(CharacterTest, DyingAddsTheGroundEffectAndTheMonstersDeathSound) {
         std::vector<std::string> names;
         for (const host::TraceEntry& e : calls) names.push_back(e.name);
         EXPECT_EQ(names, c.calls);
+        EXPECT_EQ(sound.TakeStarted(), c.sounds);
         for (const host::TraceEntry& e : calls) {
-            if (e.name == "SOUNDSYSTEM_Play") EXPECT_EQ(e.a, c.sound);
             if (e.name == "EFFECTSYSTEM_AddEffect") {
                 EXPECT_EQ(e.a, 1400);  // the animation of the death effect row
                 EXPECT_EQ(e.b, 100);

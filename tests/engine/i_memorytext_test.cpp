@@ -67,9 +67,10 @@ TEST_F(MemoryText, LastTextAndLanguageIndependentTable) {
 
     ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
     const int32_t count_e = MEMORYTEXT_nRecordCount_E;
-    EXPECT_GT(count_e, 12);
+    EXPECT_GT(count_e, 13);
     EXPECT_STREQ(MEMORYTEXT_GetText_E(0), "i_tile.dat");
     EXPECT_STREQ(MEMORYTEXT_GetText_E(12), "i_sprite9.dat");
+    EXPECT_STREQ(MEMORYTEXT_GetText_E(13), "");  // an id nobody gave
     EXPECT_NE(MEMORYTEXT_GetText_E(count_e - 1), nullptr);
     EXPECT_EQ(MEMORYTEXT_GetText_E(count_e), nullptr);
     EXPECT_EQ(MEMORYTEXT_GetText_E(-5), nullptr);

@@ -5,6 +5,7 @@
 
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_sound.h"
 #include "engine/i_key.h"
 #include "engine/main.h"
 #include "engine/i_mem.h"
@@ -23,7 +24,11 @@
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "online/sns_buttons.h"
+#include "gamedata_fixture.h"
 #include "support/engine_reset.h"
+#include "support/platform_start.h"
+#include "support/sound_fixture.h"
+#include "world/s_map.h"
 #include "support/sample_bundle.h"
 #include "support/temp_dir.h"
 #include "touch/w_TouchUIView.h"
@@ -408,7 +413,7 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     EXPECT_EQ(gAppSleepInfo, 1);
     EXPECT_EQ(KEY_bActive, 0);
     EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"LISTBOXPOOL_FreeAll", "TouchUIView_SetState", "SOUNDSYSTEM_StopAll"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"LISTBOXPOOL_FreeAll", "TouchUIView_SetState"}));
     // The OK box is confirmed with the select key, sent while isReleased is set.
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(g_answers, 1);
@@ -422,21 +427,46 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     EXPECT_EQ(KEY_bActive, 1);
 }
 
-TEST_F(Applet, ResumePlaysTheMusicOfTheScreen) {
+// The sample bundle's game data and sound project, with its effects created.
+class AppletSound : public gamedata::GameDataTest {
+protected:
+    void SetUp() override {
+        gamedata::GameDataTest::SetUp();
+        ASSERT_TRUE(EXCELDATA_Create());
+        ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
+        ASSERT_EQ(testsupport::StartPlatform(), 1);
+        envInfoData[0] = 0x06;  // sound on, as the settings' defaults have it
+        SOUNDSYSTEM_Create();
+    }
+};
+
+TEST_F(AppletSound, PauseStopsTheSoundAndResumePlaysTheMusicOfTheScreen) {
     struct Case {
         uint16_t state;
         int8_t eventBgm;
-        std::vector<std::string> calls;
-    } cases[] = {{STATE_TITLE, -1, {"SOUNDSYSTEM_PlayBGM_IPHONE"}},
-                 {STATE_GAME, 4, {"SOUNDSYSTEM_PlayBGM_IPHONE"}},
-                 {STATE_GAME, -1, {}}};  // no map table loaded: no music
+        int32_t map;
+        std::vector<std::string> playing;
+    } cases[] = {
+        {STATE_TITLE, -1, -1, {"BGM/bgm_title"}},
+        {STATE_CREDIT, -1, -1, {"BGM/bgm_title"}},  // the credits' first track
+        {STATE_GAME, 5, 0, {"BGM/bgm_event"}},      // the event's music wins over the map's
+        {STATE_GAME, -1, 0, {"BGM/bgm_town", "SE/amb_town"}},
+        {STATE_GAME, -1, -1, {}},                   // no map: no music
+    };
     for (const Case& c : cases) {
-        testsupport::ResetEngine();
         STATE_nState = c.state;
+        GAMESTATE_nState = 0;
         EVTSYSTEM_nEventBGM = c.eventBgm;
-        g_nPauseResumeFlag = 1;
+        MAP_nID = c.map;
+        for (int round = 0; round < 2; ++round) {  // the same music restarts after every pause
+            pauseClet();
+            EXPECT_TRUE(testsupport::PlayingEvents().empty());
+            resumeClet();
+            EXPECT_EQ(testsupport::PlayingEvents(), c.playing) << "state " << c.state << " round " << round;
+        }
+        pauseClet();
         resumeClet();
-        EXPECT_EQ(Calls(), c.calls);
+        pauseClet();
     }
 }
 

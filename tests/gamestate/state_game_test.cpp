@@ -10,6 +10,7 @@
 #include "character/s_character.h"
 #include "character/s_character_system.h"
 #include "engine/i_mem.h"
+#include "engine/i_sound.h"
 #include "engine/i_game.h"
 #include "engine/i_key.h"
 #include "engine/m_state.h"
@@ -23,6 +24,7 @@
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "support/engine_reset.h"
+#include "support/sound_fixture.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_surface.h"
@@ -123,11 +125,14 @@ TEST_F(GameState, AnEnterThatSwitchesAgainLeavesTheInnerNumber) {
 }
 
 TEST_F(GameState, FiftyOneLeavesTheGameForTheMainMenu) {
+    testsupport::SoundStage sound;
     STATE_Set(STATE_GAME);
     Enter(2);
+    SOUNDSYSTEM_PlayBGM_IPHONE(1);
+    SOUNDSYSTEM_PlayBGM_Ambient(3);
+    ASSERT_EQ(testsupport::PlayingEvents(), (Names{"BGM/m1", "SE/e3"}));
     GAMESTATE_SetState(51);
-    const Names calls = Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "SOUNDSYSTEM_StopAll"), calls.end());  // the game's resources go
+    EXPECT_TRUE(testsupport::PlayingEvents().empty());  // the game's music and ambient stop
     EXPECT_EQ(STATE_nState, STATE_MENU);
     EXPECT_EQ(GAMESTATE_nState, 51);
     EXPECT_EQ(GAMESTATE_fpDraw, nullptr);

@@ -10,6 +10,7 @@
 #include "platform/RZ_uic.h"
 #include "shell/startup_records.h"
 #include "support/engine_reset.h"
+#include "support/platform_start.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
         testsupport::ResetEngine();
         StartupRecords r = MakeStartupRecords(&view_, 960, 640);
         r.graphic.displayOrientation = 0;  // the frame buffer's sides stay as they are when upright
-        ASSERT_EQ(InitializeAppEx(nullptr, &r.graphic, &r.sound, &r.app), 1);
+        ASSERT_EQ(testsupport::StartPlatformWith(r), 1);
     }
     void TearDown() override { testsupport::ResetEngine(); }
 

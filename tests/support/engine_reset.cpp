@@ -9,7 +9,10 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
 #include "engine/i_gameloader.h"
+#include "engine/i_inputqueue.h"
 #include "engine/i_key.h"
+#include "engine/i_sound.h"
+#include "engine/i_touch.h"
 #include "engine/i_memorytext.h"
 #include "engine/main.h"
 #include "engine/m_state.h"
@@ -25,6 +28,7 @@
 #include "host/host_net.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
+#include "host/host_sound.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
@@ -33,6 +37,7 @@
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
+#include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
@@ -74,6 +79,17 @@ void ResetEngine(int64_t start_ms) {
     host::settings_reset();
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
+    PLAYKEY_bPressed = 0;
+    PLAYKEY_nCode = 0;
+    KEYSET_nType = 0;
+    g_sTouchInfo = TOUCHINFO{};
+    for (uint16_t& image : KEYSET_nImage) image = 0;
+    KEYSET_Update(0);  // the layout the boot sets up by default
+    LINKEDLIST_reset(&g_lnkInputQueue, nullptr, nullptr);
+    SOUNDSYSTEM_Reset();
+    host::sound_output_set(host::SOUND_OUTPUT_AUTO);
+    host::system_sounds_take();
+    Set_MP3Play(0);
     GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};

@@ -135,7 +135,7 @@ const InstallFault kInstallFaults[] = {
      "table 36 IMAGEFILEBASE: row 0: INSTALLBASE row 2, but pack entry 0 is INSTALLBASE row 0"},
     {"an unknown way to make a file", "bundle.json",
      R"({"game_container": "plain", "files": [{"file": "a.dat", "make": "sprites", "container": "lzma"}]})",
-     "bundle.json: files[0]: unknown 'make' value 'sprites' (sprite_pack, maps)"},
+     "bundle.json: files[0]: unknown 'make' value 'sprites' (sprite_pack, maps, sound_project)"},
     {"a file made twice", "bundle.json",
      R"({"game_container": "plain", "files": [{"file": "game.dat", "make": "sprite_pack", "container": "raw"}]})",
      "bundle.json: files[0]: bundle file game.dat is made twice"},

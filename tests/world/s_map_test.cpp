@@ -7,6 +7,7 @@
 
 #include "engine/gamedata_fixture.h"
 #include "map_fixture.h"
+#include "support/sound_fixture.h"
 
 namespace {
 
@@ -394,24 +395,22 @@ TEST_F(MapTest, MusicAndAmbientSoundFollowTheMapUnlessAnEventPlaysMusic) {
     PutMaps({MapRecord(2, 2).Build(), MapRecord(2, 2).Build()});
     MapInfo(0, 1, 1, 7, 4);
     MapInfo(1, 1, 1, -1, -1);
+    testsupport::SoundStage sound;
     struct Case {
         int map, event_music;
-        std::vector<std::pair<std::string, long>> calls;
+        std::vector<std::string> started, playing;
         int bgm;
     } cases[] = {
-        {0, -1, {{"SOUNDSYSTEM_PlayBGM_IPHONE", 4}, {"SOUNDSYSTEM_PlayBGM_Ambient", 7}}, 4},
-        {1, -1, {{"SOUNDSYSTEM_StopBGM", 0}, {"SOUNDSYSTEM_StopAmbient", 0}}, -1},
-        {0, 2, {}, 4},
+        {0, -1, {"BGM/m4", "SE/e7"}, {"BGM/m4", "SE/e7"}, 4},
+        {1, -1, {}, {}, -1},  // no music and no ambient: both stop
+        {0, 2, {}, {}, 4},    // the event's music holds: the map starts none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map * 10 + c.event_music);
         EVTSYSTEM_nEventBGM = static_cast<int8_t>(c.event_music);
         MAP_Load(static_cast<uint32_t>(c.map));
-        std::vector<std::pair<std::string, long>> sound;
-        for (const host::TraceEntry& e : host::trace_take()) {
-            if (e.name.rfind("SOUNDSYSTEM_", 0) == 0) sound.emplace_back(e.name, e.a);
-        }
-        EXPECT_EQ(sound, c.calls);
+        EXPECT_EQ(sound.TakeStarted(), c.started);
+        EXPECT_EQ(testsupport::PlayingEvents(), c.playing);
         EXPECT_EQ(MAP_nBGM, c.bgm);
     }
     EVTSYSTEM_nEventBGM = -1;

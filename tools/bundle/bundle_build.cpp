@@ -1,5 +1,6 @@
 #include "bundle/bundle_build.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bundle/bundle_error.h"
@@ -62,8 +63,13 @@ void add_listed_files(Bundle& b, json_t* root, const std::string& path, const st
             b.maps = load_map_folder(data_source(item, where, data_dir));
             data = map_directory(b.maps);
             unread = kMapHeaderBytes;
+        } else if (make == "sound_project") {
+            BuiltSoundProject built = load_sound_project_source(data_source(item, where, data_dir));
+            data.assign(built.text.begin(), built.text.end());
+            for (const auto& [path, wave] : built.waves) add_file(b, path, wave, Container::Raw, where);
+            b.sound_projects[file] = std::move(built);
         } else {
-            throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack, maps)");
+            throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack, maps, sound_project)");
         }
         add_file(b, file, data, c, where, unread);
     }
@@ -150,6 +156,7 @@ Bundle build_bundle(const std::string& data_dir) {
     add_info(b, config.get(), config_path);
     check_install(b);
     check_maps(b);
+    check_sounds(b);
     return b;
 }
 
@@ -208,11 +215,60 @@ void check_install(const Bundle& b) {
     }
 }
 
+void check_sounds(const Bundle& b) {
+    const TextTable* names = nullptr;
+    for (const TextTable& t : b.texts) {
+        if (t.file == kIndependentTextFile) names = &t;
+    }
+    for (const auto& [file, project] : b.sound_projects) {
+        for (const BuiltSoundGroup& g : project.groups) {
+            if (g.table < 0) continue;
+            const Table& table = b.tables.at(static_cast<std::size_t>(g.table));
+            if (table.count > 0 && table.record_size < 2) {
+                throw BundleError(table_where(table) + ": the sound front end reads a 2-byte name text per row");
+            }
+            for (std::uint32_t r = 0; r < table.count; ++r) {
+                const std::uint32_t id = static_cast<std::uint32_t>(get_le(table_row(table, r), 0, 2));
+                const std::string where = table_where(table) + ": row " + std::to_string(r);
+                if (names == nullptr || id >= names->texts.size() || names->texts[id].empty()) {
+                    throw BundleError(where + ": event name text " + std::to_string(id) + " is not in " +
+                                      kIndependentTextFile);
+                }
+                if (std::find(g.events.begin(), g.events.end(), names->texts[id]) == g.events.end()) {
+                    throw BundleError(where + ": event '" + names->texts[id] + "' is not in group " + g.name + " of " +
+                                      file);
+                }
+            }
+        }
+    }
+    const Table& maps = b.tables.at(kMapInfoTable);
+    if (maps.record_size < 9) return;
+    const std::uint32_t effects = b.tables.at(kSoundEffectTable).count;
+    const std::uint32_t musics = b.tables.at(kSoundBgmTable).count;
+    for (std::uint32_t r = 0; r < maps.count; ++r) {
+        const Bytes row = table_row(maps, r);
+        const int ambient = static_cast<std::int16_t>(get_le(row, 6, 2));
+        const int music = static_cast<std::int8_t>(get_le(row, 8, 1));
+        const std::string where = table_where(maps) + ": row " + std::to_string(r);
+        if (ambient != -1 && (ambient < 0 || static_cast<std::uint32_t>(ambient) >= effects)) {
+            throw BundleError(where + ": ambient " + std::to_string(ambient) + " is not a SOUNDEFFECTBASE row");
+        }
+        if (music != -1 && (music < 0 || static_cast<std::uint32_t>(music) >= musics)) {
+            throw BundleError(where + ": music " + std::to_string(music) + " is not a SOUNDBGMBASE row");
+        }
+    }
+}
+
 void write_bundle(const Bundle& b, const std::string& out_dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(out_dir, ec);
-    if (ec || !std::filesystem::is_directory(out_dir)) throw BundleError(out_dir + ": cannot make the folder");
-    for (const auto& [name, bytes] : b.files) write_file_atomic(out_dir + "/" + name, bytes);
+    for (const auto& [name, bytes] : b.files) {
+        const std::filesystem::path target = std::filesystem::path(out_dir) / name;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec || !std::filesystem::is_directory(target.parent_path())) {
+            throw BundleError(target.parent_path().string() + ": cannot make the folder");
+        }
+        write_file_atomic(target.string(), bytes);
+    }
 }
 
 std::string sprite_listing(const Bundle& b) {

@@ -23,6 +23,8 @@
 #include "host/host_trace.h"
 #include "support/bundle_images.h"
 #include "support/engine_reset.h"
+#include "support/platform_start.h"
+#include "support/sound_fixture.h"
 #include "support/flat_fixture.h"
 #include "support/http_server.h"
 #include "support/temp_dir.h"
@@ -37,10 +39,13 @@ class InitState : public flattest::FlatTest {
 protected:
     void SetUp() override {
         testsupport::ResetEngine();
+        // The platform layer starts first, as in the application, with the sample bundle's sound
+        // project; then the 2D library.
+        UseBundle(SampleBundle());
+        ASSERT_EQ(testsupport::StartPlatform(), 1);
         FlatTest::SetUp();
         MEM_Reset();
         MEM_Create();
-        UseBundle(SampleBundle());
         // First launches report to the statistics server: this one.
         ASSERT_TRUE(host::settings_set(host::kSettingStatisticsServer, statistics.url("")));
     }
@@ -113,9 +118,8 @@ TEST_F(InitState, BootsFromAnEmptyHomeToTheTitle) {
     EXPECT_EQ(titleOn, installedOn + 34);
     for (const char* name : {"i_pack.dat", "i_tile.dat", "i_mapfeature.dat"}) EXPECT_TRUE(fs::exists(Doc(name))) << name;
     EXPECT_EQ(GAMELOADER_pText, nullptr);  // given back when the title took over
-    bool music = false;
-    for (const auto& e : host::trace_take()) music |= e.name == "SOUNDSYSTEM_PlayBGM_IPHONE" && e.a == 0;
-    EXPECT_TRUE(music);
+    // The loader created the effects, and the title plays music row 0.
+    EXPECT_EQ(testsupport::PlayingEvents(), (std::vector<std::string>{"BGM/bgm_title"}));
     // First launch (no agree.dat): the install statistics went out.
     ASSERT_TRUE(statistics.wait_for_requests(1));
     EXPECT_EQ(statistics.requests()[0].target, "/app/boot/");

@@ -12,6 +12,7 @@
 
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
+#include "engine/i_key.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "support/flat_fixture.h"
@@ -60,6 +61,7 @@ protected:
         IMGSYS_UnitLoad(5);
         IMGSYS_UnitLoad(6);
         ASSERT_NE(IMGSYS_GetGroup(6), nullptr);
+        KEYSET_Update(0);  // the key layout the boot sets up
         POPUPMSG_Reset();
         TEXTCTRLSYSTEM2_Reset();
         ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
