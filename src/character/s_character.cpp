@@ -14,6 +14,7 @@
 #include "engine/i_sound.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
+#include "world/s_item_stat.h"
 #include "world/s_npc.h"
 
 namespace {
@@ -200,4 +201,26 @@ int32_t CHAR_GetDisplayInfo(CHARACTER* ch) {
     if (ch == nullptr) return -1;
     if (ch->nDisplayInfo == -2) CHAR_MakeDisplayInfo(ch);
     return ch->nDisplayInfo;
+}
+
+// Least form until the equipment rules land.
+int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr || !ITEM_IsRealEquip(item)) return 0;
+    const int32_t id = static_cast<int32_t>(ITEM_GetItemData(item));
+    if ((ITEMDATABASE_GetFlag6(id) & ITEMDATA_FLAG6_FIXED) != 0) return 0;
+    if (ch->nLevel < ITEM_GetEquipLevel(item)) return 0;
+    const uint8_t* itemClass = ITEMCLASSBASE_GetRow(ITEMDATABASE_GetClass(id));
+    if (itemClass == nullptr || ch->nClass < 0 || ch->nClass > 7) return 0;
+    return (MEM_ReadUint8(itemClass + 5) >> ch->nClass) & 1;
+}
+
+// Least form until the equipment rules land.
+int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr) return 0;
+    return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) == 0 ? 1 : 0;
+}
+
+int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit) {
+    if (ch == nullptr || bit < 0 || bit > 15) return 0;
+    return (ch->nSkillOpen >> bit) & 1;
 }

@@ -40,6 +40,8 @@
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui_desc.h"
+#include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
@@ -93,7 +95,8 @@ void ResetEngine(int64_t start_ms) {
     GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
-    NPCPopup = NPCPOPUP{};
+    NPCBOX_Reset();
+    DESC_Reset();
     POPUPMSG_Reset();
     TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
