@@ -353,6 +353,8 @@ void DESC_Reset() {
     DESC_nWaitFrame = 0;
     DESC_nX = DESC_nY = DESC_nWidth = DESC_nHeight = DESC_nLineCount = 0;
     ResetText();
+    // The units are the control's own; its line and page tables go with the memory pool.
+    fvector_clear(&DESC_TextCtrl.units);
     DESC_TextCtrl = TEXTCTRL2{};
 }
 

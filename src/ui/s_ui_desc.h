@@ -67,5 +67,5 @@ int32_t DESC_DrawSkillLevelUpInfoHeight(const SKILLUI_ENTRY* entry, CHARACTER* v
 // Draws the level-up comparison with its top at y, centred in the panel whose text starts at x.
 void DESC_DrawSkillLevelUpInfo(const SKILLUI_ENTRY* entry, CHARACTER* viewer, int32_t x, int32_t y);
 
-// Clears the module's state (tests).
+// Forgets the module's state without touching the memory pool (tests).
 void DESC_Reset();
