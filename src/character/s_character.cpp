@@ -1,5 +1,6 @@
 #include "character/s_character.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "character/s_act.h"
@@ -8,11 +9,14 @@
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
+#include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
+#include "graphics/i_graphic.h"
 #include "host/host_trace.h"
+#include "ui/s_ui_control.h"
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
 #include "world/s_npc.h"
@@ -141,6 +145,9 @@ const char* CHAR_GetName(const CHARACTER* ch) {
 
 void CHAR_SetName(CHARACTER*, const char*) {}
 
+// Least form until the relations land: every name in white.
+uint32_t CHAR_GetTargetColor(const CHARACTER*, const CHARACTER*) { return COLOR_nValue[0]; }
+
 // Least form until the act set-up lands.
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
     host::trace("CHAR_SetActionID", ch != nullptr, id, target != nullptr);
@@ -223,4 +230,34 @@ int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item) {
 int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit) {
     if (ch == nullptr || bit < 0 || bit > 15) return 0;
     return (ch->nSkillOpen >> bit) & 1;
+}
+
+// Least form until character drawing lands: a box standing on the foot point, in a colour of the
+// record's place in the pool, outlined in black.
+void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
+    if (ch == nullptr || GRP_procGetPixelFromRGB == nullptr) return;
+    static const uint8_t kColours[8][3] = {{230, 60, 60},  {60, 200, 80},  {70, 110, 230}, {240, 200, 40},
+                                           {200, 80, 220}, {60, 210, 220}, {250, 140, 40}, {240, 240, 240}};
+    const std::ptrdiff_t index = CHARSYSTEM_pPool != nullptr ? ch - CHARSYSTEM_pPool : 0;
+    const uint8_t* c = kColours[static_cast<size_t>(index >= 0 ? index : 0) % 8];
+    GRP_nColor = GRP_procGetPixelFromRGB(c[0], c[1], c[2]);
+    GRP_FillRect(x - 5, y - 13, 10, 14);
+    GRP_nColor = GRP_procGetPixelFromRGB(0, 0, 0);
+    GRP_DrawRect(x - 5, y - 13, 10, 14);
+}
+
+// Least form until character drawing lands.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
+
+// Least form until character drawing lands.
+void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
+
+// Least form until character drawing lands: every character casts a shadow.
+bool CHAR_IsDrawShadow(const CHARACTER* ch) { return ch != nullptr; }
+
+// Least form until the AI lands.
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return false;
+    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
+           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
 }

@@ -131,6 +131,8 @@ int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item);
 int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
+// The frame-buffer colour in which the character's name shows to the viewer, by their relation.
+uint32_t CHAR_GetTargetColor(const CHARACTER* viewer, const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
 void CHAR_SetName(CHARACTER* ch, const char* name);
 
@@ -151,3 +153,14 @@ void CHAR_MakeDisplayInfo(CHARACTER* ch);
 // The display type and information, worked out first while still -2.
 int32_t CHAR_GetDisplayType(CHARACTER* ch);
 int32_t CHAR_GetDisplayInfo(CHARACTER* ch);
+
+// Draws the character on the map with its foot at the screen point (x, y).
+void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y);
+// A dying character, frame frames into its death.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// A character coming back to life, frame frames into it.
+void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// True when the map draws a shadow under the character.
+bool CHAR_IsDrawShadow(const CHARACTER* ch);
+// True when a and b stand on opposed sides (the player's and the hostile one).
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);

@@ -39,7 +39,7 @@
 #include "world/s_gen.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
-#include "world/s_mapfeature.h"
+#include "world/s_maptrash.h"
 #include "world/s_npc.h"
 #include "world/s_objview.h"
 #include "world/s_quest.h"

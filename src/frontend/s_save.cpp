@@ -9,6 +9,12 @@ int32_t SAVE_Save() {
     return 1;
 }
 
+// Nothing is loaded.
+int32_t SAVE_Load(int32_t unused) {
+    host::trace("SAVE_Load", unused);
+    return 0;
+}
+
 // A character block reads as a hero of class 0.
 CHARACTER* SAVE_LoadCharacterEx(uint8_t slot, int8_t mercenarySlot) {
     host::trace("SAVE_LoadCharacterEx", slot, mercenarySlot);

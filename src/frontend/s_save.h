@@ -6,6 +6,8 @@ struct CHARACTER;
 
 // Saves the active slot; 1 on success.
 int32_t SAVE_Save();
+// Loads the active slot into the world; 1 on success.
+int32_t SAVE_Load(int32_t unused);
 
 // The pool's character of the mercenary slot; else the one loaded from the save of the slot into
 // a new record; null when it cannot be loaded.

@@ -1,14 +1,17 @@
 // The title screen is a least form until it lands: the background every frame and the title
-// music; keys and touches do nothing.
+// music; the select key starts a new game, touches do nothing.
 #include "frontend/state_title.h"
 
+#include "engine/i_key.h"
 #include "engine/i_sound.h"
+#include "engine/m_state.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 
 namespace {
 constexpr int32_t kBackgroundUnit = 8, kBackgroundPart = 0;
 constexpr int32_t kTitleMusic = 0;
+constexpr int32_t kSelectKey = 4;  // the key layout's select entry
 }  // namespace
 
 void DrawTitleBackground() {
@@ -29,4 +32,9 @@ int32_t STATE_ProcessTitle() {
     return 0;
 }
 
-int32_t STATE_PressKeyTitle(int32_t) { return 0; }
+int32_t STATE_PressKeyTitle(int32_t key) {
+    if (key != KEYSET_nData[kSelectKey]) return 0;
+    KEY_bPressed = 0;
+    STATE_Set(STATE_CONFIRMCHAR);
+    return 0;
+}

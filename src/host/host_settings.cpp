@@ -15,6 +15,7 @@ enum class Kind {
     Phrase,    // a non-empty text
     HexTable,  // exactly 256 bytes written as 512 hex digits
     BaseUrl,   // "" or an http:// or https:// address without a path of its own
+    Class,     // a hero class, one digit 0 to 5
 };
 
 struct Definition {
@@ -41,6 +42,9 @@ const Definition kDefinitions[] = {
     {kSettingInitPhrase, Kind::Phrase, "593084"},
     // Where first launches are reported; none by default.
     {kSettingStatisticsServer, Kind::BaseUrl, ""},
+    // The class of the hero that a new game started from the title takes, until the class
+    // selection screen chooses it.
+    {kSettingNewGameClass, Kind::Class, "0"},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -66,6 +70,7 @@ bool accepts(Kind kind, const std::string& v) {
     switch (kind) {
     case Kind::Text: return true;
     case Kind::Phrase: return !v.empty();
+    case Kind::Class: return v.size() == 1 && v[0] >= '0' && v[0] <= '5';
     case Kind::HexTable:
         if (v.size() != 512) return false;
         for (char c : v)

@@ -13,6 +13,7 @@ inline constexpr const char* kSettingScramblerPhrase = "scrambler_phrase";      
 inline constexpr const char* kSettingScramblerKeyTable = "scrambler_key_table";  // its 256-byte key table, as hex
 inline constexpr const char* kSettingInitPhrase = "init_phrase";                // pass phrase of init.dat
 inline constexpr const char* kSettingStatisticsServer = "statistics_server";    // base URL of the install statistics, "" for none
+inline constexpr const char* kSettingNewGameClass = "new_game_class";          // class 0 to 5 of the hero a new game starts with
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "host/host_sound.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
+#include "shell/run_script.h"
 #include "shell/startup_records.h"
 #include "shell/velmargl2AppDelegate.h"
 
@@ -40,7 +43,11 @@ struct Options {
     bool virtual_clock = false;
     std::string dump;
     long dump_every = 15;
+    std::string script;
 };
+
+// The largest run script read.
+constexpr std::streamsize kMaxScriptBytes = 4 << 20;
 
 void usage() {
     std::printf(
@@ -52,7 +59,8 @@ void usage() {
         "  --frames N         stop after N frames\n"
         "  --virtual-clock    run on a virtual clock that jumps to the next timer\n"
         "  --dump DIR         write frames as PNG files into DIR\n"
-        "  --dump-every N     write every Nth frame (default 15)\n");
+        "  --dump-every N     write every Nth frame (default 15)\n"
+        "  --script FILE      hand in the keys and touches of a run script at their frames\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -79,6 +87,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--virtual-clock") o.virtual_clock = true;
         else if (a == "--dump") ok = value(o.dump);
         else if (a == "--dump-every") ok = number(o.dump_every) && o.dump_every > 0;
+        else if (a == "--script") ok = value(o.script);
         else if (a == "--help" || a == "-h") { usage(); std::exit(0); }
         else ok = false;
         if (!ok) {
@@ -134,6 +143,42 @@ private:
     }
 };
 
+// Reads the run script; false with a message on standard error.
+bool load_script(const std::string& path, std::vector<RunScriptEvent>* events) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "velmar: cannot read the run script '%s'\n", path.c_str());
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), kMaxScriptBytes + 1);
+    if (in.gcount() > kMaxScriptBytes) {
+        std::fprintf(stderr, "velmar: the run script '%s' is larger than 4 MiB\n", path.c_str());
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    std::string error;
+    if (!RunScript_Parse(text, events, &error)) {
+        std::fprintf(stderr, "velmar: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Hands the script's events that are due once frames frames have run to the shell, as the window
+// would: touches in device pixels.
+void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32_t frames, Shell& shell,
+                 int scale) {
+    for (; *next < events.size() && events[*next].nFrame <= frames; ++*next) {
+        const RunScriptEvent& e = events[*next];
+        if (e.nEvent == RUNSCRIPT_KEY_PRESS || e.nEvent == RUNSCRIPT_KEY_RELEASE) {
+            shell.on_key(e.nEvent, e.a);
+        } else {
+            shell.on_touch(e.nEvent, e.a * scale, e.b * scale);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +205,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: bad settings: %s\n", settings_error.c_str());
         return 1;
     }
+    std::vector<RunScriptEvent> script;
+    if (!opt.script.empty() && !load_script(opt.script, &script)) return 2;
     if (opt.virtual_clock) host::clock_set_virtual(true);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
@@ -207,8 +254,10 @@ int main(int argc, char** argv) {
     Shell shell;
     uint32_t shown = g_nGlobalFrame;
     std::vector<uint8_t> pixels;
+    size_t next_event = 0;
     while (!shell.quit && !g_signalled) {
         display->pump_events(shell);
+        play_script(script, &next_event, g_nGlobalFrame, shell, dev.scale);
         host::run_once(0.005);
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;

@@ -1,9 +1,13 @@
 // Least form until this module lands.
 #include "touch/w_TouchUIView.h"
 
+#include <cstdio>
+
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_trace.h"
+#include "ui/s_ui_imgfont.h"
+#include "world/s_item.h"
 #include "world/s_item_stat.h"
 
 TOUCHUIVIEW g_uiView;
@@ -31,11 +35,17 @@ void TouchUIView_DrawRoundRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     GRPX_DrawPart(unit, x + w - br->w, y + h - bl->h, br, 0, 1, 0);
 }
 
-// Least form: the icon without its stack count.
-void ITEM_DrawEx2(const ITEM* item, int32_t x, int32_t y, int32_t) {
+// Least form until the menu's drawing routines land.
+void ITEM_DrawEx2(const ITEM* item, int32_t x, int32_t y, int32_t flags) {
     if (item == nullptr) return;
     const int32_t icon = ITEM_GetIconImage(item);
     const int32_t unit = icon < 225 ? 4 : 5;
     const int32_t cell = icon < 225 ? icon : icon - 225;
     GRPX_DrawPartEx(IMGSYS_GetGroup(unit), x, y, (cell % 15) * 33 + 1, (cell / 15) * 33 + 1, 32, 32, 0, 0, 0, 1, 0);
+    const int32_t count = ITEM_GetCumulateCount(item);
+    if ((flags & 1) != 0 && count >= 2) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%d", static_cast<int>(count));
+        IMGFONT_DrawNumberEx(x + 33, y + 20, digits, 1);
+    }
 }

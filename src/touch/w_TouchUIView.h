@@ -16,8 +16,8 @@ extern int32_t selectedSkillId;        // the icon of the skill the description 
 
 // The framed panel: a translucent black fill inset 15 pixels, with the corner images.
 void TouchUIView_DrawRoundRect(int32_t x, int32_t y, int32_t w, int32_t h);
-// The item's 32 x 32 icon from the icon atlases (image unit 4, from icon 225 on unit 5) at (x, y);
-// nothing for a null item.
+// The item's 32 x 32 icon from the icon atlases (image unit 4, from icon 225 on unit 5) at (x, y)
+// and, with flags bit 0, a stack count of 2 or more beside it; nothing for a null item.
 void ITEM_DrawEx2(const ITEM* item, int32_t x, int32_t y, int32_t flags);
 // Touch input of the game menu.
 void TouchUIView_TouchEvent(int32_t event, uint32_t x, uint32_t y);

@@ -17,6 +17,7 @@
 
 NPCPOPUP NPCPopup;
 int32_t NPCBOX_nTextCtrlSlot = -1;
+SCROLLTEXT NPCBOX_scrollText;
 char wholeString[NPCBOX_NAME_SIZE];
 char stringArray[NPCBOX_NAME_LINES][NPCBOX_NAME_LINE_SIZE];
 int32_t stringLineCnt;
@@ -157,6 +158,7 @@ void TakePositionNPCPopup() {
 void InitNPCPopup() {
     TakePositionNPCPopup();
     NPCBOX_nTextCtrlSlot = -1;
+    SCROLLTEXT_Initialize(&NPCBOX_scrollText);
 }
 
 void NPCBOX_Initialize() { InitNPCPopup(); }
@@ -194,6 +196,7 @@ void DestroyNPCPopup() {
     isSaveLcdOn = false;
     FreeTextSlot();
     DestroyTextControl(&questTextControl);
+    SCROLLTEXT_Initialize(&NPCBOX_scrollText);
     MAP_nPaintType = 0;
 }
 
@@ -280,6 +283,7 @@ void PLAYUI_Create() {
 void NPCBOX_Reset() {
     NPCPopup = NPCPOPUP{};
     NPCBOX_nTextCtrlSlot = -1;
+    SCROLLTEXT_Initialize(&NPCBOX_scrollText);
     wholeString[0] = '\0';
     for (auto& line : stringArray) line[0] = '\0';
     stringLineCnt = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_scrolltext.h"
 
 struct CHARACTER;
 
@@ -25,6 +26,8 @@ typedef PopupLayout NPCPOPUP;
 extern NPCPOPUP NPCPopup;
 // The rich-text slot holding a second layout of the dialog text while the window is open; -1 none.
 extern int32_t NPCBOX_nTextCtrlSlot;
+// A marquee line, cleared when the window is laid out and when it closes.
+extern SCROLLTEXT NPCBOX_scrollText;
 // The NPC's name, and the name split into lines.
 extern char wholeString[NPCBOX_NAME_SIZE];
 extern char stringArray[NPCBOX_NAME_LINES][NPCBOX_NAME_LINE_SIZE];

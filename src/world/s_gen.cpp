@@ -1,6 +1,8 @@
 // Least form until this module lands: points are stored, nothing is produced.
 #include "world/s_gen.h"
 
+#include "graphics/i_graphicsfilter.h"
+#include "graphics/i_snasys.h"
 #include "host/host_trace.h"
 
 GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
@@ -27,6 +29,43 @@ int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t 
 
 GEN* GENSYSTEM_GetSlot(int32_t i) { return i >= 0 && i < GENSYSTEM_SIZE ? &GENSYSTEM_pData[i] : nullptr; }
 
-void GOBJSYSTEM_Create() {}
-void GOBJPOOL_Initialize() {}
+// Least form until the ripples land: the pool and lists, and the drawing of one ripple.
+namespace {
+GOBJ g_ripples[GOBJPOOL_SIZE];
+constexpr int32_t kRipplePack = 9, kFirstRippleSprite = 156;
+}  // namespace
+
+GOBJ* GOBJPOOL_pListPool;
+GOBJ* GOBJPOOL_pListUsed;
+
+void GOBJSYSTEM_Create() { GOBJPOOL_Initialize(); }
+
+void GOBJPOOL_Initialize() {
+    GOBJPOOL_pListPool = GOBJPOOL_pListUsed = nullptr;
+    for (int32_t i = GOBJPOOL_SIZE - 1; i >= 0; --i) GOBJLIST_AddHead(&GOBJPOOL_pListPool, &g_ripples[i]);
+}
+
+GOBJ* GOBJPOOL_Allocate() {
+    GOBJ* ripple = GOBJPOOL_pListPool;
+    if (ripple == nullptr) return nullptr;
+    GOBJPOOL_pListPool = ripple->pNext;
+    *ripple = GOBJ{};
+    return ripple;
+}
+
+void GOBJLIST_AddHead(GOBJ** list, GOBJ* ripple) {
+    if (list == nullptr || ripple == nullptr) return;
+    ripple->pNext = *list;
+    *list = ripple;
+}
+
+void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored) {
+    if (ripple == nullptr || ripple->nKind != 0 || ripple->nAge >= 12) return;
+    const int32_t step = ripple->nAge / 4;  // 0-3, 4-7, 8-11
+    const SPRITE* sprite = SNASYS_GetSprite(kRipplePack, kFirstRippleSprite + step);
+    if (sprite == nullptr) return;
+    GRP_AddAlpha(static_cast<uint32_t>(75 - 25 * step));
+    SPR_DrawFlip(sprite, sx, sy, mirrored ? 2 : 0);
+    GRP_RemoveFilter();
+}
 void DROPSYSTEM_Create() {}

@@ -24,8 +24,28 @@ void GENSYSTEM_Initialize();
 int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay);
 // Point i for 0 <= i < 50, else null.
 GEN* GENSYSTEM_GetSlot(int32_t i);
+// A water ripple: a short-lived ring left on a water cell, drawn half behind and half in front of
+// what stands there.
+struct GOBJ {
+    int16_t x, y;   // map pixels
+    uint8_t nKind;  // 0: a drawn ripple
+    uint8_t nAge;   // play frames lived
+    GOBJ* pNext;
+};
+
+enum { GOBJPOOL_SIZE = 128 };
+
+extern GOBJ* GOBJPOOL_pListPool;  // free ripples
+extern GOBJ* GOBJPOOL_pListUsed;  // ripples on the map
+
 // Makes the water-ripple pool (once, at loading) and empties it.
 void GOBJSYSTEM_Create();
 void GOBJPOOL_Initialize();
+// A cleared ripple from the free list; null when all are used.
+GOBJ* GOBJPOOL_Allocate();
+// Puts the ripple at the head of the list.
+void GOBJLIST_AddHead(GOBJ** list, GOBJ* ripple);
+// Draws the ripple at the screen point, upside down when mirrored.
+void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored);
 // Run once at loading among the pool creators.
 void DROPSYSTEM_Create();

@@ -12,7 +12,7 @@
 #include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_sound.h"
-#include "graphics/w_Graphic.h"
+#include "graphics/i_graphic.h"
 #include "host/host_trace.h"
 #include "platform/RZ_kernel.h"
 #include "touch/w_MiniMap.h"
@@ -21,6 +21,9 @@
 #include "world/s_inventory.h"
 #include "world/s_mapchange.h"
 #include "world/s_mapfeature.h"
+#include "world/s_mappalette.h"
+#include "world/s_maptrash.h"
+#include "world/s_weather.h"
 #include "world/s_mapitem.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_party.h"
@@ -51,17 +54,9 @@ intptr_t MAP_nHeapID = -1;
 uint32_t MAP_nHeapSize;
 int32_t MAP_nBGM = -1;
 
-int32_t MAP_nFocusX, MAP_nFocusY;
-uint8_t MAP_bDisplayWOver, MAP_bDisplayHOver;
-int32_t MAP_nDisplayBTX, MAP_nDisplayETX, MAP_nDisplayBTY, MAP_nDisplayETY;
-int32_t MAP_nDisplayBX, MAP_nDisplayBY;
-int32_t MAP_nDisplayH;
-int32_t MAP_nScrollDX, MAP_nScrollDY;
-int32_t MAP_nPaintType;
-uint8_t MAP_bFocusMove;
-
 namespace {
 
+constexpr const char* kTilePack = "i_tile.dat";
 constexpr uint32_t kHeaderSkip = 8;       // bytes of map.dat before the flag byte
 constexpr uint32_t kLastTileID = 1459;    // tile ids from here on load as tile 0
 constexpr int32_t kBoxNPC = 160;
@@ -215,6 +210,16 @@ void PlayMapSound(int32_t map) {
 
 bool Chance() { return MATH_GetRandom(1, 99) < 10; }
 
+// Tile sprites loaded (the tile count when they were loaded).
+int32_t g_tileSprites;
+
+// Frees the tile sprites and palettes; the tile list stays.
+void UnloadTileSprites() {
+    MAPPALETTE_UnloadSpriteSet(&MAP_pTileSprite, g_tileSprites);
+    g_tileSprites = 0;
+    MAPPALETTE_DestroyTilePalette();
+}
+
 }  // namespace
 
 // ---- Boot and reset ----
@@ -222,7 +227,9 @@ bool Chance() { return MATH_GetRandom(1, 99) < 10; }
 void MAPSYSTEM_Create() {
     MAP_Initialize();
     MAP_pTileSprite = nullptr;
+    g_tileSprites = 0;
     MAP_nTileCount = 0;
+    MAPFEATURESYSTEM_Reset();
     MAP_SetEffect(0);
     MAPSYSTEM_CreateLink();
     MAPSYSTEM_CreateQuestLink();
@@ -262,7 +269,7 @@ void MAP_Initialize() {
     MAP_nWellLocationCount = 0;
     WEATHERSYSTEM_Initialize();
     MAP_InitializeShake();
-    MAP_nDisplayH = GRPX_GetScreenHeight();
+    MAP_nDisplayH = GRP_nDisplayH;
 }
 
 void MAP_InitializeLayerTile() {
@@ -646,29 +653,21 @@ int32_t MAPSYSTEM_IsDifficulty(int32_t map) {
     return (map >= 206 && map <= 209) || map == 211 || map == 213 ? 1 : 0;
 }
 
-// ---- View, drawing and tile sprites ----
+// ---- Tile sprites ----
 
-// Least form until the map view lands.
-void MAP_SetInformation() { host::trace("MAP_SetInformation", MAP_nW, MAP_nH); }
-
-// Least form until the map view lands.
-void MAP_SetFocus(int32_t x, int32_t y) {
-    host::trace("MAP_SetFocus", x, y);
-    MAP_nFocusX = x;
-    MAP_nFocusY = y;
+int32_t MAP_LoadTile(const uint32_t* ids, int32_t count) {
+    UnloadTileSprites();
+    if (MAPPALETTE_LoadTilePalette(MAP_nID) &&
+        MAPPALETTE_LoadSpriteSet(kTilePack, ids, count, &MAP_pTileSprite, MAPPALETTE_pTileGroup,
+                                 MAPPALETTE_pTilePalette, MAPPALETTE_TILE_GROUPS)) {
+        g_tileSprites = count;
+        return 1;
+    }
+    UnloadTileSprites();
+    return 0;
 }
 
-// Least form until the map view lands.
-void MAP_InitializeShake() {}
-
-// Least form until map drawing lands.
-void MAP_SetEffect(int32_t) {}
-
-// Least form until the tile sprites land.
-int32_t MAP_LoadTile(const uint32_t*, int32_t count) {
-    host::trace("MAP_LoadTile", count);
-    return 1;
+void MAP_UnloadTile() {
+    UnloadTileSprites();
+    MAP_nTileCount = 0;
 }
-
-// Least form until the tile sprites land.
-void MAP_UnloadTile() { MAP_nTileCount = 0; }

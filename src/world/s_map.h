@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "engine/i_util.h"
+#include "world/s_mapdraw.h"
+#include "world/s_mapview.h"
 
 struct SPRITE;
 
@@ -70,16 +72,6 @@ extern uint8_t* MAPSYSTEM_pSaveNotice;  // one bit per MAPINFOBASE row
 extern intptr_t MAP_nHeapID;            // the decoded map.dat; -1 until first needed
 extern uint32_t MAP_nHeapSize;          // its size in bytes
 extern int32_t MAP_nBGM;                // the current map's music (MAPINFOBASE +8), -1 none
-
-// View and drawing state the map resets.
-extern int32_t MAP_nFocusX, MAP_nFocusY;
-extern uint8_t MAP_bDisplayWOver, MAP_bDisplayHOver;
-extern int32_t MAP_nDisplayBTX, MAP_nDisplayETX, MAP_nDisplayBTY, MAP_nDisplayETY;
-extern int32_t MAP_nDisplayBX, MAP_nDisplayBY;
-extern int32_t MAP_nDisplayH;
-extern int32_t MAP_nScrollDX, MAP_nScrollDY;
-extern int32_t MAP_nPaintType;
-extern uint8_t MAP_bFocusMove;  // a smooth camera move runs
 
 // Boot: the map reset, the link and quest-link tables, ground items, weather, save notices and
 // the palette groups.
@@ -142,11 +134,10 @@ void MAPSYSTEM_SetSaveNoticeOn(int32_t map);
 int32_t MAPSYSTEM_IsNetworkMine(int32_t map);
 int32_t MAPSYSTEM_IsDifficulty(int32_t map);
 
-// View, drawing and tile sprites of the current map.
-void MAP_SetInformation();
-void MAP_SetFocus(int32_t x, int32_t y);
-void MAP_InitializeShake();
-void MAP_SetEffect(int32_t effect);
+// The tile sprites of the tile list: the current map's tile palettes, then one sprite per id
+// (a tile in a palette group takes the map's palette of the group); 1, or 0 with every tile sprite
+// and palette unloaded.
 int32_t MAP_LoadTile(const uint32_t* ids, int32_t count);
-// Frees the map's tile sprites and palettes.
+// Frees the tile sprites and tile palettes; the tile count becomes 0. (A failed MAP_LoadTile frees
+// them too and keeps the tile list.)
 void MAP_UnloadTile();

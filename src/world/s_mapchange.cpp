@@ -1,5 +1,13 @@
-// Least form until this module lands: the portal state and the origin maps' portal data.
+// Least form until this module lands: the portal state and the origin maps' portal data, and a
+// map change that loads the map and places the party.
 #include "world/s_mapchange.h"
+
+#include "character/s_character.h"
+#include "engine/i_game.h"
+#include "host/host_trace.h"
+#include "world/s_map.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
 
 int32_t gPortalType;
 int32_t gPortalPrevMapID;
@@ -39,4 +47,28 @@ int32_t MAP_GetDungeonPortalInfo(int32_t map, int32_t column) {
 int32_t MAP_GetTreasurePortalInfo(int32_t map, int32_t column) {
     const Origin* o = Find(map);
     return o == nullptr || BadColumn(column) ? -1 : o->treasure[column];
+}
+
+namespace {
+void PlaceOnTile(CHARACTER* ch, uint32_t tx, uint32_t ty, uint32_t facing) {
+    ch->x = static_cast<int16_t>(tx * 16 + 8);
+    ch->y = static_cast<int16_t>(ty * 16 + 8);
+    ch->nDir = static_cast<int8_t>(facing);
+}
+}  // namespace
+
+void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing) {
+    host::trace("MAPSYSTEM_ChangeMap", map, tx, ty, facing);
+    if (static_cast<int64_t>(map) != MAP_nID) {
+        GAME_ChangeMap();
+        MAP_Load(map);
+    }
+    CHARACTER* player = PLAYER_pActivePlayer;
+    if (player == nullptr) return;
+    PlaceOnTile(player, tx, ty, facing);
+    for (CHARACTER* member : PARTY_pChar) {
+        if (member != nullptr && member != player && member->nSituation == CHAR_SITUATION_ACTIVE)
+            PlaceOnTile(member, tx, ty, facing);
+    }
+    MAP_SetFocus(player->x, player->y);
 }

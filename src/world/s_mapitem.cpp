@@ -4,6 +4,8 @@
 #include "character/s_character.h"
 #include "host/host_trace.h"
 
+int32_t MAPITEMSYSTEM_nCount;
+
 void MAPITEMSYSTEM_Create() { host::trace("MAPITEMSYSTEM_Create"); }
 void MAPITEMSYSTEM_Initialize() {}
 void MAPITEMSYSTEM_Unload() {}
@@ -13,3 +15,5 @@ int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch) {
     host::trace("MAPITEMSYSTEM_AddDeadMercenary", ch->nMercenarySlot, ch->x, ch->y);
     return 1;
 }
+
+void MAPITEMSYSTEM_Draw() { host::trace("MAPITEMSYSTEM_Draw"); }

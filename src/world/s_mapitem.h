@@ -4,6 +4,8 @@
 
 struct CHARACTER;
 
+extern int32_t MAPITEMSYSTEM_nCount;  // items lying on the ground
+
 // Makes the ground-item slots (boot).
 void MAPITEMSYSTEM_Create();
 // Back to the empty state of a new game.
@@ -12,3 +14,5 @@ void MAPITEMSYSTEM_Initialize();
 void MAPITEMSYSTEM_Unload();
 // Lays the dead-mercenary token of the character at its position; 1 when laid.
 int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch);
+// Draws the items lying on the ground.
+void MAPITEMSYSTEM_Draw();

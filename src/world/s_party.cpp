@@ -1,6 +1,8 @@
 // Least form until this module lands.
 #include "world/s_party.h"
 
+#include "character/s_character.h"
+
 CHARACTER* PARTY_pChar[3];
 
 void PARTY_Initialize() {
@@ -9,6 +11,23 @@ void PARTY_Initialize() {
 
 bool PARTY_IsMember(const CHARACTER* ch) {
     return ch != nullptr && (PARTY_pChar[0] == ch || PARTY_pChar[1] == ch || PARTY_pChar[2] == ch);
+}
+
+int32_t PARTY_Include(CHARACTER* ch) {
+    if (ch == nullptr || PARTY_IsMember(ch)) return 0;
+    for (CHARACTER*& place : PARTY_pChar) {
+        if (place != nullptr) continue;
+        place = ch;
+        return 1;
+    }
+    return 0;
+}
+
+int32_t PARTY_IsVisible() {
+    for (const CHARACTER* ch : PARTY_pChar) {
+        if (ch != nullptr && ch->nSituation == CHAR_SITUATION_ACTIVE && ((ch->nStateMask >> 7) & 1)) return 1;
+    }
+    return 0;
 }
 
 int32_t PARTY_GetSize() {

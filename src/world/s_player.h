@@ -17,3 +17,7 @@ int32_t PLAYER_SetMainPlayer(CHARACTER* c);
 int32_t PLAYER_SetActivePlayer(CHARACTER* c);
 // The shortcut slot (0 to 11) holding the act (type 1) or item (type 2) of the id; -1 when none.
 int32_t PLAYER_FindShortcut(int32_t type, int32_t id);
+// Opens the shortcut-change dialog for a skill (type 1) or an item (type 2) of the id.
+void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id);
+// Removes every shortcut of the character of that type and id.
+void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id);

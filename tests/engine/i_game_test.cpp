@@ -178,8 +178,11 @@ TEST_F(GameFlow, ResumeGoesToTheGameAndLoadsTheSaveThroughAMapChange) {
     EXPECT_EQ(MAPCHANGE_Info.nTileX, -1);
     EXPECT_EQ(MAPCHANGE_Info.nTileY, -1);
     EXPECT_EQ(MAPCHANGE_Info.nFacing, 0);
-    EXPECT_EQ(GAMESTATE_nState, 43);  // the map change
-    EXPECT_EQ(GAMESTATE_fpProcess, GAMESTATE_ProcessMapChange);
+    // The map change loaded the save as it was entered and went on to play.
+    bool loaded = false;
+    for (const host::TraceEntry& e : host::trace_take()) loaded |= e.name == "SAVE_Load";
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(GAMESTATE_nState, 2);
     // The systems were reset first: no hero, the play-time counter at 0, the hero's record free.
     EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
     EXPECT_EQ(g_nGlobalCoolTimeCount, 0u);

@@ -40,15 +40,28 @@
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_control2.h"
 #include "ui/s_ui_desc.h"
+#include "ui/s_ui_imgfont.h"
+#include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_npcbox.h"
+#include "ui/s_ui_pinput.h"
+#include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 #include "world/s_event.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
+#include "world/s_gen.h"
 #include "world/s_map.h"
+#include "world/s_mapfeature.h"
+#include "world/s_mappalette.h"
+#include "world/s_maptrash.h"
+#include "world/s_objview.h"
+#include "world/s_weather.h"
 #include "world/s_player.h"
 
 namespace testsupport {
@@ -103,11 +116,31 @@ void ResetEngine(int64_t start_ms) {
     NW_fpDisconnectNextTask = nullptr;
     NRV_SNSShown = 0;
     TouchUIView_bAIConfig = 0;
-    TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
+    TEXTINPUTSYSTEM_Reset();
+    FORM_ResetPools();
+    LISTBOXPOOL_Reset();
+    INSTANTMSGSYSTEM_Reset();
+    IMGFONT_Reset();
+    CONTROL2_Reset();
+    PMENU_Init();
+    PINPUT_Destroy();
+    SURFACE_Command(SURFACE_OFF, 0, 0);
     mainMenuFrameCnt = 0;
     EVTSYSTEM_nEventBGM = -1;
     MAP_DestroyFromHeap();
     MAP_nID = -1;
+    MAP_pTileSprite = nullptr;
+    MAP_nTileCount = 0;
+    MAP_nPaintType = MAP_PAINT_NONE;
+    MAP_nBaseEffect = 0;
+    MAP_bFocusMove = 0;
+    MAP_InitializeShake();
+    MAPFEATURESYSTEM_Reset();
+    MAPPALETTE_Reset();
+    MAPTRASHSYSTEM_Reset();
+    WEATHERSYSTEM_Reset();
+    OBJVIEWPOOL_Reset();
+    GOBJPOOL_Initialize();
     INITSTATE_nState = 0;
     INITSTATE_FrameCnt = 0;
     INITSTATE_LoadFrameCnt = 0;

@@ -21,6 +21,8 @@
 #include "world/s_mapchange.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_mapfeature.h"
+#include "world/s_maptrash.h"
+#include "world/s_weather.h"
 #include "world/s_party.h"
 #include "world/s_quest.h"
 
@@ -59,7 +61,7 @@ protected:
         CHARSYSTEM_Create();
         MAPSYSTEM_Create();
         GENSYSTEM_Initialize();
-        MAPTRASHSYSTEM_Initialize();
+        MAPTRASHSYSTEM_Create();
         quest_states.assign(kQuests, 0);
         QUESTSYSTEM_pState = quest_states.data();
         QUESTSYSTEM_nCount = 0;

@@ -112,22 +112,26 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     EXPECT_EQ(spawns[0].d, 9);
     EXPECT_EQ(spawns[0].e, 12 % 7 + 1);  // the monster's respawn delay
 
-    EXPECT_EQ(Named(calls, "MAPFEATURESYSTEM_Create")[0].a, 3);
-    const auto layers = Named(calls, "MAPFEATURESYSTEM_AddLayer");
-    ASSERT_EQ(layers.size(), 4u);
-    EXPECT_EQ(layers[2].b, 2);
-    const auto features = Named(calls, "MAPFEATURESYSTEM_Add");
-    ASSERT_EQ(features.size(), 3u);
-    const long expected[3][5] = {{2, 168, 184, 5, 1}, {2, 200, 216, 6, 0}, {0, 40, 40, 9, 0}};
-    for (int i = 0; i < 3; ++i) {
-        const long got[5] = {features[i].a, features[i].b, features[i].c, features[i].d, features[i].e};
-        EXPECT_TRUE(std::equal(got, got + 5, expected[i])) << i;
+    // The pool holds the declared total; layer 2 starts after layer 0's one feature.
+    ASSERT_EQ(MAPFEATURESYSTEM_nPoolSize, 3);
+    EXPECT_EQ(MAPFEATURESYSTEM_pLayer[2].nFirst, 1);
+    EXPECT_EQ(MAPFEATURESYSTEM_pLayer[2].nCount, 2);
+    const struct {
+        int layer, i, x, y, id, mirrored;
+    } features[] = {{2, 0, 168, 184, 5, 1}, {2, 1, 200, 216, 6, 0}, {0, 0, 40, 40, 9, 0}};
+    for (const auto& f : features) {
+        const MAPFEATURE* got = MAPFEATURESYSTEM_GetMapfeature(f.layer, f.i);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->x, f.x);
+        EXPECT_EQ(got->y, f.y);
+        EXPECT_EQ(got->nID, f.id);
+        EXPECT_EQ(got->nMirror, f.mirrored);
+        EXPECT_EQ(got->nKey, (static_cast<uint32_t>(f.y) << 8) | 1);
     }
-    const auto weather = Named(calls, "WEATHERSYSTEM_Add");
-    ASSERT_EQ(weather.size(), 1u);
-    EXPECT_EQ(weather[0].a, 2);
-    EXPECT_EQ(weather[0].b, 7 * 16);  // the tile's corner, not its centre
-    EXPECT_EQ(weather[0].c, 8 * 16);
+    ASSERT_EQ(WEATHERSYSTEM_nCount, 1);
+    EXPECT_EQ(WEATHERSYSTEM_pPool[0].nKind, 2);
+    EXPECT_EQ(WEATHERSYSTEM_pPool[0].x, 7 * 16);  // the tile's corner, not its centre
+    EXPECT_EQ(WEATHERSYSTEM_pPool[0].y, 8 * 16);
 }
 
 TEST_F(MapTest, RemovedObjectMarksKeepNPCsAndSpawnPointsOffTheirMapOnly) {
@@ -475,7 +479,7 @@ TEST_F(MapTest, FilesAndRecordsThatCannotBeReadLeaveNoMap) {
         EXPECT_EQ(MAP_nW, 0u);
         const std::vector<host::TraceEntry> calls = host::trace_take();
         EXPECT_TRUE(Named(calls, "CHARSYSTEM_Produce").empty());
-        EXPECT_TRUE(Named(calls, "MAP_LoadTile").empty());
+        EXPECT_EQ(MAPFEATURESYSTEM_nPoolSize, 0);
     }
     // The largest map loads.
     MAP_DestroyFromHeap();
@@ -504,10 +508,8 @@ TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryToken
     MAP_Load(97);
     ASSERT_EQ(MAP_nID, 97);
     const std::vector<host::TraceEntry> calls = host::trace_take();
-    const auto focus = Named(calls, "MAP_SetFocus");
-    ASSERT_EQ(focus.size(), 1u);
-    EXPECT_EQ(focus[0].a, 30 * 16 / 2);
-    EXPECT_EQ(focus[0].b, 20 * 16 / 2);
+    EXPECT_EQ(MAP_nFocusX, 30 * 16 / 2);
+    EXPECT_EQ(MAP_nFocusY, 20 * 16 / 2);
     EXPECT_EQ(MAP_nPaintType, 0);
     EXPECT_EQ(Named(calls, "MERCENARYSYSTEM_LoadNewbie").size(), 1u);
     const auto tokens = Named(calls, "MAPITEMSYSTEM_AddDeadMercenary");
@@ -577,7 +579,7 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
     CHARSYSTEM_pPool = nullptr;
     CHARSYSTEM_Create();
     MAPSYSTEM_Create();
-    MAPTRASHSYSTEM_Initialize();
+    MAPTRASHSYSTEM_Create();
     struct Case {
         int id;
         uint32_t w, h;
@@ -599,14 +601,13 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         EXPECT_EQ(MAPSYSTEM_nLinkCount, c.links);
         EXPECT_EQ(g_nMapLinkAreaCount, static_cast<uint32_t>(c.areas));
         const std::vector<host::TraceEntry> calls = host::trace_take();
-        int npcs = 0, weather = 0, wells = 0;
+        int npcs = 0, wells = 0;
         for (const host::TraceEntry& e : calls) {
             wells += e.name == "CHARSYSTEM_Produce" && e.a == CHAR_KIND_NPC && e.b == 74;
             npcs += e.name == "CHARSYSTEM_Produce" && e.a == CHAR_KIND_NPC && e.b < 74;
-            weather += e.name == "WEATHERSYSTEM_Add";
         }
         EXPECT_EQ(npcs, c.npcs);
-        EXPECT_EQ(weather, c.weather);
+        EXPECT_EQ(WEATHERSYSTEM_nCount, c.weather);
         EXPECT_EQ(GENSYSTEM_nCount, c.spawns);
         EXPECT_EQ(MAPINFOBASE_GetRow(c.id)[2] & 1, c.no_save);
         int water = 0, blocked = 0;

@@ -118,7 +118,11 @@ TEST_F(NpcBox, OpensOverTheOtherPopupsAndClosesCleanly) {
     ASSERT_EQ(NPCBOX_Create("Again.", nullptr), 1);
     EXPECT_EQ(TEXTCTRLSYSTEM2_nUsedInfo, 1u << NPCBOX_nTextCtrlSlot);
 
+    std::strcpy(NPCBOX_scrollText.pText, "Old Ben the well keeper");
+    NPCBOX_scrollText.nTextWidth = 120;
     NPCBOX_Destroy();
+    EXPECT_STREQ(NPCBOX_scrollText.pText, "");  // the marquee line is cleared
+    EXPECT_EQ(NPCBOX_scrollText.nTextWidth, 0);
     EXPECT_EQ(NPCPopup.nFlags & 1, 0u);
     EXPECT_FALSE(isSaveLcdOn);
     EXPECT_FALSE(questTextControl.bActive);

@@ -1,4 +1,4 @@
-#include "sprite_pack.h"
+#include "support/sprite_pack.h"
 
 #include <lzma.h>
 
