@@ -181,7 +181,7 @@ TEST_F(Desc, PopUpButtonsByScreen) {
         // Data ids 1 to 4 always offer to be put on as a bag.
         {"grid: a usable potion", kItemPotion, nullptr, {{23, 3}, {0, 0}, {3, 0}, {5, 0}, {12, 0}}},
         {"grid: a potion on the shortcut bar", kItemPotion,
-         [](ITEM*, CHARACTER* v) { v->pShortcutType[4] = 2; v->pShortcutID[4] = kItemPotion; },
+         [](ITEM*, CHARACTER*) { PLAYER_ShortcutBar[4].nType = 2; PLAYER_ShortcutBar[4].nID = kItemPotion; },
          {{23, 3}, {0, 0}, {3, 0}, {5, 0}, {13, 0}}},
         {"grid: an item that cannot be dropped", kItemPotion,
          [](ITEM*, CHARACTER*) { PokeU8(EXCELDATA_ITEMDATABASE, kItemPotion, 6, 0x81); },
@@ -238,8 +238,8 @@ TEST_F(Desc, SkillText) {
 
     viewer.nLevel = 16;
     slash.nFlags |= SKILLUI_FLAG_RAISE;
-    viewer.pShortcutType[0] = 1;
-    viewer.pShortcutID[0] = kActSlash;
+    PLAYER_ShortcutBar[0].nType = 1;
+    PLAYER_ShortcutBar[0].nID = kActSlash;
     DESC_SetRemakeEx(1, 0, nullptr, 0);
     DESC_MakeSkill(&slash, &viewer);
     EXPECT_EQ(Text().substr(0, 11), "Level: 3&NM");

@@ -74,7 +74,7 @@ TEST_F(DescDraw, SkillIconAtEightyPerCent) {
     GRPX_Start();
     std::vector<Draw> d = Record([] { DESC_Draw(0, 0); });
     EXPECT_EQ(GRPX_Scale, 100);
-    EXPECT_EQ(selectedSkillId, 3);
+    EXPECT_EQ(selectedSkillId, 8);  // slot 3 of class 0
     bool found = false;
     for (const Draw& draw : d) {
         const uitest::Quad q = QuadOf(draw);

@@ -62,14 +62,14 @@ TEST_F(SkillDraw, CellsAndTheirBadges) {
 
 TEST_F(SkillDraw, PanelOfTheSampleWarrior) {
     ACT strike{};
-    strike.nID = 100;
+    strike.nID = 30;  // the warrior's starting skill, slot 0
     strike.nLevel = 2;
     hero.pActList = &strike;
     hero.nSkillOpen = 0xFFFF;
     SKILLUI_Create(&hero, 1);
     ASSERT_NE(SKILLUI_pSkillList, nullptr);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(SKILLUI_pSkillList[i].nActID, 100 + i) << i;
+        EXPECT_EQ(SKILLUI_pSkillList[i].nActID, i == 0 ? 30 : 100 + i) << i;
         EXPECT_NE(SKILLUI_pSkillList[i].nFlags & SKILLUI_FLAG_OPEN, 0) << i;
     }
     EXPECT_EQ(SKILLUI_pSkillList[0].nLevel, 2);
