@@ -12,8 +12,7 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "host/host_trace.h"
-#include "support/fuzz_home.h"
-#include "support/game_tables.h"
+#include "support/fuzz_tables.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_skill.h"
@@ -23,21 +22,9 @@
 
 namespace {
 
-// Hands out the input's bytes in order, then zeros.
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
+using fuzzsupport::Bytes;
 
-private:
-    const uint8_t* data_;
-    size_t size_, pos_ = 0;
-};
-
-struct Shape {
-    int table, rows, size;
-};
-const Shape kShapes[] = {
+const fuzzsupport::TableShape kShapes[] = {
     {EXCELDATA_ITEMDATABASE, 12, 17},   {EXCELDATA_ITEMCLASSBASE, 8, 14}, {EXCELDATA_ITEMOPTINFOBASE, 8, 11},
     {EXCELDATA_CHARCLASSBASE, 3, 15},   {EXCELDATA_ACTDATABASE, 6, 30},   {EXCELDATA_SKILLTRAINBASE, 6, 9},
     {EXCELDATA_SKILLDESCBASE, 4, 16},   {EXCELDATA_MIXTUREBASE, 3, 29},   {EXCELDATA_ITEMPACKBASE, 4, 5},
@@ -51,13 +38,7 @@ const char* const kTexts[] = {"",       "%d %d %d %d", "%s%n%p%x", "Lv %d",  "\x
 const char* const kFormulas[] = {"a", "b", "a b +", "a 10 *", "2147483647", "a 0 /", "", "a b ^"};
 
 void Fill(testsupport::GameTables& tables, Bytes& in) {
-    for (const Shape& s : kShapes) {
-        tables.Size(s.table, s.size);
-        for (int r = 0; r < s.rows; ++r) {
-            auto row = tables.At(s.table, r);
-            for (int b = 0; b < s.size; ++b) row.u8(b, in.Next() % 8 == 0 ? 0 : in.Next() % 16);
-        }
-    }
+    fuzzsupport::FillTables(tables, kShapes, sizeof kShapes / sizeof kShapes[0], in);
     std::string wide(600, 'w');
     for (int id = 0; id < 16; ++id) tables.Text(id, in.Next() % 16 == 0 ? wide : kTexts[id]);
     for (int id = 0; id < 8; ++id) tables.Formula(id, kFormulas[id]);
@@ -67,13 +48,10 @@ void Fill(testsupport::GameTables& tables, Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    const std::string& home = fuzzsupport::UseFuzzHome();
-    fuzzsupport::WriteHomeFile("bundle/.keep", nullptr, 0);
-    MEM_Create();
     Bytes in(data, size);
     testsupport::GameTables tables;
     Fill(tables, in);
-    if (tables.Load(home + "/bundle")) {
+    if (fuzzsupport::LoadTables(tables)) {
         ITEMSYSTEM_Create();
         TEXTCTRLSYSTEM2_Create();
         LISTBOXPOOL_Create();

@@ -20,6 +20,7 @@
 #include "support/item_tables.h"
 #include "touch/w_PopUpButton.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_inven.h"
 #include "ui/s_ui_skill.h"
@@ -143,8 +144,8 @@ inline void AddPanelTables(testsupport::GameTables& t) {
     t.Text(kTextFormatLong, std::string(600, 'x') + "%d");
 }
 
-// The catalogue and the panel rows loaded, a hero of class 0 and level 10 to view them, and the
-// screens' areas at the inventory grid of bag 0 outside the shop.
+// The catalogue and the panel rows loaded, the list-box pool, a hero of class 0 and level 10 to
+// view them, and the screens' areas at the inventory grid of bag 0 outside the shop.
 class PanelTest : public testsupport::ItemTablesTest {
 protected:
     void AddTables(testsupport::GameTables& t) override { AddPanelTables(t); }
@@ -157,6 +158,9 @@ protected:
         viewer.nLevel = 10;
         DESC_Reset();
         DESC_Initialize();
+        LISTBOXPOOL_Reset();
+        LISTBOXPOOL_Create();
+        ASSERT_NE(LISTBOXPOOL_pPool, nullptr);
         INVENMENU_nActiveArea = 1;
         INVENUI_nActiveArea = 1;
         INVEN_nBagSlotSelected = 0;
@@ -170,6 +174,7 @@ protected:
     }
     void TearDown() override {
         PLAYER_pActivePlayer = nullptr;
+        LISTBOXPOOL_Reset();
         DESC_Reset();
         ItemTablesTest::TearDown();
     }

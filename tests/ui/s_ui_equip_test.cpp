@@ -16,9 +16,6 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         if (HasFatalFailure()) return;
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        ASSERT_NE(LISTBOXPOOL_pPool, nullptr);
         EQUIPUI_nActiveArea = 1;
         CHAR_Initialize(&member);
         member.nKind = CHAR_KIND_HERO;
@@ -26,7 +23,6 @@ protected:
     }
     void TearDown() override {
         EQUIPUI_Destroy();
-        LISTBOXPOOL_Reset();
         PanelTest::TearDown();
     }
     CHARACTER member{};

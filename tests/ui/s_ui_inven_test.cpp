@@ -23,16 +23,12 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         if (HasFatalFailure()) return;
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        ASSERT_NE(LISTBOXPOOL_pPool, nullptr);
         INVEN_pBagSlot[0] = Make(kItemBag);
         INVEN_pBagSlot[2] = Make(kItemBag);
         INVENCURSOR_Initialize();
     }
     void TearDown() override {
         INVENUI_Destroy();
-        LISTBOXPOOL_Reset();
         INVEN_Initialize();
         PanelTest::TearDown();
     }

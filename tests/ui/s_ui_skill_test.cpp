@@ -22,9 +22,6 @@ protected:
     void SetUp() override {
         PanelTest::SetUp();
         if (HasFatalFailure()) return;
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        ASSERT_NE(LISTBOXPOOL_pPool, nullptr);
         viewer.nSkillOpen = 0x0003;  // the slash and guard rows' bits
         CHAR_SetSkillPoint(&viewer, 2);
         slash = ACT{};
@@ -35,7 +32,6 @@ protected:
     void TearDown() override {
         SKILLUI_Destroy();
         viewer.pActList = nullptr;
-        LISTBOXPOOL_Reset();
         PanelTest::TearDown();
     }
     void Learn() { viewer.pActList = &slash; }
