@@ -335,33 +335,33 @@ int32_t AppendRange(char* buffer, int32_t size, int32_t* length, const char* tex
     return whole ? 1 : 0;
 }
 
-// Reads one integer conversion at format (just past its '%') into spec as a safe printf
+// Reads one integer conversion at format (just past its '%') into conversion as a safe printf
 // specification; the number of format bytes it covers, or 0 when it is not one.
-int32_t ReadIntConversion(const char* format, char* spec, char* kind) {
+int32_t ReadIntConversion(const char* format, char* conversion, char* kind) {
     int32_t i = 0, out = 0;
-    spec[out++] = '%';
+    conversion[out++] = '%';
     while (format[i] != '\0' && std::strchr("-+ 0#", format[i]) != nullptr) {
-        if (out < 6) spec[out++] = format[i];
+        if (out < 6) conversion[out++] = format[i];
         ++i;
     }
     auto digits = [&]() {
         int32_t n = 0;
         while (format[i] >= '0' && format[i] <= '9') {
             if (++n > 2) return false;
-            spec[out++] = format[i++];
+            conversion[out++] = format[i++];
         }
         return true;
     };
     if (!digits()) return 0;
     if (format[i] == '.') {
-        spec[out++] = format[i++];
+        conversion[out++] = format[i++];
         if (!digits()) return 0;
     }
     for (int32_t n = 0; n < 2 && (format[i] == 'h' || format[i] == 'l'); ++n) ++i;
     if (format[i] == '\0' || std::strchr("diuxXo", format[i]) == nullptr) return 0;
     *kind = format[i];
-    spec[out++] = format[i++];
-    spec[out] = '\0';
+    conversion[out++] = format[i++];
+    conversion[out] = '\0';
     return i;
 }
 
@@ -390,8 +390,8 @@ int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const in
             ++p;
             continue;
         }
-        char spec[16], kind = 0;
-        const int32_t covered = ReadIntConversion(p, spec, &kind);
+        char conversion[16], kind = 0;
+        const int32_t covered = ReadIntConversion(p, conversion, &kind);
         if (covered == 0 || values == nullptr || used >= count) {
             // The '%' stands for itself; the conversion's own characters follow as plain text.
             if (!AppendRange(buffer, size, &length, "%", 1)) return length;
@@ -400,9 +400,9 @@ int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const in
         char number[128];
         const int32_t value = values[used++];
         if (kind == 'd' || kind == 'i')
-            std::snprintf(number, sizeof number, spec, static_cast<int>(value));
+            std::snprintf(number, sizeof number, conversion, static_cast<int>(value));
         else
-            std::snprintf(number, sizeof number, spec, static_cast<unsigned>(value));
+            std::snprintf(number, sizeof number, conversion, static_cast<unsigned>(value));
         if (!AppendRange(buffer, size, &length, number, std::strlen(number))) return length;
         p += covered;
     }
