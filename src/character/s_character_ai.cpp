@@ -2,24 +2,34 @@
 
 #include "character/s_act.h"
 #include "character/s_character.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_system.h"
 #include "character/s_character_target.h"
 #include "character/s_charstate.h"
+#include "character/s_hate.h"
 #include "character/s_path.h"
+#include "engine/i_exceldata.h"
 #include "engine/i_math.h"
+#include "engine/i_mem.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
 #include "world/s_mapview.h"
 #include "world/s_party.h"
+#include "world/s_player.h"
 
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
 constexpr int32_t kEventState = 13;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
+constexpr uint32_t kStatusConfused = 5;     // acts on whoever is near
 constexpr uint32_t kStatusHidden = 6;       // out of enemies' reach
 constexpr uint32_t kStatusControlled = 11;  // a monster under a hero's control
 constexpr uint32_t kStatusSummoned = 12;    // a summoned monster
+constexpr uint32_t kStatusProvoked = 13;    // held on its target
+constexpr uint8_t kInCombat = 0x04;         // flag bit of a character that fights
+constexpr int32_t kMonsterRow = 28;
+constexpr uint32_t kNeverLooks = 0x01;      // MONDATABASE +27: never looks for enemies
 
 bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
 
@@ -190,4 +200,79 @@ int32_t CHAR_GetAutoAttack(const CHARACTER* ch) {
 
 void CHAR_SetAutoAttack(CHARACTER* ch, int32_t on) {
     if (ch != nullptr) ch->nAISetting = static_cast<uint8_t>(UTIL_SetBitValue(ch->nAISetting, 7, 4, static_cast<uint32_t>(on)));
+}
+
+void CHAR_StopCombat(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    ch->nFlags = static_cast<uint8_t>(ch->nFlags & ~kInCombat);
+    HATESYSTEM_RemoveWho(ch);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+void CHAR_Flee(CHARACTER* ch, CHARACTER* threat) {
+    if (ch == nullptr) return;
+    if (threat != nullptr) {
+        const int32_t dir = UTIL_GetDirection(threat->x, threat->y, ch->x, ch->y);
+        if (CHAR_MakeMove(ch, dir, 8)) {
+            CHAR_SetDirection(ch, dir);
+            CHAR_SetActionID(ch, kActWalk, nullptr);
+            return;
+        }
+    }
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+CHARACTER* CHAR_LookAroundEnemy(CHARACTER* ch) {
+    if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return nullptr;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, kMonsterRow);
+        if (row != nullptr && (MEM_ReadUint8(row + 27) & kNeverLooks) != 0) return nullptr;
+    }
+    const int32_t sight = CHAR_GetAttr(ch, CHAR_ATTR_SIGHT);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        if (CHAR_CanCatchTarget(ch, PoolAt(i), 0, sight, ch->x, ch->y)) return PoolAt(i);
+    }
+    return nullptr;
+}
+
+CHARACTER* CHAR_FindTargetAsAI(CHARACTER* ch) {
+    if (ch == nullptr) return nullptr;
+    if (HasStatus(ch, kStatusProvoked) || HasStatus(ch, kStatusConfused)) return CHAR_GetEnemyTarget(ch, nullptr, false);
+    CHARACTER* t = nullptr;
+    if (CHAR_IsFriendly(ch, PLAYER_pActivePlayer)) {
+        if (CHAR_IsHostile(ch, ch->pTarget)) {
+            t = ch->pTarget;
+        } else if (CHAR_IsHostile(ch, PLAYER_pActivePlayer->pTarget)) {
+            t = PLAYER_pActivePlayer->pTarget;
+        } else {
+            t = CHAR_FindPartyTarget(ch);
+        }
+    } else {
+        t = CHAR_GetHatedTarget(ch, ch->pTarget);
+    }
+    return CHAR_IsHostile(ch, t) ? t : nullptr;
+}
+
+CHARACTER* CHAR_FindNextTarget(CHARACTER* ch, CHARACTER* gaze) {
+    if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return nullptr;
+    if (gaze == nullptr) return CHAR_FindBestTarget(ch);
+    const int32_t reach = CHAR_GetSight(ch) * 8;
+    const int32_t gazeScore = UTIL_GetTargetScore(ch->x, ch->y, gaze->x, gaze->y, ch->nDir, reach);
+    CHARACTER* next = nullptr;
+    CHARACTER* top = nullptr;
+    int32_t nextScore = -1, topScore = -1;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* t = PoolAt(i);
+        if (!CHAR_CanCatchTarget(ch, t, 0, reach, ch->x, ch->y)) continue;
+        const int32_t score = UTIL_GetTargetScore(ch->x, ch->y, t->x, t->y, ch->nDir, reach);
+        if (score > topScore) {
+            top = t;
+            topScore = score;
+        }
+        if (t != gaze && score <= gazeScore && score > nextScore) {
+            next = t;
+            nextScore = score;
+        }
+    }
+    return next != nullptr ? next : top;
 }

@@ -40,9 +40,9 @@ CHARACTER* ConfusedTarget(CHARACTER* ch) {
     return c;
 }
 
-// The hate holder's choice: its most hated reachable target, unless the current target's own
-// entry is within 10 % of it.
-CHARACTER* HatedTarget(CHARACTER* ch, CHARACTER* current) {
+}  // namespace
+
+CHARACTER* CHAR_GetHatedTarget(CHARACTER* ch, CHARACTER* current) {
     const int32_t most = HATESYSTEM_GetMaxHateSlot(ch);
     if (most < 0) return current;
     int32_t chosen = most;
@@ -55,7 +55,6 @@ CHARACTER* HatedTarget(CHARACTER* ch, CHARACTER* current) {
     }
     return HATESYSTEM_pPool[chosen].pTarget;
 }
-}  // namespace
 
 CHARACTER* CHAR_FindBestTarget(CHARACTER* ch) {
     if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return nullptr;
@@ -106,7 +105,7 @@ CHARACTER* CHAR_GetEnemyTarget(CHARACTER* ch, ACT*, bool useGaze) {
             if (CHAR_IsHostile(ch, PLAYER_pActivePlayer->pTarget)) return PLAYER_pActivePlayer->pTarget;
             return CHAR_FindPartyTarget(ch);
         }
-        return HatedTarget(ch, CHAR_IsHostile(ch, ch->pTarget) ? ch->pTarget : nullptr);
+        return CHAR_GetHatedTarget(ch, CHAR_IsHostile(ch, ch->pTarget) ? ch->pTarget : nullptr);
     }
     CHARACTER* t = useGaze ? PLAYER_pGazeTarget : ch->pTarget;
     if (t == nullptr || !CHAR_IsHostile(ch, t)) t = CHAR_FindBestTarget(ch);

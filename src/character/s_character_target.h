@@ -16,6 +16,9 @@ bool CHAR_SetOneTarget(CHARACTER* ch, int32_t range);
 // The enemy an act starts against; with useGaze the player's gaze target may be taken. Null when
 // none. The act is not read.
 CHARACTER* CHAR_GetEnemyTarget(CHARACTER* ch, ACT* act, bool useGaze);
+// The hate holder's choice: the target of its most hated reachable entry, or current's own entry
+// while the most hated is below 110 % of it; current when ch holds no reachable entry.
+CHARACTER* CHAR_GetHatedTarget(CHARACTER* ch, CHARACTER* current);
 // The first active character attacking ch with its default attack or a skill; null when none.
 CHARACTER* CHAR_FindAttackCharacter(const CHARACTER* ch);
 // The visible friend within range with the lowest life share; ch itself when nobody is below 100 %.

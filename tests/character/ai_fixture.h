@@ -14,12 +14,14 @@
 #include "character/s_charstate.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
+#include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_math.h"
 #include "engine/main.h"
 #include "gamestate/state_game.h"
 #include "host/host_trace.h"
 #include "support/item_tables.h"
+#include "world/s_map.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 
@@ -132,6 +134,13 @@ protected:
         ACTPOOL_Create();
         CHARSTATEPOOL_Create();
         ASSERT_TRUE(HATESYSTEM_Create());
+        ASSYSTEM_Create();
+        PATHPOOL_Create();
+        // An open map of 64 x 64 cells.
+        MAP_nID = 1;
+        MAP_nW = MAP_nH = 64;
+        for (auto& row : MAP_nBaseInfo)
+            for (uint8_t& cell : row) cell = 0;
         PARTY_Initialize();
         PLAYER_Initialize();
         CHARSYSTEM_nHeroMercenarySlot = 0;
@@ -145,6 +154,9 @@ protected:
         PARTY_Initialize();
         PLAYER_Initialize();
         HATESYSTEM_Reset();
+        ASSYSTEM_Reset();
+        MAP_nW = MAP_nH = 0;
+        MAP_nID = -1;
         g_nGlobalCoolTimeCount = 0;
         GAMESTATE_nState = 0;
         ItemTablesTest::TearDown();
@@ -193,6 +205,8 @@ protected:
         const int slot = HATESYSTEM_Find(who, target);
         return slot < 0 ? 0 : HATESYSTEM_pPool[slot].nHate;
     }
+    // The id of the current act; -1 without one.
+    static int ActOf(const CHARACTER* ch) { return ch->pAction == nullptr ? -1 : ch->pAction->nID; }
     // The ids of the recorded calls since the last look.
     static std::vector<std::string> Calls() {
         std::vector<std::string> names;

@@ -248,3 +248,132 @@ TEST_F(TargetLists, ThePartysAttackerAndTheAISettingsByte) {
 }
 
 }  // namespace
+
+namespace {
+
+using aitest::AITest;
+
+class Senses : public AITest {
+protected:
+    void SetUp() override {
+        AITest::SetUp();
+        hero = Make(CHAR_SIDE_PLAYER, 200, 200);
+        hero->nDir = UTIL_DIR_RIGHT;
+        PLAYER_pActivePlayer = hero;
+        hero->nControl = CHAR_CONTROL_KEYS;
+    }
+    CHARACTER* hero = nullptr;
+};
+
+TEST_F(Senses, CyclingTheGazeTargetVisitsTheEnemiesByScoreAndStartsAgain) {
+    CHARACTER* ahead = Make(CHAR_SIDE_HOSTILE, 240, 200);  // score 32
+    CHARACTER* above = Make(CHAR_SIDE_HOSTILE, 200, 170);  // score 34
+    CHARACTER* aside = Make(CHAR_SIDE_HOSTILE, 232, 220);  // score 33
+    Make(CHAR_SIDE_NEUTRAL, 216, 200);                     // never a candidate
+    std::vector<CHARACTER*> visits;
+    CHARACTER* gaze = nullptr;
+    for (int press = 0; press < 5; ++press) {
+        gaze = CHAR_FindNextTarget(hero, gaze);
+        visits.push_back(gaze);
+    }
+    EXPECT_EQ(visits, (std::vector<CHARACTER*>{above, aside, ahead, above, aside}));
+    // Alone, the gaze target stays on itself.
+    for (CHARACTER* m : {above, aside}) CHARSYSTEM_Free(m);
+    EXPECT_EQ(CHAR_FindNextTarget(hero, ahead), ahead);
+    CHARSYSTEM_Free(ahead);
+    EXPECT_EQ(CHAR_FindNextTarget(hero, nullptr), nullptr);
+}
+
+TEST_F(Senses, AMonsterNoticesTheFirstEnemyWithinItsSight) {
+    CHARACTER* idler = Make(CHAR_SIDE_HOSTILE, 232, 200, aitest::kIdler);
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 264, 200);  // 8 steps from the hero
+    EXPECT_EQ(CHAR_LookAroundEnemy(idler), nullptr);       // never looks, however near
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), hero);
+    wolf->x = 272;                                         // 9 steps: out of sight 8
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), nullptr);
+    CHAR_SetAttribute(wolf, CHAR_ATTR_SIGHT, 9);
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), hero);
+    Status(hero, 6);                                       // hidden
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), nullptr);
+    // A party member looks for monsters the same way.
+    hero->nStateMask = 0;
+    EXPECT_EQ(CHAR_LookAroundEnemy(hero), idler);
+}
+
+TEST_F(Senses, FleeingStepsAwayAlongTheLargerAxisOrStands) {
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 232, 208);
+    CHAR_Flee(wolf, hero);
+    EXPECT_EQ(ActOf(wolf), aitest::kActWalk);
+    EXPECT_EQ(wolf->nDir, UTIL_DIR_RIGHT);
+    ASSERT_NE(wolf->pPathList, nullptr);
+    // Walled in on the right: it stands.
+    CHAR_RemovePath(wolf);
+    wolf->pAction = CHAR_FindAction(wolf, aitest::kActStand);
+    wolf->nDir = UTIL_DIR_DOWN;
+    for (int row = 11; row <= 14; ++row) MAP_nBaseInfo[row][15] = MAP_CELL_BLOCKED;
+    CHAR_Flee(wolf, hero);
+    EXPECT_EQ(ActOf(wolf), aitest::kActStand);
+    EXPECT_EQ(wolf->nDir, UTIL_DIR_DOWN);
+    // Below the threat it flees down.
+    wolf->x = 200;
+    wolf->y = 240;
+    CHAR_Flee(wolf, hero);
+    EXPECT_EQ(wolf->nDir, UTIL_DIR_DOWN);
+    EXPECT_EQ(ActOf(wolf), aitest::kActWalk);
+}
+
+TEST_F(Senses, StoppingCombatForgetsWhatTheCharacterHated) {
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 232, 200);
+    CHARACTER* bear = Make(CHAR_SIDE_HOSTILE, 248, 200);
+    PLAYER_pActivePlayer = nullptr;
+    HATESYSTEM_Add(wolf, hero, 10);
+    HATESYSTEM_Add(bear, wolf, 10);
+    HATESYSTEM_Add(wolf, bear, 10);
+    wolf->pTarget = hero;
+    wolf->pAction = wolf->pDefaultAttack;
+    CHAR_StopCombat(wolf);
+    EXPECT_EQ(wolf->nFlags & 4, 0);
+    EXPECT_EQ(HATESYSTEM_nCount, 1);  // only the bear's entry stays
+    EXPECT_EQ(HATESYSTEM_Find(bear, wolf), 0);
+    EXPECT_EQ(ActOf(wolf), aitest::kActStand);
+    EXPECT_EQ(wolf->pTarget, nullptr);
+}
+
+TEST_F(Senses, TheBossTargetingFollowsAggroSideAndStatus) {
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 232, 200);
+    CHARACTER* ally = Make(CHAR_SIDE_PLAYER, 184, 200);
+    CHARACTER* villager = Make(CHAR_SIDE_NEUTRAL, 184, 184);
+    // By aggro: the victim keeps its place within 10 %.
+    HATESYSTEM_Add(wolf, hero, 100);
+    HATESYSTEM_Add(wolf, ally, 109);
+    wolf->pTarget = hero;
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), hero);
+    HATESYSTEM_Add(wolf, ally, 1);
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), ally);
+    // Without entries its target, when it is an enemy.
+    HATESYSTEM_Initialize();
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), hero);
+    wolf->pTarget = villager;
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), nullptr);
+    // Confused: its target, even one that is no enemy.
+    Status(wolf, 5);
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        MATH_SetRandom(seed);
+        ASSERT_EQ(CHAR_FindTargetAsAI(wolf), villager);
+    }
+    // On the player's side: its enemy, the player's, or the party's attacker.
+    ally->nControl = CHAR_CONTROL_AI;
+    ally->pTarget = wolf;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), wolf);
+    ally->pTarget = nullptr;
+    hero->pTarget = wolf;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), wolf);
+    hero->pTarget = nullptr;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), nullptr);
+    PARTY_pChar[0] = hero;
+    CHARACTER* bear = Make(CHAR_SIDE_HOSTILE, 300, 300);
+    bear->pTarget = hero;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), bear);
+}
+
+}  // namespace
