@@ -128,6 +128,27 @@ void ReadStream(png_structp png, png_bytep dest, png_size_t length) {
 }
 
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// The largest image side decoded: the largest texture the device takes.
+constexpr uint32_t kMaxPngSide = 4096;
+// The most an ancillary chunk (a text, a colour profile) may make libpng allocate.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 1u << 20;
+
+// True when every chunk up to IEND declares no more bytes than the data has left after its
+// header. libpng takes a chunk's length on trust and allocates it before reading the chunk.
+bool PngChunksFit(const uint8_t* data, uint32_t size) {
+    uint32_t at = 8;  // after the signature
+    while (at <= size && size - at >= 8) {
+        const uint32_t length = (static_cast<uint32_t>(data[at]) << 24) | (static_cast<uint32_t>(data[at + 1]) << 16) |
+                                (static_cast<uint32_t>(data[at + 2]) << 8) | data[at + 3];
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        const uint32_t left = size - at - 8;
+        if (length > left) return false;
+        if (end || left - length < 4) break;
+        at += 8 + length + 4;
+    }
+    return true;
+}
 void PngWarning(png_structp, png_const_charp) {}
 
 // Converts the decoded rows into the record (libpng's error paths are not entered here).
@@ -844,8 +865,14 @@ int32_t DecodePNG1(SGL_DecodedImage* image, const uint8_t* data, int32_t size) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return 0;
     }
+    if (!PngChunksFit(data, static_cast<uint32_t>(size))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
     PngStream stream{data, size, 0};
     png_set_read_fn(png, &stream, ReadStream);
+    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     if (setjmp(png_jmpbuf(png))) {
         // Malformed or truncated data: no pixels.
         std::free(image->pixels);

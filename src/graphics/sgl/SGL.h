@@ -370,6 +370,7 @@ struct SGL_DecodedImage {
     uint8_t* pixels;
 };
 
-// Decodes PNG data into the record; 0 for a null record or data, a size below 1 or data
-// libpng rejects (the record is then left without pixels), else 1.
+// Decodes PNG data into the record; 0 for a null record or data, a size below 1, data libpng
+// rejects, a chunk longer than the data left or an image wider or higher than 4096 pixels (the
+// record is then left without pixels), else 1.
 int32_t DecodePNG1(SGL_DecodedImage* image, const uint8_t* data, int32_t size);
