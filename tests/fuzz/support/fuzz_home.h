@@ -1,0 +1,38 @@
+// The fuzz targets' surroundings: one temporary home folder per process with a bundle folder
+// of its own, emptied before every input, the engine pool, and the software screen that
+// drawing readers draw into.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzzsupport {
+
+// Points the application's folders at the process's temporary home (made on first use) and
+// empties its Documents, tmp and bundle folders.
+void FreshHome();
+// Writes a file of the bundle or of Documents; names are plain file names chosen by the target.
+void PutBundle(const std::string& name, std::string_view bytes);
+void PutDocument(const std::string& name, std::string_view bytes);
+// Full path of a Documents file.
+std::string DocumentPath(const std::string& name);
+// Stops the run (abort) when a file stands anywhere but in the home's Documents, Library and tmp
+// folders and the bundle: the reader let its input choose where to write.
+void ExpectWritesInsideHome(const char* reader);
+
+// A newly created, empty engine pool.
+void FreshPool();
+// Stops the run (abort) when pool blocks are still in use after the target freed what it took:
+// the reader lost pool memory, which would exhaust the game's pool over time.
+void ExpectPoolEmpty(const char* reader);
+
+// The software renderer on the CPU frame buffer (384 x 256), as the game's sprite screens use it.
+void OpenScreen();
+void CloseScreen();
+
+// The input cut at every "@part@" into at most max_parts pieces (the last takes the rest).
+std::vector<std::string_view> SplitParts(const uint8_t* data, size_t size, size_t max_parts);
+
+}  // namespace fuzzsupport
