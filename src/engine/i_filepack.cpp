@@ -18,6 +18,9 @@ uint32_t FILEPACK_nSize = 0;
 namespace {
 
 constexpr const char* kPackFile = "i_pack.dat";
+// The pack is written under this name and renamed over kPackFile once complete, so a start
+// stopped during the install leaves the last complete pack.
+constexpr const char* kPackTemp = "i_pack.dat.tmp";
 constexpr uint32_t kHeaderSize = 3;  // complete flag and entry count
 
 
@@ -51,7 +54,7 @@ bool FILEPACK_Create() {
         if (offsets == nullptr) return false;
         std::memset(offsets, 0, 4 * static_cast<size_t>(count));
     }
-    intptr_t h = FILE_Open(kPackFile, RZ_FS_WRITE, 1);
+    intptr_t h = FILE_Open(kPackTemp, RZ_FS_WRITE, 1);
     if (FILE_IsError(h)) {
         if (offsets != nullptr) MEM_Free(offsets);
         return false;
@@ -85,13 +88,16 @@ bool FILEPACK_Install(int32_t index) {
 }
 
 void FILEPACK_CreateComplete() {
-    if (!FILE_IsError(FILEPACK_hFile)) {
-        // The flag goes last, so a pack whose table could not be written never reads as complete.
-        if (write_table(FILEPACK_hFile, FILEPACK_nCount, FILEPACK_pOffset) && write_flag(FILEPACK_hFile, 1)) {
-            FILEPACK_bInstalled = 1;
-        }
+    // The flag goes last, so a pack whose table could not be written never reads as complete.
+    const bool complete = !FILE_IsError(FILEPACK_hFile) &&
+                          write_table(FILEPACK_hFile, FILEPACK_nCount, FILEPACK_pOffset) && write_flag(FILEPACK_hFile, 1);
+    const bool written = !FILE_IsError(FILEPACK_hFile);
+    FILEPACK_Destroy();  // closes the file
+    if (complete && FILE_Rename(kPackTemp, kPackFile)) {
+        FILEPACK_bInstalled = 1;
+    } else if (written) {
+        RZ_fsRemove(kPackTemp, 1);
     }
-    FILEPACK_Destroy();
 }
 
 bool FILEPACK_LoadMemory() {

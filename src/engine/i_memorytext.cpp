@@ -1,14 +1,11 @@
 #include "engine/i_memorytext.h"
 
-#include <cstdio>
-#include <string>
 
 #include "engine/i_exceldata.h"
 #include "engine/i_file.h"
 #include "engine/i_mem.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "platform/RZ_fs.h"
-#include "platform/RZ_helper.h"
 #include "shell/w_Extend.h"
 
 uint8_t* MEMORYTEXT_pData = nullptr;
@@ -56,11 +53,7 @@ bool store_language(uint32_t language) {
     MEM_WriteUint32(bytes, language);
     const bool written = FILE_WriteAll(h, bytes, 4) == 1;
     const bool closed = FILE_Close(h) == 0;
-    if (written && closed) {
-        const std::string from = GetFullPathName(kLangTypeTemp, RZ_AREA_DOCUMENTS);
-        const std::string to = GetFullPathName(kLangTypeFile, RZ_AREA_DOCUMENTS);
-        if (!from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0) return true;
-    }
+    if (written && closed && FILE_Rename(kLangTypeTemp, kLangTypeFile)) return true;
     RZ_fsRemove(kLangTypeTemp, 1);
     return false;
 }
