@@ -17,7 +17,6 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "graphics/i_snasys.h"
-#include "graphics/sgl/SGL_toWIPIC.h"
 #include "support/fuzz_home.h"
 
 namespace {
@@ -67,13 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FILEPACK_Destroy();
     FILEPACK_Reset();
-    MEMORYTEXT_Destroy();
-    EXCELDATA_FreeMemoryText(&MEMORYTEXT_pData_E, &MEMORYTEXT_nRecordCount_E);
-    MEMORYTEXT_Reset();
+    fuzzsupport::FreeTextTables();
     if (EXCELDATA_pData != nullptr) MEM_Free(EXCELDATA_pData);
     EXCELDATA_Reset();
     GAMELOADER_Reset();
-    SGL_SetLanguage(0);
     fuzzsupport::ExpectPoolEmpty("the install");
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/i_memorytext.h"
-#include "graphics/sgl/SGL_toWIPIC.h"
 #include "support/fuzz_home.h"
 
 namespace {
@@ -45,10 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GMAELOADER_LanguageSetting();
     ReadTexts();
 
-    MEMORYTEXT_Destroy();
-    EXCELDATA_FreeMemoryText(&MEMORYTEXT_pData_E, &MEMORYTEXT_nRecordCount_E);
-    MEMORYTEXT_Reset();
-    SGL_SetLanguage(0);
+    fuzzsupport::FreeTextTables();
     fuzzsupport::ExpectPoolEmpty("the text tables");
     return 0;
 }

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
 #include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
+#include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_paths.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
@@ -87,6 +89,13 @@ void ExpectPoolEmpty(const char* reader) {
     std::fprintf(stderr, "fuzz: %s left %d pool blocks (%u bytes) in use\n", reader, MEM_nCurChainCnt,
                  MEM_nUsedPoolSize);
     std::abort();
+}
+
+void FreeTextTables() {
+    MEMORYTEXT_Destroy();
+    EXCELDATA_FreeMemoryText(&MEMORYTEXT_pData_E, &MEMORYTEXT_nRecordCount_E);
+    MEMORYTEXT_Reset();
+    SGL_SetLanguage(0);
 }
 
 void OpenScreen() {

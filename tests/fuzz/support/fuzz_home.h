@@ -28,6 +28,9 @@ void FreshPool();
 // the reader lost pool memory, which would exhaust the game's pool over time.
 void ExpectPoolEmpty(const char* reader);
 
+// Frees both text tables and forgets them and the language, as at process start.
+void FreeTextTables();
+
 // The software renderer on the CPU frame buffer (384 x 256), as the game's sprite screens use it.
 void OpenScreen();
 void CloseScreen();
