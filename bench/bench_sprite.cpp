@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/i_filepack.h"
+#include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "graphics/i_graphic.h"
 #include "bench_support.h"
@@ -135,8 +136,7 @@ void setup() {
     FILEPACK_pMem = mem;
     FILEPACK_nSize = size;
     FILEPACK_bInstalled = 1;
-    SNASYS_Create();
-    for (int p = 0; p < SNASYS_PACK_COUNT; ++p) SNASYS_CreateGroup(p);
+    GAMELOADER_CreateSprites();
 }
 
 // 12 x 8 sprites of 32 x 32 cover the 384 x 256 screen.

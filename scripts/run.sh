@@ -7,6 +7,6 @@ mkdir -p "$home"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/velmar" --home "$home" --bundle "$build/bundle" "$@"
 else
-  echo "No display found: running headless for 50 frames (frames in $home/frames)."
-  exec "$build/velmar" --home "$home" --bundle "$build/bundle" --headless --frames 50 --dump "$home/frames" "$@"
+  echo "No display found: running headless for 90 frames, through loading to the title (frames in $home/frames)."
+  exec "$build/velmar" --home "$home" --bundle "$build/bundle" --headless --frames 90 --dump "$home/frames" "$@"
 fi

@@ -505,6 +505,12 @@ const uint8_t* EXCELDATA_GetRow(int32_t table, int32_t row) {
     return *t.data + static_cast<uint32_t>(row) * *t.size;
 }
 
+const uint8_t* EXCELDATA_GetRowSized(int32_t table, int32_t row, int32_t bytes) {
+    const uint8_t* r = EXCELDATA_GetRow(table, row);
+    if (r == nullptr || bytes > *kTables[table].size) return nullptr;
+    return r;
+}
+
 const uint8_t* MAPINFOBASE_GetRow(int32_t row) { return EXCELDATA_GetRow(EXCELDATA_MAPINFOBASE, row); }
 
 void EXCELDATA_Reset() {

@@ -471,6 +471,8 @@ int32_t EXCELDATA_LoadFullResource(const char* name, void** out);
 // Row of a table, or null when the table is unknown or not registered, its record size is 0, or
 // the row is not below its count.
 const uint8_t* EXCELDATA_GetRow(int32_t table, int32_t row);
+// Row of a table as EXCELDATA_GetRow, and null also when a record is shorter than bytes.
+const uint8_t* EXCELDATA_GetRowSized(int32_t table, int32_t row, int32_t bytes);
 // Row of the map table, or null when the row is outside the table.
 const uint8_t* MAPINFOBASE_GetRow(int32_t row);
 

@@ -6,6 +6,7 @@
 
 #include "engine/i_lzma.h"
 #include "engine/i_mem.h"
+#include "host/host_file.h"
 #include "platform/RZ_fs.h"
 #include "platform/RZ_helper.h"
 #include "platform/RZ_kernel.h"
@@ -83,6 +84,12 @@ uint32_t FILE_GetSizeFromHandle(intptr_t handle) {
 uint32_t FILE_GetFreeSpace() { return 102400000u; }
 
 bool FILE_IsExist(const char* name) { return RZ_fsIsExist(name, 1) == 0; }
+
+bool FILE_Replace(const char* name, const void* data, int32_t n) {
+    if (name == nullptr || name[0] == '\0' || n < 0 || (data == nullptr && n > 0)) return false;
+    const std::string path = GetFullPathName(name, RZ_AREA_DOCUMENTS);
+    return !path.empty() && host::file_replace(path, data, static_cast<size_t>(n));
+}
 
 void* RES_LoadToHeap(const char* name, uint32_t* size) {
     uint32_t len = 0;
@@ -167,8 +174,10 @@ bool FILE_Rename(const char* from, const char* to) {
     if (!is_local_name(from) || !is_local_name(to)) return false;
     const std::string source = GetFullPathName(from, RZ_AREA_DOCUMENTS);
     const std::string target = GetFullPathName(to, RZ_AREA_DOCUMENTS);
-    return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0;
+    return !source.empty() && !target.empty() && host::file_rename(source, target);
 }
+
+bool FILE_Remove(const char* name) { return is_local_name(name) && RZ_fsRemove(name, 1) == 0; }
 
 bool FILE_IsError(intptr_t result) { return result >= -999 && result <= -1; }
 

@@ -88,15 +88,19 @@ bool FILEPACK_Install(int32_t index) {
 }
 
 void FILEPACK_CreateComplete() {
+    if (FILE_IsError(FILEPACK_hFile)) {
+        FILEPACK_Destroy();
+        return;
+    }
     // The flag goes last, so a pack whose table could not be written never reads as complete.
-    const bool complete = !FILE_IsError(FILEPACK_hFile) &&
-                          write_table(FILEPACK_hFile, FILEPACK_nCount, FILEPACK_pOffset) && write_flag(FILEPACK_hFile, 1);
-    const bool written = !FILE_IsError(FILEPACK_hFile);
-    FILEPACK_Destroy();  // closes the file
-    if (complete && FILE_Rename(kPackTemp, kPackFile)) {
+    const bool complete = write_table(FILEPACK_hFile, FILEPACK_nCount, FILEPACK_pOffset) && write_flag(FILEPACK_hFile, 1);
+    const bool closed = FILE_Close(FILEPACK_hFile) == 0;
+    FILEPACK_hFile = -1;
+    FILEPACK_Destroy();
+    if (complete && closed && FILE_Rename(kPackTemp, kPackFile)) {
         FILEPACK_bInstalled = 1;
-    } else if (written) {
-        RZ_fsRemove(kPackTemp, 1);
+    } else {
+        FILE_Remove(kPackTemp);
     }
 }
 
@@ -153,7 +157,11 @@ bool FILEPACK_LoadMemory() {
 }
 
 void FILEPACK_Destroy() {
-    if (!FILE_IsError(FILEPACK_hFile)) FILE_Close(FILEPACK_hFile);
+    if (!FILE_IsError(FILEPACK_hFile)) {
+        // A pack still being written is unfinished: it goes, and the last complete pack stays.
+        FILE_Close(FILEPACK_hFile);
+        FILE_Remove(kPackTemp);
+    }
     FILEPACK_hFile = -1;
     if (FILEPACK_pOffset != nullptr) MEM_Free(FILEPACK_pOffset);
     FILEPACK_pOffset = nullptr;

@@ -24,12 +24,13 @@ extern uint32_t FILEPACK_nSize;
 bool FILEPACK_Create();
 // Appends pack entry index (the INSTALLBASE row that IMAGEFILEBASE row index names); true on success.
 bool FILEPACK_Install(int32_t index);
-// Writes the offsets and the complete flag, closes the pack (FILEPACK_Destroy) and puts it in
+// Writes the offsets and the complete flag, closes the pack, frees its table and puts it in
 // the place of i_pack.dat; FILEPACK_bInstalled is 1 when that succeeded.
 void FILEPACK_CreateComplete();
 // Loads the complete pack into the pool, checking its count and offsets against its size; true on success.
 bool FILEPACK_LoadMemory();
-// Closes the pack file if open and frees the offset table and the loaded pack.
+// Closes the pack file if open (removing the unfinished pack) and frees the offset table and the
+// loaded pack.
 void FILEPACK_Destroy();
 // Position in FILEPACK_pMem: the entry's start plus offset, or with raw set the offset alone
 // (an entry that is outside the pack or not installed starts at 0).

@@ -4,12 +4,45 @@
 #include <cstring>
 #include <string>
 
+#include "character/s_act.h"
+#include "character/s_buff.h"
+#include "character/s_character_location.h"
+#include "character/s_character_system.h"
+#include "character/s_charstate.h"
+#include "character/s_effect.h"
+#include "character/s_hate.h"
+#include "character/s_monster.h"
+#include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_file.h"
 #include "engine/i_filepack.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
+#include "engine/i_sound.h"
+#include "engine/main.h"
+#include "frontend/state_init.h"
+#include "frontend/state_title.h"
+#include "gamestate/gamestate_menu.h"
+#include "graphics/i_sgrp.h"
+#include "graphics/i_snasys.h"
+#include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
 #include "platform/RZ_fs.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_desc.h"
+#include "ui/s_ui_imgfont.h"
+#include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_npcbox.h"
+#include "ui/s_ui_textctrl2.h"
+#include "ui/s_ui_tipbox.h"
+#include "world/s_event.h"
+#include "world/s_gen.h"
+#include "world/s_item.h"
+#include "world/s_map.h"
+#include "world/s_maptrash.h"
+#include "world/s_npc.h"
+#include "world/s_objview.h"
+#include "world/s_quest.h"
 
 char* GAMELOADER_pText = nullptr;
 uint8_t GAMELOADER_bInstalled = 0;
@@ -20,7 +53,19 @@ constexpr const char* kSkippedName = "filetext.dat";
 constexpr int32_t kFailureFormatRow = 107;  // SYMBOLBASE row of the install failure message
 constexpr uint32_t kTrailerMark = 0xFF00FF00u;
 constexpr const char* kTempSuffix = ".tmp";  // a copy being written
+constexpr const char* kPackFile = "i_pack.dat";
 
+// The loading screen, in logical pixels: the spinner (unit 7 part 7, centred, one turn in 40
+// frames), the label image (part 4) and three dots (part 10), of which 1 to 3 are lit.
+constexpr int32_t kLoadingUnit = 7;
+constexpr int32_t kSpinnerPart = 7, kSpinnerX = 283, kSpinnerY = 202;
+constexpr uint32_t kSpinnerFrames = 40;
+constexpr int32_t kLabelPart = 4, kLabelX = 176, kLabelY = 245;
+constexpr int32_t kDotPart = 10, kDotX = 312, kDotStep = 5, kDotY = 245, kDotCount = 3, kDotDimmed = 50;
+// SYMBOLBASE row of the loader's label.
+constexpr int32_t kLabelRow = 129;
+// The last staged-loader step that does anything.
+constexpr int32_t kLastLoadStep = 32;
 
 // Writes the format text into dest with each "%d" replaced by number and "%%" by "%"; any other
 // "%" stands for itself, so a format text from data can never read arguments that are not there.
@@ -51,12 +96,26 @@ void set_text(const char* text) {
     std::snprintf(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, "%s", text);
 }
 
-// The loader message for a failing INSTALLBASE row.
-void report_failure(int32_t row) {
+// The text of a SYMBOLBASE row in the current language, or null.
+const char* symbol_text(int32_t row) {
+    const uint8_t* symbol = EXCELDATA_GetRow(EXCELDATA_SYMBOLBASE, row);
+    if (symbol == nullptr || SYMBOLBASE_nRecordSize < 2) return nullptr;
+    return MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(symbol)));
+}
+
+// True when the file is in Documents or in the bundle.
+bool file_exists(const char* name) { return FILE_IsExist(name) || RZ_fsIsExistEx(name, 1, 1) == 0; }
+
+// The loader message for a failing INSTALLBASE row, and the row's file on standard error.
+void report_failure(int32_t row, const char* name) {
+    if (name != nullptr) {
+        std::fprintf(stderr, "velmar: %s: could not be installed (%s)\n", name,
+                     file_exists(name) ? "damaged, or Documents cannot be written" : "missing from the bundle");
+    } else {
+        std::fprintf(stderr, "velmar: installation failed at row %d: the row names no file\n", static_cast<int>(row));
+    }
     if (GAMELOADER_pText == nullptr) return;
-    const uint8_t* symbol = EXCELDATA_GetRow(EXCELDATA_SYMBOLBASE, kFailureFormatRow);
-    const char* format = nullptr;
-    if (symbol != nullptr && SYMBOLBASE_nRecordSize >= 2) format = MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(symbol)));
+    const char* format = symbol_text(kFailureFormatRow);
     if (format == nullptr) {
         set_text("ERROR");
         return;
@@ -64,10 +123,105 @@ void report_failure(int32_t row) {
     format_message(GAMELOADER_pText, format, row);
 }
 
+// An install that fails part-way leaves no half-written file behind: the pack is closed and
+// removed, and so is the file whose copy failed. The next start installs everything again.
+void discard_install(const char* failed_copy) {
+    FILEPACK_Destroy();
+    FILE_Remove(kPackFile);
+    if (failed_copy != nullptr) FILE_Remove(failed_copy);
+}
+
 }  // namespace
 
-// Least form until the staged loader lands.
-void GAMELOADER_FlushProgress(const char*, int32_t) {}
+bool GAMELOADER_ProcessPreLoad() {
+    GAMELOADER_pText = static_cast<char*>(MEM_Malloc(GAMELOADER_TEXT_SIZE));
+    if (GAMELOADER_pText == nullptr) return false;
+    GAMELOADER_pText[0] = '\0';
+    return true;
+}
+
+void GAMELOADER_ReportFile(const char* name, bool show) {
+    if (name == nullptr) return;
+    const char* problem = file_exists(name) ? "the file is damaged" : "the file is missing";
+    std::fprintf(stderr, "velmar: %s: %s\n", name, problem);
+    if (!show) return;
+    if (GAMELOADER_pText == nullptr && !GAMELOADER_ProcessPreLoad()) return;
+    std::snprintf(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, "%s: %s", name, problem);
+}
+
+void GAMELOADER_FlushProgress(const char*, int32_t mode) {
+    GRPX_Start();
+    DrawTitleBackground();
+    if (mode != -1) {
+        SGL_Texture* unit = IMGSYS_GetGroup(kLoadingUnit);
+        const int32_t rotate = GRPX_Rotate;
+        GRPX_Rotate = static_cast<int32_t>(g_nGlobalFrame % kSpinnerFrames) * (360 / kSpinnerFrames);
+        GRPX_DrawPart(unit, kSpinnerX, kSpinnerY, IMGSYS_GetLoc(kLoadingUnit, kSpinnerPart), 2, 1, 0);
+        GRPX_Rotate = rotate;
+        GRPX_DrawPart(unit, kLabelX, kLabelY, IMGSYS_GetLoc(kLoadingUnit, kLabelPart), 0, 1, 0);
+        const IMGLOC* dot = IMGSYS_GetLoc(kLoadingUnit, kDotPart);
+        for (int32_t i = 0; i < kDotCount; ++i) GRPX_DrawPart(unit, kDotX + kDotStep * i, kDotY, dot, 0, 1, kDotDimmed);
+        const int32_t lit = (INITSTATE_FrameCnt % kDotCount + kDotCount) % kDotCount + 1;
+        for (int32_t i = 0; i < lit; ++i) GRPX_DrawPart(unit, kDotX + kDotStep * i, kDotY, dot, 0, 1, 0);
+    }
+    GRPX_End();
+}
+
+int32_t GAMELOADER_CreateSprites() {
+    const int32_t created = SNASYS_Create();
+    for (int32_t i = 0; i < SNASYS_PACK_COUNT; ++i) {
+        SGRP_Initialize(&SNASYS_groupSprite[i]);
+        SGRP_Initialize(&SNASYS_groupFrame[i]);
+        SGRP_Initialize(&SNASYS_groupAnimation[i]);
+        SGRP_Initialize(&SNASYS_groupCostume[i]);
+        SNASYS_CreateGroup(i);
+    }
+    return created;
+}
+
+int32_t GAMELOADER_ProcessLoad() {
+    const int32_t step = INITSTATE_LoadFrameCnt;
+    if (step < 0 || step > kLastLoadStep) return 1;
+    int32_t mode = 0;
+    int32_t unit = -1;  // the image unit the step loads
+    switch (step) {
+    case 2: GAMELOADER_CreateSprites(); break;
+    case 3: IMGFONT_Create(); mode = 1; break;
+    case 4: DESC_Initialize(); OBJVIEWPOOL_Create(); break;
+    case 5: CHARSYSTEM_Create(); break;
+    case 6: MAPSYSTEM_Create(); ACTSYSTEM_Create(); break;
+    case 7: ITEMSYSTEM_Create(); break;
+    case 8: BUFFSYSTEM_Create(); break;
+    case 9: HATESYSTEM_Create(); PATHPOOL_Create(); break;
+    case 10: LISTBOXPOOL_Create(); CHARSTATEPOOL_Create(); break;
+    case 11: EFFECTSYSTEM_Create(); break;
+    case 12: MONSYSTEM_Create(); GOBJSYSTEM_Create(); mode = 1; break;
+    case 13: ASSYSTEM_Create(); EVTSYSTEM_Create(); break;
+    case 14: QUESTSYSTEM_Create(); break;
+    case 15: NPCSYSTEM_Create(); INSTANTMSGSYSTEM_Create(); break;
+    case 17: TIPBOX_Create(&GAMEMENU_TipBox); break;
+    case 18: SOUNDSYSTEM_Create(); break;
+    case 19: GENSYSTEM_Create(); break;
+    case 20: CHARLOCSYSTEM_Create(); break;
+    case 21: MAPTRASHSYSTEM_Create(); break;
+    case 22: NAMEHIDESYSTEM_Create(); break;
+    case 24: DROPSYSTEM_Create(); break;
+    case 26: PLAYUI_Create(); break;
+    case 27: TEXTCTRLSYSTEM2_Create(); break;
+    case 30: unit = 2; break;
+    case 31: unit = 1; break;
+    case 32: unit = 6; break;
+    default: break;  // 0, 1, 16, 23, 25, 28 and 29 only draw
+    }
+    if (unit >= 0) IMGSYS_UnitLoad(unit);
+    if (step == kLastLoadStep) POS_Initialize();
+    GAMELOADER_FlushProgress(mode == 1 ? symbol_text(kLabelRow) : nullptr, mode);
+    if (unit >= 0 && IMGSYS_GetGroup(unit) == nullptr) {
+        GAMELOADER_ReportFile(gImgUIFileName[unit], true);
+        return 0;
+    }
+    return 1;
+}
 
 bool GAMELOADER_Install(const char* name, int32_t decompress) {
     if (name == nullptr) return false;
@@ -87,32 +241,41 @@ bool GAMELOADER_Install(const char* name, int32_t decompress) {
             done = written && closed && FILE_Rename(temp.c_str(), name);
         }
     }
-    if (!done && FILE_IsExist(temp.c_str())) RZ_fsRemove(temp.c_str(), 1);
+    if (!done) FILE_Remove(temp.c_str());
     return done;
 }
 
 bool GAMELOADER_ProcessInstall() {
     GAMELOADER_FlushProgress(nullptr, 0);
     if (GAMELOADER_bInstalled != 0) return true;
-    if (!FILEPACK_Create()) return false;
+    if (!FILEPACK_Create()) {
+        std::fprintf(stderr, "velmar: %s: could not be written in Documents\n", kPackFile);
+        discard_install(nullptr);
+        set_text("ERROR");
+        return false;
+    }
     int32_t entry = 0;
     for (int32_t r = 0; r < INSTALLBASE_nRecordCount; ++r) {
         const uint8_t* row = EXCELDATA_GetRow(EXCELDATA_INSTALLBASE, r);
         const char* name = nullptr;
         if (row != nullptr && INSTALLBASE_nRecordSize >= 7) name = MEMORYTEXT_GetText_E(static_cast<int32_t>(MEM_ReadUint16(row)));
         bool ok = name != nullptr;
+        bool copied = false;
         if (ok) {
             if (std::strcmp(name, kSkippedName) == 0) continue;
             const uint32_t flags = MEM_ReadUint8(row + 6);
-            ok = (flags & 2) != 0 ? FILEPACK_Install(entry++) : GAMELOADER_Install(name, static_cast<int32_t>(flags & 1));
+            copied = (flags & 2) == 0;
+            ok = copied ? GAMELOADER_Install(name, static_cast<int32_t>(flags & 1)) : FILEPACK_Install(entry++);
         }
         if (!ok) {
-            report_failure(r);
+            report_failure(r, name);
+            discard_install(copied ? name : nullptr);
             return false;
         }
     }
     FILEPACK_CreateComplete();
     if (FILEPACK_LoadMemory()) return true;
+    GAMELOADER_ReportFile(kPackFile, false);
     set_text("ERROR");
     return false;
 }

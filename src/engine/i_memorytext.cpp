@@ -1,6 +1,5 @@
 #include "engine/i_memorytext.h"
 
-
 #include "engine/i_exceldata.h"
 #include "engine/i_file.h"
 #include "engine/i_mem.h"
@@ -17,7 +16,6 @@ uint32_t g_LangTypeInfo = 0;
 namespace {
 
 constexpr const char* kLangTypeFile = "langtype.dat";
-constexpr const char* kLangTypeTemp = "langtype.dat.tmp";
 constexpr const char* kIndependentFile = "memorytext_e.dat";
 
 // Text file of each language value 0 to 5.
@@ -45,17 +43,11 @@ bool texts_valid(const uint8_t* image, uint32_t size, uint16_t count) {
     return true;
 }
 
-// Replaces langtype.dat with the 4 bytes of the language through a temporary file and a rename.
+// Replaces langtype.dat with the 4 bytes of the language.
 bool store_language(uint32_t language) {
-    intptr_t h = FILE_Open(kLangTypeTemp, RZ_FS_WRITE, 1);
-    if (FILE_IsError(h)) return false;
     uint8_t bytes[4];
     MEM_WriteUint32(bytes, language);
-    const bool written = FILE_WriteAll(h, bytes, 4) == 1;
-    const bool closed = FILE_Close(h) == 0;
-    if (written && closed && FILE_Rename(kLangTypeTemp, kLangTypeFile)) return true;
-    RZ_fsRemove(kLangTypeTemp, 1);
-    return false;
+    return FILE_Replace(kLangTypeFile, bytes, 4);
 }
 
 const char* lookup(const uint8_t* image, uint16_t count, int32_t id) {
@@ -133,13 +125,13 @@ bool GMAELOADER_LanguageSetting() {
         }
     }
     GMAELOADER_LanguageLoad(g_LangTypeInfo);
-    return MEMORYTEXT_Create_E(kIndependentFile);
+    return MEMORYTEXT_Create_E(MEMORYTEXT_GetFileName(-1));
 }
 
 void GMAELOADER_LanguageLoad(uint32_t language) {
     MEMORYTEXT_Destroy();
     const uint32_t used = language >= 1 && language <= 5 ? language : 0;
-    MEMORYTEXT_Create(kLanguageFiles[used]);
+    MEMORYTEXT_Create(MEMORYTEXT_GetFileName(static_cast<int32_t>(used)));
     SGL_SetLanguage(static_cast<int32_t>(used));
 }
 
@@ -152,6 +144,11 @@ void GMAELOADER_SetLanguage(int32_t language) {
 }
 
 uint32_t GetConfigLanguage() { return g_LangTypeInfo; }
+
+const char* MEMORYTEXT_GetFileName(int32_t language) {
+    if (language == -1) return kIndependentFile;
+    return kLanguageFiles[language >= 1 && language <= 5 ? language : 0];
+}
 
 void MEMORYTEXT_Reset() {
     MEMORYTEXT_pData = nullptr;

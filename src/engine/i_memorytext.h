@@ -47,6 +47,9 @@ void GMAELOADER_LanguageLoad(uint32_t language);
 void GMAELOADER_SetLanguage(int32_t language);
 // The current language, g_LangTypeInfo.
 uint32_t GetConfigLanguage();
+// The text file of a language (English for values outside 0 to 5); -1 names the
+// language-independent file.
+const char* MEMORYTEXT_GetFileName(int32_t language);
 
 // Forgets both tables and sets the language back to 0 (tests); frees nothing.
 void MEMORYTEXT_Reset();

@@ -1,6 +1,7 @@
 // Engine utilities.
 #include "engine/i_util.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/i_file.h"
@@ -27,14 +28,6 @@ int32_t UTIL_Divide(uint32_t x, int32_t y) {
     return sx / y;
 }
 
-// Copies text into a log-safe form: the same length, every character hidden.
-void UTIL_Mask(const char* text, char* out, size_t outSize) {
-    size_t n = std::strlen(text);
-    if (n >= outSize) n = outSize - 1;
-    std::memset(out, '*', n);
-    out[n] = 0;
-}
-
 // 1 when the text is 5 to 15 decimal digits.
 int32_t UTIL_IsPhoneNumberText(const char* text) {
     size_t n = 0;
@@ -56,6 +49,14 @@ void UTIL_ReadPhoneProperty(char* buffer) {
 const char UTIL_NO_PHONE_NUMBER[] = "00000000000";
 
 }  // namespace
+
+void UTIL_Mask(const char* text, char* out, size_t outSize) {
+    if (out == nullptr || outSize == 0) return;
+    size_t n = text == nullptr ? 0 : std::strlen(text);
+    if (n >= outSize) n = outSize - 1;
+    std::memset(out, '*', n);
+    out[n] = 0;
+}
 
 // Characters and geometry.
 
@@ -214,6 +215,20 @@ uint32_t UTIL_SetBitValue(uint32_t value, int32_t high, int32_t low, uint32_t fi
     const uint32_t mask = UTIL_BitMask(high, low);
     if (mask == 0) return value;
     return (value & ~mask) | ((field << low) & mask);
+}
+
+void UTIL_SetRect(UTILRECT* rect, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    if (rect != nullptr) *rect = UTILRECT{x, y, w, h};
+}
+
+void UTIL_AddRect(UTILRECT* rect, const UTILRECT* other) {
+    if (rect == nullptr || other == nullptr) return;
+    const uint64_t right = std::max<uint64_t>(uint64_t{rect->x} + rect->w, uint64_t{other->x} + other->w);
+    const uint64_t bottom = std::max<uint64_t>(uint64_t{rect->y} + rect->h, uint64_t{other->y} + other->h);
+    rect->x = std::min(rect->x, other->x);
+    rect->y = std::min(rect->y, other->y);
+    rect->w = static_cast<uint32_t>(right - rect->x);
+    rect->h = static_cast<uint32_t>(bottom - rect->y);
 }
 
 int32_t UTIL_AddUniqueToArray(uint32_t* array, int32_t* count, int32_t capacity, uint32_t value) {

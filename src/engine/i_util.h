@@ -2,6 +2,7 @@
 // bit fields, decimal text, dice, text shortening and ownership, whole-file reads, sprite lists
 // from the bundle and the device number.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct SPRITE;
@@ -15,6 +16,14 @@ struct RECT {
     int16_t top;
     int16_t right;
     int16_t bottom;
+};
+
+// A rectangle of whole tiles: corner and size.
+struct UTILRECT {
+    uint32_t x;
+    uint32_t y;
+    uint32_t w;
+    uint32_t h;
 };
 
 // Size of the device-number text, and of the device text kept for the shop.
@@ -45,6 +54,11 @@ int32_t UTIL_GetIntersectionArea(const RECT* a, const RECT* b);
 int32_t UTIL_GetRectDistance(const RECT* a, const RECT* b);
 // Direction from rectangle a to rectangle b.
 int32_t UTIL_GetRectDirection(const RECT* a, const RECT* b);
+
+// Fills a tile rectangle.
+void UTIL_SetRect(UTILRECT* rect, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+// Grows a tile rectangle to the smallest one holding both.
+void UTIL_AddRect(UTILRECT* rect, const UTILRECT* other);
 
 // Value operation of the game tables: 1 set, 2 add, 3 subtract, 4 multiply, 5 divide, 6 per-mille
 // share, 7 raise and 8 lower by per mille, 9 power; any other code leaves a.
@@ -96,5 +110,7 @@ int32_t UTIL_LoadPhoneNumber(char* buffer);
 char* UTIL_GetPhoneNumber();
 // The device text, read from the device on the first call.
 char* UTIL_GetUDID();
+// Copies text into a form safe for the log: the same length, every character hidden.
+void UTIL_Mask(const char* text, char* out, size_t outSize);
 // Clears the device number and device text as at process start (tests).
 void UTIL_Reset();

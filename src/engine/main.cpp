@@ -20,7 +20,7 @@
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_mixture.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_store.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_font.h"
@@ -59,6 +59,7 @@ uint64_t CHECKTIME_nCurrentTime;
 uint64_t CHECKTIME_nLastInputTime;
 uint32_t CHECKTIME_nUnitTick;
 uint32_t g_nGlobalFrame;
+uint32_t g_nGlobalCoolTimeCount;
 
 namespace {
 const uint64_t kPlayIdleMs = 600000;     // ten minutes without input in play opens the menu
@@ -415,4 +416,5 @@ void Main_Reset() {
     CHECKTIME_nLastInputTime = 0;
     CHECKTIME_nUnitTick = 0;
     g_nGlobalFrame = 0;
+    g_nGlobalCoolTimeCount = 0;
 }

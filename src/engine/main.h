@@ -17,6 +17,7 @@ extern uint64_t CHECKTIME_nCurrentTime;    // clock sampled at the start of the 
 extern uint64_t CHECKTIME_nLastInputTime;  // time of the last touch (ms)
 extern uint32_t CHECKTIME_nUnitTick;       // frame after which the next idle check runs
 extern uint32_t g_nGlobalFrame;            // frames run so far
+extern uint32_t g_nGlobalCoolTimeCount;    // play frames since the game was started or resumed
 
 // Entry functions called by the application shell.
 int DelegateCall_startClet();

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+extern uint8_t CREATECHARACTER_nFocusClass;  // the class chosen on the screen
+
 int32_t STATEMAINMENU_EnterSelectClass();
 int32_t STATEMAINMENU_ExitSelectClass();
 int32_t STATEMAINMENU_ProcessSelectClass();

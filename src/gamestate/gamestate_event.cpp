@@ -8,3 +8,8 @@ int32_t IsInAtChoiceButton(int32_t event, uint32_t x, uint32_t y) {
     host::trace("IsInAtChoiceButton", event, x, y);
     return 0;
 }
+
+void GAMESTATE_EnterEvent() { host::trace("GAMESTATE_EnterEvent"); }
+void GAMESTATE_ExitEvent() { host::trace("GAMESTATE_ExitEvent"); }
+void GAMESTATE_ProcessEvent() { host::trace("GAMESTATE_ProcessEvent"); }
+void GAMESTATE_DrawEvent() { host::trace("GAMESTATE_DrawEvent"); }

@@ -2,8 +2,17 @@
 #pragma once
 #include <cstdint>
 
-// The NPC talk screen's layout; bit 0 of the first word: open.
-struct NPCPOPUP {
-    uint32_t nFlags;
-};
+#include "ui/s_ui_popupmsg.h"
+
+// The NPC talk screen's layout; bit 0 of nFlags: open.
+typedef PopupLayout NPCPOPUP;
 extern NPCPOPUP NPCPopup;
+// Sub-state handlers.
+void GAMESTATE_EnterNPC();
+void GAMESTATE_ExitNPC();
+void GAMESTATE_DrawNPC();
+void GAMESTATE_PressKeyNPC(int32_t key);
+void GAMESTATE_EnterNPCQuest();
+void GAMESTATE_ExitNPCQuest();
+void GAMESTATE_DrawNPCQuest();
+void GAMESTATE_PressKeyNPCQuest(int32_t key);

@@ -4,3 +4,8 @@
 #include "host/host_trace.h"
 
 void GAMESATE_TouchStore(uint32_t x, uint32_t y) { host::trace("GAMESATE_TouchStore", x, y); }
+
+void GAMESTATE_EnterStore() { host::trace("GAMESTATE_EnterStore"); }
+void GAMESTATE_ExitStore() { host::trace("GAMESTATE_ExitStore"); }
+void GAMESTATE_DrawStore() { host::trace("GAMESTATE_DrawStore"); }
+void GAMESTATE_PressKeyStore(int32_t key) { host::trace("GAMESTATE_PressKeyStore", key); }

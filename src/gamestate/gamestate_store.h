@@ -4,3 +4,8 @@
 
 // A touch press in the store.
 void GAMESATE_TouchStore(uint32_t x, uint32_t y);
+// Sub-state handlers.
+void GAMESTATE_EnterStore();
+void GAMESTATE_ExitStore();
+void GAMESTATE_DrawStore();
+void GAMESTATE_PressKeyStore(int32_t key);

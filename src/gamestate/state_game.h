@@ -1,7 +1,35 @@
-// Top-level state 8: the running game.
+// Top-level state 8, the running game, and the switch among its sub-states: each sub-state is a
+// set of enter, exit, process, draw and key handlers, and every frame runs the current one's key,
+// process and draw handlers.
 #pragma once
 #include <cstdint>
 
+typedef void (*GAMESTATE_Handler)();
+typedef void (*GAMESTATE_KeyHandler)(int32_t key);
+
+enum { GAMESTATE_COUNT = 52 };  // sub-state numbers 0 to 51; 2 to 51 are used
+
+extern int32_t GAMESTATE_nState;  // the current sub-state
+extern GAMESTATE_Handler GAMESTATE_fpEnter;
+extern GAMESTATE_Handler GAMESTATE_fpExit;
+extern GAMESTATE_Handler GAMESTATE_fpProcess;
+extern GAMESTATE_Handler GAMESTATE_fpDraw;
+extern GAMESTATE_KeyHandler GAMESTATE_fpPressKey;
+extern uint8_t isStateChanged;          // set by an Enter handler that switched again itself
+extern uint8_t GAMESTATE_bNetworkMode;  // bit 0: network play (never switched on)
+
+// Switches to sub-state n: old exit, handlers of n, its enter; n is recorded unless the enter
+// switched again.
+void GAMESTATE_SetState(int32_t n);
+// The three steps of a frame.
+void GAMESTATE_PressKey();
+void GAMESTATE_Process();
+void GAMESTATE_Draw();
+void GAMESTATE_SetNetworkModeOff();
+// Back to no sub-state and no handlers (tests).
+void GAMESTATE_Reset();
+
+// The handlers of top-level state 8.
 int32_t STATE_EnterGame();
 int32_t STATE_ExitGame();
 int32_t STATE_ProcessGame();

@@ -15,11 +15,12 @@ struct NumberKey {
     int low, high;
 };
 // The screen's sides in points and the scale are bounded so that every size derived from them
-// (pixel sides, a frame's bytes) fits a 32-bit int.
+// (pixel sides, a frame's bytes) fits a 32-bit int; the network kind is any positive number.
 const NumberKey kNumberKeys[] = {
     {"screen_width", &DeviceProfile::screen_width, 1, kDeviceMaxSide},
     {"screen_height", &DeviceProfile::screen_height, 1, kDeviceMaxSide},
     {"scale", &DeviceProfile::scale, 1, kDeviceMaxScale},
+    {"network_kind", &DeviceProfile::network_kind, 1, 100000},
 };
 
 // A text setting, taken as it stands.
@@ -32,6 +33,7 @@ const TextKey kTextKeys[] = {
     {"machine", &DeviceProfile::machine},
     {"system_version", &DeviceProfile::system_version},
     {"preferred_language", &DeviceProfile::preferred_language},
+    {"country", &DeviceProfile::country},
     {"mac_interface", &DeviceProfile::mac_interface},
     {"mac_address", &DeviceProfile::mac_address},
     {"vendor_id", &DeviceProfile::vendor_id},

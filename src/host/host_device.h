@@ -17,11 +17,13 @@ struct DeviceProfile {
     std::string machine = "iPhone5,2";       // the kernel's machine name
     std::string system_version = "6.1";      // OS version text, reported the phone's way
     std::string preferred_language = "en";   // first preferred language code, e.g. "en", "ko", "zh-Hans"
+    std::string country = "US";              // the locale's country code, empty when it has none
     std::string mac_interface = "en0";       // network interface whose address is the device's MAC
     std::string mac_address;                 // when set, used instead of reading the interface
     std::string vendor_id = "6B1C2A52-3E61-4F07-9A7B-0D6D1C0F2A11";
     std::string advertising_id = "00000000-0000-0000-0000-000000000000";
     std::string phone_number;                // the formatted phone number, empty when unknown
+    int network_kind = 3;                    // the active network: 1 none, 2 mobile data, 3 Wi-Fi
 
     bool is_pad() const { return model.rfind("iPad", 0) == 0; }
     int pixel_width() const { return screen_width * scale; }

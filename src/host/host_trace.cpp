@@ -8,8 +8,8 @@ std::vector<TraceEntry>& entries() {
 }
 }  // namespace
 
-void trace(const char* name, long a, long b, long c) {
-    if (entries().size() < 4096) entries().push_back(TraceEntry{name, a, b, c});
+void trace(const char* name, long a, long b, long c, long d, long e) {
+    if (entries().size() < 4096) entries().push_back(TraceEntry{name, a, b, c, d, e});
 }
 
 std::vector<TraceEntry> trace_take() {

@@ -8,6 +8,6 @@ void NW_Disconnect() {
     if (NW_fpDisconnectNextTask) NW_fpDisconnectNextTask();
 }
 void NW_Destroy() { NW_nState = 0; }
-void NW_PopupNetworkError(int32_t) {}
-void NW_PopupSaveNoKey(int32_t) {}
-void NW_NoKeyInput(int32_t) {}
+void NW_PopupNetworkError(uint64_t) {}
+void NW_PopupSaveNoKey(uint64_t) {}
+void NW_NoKeyInput(uint64_t) {}

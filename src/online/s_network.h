@@ -8,8 +8,8 @@ extern NW_Task NW_fpDisconnectNextTask;  // run by NW_Disconnect after disconnec
 void NW_Disconnect();
 void NW_Destroy();
 // Close callback of the network error box.
-void NW_PopupNetworkError(int32_t param);
+void NW_PopupNetworkError(uint64_t param);
 // Yes callback of the save-or-leave box: saves, then NW_NoKeyInput.
-void NW_PopupSaveNoKey(int32_t param);
+void NW_PopupSaveNoKey(uint64_t param);
 // No callback of the save-or-leave box.
-void NW_NoKeyInput(int32_t param);
+void NW_NoKeyInput(uint64_t param);

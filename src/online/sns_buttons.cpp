@@ -10,3 +10,4 @@ int32_t NRV_SNSTouchEvent(int32_t x, int32_t y) {
     return 0;
 }
 void NRV_SNSDestroy() {}
+void NRV_SNSCreate() {}

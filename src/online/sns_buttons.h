@@ -8,3 +8,5 @@ int32_t NRV_SNSStartON();
 int32_t NRV_SNSTouchEvent(int32_t x, int32_t y);
 void NRV_SNSDestroy();
 extern uint8_t NRV_SNSShown;  // the buttons are shown
+// Sets up the three social buttons and their module.
+void NRV_SNSCreate();

@@ -1,7 +1,6 @@
 #include "platform/RZ_kernel.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -14,8 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/host_device.h"
+#include "host/host_net.h"
 #include "host/host_runloop.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_helper.h"
@@ -144,7 +145,8 @@ int32_t RZ_knlGetSystemProperty(const char* key, char* buf, int32_t len) {
         return copy_value(dev.machine, buf, len);
     }
     if (k == "SYSTEMVERSION") {
-        std::string v = theApp ? theApp->applicationVersion()->getOsVersion() : dev.system_version;
+        const ApplicationVersion* version = theApp ? theApp->applicationVersion() : nullptr;
+        std::string v = version ? version->getOsVersion() : dev.system_version;
         return copy_value(v.substr(0, 255), buf, len);
     }
     if (k == "MACADDRESS") return GetMacAddress(buf, len);
@@ -198,7 +200,7 @@ int32_t RZ_knlGetResource(intptr_t id, void* buf, int32_t len) {
 
 // ---- Platform start-up ----
 
-int InitializeAppEx(void* instance, const RZ_GraphicConf* graphic, const RZ_SoundConf* sound,
+int InitializeAppEx(void* instance, const RZ_GraphicConf* graphic, RZ_SoundConf* sound,
                     const RZ_AppConf* app) {
     if (theApp) UninitializeApp();
     if (graphic == nullptr || sound == nullptr) return 0;
@@ -274,17 +276,9 @@ int32_t RZ_netSocketConnectByAddr(RZ_NetSocket* socket, const char* host, uint16
 int32_t RZ_netGetHostAddrInternal(void*, const char* host, RZ_NetSocketCallback callback, void*,
                                   int synchronous) {
     if (host == nullptr || (callback == nullptr && !synchronous)) return RZ_ERR_BAD_PARAM;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* res = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &res) != 0 || res == nullptr) return -1;
-    int32_t result = -1;
-    if (res->ai_addr && res->ai_family == AF_INET)
-        result = static_cast<int32_t>(reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr.s_addr);
-    freeaddrinfo(res);
-    return result;
+    std::vector<uint32_t> addresses;
+    if (!host::resolve_host(host, &addresses) || addresses.empty()) return -1;
+    return static_cast<int32_t>(addresses[0]);
 }
 
 int32_t RZ_mdaGetErrorFromSoundSystemError(int32_t code) {

@@ -54,7 +54,7 @@ intptr_t RZ_knlGetResourceID(const char* name, uint32_t* size);
 int32_t RZ_knlGetResource(intptr_t id, void* buf, int32_t len);
 
 // Platform start-up and the application singleton.
-int InitializeAppEx(void* instance, const RZ_GraphicConf* graphic, const RZ_SoundConf* sound,
+int InitializeAppEx(void* instance, const RZ_GraphicConf* graphic, RZ_SoundConf* sound,
                     const RZ_AppConf* app);
 void UninitializeApp();
 void SetMainWindow(void* window);

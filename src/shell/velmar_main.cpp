@@ -1,31 +1,37 @@
 // velmar: starts the platform layer and the applet the way the application delegate does, and
 // runs the main run loop in a window, or headless.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/i_appinfo.h"
+#include "engine/m_state.h"
 #include "engine/main.h"
+#include "frontend/state_init.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
-#include "graphics/w_Graphic.h"
 #include "host/host_device.h"
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
+#include "host/host_sound.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
+#include "shell/run_script.h"
+#include "shell/startup_records.h"
+#include "shell/velmargl2AppDelegate.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
-// The software frame buffer of the default resolution setting.
-const int32_t kFrameBufferWidth = 384;
-const int32_t kFrameBufferHeight = 256;
 void on_signal(int) { g_signalled = 1; }
 
 struct Options {
@@ -37,7 +43,11 @@ struct Options {
     bool virtual_clock = false;
     std::string dump;
     long dump_every = 15;
+    std::string script;
 };
+
+// The largest run script read.
+constexpr std::streamsize kMaxScriptBytes = 4 << 20;
 
 void usage() {
     std::printf(
@@ -49,7 +59,8 @@ void usage() {
         "  --frames N         stop after N frames\n"
         "  --virtual-clock    run on a virtual clock that jumps to the next timer\n"
         "  --dump DIR         write frames as PNG files into DIR\n"
-        "  --dump-every N     write every Nth frame (default 15)\n");
+        "  --dump-every N     write every Nth frame (default 15)\n"
+        "  --script FILE      hand in the keys and touches of a run script at their frames\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -76,6 +87,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--virtual-clock") o.virtual_clock = true;
         else if (a == "--dump") ok = value(o.dump);
         else if (a == "--dump-every") ok = number(o.dump_every) && o.dump_every > 0;
+        else if (a == "--script") ok = value(o.script);
         else if (a == "--help" || a == "-h") { usage(); std::exit(0); }
         else ok = false;
         if (!ok) {
@@ -131,6 +143,42 @@ private:
     }
 };
 
+// Reads the run script; false with a message on standard error.
+bool load_script(const std::string& path, std::vector<RunScriptEvent>* events) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "velmar: cannot read the run script '%s'\n", path.c_str());
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), kMaxScriptBytes + 1);
+    if (in.gcount() > kMaxScriptBytes) {
+        std::fprintf(stderr, "velmar: the run script '%s' is larger than 4 MiB\n", path.c_str());
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    std::string error;
+    if (!RunScript_Parse(text, events, &error)) {
+        std::fprintf(stderr, "velmar: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Hands the script's events that are due once frames frames have run to the shell, as the window
+// would: touches in device pixels.
+void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32_t frames, Shell& shell,
+                 int scale) {
+    for (; *next < events.size() && events[*next].nFrame <= frames; ++*next) {
+        const RunScriptEvent& e = events[*next];
+        if (e.nEvent == RUNSCRIPT_KEY_PRESS || e.nEvent == RUNSCRIPT_KEY_RELEASE) {
+            shell.on_key(e.nEvent, e.a);
+        } else {
+            shell.on_touch(e.nEvent, e.a * scale, e.b * scale);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +186,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, opt)) return 2;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    if (!opt.bundle.empty() && !std::filesystem::is_directory(opt.bundle)) {
+        std::fprintf(stderr, "velmar: the bundle folder '%s' does not exist\n", opt.bundle.c_str());
+        return 1;
+    }
     if (!host::paths_init(opt.home, opt.bundle)) {
         std::fprintf(stderr, "velmar: cannot use the home folder '%s'\n", opt.home.c_str());
         return 1;
@@ -148,10 +200,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: bad device profile: %s\n", profile_error.c_str());
         return 1;
     }
+    const std::string settings = host::app_paths().home + "/settings.ini";
+    std::string settings_error;
+    if (!host::settings_load(settings, &settings_error)) {
+        std::fprintf(stderr, "velmar: bad settings: %s\n", settings_error.c_str());
+        return 1;
+    }
+    std::vector<RunScriptEvent> script;
+    if (!opt.script.empty() && !load_script(opt.script, &script)) return 2;
     if (opt.virtual_clock) host::clock_set_virtual(true);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
+    // The screen's size in points, landscape.
+    g_fDeviceWidth = static_cast<float>(std::max(dev.screen_width, dev.screen_height));
+    g_fDeviceHeight = static_cast<float>(std::min(dev.screen_width, dev.screen_height));
     std::string error;
     auto display = host::display_open(headless, dev.pixel_width(), dev.pixel_height(), "Velmar", &error);
     if (!display) {
@@ -164,46 +227,27 @@ int main(int argc, char** argv) {
     host::GLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
 
     // The start-up records, filled the way the game view fills them.
-    RZ_GraphicConf graphic{};
-    graphic.size = sizeof graphic;
-    graphic.rendererType = 6;
-    graphic.view = &view;
-    graphic.displayOrientation = 1;
-    graphic.sw = static_cast<uint32_t>(dev.pixel_width());
-    graphic.sh = static_cast<uint32_t>(dev.pixel_height());
-    graphic.fw = 480;
-    graphic.fh = 320;
-    graphic.bpp = 16;
-    static const RZ_SoundGroup groups[2] = {{"SE", 0}, {"BGM", 1}};
-    RZ_SoundConf sound{};
-    sound.size = sizeof sound;
-    sound.type = 3;
-    sound.view = &view;
-    sound.effectPlayerCount = 8;
-    sound.bgmPlayerCount = 2;
-    sound.maxChannels = 32;
-    std::strncpy(sound.eventFile, "Velmar_Dresk.fev", sizeof sound.eventFile - 1);
-    sound.groupCount = 2;
-    sound.groups = groups;
-    RZ_AppConf app{};
-    app.size = sizeof app;
-    app.version1 = 0x1020003;
-    if (!InitializeAppEx(nullptr, &graphic, &sound, &app)) {
-        std::fprintf(stderr, "velmar: the platform layer could not start\n");
+    StartupRecords records = MakeStartupRecords(&view, static_cast<uint32_t>(dev.pixel_width()),
+                                                static_cast<uint32_t>(dev.pixel_height()));
+    // Sound plays through the audio device in a window and through SDL's dummy driver headless;
+    // on the virtual clock it plays nowhere and keeps clock time.
+    if (headless && !opt.virtual_clock) host::sound_output_set(host::SOUND_OUTPUT_DUMMY);
+    if (!InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "velmar: the platform layer could not start (the reason is printed above)\n");
         return 1;
     }
-    // The 2D library on the GL view, with the software frame buffer of the default resolution
-    // setting; it presents every frame from here on.
-    SGL_grpInitialize(kFrameBufferWidth, kFrameBufferHeight, &view);
+    // The resolution setting, then the 2D library on the GL view with the software frame buffer
+    // of that size; it presents every frame from here on.
+    if (!InitInfo_Initialize())
+        std::fprintf(stderr, "velmar: the resolution setting could not be saved; using %ux%u\n",
+                     OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight);
+    SGL_grpInitialize(OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight, &view);
     if (g_pSGLFrameBuffer == nullptr) {
         std::fprintf(stderr, "velmar: the 2D library could not start on the display\n");
         UninitializeApp();
         return 1;
     }
-    // The extended graphics: clip off and the game's fonts. The staged loader's fourth frame
-    // does this once it drives start-up.
-    GRPX_Init();
-
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     DelegateCall_startClet();
@@ -211,8 +255,10 @@ int main(int argc, char** argv) {
     Shell shell;
     uint32_t shown = g_nGlobalFrame;
     std::vector<uint8_t> pixels;
+    size_t next_event = 0;
     while (!shell.quit && !g_signalled) {
         display->pump_events(shell);
+        play_script(script, &next_event, g_nGlobalFrame, shell, dev.scale);
         host::run_once(0.005);
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;
@@ -226,8 +272,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A run that ends on the loading error screen has failed, so that scripts notice.
+    const bool failed = STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR;
     destroyClet();
     UninitializeApp();
-    std::printf("velmar: stopped after %u frames\n", g_nGlobalFrame);
-    return 0;
+    std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
+    return failed ? 1 : 0;
 }

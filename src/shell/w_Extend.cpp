@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/host_device.h"
+#include "platform/RZ_statistics.h"
 
 namespace {
 
@@ -31,5 +32,29 @@ uint32_t Extend_GetConfigLanguage() {
     }
     return static_cast<uint32_t>(g_nConfigLanguage);
 }
+
+int32_t GetDeviceWidth() {
+    const host::DeviceProfile& dev = host::device_profile();
+    return dev.screen_width > dev.screen_height ? dev.screen_width : dev.screen_height;
+}
+
+bool isEqualToIPad() { return host::device_profile().is_pad(); }
+namespace {
+// The outcome of the install statistics matters to nobody.
+void STTCallback(int32_t) {}
+}  // namespace
+
+void Extend_DownloadCheck() { RZ_hlpDownloadCheck("1062", 0, STTCallback); }
+
+// Least form until the terms' property list lands: version 1.0.0.
+void GetVersionFromClause(uint8_t* version) {
+    if (version == nullptr) return;
+    version[0] = 1;
+    version[1] = 0;
+    version[2] = 0;
+}
+
+// Least form until the notice request lands.
+int32_t Extend_RequestNotice() { return 0; }
 
 void Extend_Reset() { g_nConfigLanguage = -1; }

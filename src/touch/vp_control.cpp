@@ -3,5 +3,9 @@
 
 #include "host/host_trace.h"
 
+VPOBJECT gVpControl[15] = {};
+
 void VP_TouchEvent(uint32_t event, uint32_t x, uint32_t y) { host::trace("VP_TouchEvent", event, x, y); }
 void VP_Destroy() {}
+void VP_Create() { host::trace("VP_Create"); }
+void VP_ObjectInit() { host::trace("VP_ObjectInit"); }

@@ -30,6 +30,14 @@ struct VPOBJECT {
     void (*touch)(int32_t id, int32_t x, int32_t y);
 };
 
+// The virtual pad's objects; slots 1 to 14 are the controls whose layout the settings keep
+// (1 menu, 2 map, 3 to 8 skills, 9 to 11 party members, 12 direction pad, 13 attack, 14 shop).
+extern VPOBJECT gVpControl[15];
+
 // Touch input of the virtual pad.
 void VP_TouchEvent(uint32_t event, uint32_t x, uint32_t y);
 void VP_Destroy();
+// Initialises the pad and loads the in-game image units.
+void VP_Create();
+// Creates the pad's touch objects from the saved layout.
+void VP_ObjectInit();

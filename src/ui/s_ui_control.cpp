@@ -2,6 +2,7 @@
 #include "ui/s_ui_control.h"
 
 #include "graphics/i_graphic.h"
+#include "host/host_trace.h"
 
 uint32_t COLOR_nValue[16];
 
@@ -15,3 +16,7 @@ void COLOR_Initialize() {
     if (GRP_procGetPixelFromRGB == nullptr) return;
     for (int i = 0; i < 16; ++i) COLOR_nValue[i] = GRP_procGetPixelFromRGB(kRGB[i][0], kRGB[i][1], kRGB[i][2]);
 }
+
+void LISTBOXPOOL_Create() {}
+// Least form until the list boxes land.
+void LISTBOXPOOL_FreeAll() { host::trace("LISTBOXPOOL_FreeAll"); }

@@ -1,4 +1,28 @@
 // Least form until this module lands.
 #include "world/s_event.h"
 
+#include "gamestate/gamestate_mapchange.h"
+#include "gamestate/state_game.h"
+#include "host/host_trace.h"
+
+namespace {
+// The opening of a new game: the party arrives in the town, on the square, facing down.
+constexpr int32_t kOpeningEvent = 0;
+constexpr int32_t kTownMap = 0, kStartTileX = 18, kStartTileY = 15, kStartFacing = 0;
+constexpr int32_t kMapChangeState = 43;
+}  // namespace
+
 int8_t EVTSYSTEM_nEventBGM = -1;
+
+void EVTSYSTEM_Create() {}
+void EVTSYSTEM_Initialize() {}
+void EVTSYSTEM_InitializeVariable() {}
+// Least form until the interpreter lands: the opening event changes to the town's start tile.
+void EVTSYSTEM_SetReady(int32_t event) {
+    host::trace("EVTSYSTEM_SetReady", event);
+    if (event != kOpeningEvent) return;
+    MAPCHANGE_Set(kTownMap, kStartTileX, kStartTileY, kStartFacing);
+    GAMESTATE_SetState(kMapChangeState);
+}
+void EVTSYSTEM_CheckOnMapLoad() { host::trace("EVTSYSTEM_CheckOnMapLoad"); }
+void EVTSYSTEM_PressKey(int32_t key) { host::trace("EVTSYSTEM_PressKey", key); }

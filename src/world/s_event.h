@@ -3,3 +3,16 @@
 #include <cstdint>
 
 extern int8_t EVTSYSTEM_nEventBGM;  // music requested by the running event; negative: none
+
+// Makes the interpreter, the letterbox and the done-flag bits (once, at loading).
+void EVTSYSTEM_Create();
+// Interpreter state 0, no event music.
+void EVTSYSTEM_Initialize();
+// Clears every event done flag.
+void EVTSYSTEM_InitializeVariable();
+// Starts the event.
+void EVTSYSTEM_SetReady(int32_t event);
+// Flags the event areas of the current map for every event not yet done.
+void EVTSYSTEM_CheckOnMapLoad();
+// The key handler of the event sub-state.
+void EVTSYSTEM_PressKey(int32_t key);

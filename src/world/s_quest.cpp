@@ -1,6 +1,8 @@
 // Quest texts, list and pop-ups, and the text helpers other modules share.
 #include "world/s_quest.h"
 
+#include "host/host_trace.h"
+
 int32_t GetCharByte(uint32_t lead) {
     const uint32_t b = lead & 0xFFu;
     if (b < 0x80u) return 1;
@@ -11,3 +13,19 @@ int32_t GetCharByte(uint32_t lead) {
     if ((b & 0xFEu) == 0xFCu) return 6;
     return 0;
 }
+
+// Least form until quest progress lands: no active quests unless a caller puts them in.
+namespace {
+QUEST g_questPool[64];
+}  // namespace
+QUEST* QUESTSYSTEM_pPool = g_questPool;
+uint8_t QUESTSYSTEM_nCount;
+uint8_t* QUESTSYSTEM_pState;
+
+void QUESTSYSTEM_Create() {}
+void QUESTSYSTEM_Initialize() { QUESTSYSTEM_nCount = 0; }
+
+void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
+
+// Least form: no quest popup has a title yet.
+void DrawQuestTitle() {}

@@ -5,3 +5,24 @@
 // Bytes of the UTF-8 character that starts with this lead byte: 1 to 6, or 0 for a
 // continuation byte (10xxxxxx), 0xFE and 0xFF. Only the low 8 bits are looked at.
 int32_t GetCharByte(uint32_t lead);
+
+// An active quest.
+struct QUEST {
+    uint16_t nID;          // QUESTINFOBASE row
+    uint64_t nStartFrame;  // g_nGlobalFrame when it was added
+    uint8_t pCounter[4];   // progress of the first four objectives
+};
+
+extern QUEST* QUESTSYSTEM_pPool;     // the active quests, packed at the front
+extern uint8_t QUESTSYSTEM_nCount;   // active quests
+extern uint8_t* QUESTSYSTEM_pState;  // one state byte per quest: 0 none, 1 in progress, 2 met, 3 rewarded
+
+// Makes the 64 active quests and the quest state bytes (once, at loading).
+void QUESTSYSTEM_Create();
+// No active quests.
+void QUESTSYSTEM_Initialize();
+// Arms the spawn points of the quests in progress on the current map.
+void QUESTSYSTEM_LoadGenInfo();
+
+// Draws the title lines of the current quest popup centred on the screen.
+void DrawQuestTitle();

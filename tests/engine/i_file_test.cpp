@@ -142,3 +142,22 @@ TEST_F(EngineFile, LocalisedResources) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineFile, ReplaceWritesWholeFilesAndLeavesNoTemporary) {
+    put_doc("settings.dat", "old contents");
+    EXPECT_TRUE(FILE_Replace("settings.dat", "new", 3));
+    EXPECT_EQ(tmp.read("home/Documents/settings.dat"), "new");
+    EXPECT_FALSE(FILE_IsExist("settings.dat.tmp"));
+    EXPECT_TRUE(FILE_Replace("empty.dat", nullptr, 0));
+    EXPECT_EQ(tmp.read("home/Documents/empty.dat"), "");
+    // A failed replacement leaves the old file whole.
+    EXPECT_FALSE(FILE_Replace("missing/inner.dat", "x", 1));
+    EXPECT_FALSE(FILE_Replace(nullptr, "x", 1));
+    EXPECT_FALSE(FILE_Replace("settings.dat", nullptr, 4));
+    EXPECT_FALSE(FILE_Replace("settings.dat", "x", -1));
+    EXPECT_EQ(tmp.read("home/Documents/settings.dat"), "new");
+}
+
+}  // namespace

@@ -48,7 +48,8 @@ TEST_F(MemoryText, EveryLanguageByIdFromTheSampleBundle) {
         EXPECT_EQ(text(1107), c.failure);
         EXPECT_EQ(text(1054), "%d/%d");  // a text only English gives comes through the fallback
         EXPECT_EQ(text(0), "");          // an id nobody gave is an empty text
-        EXPECT_EQ(MEMORYTEXT_nRecordCount, 1108);  // 1107 is the last text
+        EXPECT_GT(MEMORYTEXT_nRecordCount, 1129);  // 1129 is the loader's text; names follow
+        EXPECT_NE(MEMORYTEXT_GetText(MEMORYTEXT_nRecordCount - 1), nullptr);
         EXPECT_EQ(MEMORYTEXT_GetText(MEMORYTEXT_nRecordCount), nullptr);
         EXPECT_EQ(MEMORYTEXT_GetText(-1), nullptr);
         EXPECT_EQ(read_doc("langtype.dat"), std::string(1, static_cast<char>(c.language)) + std::string(3, '\0'));
@@ -58,15 +59,21 @@ TEST_F(MemoryText, EveryLanguageByIdFromTheSampleBundle) {
 
 TEST_F(MemoryText, LastTextAndLanguageIndependentTable) {
     ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
-    EXPECT_EQ(MEMORYTEXT_nRecordCount, 1108);
-    EXPECT_STREQ(MEMORYTEXT_GetText(1107), "Installation failed. (%d)");  // count - 1
-    EXPECT_EQ(MEMORYTEXT_GetText(1108), nullptr);                         // the count
+    const int32_t count = MEMORYTEXT_nRecordCount;
+    EXPECT_GT(count, 1129);
+    EXPECT_STREQ(MEMORYTEXT_GetText(1129), "Loading...");
+    EXPECT_STREQ(MEMORYTEXT_GetText(3153), "The fields are quiet again. Thank you.");
+    EXPECT_NE(MEMORYTEXT_GetText(count - 1), nullptr);  // the last text
+    EXPECT_EQ(MEMORYTEXT_GetText(count), nullptr);      // the count
 
     ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
-    EXPECT_EQ(MEMORYTEXT_nRecordCount_E, 13);
+    const int32_t count_e = MEMORYTEXT_nRecordCount_E;
+    EXPECT_GT(count_e, 13);
     EXPECT_STREQ(MEMORYTEXT_GetText_E(0), "i_tile.dat");
     EXPECT_STREQ(MEMORYTEXT_GetText_E(12), "i_sprite9.dat");
-    EXPECT_EQ(MEMORYTEXT_GetText_E(13), nullptr);
+    EXPECT_STREQ(MEMORYTEXT_GetText_E(13), "");  // an id nobody gave
+    EXPECT_NE(MEMORYTEXT_GetText_E(count_e - 1), nullptr);
+    EXPECT_EQ(MEMORYTEXT_GetText_E(count_e), nullptr);
     EXPECT_EQ(MEMORYTEXT_GetText_E(-5), nullptr);
 
     MEMORYTEXT_Destroy();

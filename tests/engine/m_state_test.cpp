@@ -27,11 +27,12 @@ protected:
 
 TEST_F(StateSwitch, InstallsTheHandlersOfEachState) {
     // Which handlers each of the 29 states installs: E enter, X exit, P process, K press key,
-    // R release key; "-" for none.
+    // R release key; "-" for none. The class confirmation (23) goes on into the game (8) as it
+    // is entered.
     const char* expected[29] = {
         "EXPK", "EXPK", "EXPK", "EXP", "EXP", "EXPK", "EXPK", "-",    "EXPKR", "EXPK",
         "EXPK", "EXPK", "-",    "-",   "EXPK", "EXPK", "EXPK", "EXPK", "EXPK", "EXPK",
-        "EXPK", "EXPK", "-",    "EXPK", "EXPK", "EXPK", "",    "EXPK", "EXPK"};
+        "EXPK", "EXPK", "-",    "EXPKR", "EXPK", "EXPK", "",    "EXPK", "EXPK"};
     for (uint32_t n = 0; n < 29; ++n) {
         if (n == STATE_QUIT) continue;
         SCOPED_TRACE(n);
@@ -44,7 +45,7 @@ TEST_F(StateSwitch, InstallsTheHandlersOfEachState) {
         if (STATE_fpReleaseKey) got += 'R';
         if (got.empty()) got = "-";
         EXPECT_EQ(got, expected[n]);
-        EXPECT_EQ(STATE_nState, n);
+        EXPECT_EQ(STATE_nState, n == STATE_CONFIRMCHAR ? STATE_GAME : n);
     }
     STATE_Set(0);
     EXPECT_EQ(STATE_fpProcess, &STATE_ProcessInit);
@@ -60,12 +61,12 @@ TEST_F(StateSwitch, InstallsTheHandlersOfEachState) {
 TEST_F(StateSwitch, ExitRunsFirstAndPreviousStateIsRecorded) {
     STATE_Set(21);
     STATE_fpExit = ExitA;
-    STATE_Set(23);
+    STATE_Set(10);
     EXPECT_EQ(g_log, std::vector<std::string>{"exitA"});
     EXPECT_EQ(STATE_nPrevState, 21);
-    EXPECT_EQ(STATE_nState, 23);
-    STATE_Set(23);
-    EXPECT_EQ(STATE_nPrevState, 23);
+    EXPECT_EQ(STATE_nState, 10);
+    STATE_Set(10);
+    EXPECT_EQ(STATE_nPrevState, 10);
 }
 
 TEST_F(StateSwitch, StatesWithoutHandlersAndNumbersPastTheTable) {

@@ -4,23 +4,36 @@
 #include <vector>
 
 #include "engine/i_appinfo.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_sound.h"
 #include "engine/i_key.h"
 #include "engine/main.h"
+#include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
 #include "engine/m_state.h"
 #include "frontend/state_menu.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
+#include "graphics/w_ImageSystem.h"
+#include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "online/sns_buttons.h"
+#include "gamedata_fixture.h"
 #include "support/engine_reset.h"
+#include "support/platform_start.h"
+#include "support/sound_fixture.h"
+#include "world/s_map.h"
+#include "support/sample_bundle.h"
+#include "support/temp_dir.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "world/s_event.h"
 
 namespace {
@@ -29,8 +42,19 @@ using testsupport::RunFor;
 
 class Applet : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::ResetEngine(); }
-    void TearDown() override { testsupport::ResetEngine(); }
+    // Boot step 4 reads and writes the settings files of a home folder; every boot creates the
+    // pool afresh.
+    void SetUp() override {
+        testsupport::ResetEngine();
+        MEM_Reset();
+        ASSERT_TRUE(host::paths_init(home.path()));
+    }
+    void TearDown() override {
+        testsupport::ResetEngine();
+        host::paths_reset();
+        MEM_Reset();
+    }
+    testsupport::TempDir home;
 
     // Launches and runs the boot until the first frame has run.
     void Boot() {
@@ -44,6 +68,12 @@ protected:
         ASSERT_EQ(InitializeRendererFunctions(6), 1);
         RZ_cpufbInstall(RZ_CPUFB_DEFAULT_WIDTH, RZ_CPUFB_DEFAULT_HEIGHT);
     }
+    // The game data and texts of the sample bundle, and the rich-text pool the message box needs.
+    void UseSampleData() {
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
+        ASSERT_TRUE(testsupport::LoadSampleData());
+        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+    }
     static int64_t NextFrameIn() {
         return static_cast<int64_t>(host::timer_fire_date(static_cast<host::LoopTimer*>(g_MainTimer.handle)) * 1000) -
                RZ_knlCurrentTime();
@@ -53,6 +83,7 @@ protected:
         for (auto& e : host::trace_take()) names.push_back(e.name);
         return names;
     }
+    testsupport::TempDir tmp;
 };
 
 TEST_F(Applet, BootStepsRunOnConsecutiveTicksAfter100ms) {
@@ -167,16 +198,28 @@ void NotCalled() { ADD_FAILURE() << "the disconnect task should have been cleare
 
 TEST_F(Applet, NetworkIdleDisconnectsAfterThreeMinutes) {
     Boot();
+    UseSampleData();
+    const char* const again =
+        "일정시간 동안 입력이 없어서, 접속을 종료합니다. 다시 시도 해 주시기 바랍니다.";
+    const char* const restart =
+        "일정시간 동안 입력이 없어서, 접속을 종료합니다. 다시 시작 해 주시기 바랍니다.";
+    const char* const saveOrLeave = MEMORYTEXT_GetText(MEM_ReadUint16(EXCELDATA_GetRow(EXCELDATA_TEXTDATABASE, 161)));
+    ASSERT_NE(saveOrLeave, nullptr);
+    ASSERT_NE(*saveOrLeave, 0);
     struct Case {
         uint16_t state;
         uint8_t networkMode;
-        const char* box;
-    } cases[] = {{STATE_RESTORE, 0, "POPUPMSG_CreateOK"},
-                 {STATE_GAME, 1, "POPUPMSG_CreateYesNOFromTextData"},
-                 {STATE_SETUPENV, 0, "POPUPMSG_CreateOK"},
-                 {STATE_MENU, 0, "POPUPMSG_CreateOK"}};
+        uint8_t type;
+        const char* text;
+        POPUPMSG_Callback yes;
+        POPUPMSG_Callback no;
+    } cases[] = {{STATE_RESTORE, 0, 0, restart, NW_PopupNetworkError, nullptr},
+                 {STATE_GAME, 1, 1, saveOrLeave, NW_PopupSaveNoKey, NW_NoKeyInput},
+                 {STATE_SETUPENV, 0, 0, "일정시간 동안 입력이 없어서, 접속을 종료합니다.", nullptr, nullptr},
+                 {STATE_MENU, 0, 0, again, NW_PopupNetworkError, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
+        POPUPMSG_Free();
         STATE_nState = c.state;
         GAMESTATE_bNetworkMode = c.networkMode;
         NW_nState = 2;
@@ -186,18 +229,23 @@ TEST_F(Applet, NetworkIdleDisconnectsAfterThreeMinutes) {
         CHECKTIME_nUnitTick = 0;
         MainProcess(&g_MainTimer, nullptr);
         EXPECT_EQ(NW_nState, 2);  // exactly three minutes: nothing yet
+        EXPECT_EQ(POPUPMSG_bOn, 0);
         CHECKTIME_nLastInputTime = static_cast<uint64_t>(now - 180001);
         CHECKTIME_nUnitTick = 0;
-        host::trace_take();
         MainProcess(&g_MainTimer, nullptr);
         EXPECT_EQ(NW_nState, 0);
         EXPECT_EQ(NW_fpDisconnectNextTask, nullptr);
         EXPECT_EQ(CHECKTIME_nLastInputTime, CHECKTIME_nCurrentTime);
-        auto calls = host::trace_take();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().name, c.box);
+        // The box is open with its text and the disconnect's answers.
+        ASSERT_EQ(POPUPMSG_bOn, 1);
+        EXPECT_EQ(POPUPMSG_nType, c.type);
+        EXPECT_EQ(POPUPMSG_nDisplayType, 0);
+        ASSERT_NE(POPUPMSG_pText, nullptr);
+        EXPECT_STREQ(POPUPMSG_pText, c.text);
+        EXPECT_EQ(POPUPMSG_fpOK, c.yes);
+        EXPECT_EQ(POPUPMSG_fpCancel, c.no);
     }
-    EXPECT_STREQ(POPUPMSG_LastText(), "일정시간 동안 입력이 없어서, 접속을 종료합니다. 다시 시도 해 주시기 바랍니다.");
+    POPUPMSG_Free();
 }
 
 TEST_F(Applet, IdleChecksRunEvery15Frames) {
@@ -241,7 +289,7 @@ TEST_F(Applet, TouchRoutingOrder) {
         const char* expect;  // first call, or "" for a dropped touch
     } cases[] = {
         {"social buttons on press", 23, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; }, "NRV_SNSTouchEvent"},
-        {"message box", 25, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, "IsInAtPopupButton"},
+        {"message box keeps it from the rest", 25, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, ""},
         {"npc popup", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, "IsInAtNPCPopupButton"},
         {"choice popup", 23, [] { isChoicePopupActive = 1; WipeOutPopup.nFlags = 1; }, "IsInAtChoiceButton"},
         {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "IsInAtWipePopupButton"},
@@ -274,14 +322,35 @@ TEST_F(Applet, TouchRoutingOrder) {
         long x = calls[0].name == "NRV_SNSTouchEvent" || calls[0].name == "GAMESATE_TouchStore" ? calls[0].a : calls[0].b;
         EXPECT_EQ(x, 100);
     }
-    // Social buttons that miss let the touch go on to the next rule.
-    testsupport::ResetEngine();
+}
+
+int32_t g_answers;
+void CountAnswer(uint64_t param) { g_answers += static_cast<int32_t>(param); }
+
+TEST_F(Applet, MessageBoxTakesTouchesBeforeTheOtherPopups) {
+    Boot();
+    ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+    g_answers = 0;
+    POPUPMSG_CreateOK("Saved.", 0, 0, CountAnswer, 7);
+    ASSERT_EQ(POPUPMSG_bOn, 1);
+    POPUPMSG_Draw();
+    POPUPMSG_Draw();  // opened: the box takes touches from here on
+    NPCPopup.nFlags = 1;
     NRV_SNSShown = 1;
-    POPUPMSG_bOn = 1;
+    const PopupRect& ok = popup.button[0].rect;
+    // Device pixels are twice the logical ones.
+    int32_t point[2] = {2 * (ok.x1 + 5), 2 * (ok.y1 + 5)};
     handleCletEvent(23, point, 0);
-    auto calls = host::trace_take();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].name, "IsInAtPopupButton");
+    EXPECT_EQ(Calls(), std::vector<std::string>{"NRV_SNSTouchEvent"});  // social buttons that miss
+    EXPECT_EQ(popup.button[0].pImage, IMGSYS_GetLoc(6, 73));            // pressed (null without the unit)
+    EXPECT_EQ(POPUPMSG_bOn, 1);
+    handleCletEvent(24, point, 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(POPUPMSG_bOn, 0);
+    EXPECT_EQ(g_answers, 7);
+    // Closed, the NPC popup gets the next touch.
+    handleCletEvent(24, point, 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"IsInAtNPCPopupButton"});
 }
 
 TEST_F(Applet, MainMenuOpeningSwallowsTheFirstTouch) {
@@ -323,24 +392,33 @@ TEST_F(Applet, KeysAreRecordedOnlyWhileActive) {
     EXPECT_EQ(KEY_nCode, -4);
 }
 
+uint8_t g_releasedInAnswer;
+void NoteAnswer(uint64_t) {
+    ++g_answers;
+    g_releasedInAnswer = isReleased;
+}
+
 TEST_F(Applet, PauseAndResumeActOnceEach) {
     Boot();
+    ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
     STATE_nState = STATE_GAME;
     GAMESTATE_nState = 2;
-    POPUPMSG_bOn = 1;
-    POPUPMSG_nType = 0;
-    POPUPMSG_nDisplayType = 6;
+    g_answers = 0;
+    g_releasedInAnswer = 0;
+    POPUPMSG_CreateOK("Quest accepted.", 0, 6, NoteAnswer, 0);
+    ASSERT_EQ(POPUPMSG_bOn, 1);
     pauseClet();
     pauseClet();
     EXPECT_EQ(g_nPauseResumeFlag, 1);
     EXPECT_EQ(gAppSleepInfo, 1);
     EXPECT_EQ(KEY_bActive, 0);
-    auto calls = host::trace_take();
-    std::vector<std::string> names;
-    for (auto& e : calls) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"GAMESTATE_SetState", "POPUPMSG_PressKey", "SOUNDSYSTEM_StopAll"}));
-    EXPECT_EQ(calls[1].a, -5);  // the OK box is confirmed with the select key
-    EXPECT_EQ(calls[1].b, 1);   // while isReleased is set
+    EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"LISTBOXPOOL_FreeAll", "TouchUIView_SetState"}));
+    // The OK box is confirmed with the select key, sent while isReleased is set.
+    EXPECT_EQ(POPUPMSG_bOn, 0);
+    EXPECT_EQ(g_answers, 1);
+    EXPECT_EQ(g_releasedInAnswer, 1);
+    EXPECT_EQ(KEY_nCode, -5);
     EXPECT_EQ(isReleased, 0);
     resumeClet();
     resumeClet();
@@ -349,21 +427,46 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     EXPECT_EQ(KEY_bActive, 1);
 }
 
-TEST_F(Applet, ResumePlaysTheMusicOfTheScreen) {
+// The sample bundle's game data and sound project, with its effects created.
+class AppletSound : public gamedata::GameDataTest {
+protected:
+    void SetUp() override {
+        gamedata::GameDataTest::SetUp();
+        ASSERT_TRUE(EXCELDATA_Create());
+        ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
+        ASSERT_EQ(testsupport::StartPlatform(), 1);
+        envInfoData[0] = 0x06;  // sound on, as the settings' defaults have it
+        SOUNDSYSTEM_Create();
+    }
+};
+
+TEST_F(AppletSound, PauseStopsTheSoundAndResumePlaysTheMusicOfTheScreen) {
     struct Case {
         uint16_t state;
         int8_t eventBgm;
-        std::vector<std::string> calls;
-    } cases[] = {{STATE_TITLE, -1, {"SOUNDSYSTEM_PlayBGM_IPHONE"}},
-                 {STATE_GAME, 4, {"SOUNDSYSTEM_PlayBGM_IPHONE"}},
-                 {STATE_GAME, -1, {}}};  // no map table loaded: no music
+        int32_t map;
+        std::vector<std::string> playing;
+    } cases[] = {
+        {STATE_TITLE, -1, -1, {"BGM/bgm_title"}},
+        {STATE_CREDIT, -1, -1, {"BGM/bgm_title"}},  // the credits' first track
+        {STATE_GAME, 5, 0, {"BGM/bgm_event"}},      // the event's music wins over the map's
+        {STATE_GAME, -1, 0, {"BGM/bgm_town", "SE/amb_town"}},
+        {STATE_GAME, -1, -1, {}},                   // no map: no music
+    };
     for (const Case& c : cases) {
-        testsupport::ResetEngine();
         STATE_nState = c.state;
+        GAMESTATE_nState = 0;
         EVTSYSTEM_nEventBGM = c.eventBgm;
-        g_nPauseResumeFlag = 1;
+        MAP_nID = c.map;
+        for (int round = 0; round < 2; ++round) {  // the same music restarts after every pause
+            pauseClet();
+            EXPECT_TRUE(testsupport::PlayingEvents().empty());
+            resumeClet();
+            EXPECT_EQ(testsupport::PlayingEvents(), c.playing) << "state " << c.state << " round " << round;
+        }
+        pauseClet();
         resumeClet();
-        EXPECT_EQ(Calls(), c.calls);
+        pauseClet();
     }
 }
 

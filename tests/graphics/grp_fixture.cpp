@@ -4,7 +4,13 @@
 
 #include <stdexcept>
 
+#include "engine/i_filepack.h"
 #include "engine/i_mem.h"
+#include "graphics/i_snasys.h"
+#include "host/host_paths.h"
+#include "support/engine_reset.h"
+#include "support/sample_bundle.h"
+#include "ui/s_ui_control.h"
 #include "fontgen.h"
 
 namespace grptest {
@@ -94,6 +100,32 @@ void GrpScreen::use_font() {
     const std::vector<uint8_t>& f = generated_font();
     FONT_pFontData = const_cast<uint8_t*>(f.data());
     FONT_nFontSize = static_cast<uint32_t>(f.size());
+}
+
+void SampleBundleScreen::SetUp() {
+    testsupport::ResetEngine();
+    MEM_Reset();
+    MEM_Create();
+    SNASYS_Reset();
+    FILEPACK_Reset();
+    ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
+    GrpScreen::SetUp();
+    COLOR_Initialize();
+}
+
+void SampleBundleScreen::TearDown() {
+    SNASYS_Reset();
+    FILEPACK_Reset();
+    GrpScreen::TearDown();
+    testsupport::ResetEngine();
+    host::paths_reset();
+    MEM_Reset();
+}
+
+void SampleBundleScreen::InstallPacks() {
+    // The init state's order: tables, texts, the install, then the sprite pools.
+    std::string error;
+    ASSERT_TRUE(testsupport::InstallSamplePacks(&error)) << error;
 }
 
 }  // namespace grptest

@@ -11,6 +11,7 @@
 #include "graphics/i_graphicsfilter.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
+#include "support/temp_dir.h"
 
 namespace grptest {
 
@@ -48,6 +49,17 @@ protected:
     int width() const { return static_cast<int>(GRP_nScreenWidth); }
     int height() const { return static_cast<int>(GRP_nScreenHeight); }
     uint16_t* pixels() const;
+};
+
+// A screen with a fresh engine and pool and a home folder over the built sample bundle, whose
+// tables, texts and sprite packs InstallPacks loads as the init state does.
+class SampleBundleScreen : public GrpScreen {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void InstallPacks();
+
+    testsupport::TempDir tmp;
 };
 
 }  // namespace grptest

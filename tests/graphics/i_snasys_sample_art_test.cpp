@@ -21,46 +21,20 @@
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "support/engine_reset.h"
+#include "support/sample_bundle.h"
 #include "support/temp_dir.h"
 #include "ui/s_ui_control.h"
 
 namespace {
 
-std::string build_dir() {
-    const char* b = std::getenv("VELMAR_BUILD_DIR");
-    return b != nullptr ? b : ".";
-}
+using testsupport::BuildDir;
 
-class SampleArt : public grptest::GrpScreen {
+class SampleArt : public grptest::SampleBundleScreen {
 protected:
     void SetUp() override {
-        testsupport::ResetEngine();
-        MEM_Reset();
-        MEM_Create();
-        SNASYS_Reset();
-        FILEPACK_Reset();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", build_dir() + "/bundle"));
-        GrpScreen::SetUp();
-        COLOR_Initialize();
-        // The init state's order: tables, texts, the install, then the sprite pools.
-        ASSERT_TRUE(EXCELDATA_Create());
-        ASSERT_TRUE(GMAELOADER_LanguageSetting());
-        GAMELOADER_pText = static_cast<char*>(MEM_Malloc(GAMELOADER_TEXT_SIZE));
-        ASSERT_NE(GAMELOADER_pText, nullptr);
-        GAMELOADER_pText[0] = '\0';
-        ASSERT_TRUE(GAMELOADER_ProcessInstall()) << GAMELOADER_pText;
-        ASSERT_TRUE(FILEPACK_LoadMemory());
-        ASSERT_EQ(sprtest::CreateSpriteSystem(), 1);
+        SampleBundleScreen::SetUp();
+        InstallPacks();
     }
-    void TearDown() override {
-        SNASYS_Reset();
-        FILEPACK_Reset();
-        GrpScreen::TearDown();
-        testsupport::ResetEngine();
-        host::paths_reset();
-        MEM_Reset();
-    }
-    testsupport::TempDir tmp;
 };
 
 struct Art {
@@ -98,7 +72,7 @@ TEST_F(SampleArt, EveryPackOfTheBundleInstallsAndItsAnimationsDraw) {
             x += 40;
         }
     }
-    host::png_write_rgb565(build_dir() + "/graphics_sample_art.png", pixels(), width(), height(), width());
+    host::png_write_rgb565(BuildDir() + "/graphics_sample_art.png", pixels(), width(), height(), width());
 }
 
 TEST_F(SampleArt, IdsPastThePacksAreMissing) {

@@ -3,23 +3,12 @@
 #include <fstream>
 
 #include "engine/i_filepack.h"
+#include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "host/host_paths.h"
 #include "ui/s_ui_control.h"
 
 namespace sprtest {
-
-int CreateSpriteSystem() {
-    if (SNASYS_Create() != 1) return 0;
-    for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
-        SGRP_Initialize(&SNASYS_groupSprite[p]);
-        SGRP_Initialize(&SNASYS_groupFrame[p]);
-        SGRP_Initialize(&SNASYS_groupAnimation[p]);
-        SGRP_Initialize(&SNASYS_groupCostume[p]);
-        SNASYS_CreateGroup(p);
-    }
-    return 1;
-}
 
 void SpriteScreen::SetUp() {
     MEM_Reset();

@@ -7,14 +7,13 @@
 
 #include "graphics/i_snasys.h"
 #include "grp_fixture.h"
-#include "sprite_pack.h"
+#include "support/sample_bundle.h"
+#include "support/sprite_pack.h"
 #include "support/temp_dir.h"
 
 namespace sprtest {
 
-// Creates the sprite pools and every pack's groups, as the staged loader does once the file
-// pack is loaded; 1 on success.
-int CreateSpriteSystem();
+using testsupport::CreateSpriteSystem;
 
 class SpriteScreen : public grptest::GrpScreen {
 protected:

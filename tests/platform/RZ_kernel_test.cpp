@@ -6,12 +6,16 @@
 #include <string>
 
 #include "host/host_device.h"
+#include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_helper.h"
 #include "platform/RZ_kernel.h"
 #include "shell/ApplicationHelper.h"
+#include "shell/startup_records.h"
 #include "support/engine_reset.h"
+#include "support/sound_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -174,28 +178,18 @@ TEST_F(Kernel, SoundSystemErrorCodes) {
     EXPECT_EQ(RZ_mdaGetErrorFromSoundSystemError(1), -1);
 }
 
-RZ_GraphicConf Graphic(uint32_t type) {
-    RZ_GraphicConf g{};
-    g.size = sizeof g;
-    g.rendererType = type;
-    g.displayOrientation = 1;
-    g.sw = 960;
-    g.sh = 640;
-    g.fw = 480;
-    g.fh = 320;
-    g.bpp = 16;
-    return g;
-}
-
 TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
-    RZ_SoundConf sound{};
-    sound.size = sizeof sound;
-    RZ_AppConf app{};
-    app.size = sizeof app;
-    RZ_GraphicConf g = Graphic(6);
+    testsupport::TempDir tmp;
+    testsupport::WriteSoundProject(tmp.path() + "/bundle", "Velmar_Dresk.fev", {{"SE", "a"}, {"BGM", "b"}});
+    ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
+    StartupRecords records = MakeStartupRecords(nullptr, 960, 640);
+    RZ_SoundConf& sound = records.sound;
+    RZ_AppConf& app = records.app;
+    RZ_GraphicConf& g = records.graphic;
     EXPECT_EQ(InitializeAppEx(nullptr, nullptr, &sound, &app), 0);
     EXPECT_EQ(InitializeAppEx(nullptr, &g, nullptr, &app), 0);
-    RZ_GraphicConf bad = Graphic(7);
+    RZ_GraphicConf bad = g;
+    bad.rendererType = 7;
     EXPECT_EQ(InitializeAppEx(nullptr, &bad, &sound, &app), 0);
     EXPECT_EQ(theApp, nullptr);
     EXPECT_EQ(__RZ_grpInitialize, nullptr);
@@ -212,6 +206,7 @@ TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
     UninitializeApp();
     EXPECT_EQ(theApp, nullptr);
     EXPECT_EQ(GetScreenWidth(), 0);
+    host::paths_reset();
 }
 
 TEST_F(Kernel, ExitGoesThroughTheHook) {

@@ -1,35 +1,59 @@
 #include "support/engine_reset.h"
 
+#include <chrono>
+#include <thread>
+
+#include "account/ActiveUserModuleManager.h"
+#include "character/s_character_system.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
 #include "engine/i_gameloader.h"
+#include "engine/i_inputqueue.h"
 #include "engine/i_key.h"
+#include "engine/i_sound.h"
+#include "engine/i_touch.h"
 #include "engine/i_memorytext.h"
 #include "engine/main.h"
 #include "engine/m_state.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
-#include "gamestate/gamestate_state.h"
+#include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
+#include "host/host_http.h"
+#include "host/host_net.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
+#include "host/host_sound.h"
 #include "host/host_trace.h"
 #include "online/s_network.h"
 #include "online/sns_buttons.h"
+#include "frontend/state_init.h"
 #include "frontend/state_menu.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
+#include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 #include "world/s_event.h"
+#include "world/s_inventory.h"
+#include "world/s_item.h"
+#include "world/s_gen.h"
 #include "world/s_map.h"
+#include "world/s_mapfeature.h"
+#include "world/s_mappalette.h"
+#include "world/s_maptrash.h"
+#include "world/s_objview.h"
+#include "world/s_weather.h"
+#include "world/s_player.h"
 
 namespace testsupport {
 namespace {
@@ -40,9 +64,11 @@ void ResetEngine(int64_t start_ms) {
     Main_Reset();
     STATE_Reset();
     UninitializeApp();
+    host::http_reset();
     host::loop_reset();
     host::clock_set_virtual(true, start_ms * 1000);
     host::device_profile_reset();
+    host::net_reset();
     Extend_Reset();
     EXCELDATA_Reset();
     MEMORYTEXT_Reset();
@@ -55,18 +81,27 @@ void ResetEngine(int64_t start_ms) {
     IMGSYS_UnLoad();
     GRPX_Reset();
     RZ_knlSetExitHook(ThrowOnExit);
-    APPINFO_nTimer = 0;
+    APPINFO_Reset();
+    host::settings_reset();
     KEY_bActive = KEY_bPressed = KEY_bReleased = 0;
     KEY_nCode = 0;
-    GAMESTATE_nState = 0;
-    GAMESTATE_bNetworkMode = 0;
+    PLAYKEY_bPressed = 0;
+    PLAYKEY_nCode = 0;
+    KEYSET_nType = 0;
+    g_sTouchInfo = TOUCHINFO{};
+    for (uint16_t& image : KEYSET_nImage) image = 0;
+    KEYSET_Update(0);  // the layout the boot sets up by default
+    LINKEDLIST_reset(&g_lnkInputQueue, nullptr, nullptr);
+    SOUNDSYSTEM_Reset();
+    host::sound_output_set(host::SOUND_OUTPUT_AUTO);
+    host::system_sounds_take();
+    Set_MP3Play(0);
+    GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
     NPCPopup = NPCPOPUP{};
-    POPUPMSG_bOn = 0;
-    POPUPMSG_nType = 0;
-    POPUPMSG_nDisplayType = 0;
-    isReleased = 0;
+    POPUPMSG_Reset();
+    TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
     NW_fpDisconnectNextTask = nullptr;
     NRV_SNSShown = 0;
@@ -74,9 +109,39 @@ void ResetEngine(int64_t start_ms) {
     TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
     mainMenuFrameCnt = 0;
     EVTSYSTEM_nEventBGM = -1;
+    MAP_DestroyFromHeap();
     MAP_nID = -1;
+    MAP_pTileSprite = nullptr;
+    MAP_nTileCount = 0;
+    MAP_nPaintType = MAP_PAINT_NONE;
+    MAP_nBaseEffect = 0;
+    MAP_bFocusMove = 0;
+    MAP_InitializeShake();
+    MAPFEATURESYSTEM_Reset();
+    MAPPALETTE_Reset();
+    MAPTRASHSYSTEM_Reset();
+    WEATHERSYSTEM_Reset();
+    OBJVIEWPOOL_Reset();
+    GOBJPOOL_Initialize();
+    INITSTATE_nState = 0;
+    INITSTATE_FrameCnt = 0;
+    INITSTATE_LoadFrameCnt = 0;
+    RZ_ActiveUserReset();
+    CHARSYSTEM_Reset();
+    PLAYER_Initialize();
+    INVEN_Initialize();
+    ITEMSYSTEM_Reset();
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }
+
+bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!host::run_once(0.01)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // one after another in one process; RZ_knlExit throws ExitCalled instead of ending the process.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace testsupport {
 
@@ -13,5 +14,8 @@ struct ExitCalled {
 void ResetEngine(int64_t start_ms = 1700000000000LL);
 // Advances the virtual clock by ms, running every timer that falls due on the way.
 void RunFor(int64_t ms);
+// Runs the loop (sockets, posted tasks, timers) until done() answers true or timeout_ms of real
+// time passed; whether done() answered true.
+bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 }  // namespace testsupport
 

@@ -65,14 +65,12 @@ Bytes CompressedFile(const Bytes& data) {
 }
 
 bool PoolReady() {
-    static const bool ready = [] {
-        MEM_Create();
-        void* probe = MEM_Malloc(8);
-        if (probe == nullptr) return false;
-        MEM_Free(probe);
-        return true;
-    }();
-    return ready;
+    // Other tests reset the pool when they end: create it again when it is gone.
+    if (MEM_nTotalPoolSize == 0) MEM_Create();
+    void* probe = MEM_Malloc(8);
+    if (probe == nullptr) return false;
+    MEM_Free(probe);
+    return true;
 }
 
 }  // namespace testsupport

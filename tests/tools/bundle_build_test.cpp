@@ -135,7 +135,7 @@ const InstallFault kInstallFaults[] = {
      "table 36 IMAGEFILEBASE: row 0: INSTALLBASE row 2, but pack entry 0 is INSTALLBASE row 0"},
     {"an unknown way to make a file", "bundle.json",
      R"({"game_container": "plain", "files": [{"file": "a.dat", "make": "sprites", "container": "lzma"}]})",
-     "bundle.json: files[0]: unknown 'make' value 'sprites' (sprite_pack)"},
+     "bundle.json: files[0]: unknown 'make' value 'sprites' (sprite_pack, maps, sound_project)"},
     {"a file made twice", "bundle.json",
      R"({"game_container": "plain", "files": [{"file": "game.dat", "make": "sprite_pack", "container": "raw"}]})",
      "bundle.json: files[0]: bundle file game.dat is made twice"},
@@ -307,6 +307,41 @@ TEST(BundleBuild, SpritePackFromASourceAndItsListing) {
     EXPECT_NE(listing.find("a.dat (from " + dir.path() + "/sprites/p.json)"), std::string::npos) << listing;
     EXPECT_NE(listing.find("sprite ids 0..3"), std::string::npos) << listing;
     EXPECT_NE(listing.find("      3  dot"), std::string::npos) << listing;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BundleBuild, InfoPropertyListFromTheInfoObject) {
+    bundle::Bundle sample = bundle::build_bundle(source_data_dir());
+    const Bytes& plist = sample.files.at(bundle::kInfoFile);
+    const std::string text(plist.begin(), plist.end());
+    EXPECT_NE(text.find("<key>CFBundleIdentifier</key>\n\t<string>com.malvik.velmar3</string>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key>CFBundleVersion</key>\n\t<string>1.2.3</string>"), std::string::npos) << text;
+
+    TempDir dir;
+    write_fixture(dir);
+    EXPECT_EQ(bundle::build_bundle(dir.path()).files.count(bundle::kInfoFile), 0u);  // optional
+    const std::string base = dir.read("bundle.json");
+    struct Case {
+        const char* info;
+        const char* message;
+    } cases[] = {
+        {R"("info": {"identifier": "a&b<c>", "version": "1"},)", "accepted"},
+        {R"("info": {"identifier": "a"},)", "'version'"},
+        {R"("info": {"identifier": "", "version": "1"},)", "must not be empty"},
+        {R"("info": {"identifier": "a", "version": "1", "extra": 1},)", "unknown key 'extra'"},
+        {R"("info": "x",)", "must be an object"},
+    };
+    for (const Case& c : cases) {
+        dir.write("bundle.json", "{" + std::string(c.info) + base.substr(1));
+        const std::string error = build_error(dir.path());
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.info << ": " << error;
+    }
+    dir.write("bundle.json", "{" + std::string(R"("info": {"identifier": "a&b<c>", "version": "1"},)") + base.substr(1));
+    const Bytes escaped = bundle::build_bundle(dir.path()).files.at(bundle::kInfoFile);
+    EXPECT_NE(std::string(escaped.begin(), escaped.end()).find("<string>a&amp;b&lt;c&gt;</string>"), std::string::npos);
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST_F(SamplePacks, EveryPackDecodesAndRefersOnlyToItsOwnEntries) {
     }
     expect_consistent(pack("i_tile.dat"));
     expect_consistent(pack("i_mapfeature.dat"));
-    EXPECT_EQ(sample_->sprite_packs.size(), 7u);
+    EXPECT_EQ(sample_->sprite_packs.size(), 8u);
 }
 
 TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {
@@ -446,6 +446,12 @@ TEST_F(SamplePacks, EffectsAndMarksSitAtTheIdsTheGameAsksFor) {
     }
     EXPECT_GE(steps_of(fx, 1545), 30u);  // the revive light outlasts the 30 frames of rising
     EXPECT_EQ(steps_of(fx, 1406), 0u);   // unused ids play nothing
+
+    // Item icons: the sample items' and the broken icons of the item classes.
+    const bundle::PackContents items = pack("i_sprite8.dat");
+    for (std::uint32_t id = 0; id < 32; ++id) {
+        EXPECT_EQ(draws_something(items, id), id < 14 || id >= 20) << id;
+    }
 
     const bundle::PackContents marks = pack("i_sprite9.dat");
     for (std::uint32_t id : {67u, 68u, 69u, 76u, 77u, 154u, 155u, 156u, 157u, 158u, 159u, 160u, 161u, 162u}) {

@@ -184,6 +184,13 @@ const BadSource kBadSources[] = {
     {"misspelt key",
      R"({"index": 10, "name": "CONSTBASE", "record_size": 1, "row": []})",
      "table 10 CONSTBASE: unknown key 'row'"},
+    {"a row number that goes back",
+     R"({"index": 10, "name": "CONSTBASE", "record_size": 1,
+         "fields": [{"name": "v", "offset": 0, "type": "u8"}], "rows": [[1], [2], {"@row": 1, "v": 3}]})",
+     "rows[2]: '@row': row 1 must come after row 1"},
+    {"a field named like the row number",
+     R"({"index": 10, "name": "CONSTBASE", "record_size": 1, "fields": [{"name": "@row", "offset": 0, "type": "u8"}]})",
+     "not a usable field name"},
     {"row that is neither object nor array",
      R"({"index": 10, "name": "CONSTBASE", "record_size": 1, "rows": [3]})",
      "row 0: a row must be an object or an array"},
@@ -199,6 +206,14 @@ TEST(BundleTable, BadSourcesNameFileTableRowAndField) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(BundleTable, ARowNumberSkipsZeroRows) {
+    const bundle::Table t = parse_table(R"({"index": 10, "name": "CONSTBASE", "record_size": 2,
+        "fields": [{"name": "v", "offset": 0, "type": "u16"}], "rows": [[7], {"@row": 4, "v": 9}, [11]]})");
+    ASSERT_EQ(t.count, 6u);
+    const std::uint32_t expected[] = {7, 0, 0, 0, 9, 11};
+    for (std::uint32_t r = 0; r < 6; ++r) EXPECT_EQ(rd(bundle::table_row(t, r), 0, 2), expected[r]) << r;
 }
 
 TEST(BundleTable, TooManyRowsIsAnError) {

@@ -1,9 +1,11 @@
 #include "bundle/bundle_build.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bundle/bundle_error.h"
 #include "bundle/bundle_json.h"
+#include "bundle/bundle_map.h"
 
 namespace bundle {
 
@@ -11,10 +13,23 @@ namespace {
 
 std::string table_where(const Table& t) { return t.path + ": table " + std::to_string(t.index) + " " + t.name; }
 
-void add_file(Bundle& b, const std::string& name, const Bytes& data, Container c, const std::string& where) {
+void add_file(Bundle& b, const std::string& name, const Bytes& data, Container c, const std::string& where,
+              std::size_t unread = 0) {
     if (b.files.count(name) != 0) throw BundleError(where + ": bundle file " + name + " is made twice");
-    b.files[name] = wrap(data, c);
+    Bytes stored(unread, 0);
+    const Bytes wrapped = wrap(data, c);
+    stored.insert(stored.end(), wrapped.begin(), wrapped.end());
+    b.files[name] = std::move(stored);
     b.containers[name] = c;
+}
+
+// A source path inside the data folder.
+std::string data_source(json_t* item, const std::string& where, const std::string& data_dir) {
+    const std::string source = required_string(item, "source", where);
+    if (source.empty() || source[0] == '/' || source.find("..") != std::string::npos) {
+        throw BundleError(where + ": 'source' must be a path inside the data folder");
+    }
+    return data_dir + "/" + source;
 }
 
 void add_listed_files(Bundle& b, json_t* root, const std::string& path, const std::string& data_dir) {
@@ -34,22 +49,81 @@ void add_listed_files(Bundle& b, json_t* root, const std::string& path, const st
         const std::string make = required_string(item, "make", where);
         const Container c = container_from_name(required_string(item, "container", where), where);
         Bytes data;
+        std::size_t unread = 0;
         const bool has_source = json_object_get(item, "source") != nullptr;
         if (make == "sprite_pack" && has_source) {
-            const std::string source = required_string(item, "source", where);
-            if (source.empty() || source[0] == '/' || source.find("..") != std::string::npos) {
-                throw BundleError(where + ": 'source' must be a path inside the data folder");
-            }
-            BuiltSpritePack built = load_sprite_pack_source(data_dir + "/" + source);
+            BuiltSpritePack built = load_sprite_pack_source(data_source(item, where, data_dir));
             data = built.pack;
             b.sprite_packs[file] = std::move(built);
         } else if (make == "sprite_pack") {
             data = empty_sprite_pack();
+        } else if (make == "maps") {
+            // The map file is read only behind its unread header and only as an LZMA container.
+            if (c != Container::Lzma) throw BundleError(where + ": maps are stored in the lzma container");
+            b.maps = load_map_folder(data_source(item, where, data_dir));
+            data = map_directory(b.maps);
+            unread = kMapHeaderBytes;
+        } else if (make == "sound_project") {
+            BuiltSoundProject built = load_sound_project_source(data_source(item, where, data_dir));
+            data.assign(built.text.begin(), built.text.end());
+            for (const auto& [path, wave] : built.waves) add_file(b, path, wave, Container::Raw, where);
+            b.sound_projects[file] = std::move(built);
         } else {
-            throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack)");
+            throw BundleError(where + ": unknown 'make' value '" + make + "' (sprite_pack, maps, sound_project)");
         }
-        add_file(b, file, data, c, where);
+        add_file(b, file, data, c, where, unread);
     }
+}
+
+// Every map has its MAPINFOBASE row, and every NPC and monster it places has its row.
+void check_maps(const Bundle& b) {
+    const std::uint32_t map_rows = b.tables.at(kMapInfoTable).count;
+    const std::uint32_t npc_rows = b.tables.at(kNPCInfoTable).count;
+    const std::uint32_t monster_rows = b.tables.at(kMonsterTable).count;
+    for (const MapSource& m : b.maps) {
+        const std::string where = m.path + ": map " + std::to_string(m.id) + " " + m.name;
+        if (static_cast<std::uint32_t>(m.id) >= map_rows) {
+            throw BundleError(where + ": MAPINFOBASE has no row " + std::to_string(m.id));
+        }
+        for (const MapEntry& e : m.entries) {
+            const bool npc = e.kind == MapEntryKind::NPC, monster = e.kind == MapEntryKind::Monster;
+            if ((npc && static_cast<std::uint32_t>(e.value) >= npc_rows) ||
+                (monster && static_cast<std::uint32_t>(e.value) >= monster_rows)) {
+                throw BundleError(where + ": " + (npc ? "NPCINFOBASE" : "MONDATABASE") + " has no row " +
+                                  std::to_string(e.value) + " for the entry at (" + std::to_string(e.x) + ", " +
+                                  std::to_string(e.y) + ")");
+            }
+        }
+    }
+}
+
+std::string xml_text(const std::string& s, const std::string& where) {
+    std::string out;
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) < 0x20) throw BundleError(where + ": control characters are not allowed");
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+// The bundle's information (identifier and version) as the property list the platform reads.
+void add_info(Bundle& b, json_t* root, const std::string& path) {
+    json_t* info = json_object_get(root, "info");
+    if (info == nullptr) return;
+    const std::string where = path + ": info";
+    if (!json_is_object(info)) throw BundleError(where + ": must be an object");
+    check_keys(info, {"identifier", "version"}, where);
+    const std::string identifier = required_string(info, "identifier", where);
+    const std::string version = required_string(info, "version", where);
+    if (identifier.empty() || version.empty()) throw BundleError(where + ": identifier and version must not be empty");
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>CFBundleIdentifier</key>\n\t<string>" + xml_text(identifier, where) + "</string>\n"
+                             "\t<key>CFBundleVersion</key>\n\t<string>" + xml_text(version, where) + "</string>\n"
+                             "</dict>\n</plist>\n";
+    add_file(b, kInfoFile, Bytes(text.begin(), text.end()), Container::Raw, where);
 }
 
 }  // namespace
@@ -67,7 +141,7 @@ Bundle build_bundle(const std::string& data_dir) {
     const std::string config_path = data_dir + "/bundle.json";
     JsonPtr config = load_json(config_path);
     if (!json_is_object(config.get())) throw BundleError(config_path + ": the source must be a JSON object");
-    check_keys(config.get(), {"game_container", "files"}, config_path);
+    check_keys(config.get(), {"game_container", "files", "info"}, config_path);
     const Container game_container =
         container_from_name(required_string(config.get(), "game_container", config_path), config_path);
     if (game_container == Container::Raw) throw BundleError(config_path + ": game.dat needs a plain or lzma container");
@@ -79,7 +153,10 @@ Bundle build_bundle(const std::string& data_dir) {
     for (const TextTable& t : b.texts) add_file(b, t.file, text_image(t.texts, t.path), t.container, t.path);
 
     add_listed_files(b, config.get(), config_path, data_dir);
+    add_info(b, config.get(), config_path);
     check_install(b);
+    check_maps(b);
+    check_sounds(b);
     return b;
 }
 
@@ -138,11 +215,60 @@ void check_install(const Bundle& b) {
     }
 }
 
+void check_sounds(const Bundle& b) {
+    const TextTable* names = nullptr;
+    for (const TextTable& t : b.texts) {
+        if (t.file == kIndependentTextFile) names = &t;
+    }
+    for (const auto& [file, project] : b.sound_projects) {
+        for (const BuiltSoundGroup& g : project.groups) {
+            if (g.table < 0) continue;
+            const Table& table = b.tables.at(static_cast<std::size_t>(g.table));
+            if (table.count > 0 && table.record_size < 2) {
+                throw BundleError(table_where(table) + ": the sound front end reads a 2-byte name text per row");
+            }
+            for (std::uint32_t r = 0; r < table.count; ++r) {
+                const std::uint32_t id = static_cast<std::uint32_t>(get_le(table_row(table, r), 0, 2));
+                const std::string where = table_where(table) + ": row " + std::to_string(r);
+                if (names == nullptr || id >= names->texts.size() || names->texts[id].empty()) {
+                    throw BundleError(where + ": event name text " + std::to_string(id) + " is not in " +
+                                      kIndependentTextFile);
+                }
+                if (std::find(g.events.begin(), g.events.end(), names->texts[id]) == g.events.end()) {
+                    throw BundleError(where + ": event '" + names->texts[id] + "' is not in group " + g.name + " of " +
+                                      file);
+                }
+            }
+        }
+    }
+    const Table& maps = b.tables.at(kMapInfoTable);
+    if (maps.record_size < 9) return;
+    const std::uint32_t effects = b.tables.at(kSoundEffectTable).count;
+    const std::uint32_t musics = b.tables.at(kSoundBgmTable).count;
+    for (std::uint32_t r = 0; r < maps.count; ++r) {
+        const Bytes row = table_row(maps, r);
+        const int ambient = static_cast<std::int16_t>(get_le(row, 6, 2));
+        const int music = static_cast<std::int8_t>(get_le(row, 8, 1));
+        const std::string where = table_where(maps) + ": row " + std::to_string(r);
+        if (ambient != -1 && (ambient < 0 || static_cast<std::uint32_t>(ambient) >= effects)) {
+            throw BundleError(where + ": ambient " + std::to_string(ambient) + " is not a SOUNDEFFECTBASE row");
+        }
+        if (music != -1 && (music < 0 || static_cast<std::uint32_t>(music) >= musics)) {
+            throw BundleError(where + ": music " + std::to_string(music) + " is not a SOUNDBGMBASE row");
+        }
+    }
+}
+
 void write_bundle(const Bundle& b, const std::string& out_dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(out_dir, ec);
-    if (ec || !std::filesystem::is_directory(out_dir)) throw BundleError(out_dir + ": cannot make the folder");
-    for (const auto& [name, bytes] : b.files) write_file_atomic(out_dir + "/" + name, bytes);
+    for (const auto& [name, bytes] : b.files) {
+        const std::filesystem::path target = std::filesystem::path(out_dir) / name;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec || !std::filesystem::is_directory(target.parent_path())) {
+            throw BundleError(target.parent_path().string() + ": cannot make the folder");
+        }
+        write_file_atomic(target.string(), bytes);
+    }
 }
 
 std::string sprite_listing(const Bundle& b) {

@@ -6,6 +6,8 @@
 
 #include "bundle/bundle_bytes.h"
 #include "bundle/bundle_container.h"
+#include "bundle/bundle_map.h"
+#include "bundle/bundle_sound.h"
 #include "bundle/bundle_sprite_source.h"
 #include "bundle/bundle_table.h"
 #include "bundle/bundle_text.h"
@@ -14,8 +16,15 @@ namespace bundle {
 
 inline constexpr int kImageFileTable = 36;  // IMAGEFILEBASE
 inline constexpr int kInstallTable = 82;    // INSTALLBASE
+inline constexpr int kMonsterTable = 44;    // MONDATABASE
+inline constexpr int kNPCInfoTable = 47;    // NPCINFOBASE
+inline constexpr int kMapInfoTable = 53;    // MAPINFOBASE
+inline constexpr int kSoundEffectTable = 76;  // SOUNDEFFECTBASE
+inline constexpr int kSoundBgmTable = 77;     // SOUNDBGMBASE
 inline constexpr const char* kGameFile = "game.dat";
 inline constexpr const char* kIndependentTextFile = "memorytext_e.dat";
+// The bundle's information: identifier and version, from the "info" object of bundle.json.
+inline constexpr const char* kInfoFile = "Info.plist";
 // The name the installer walks past without installing anything.
 inline constexpr const char* kSkippedInstallName = "filetext.dat";
 
@@ -25,6 +34,8 @@ struct Bundle {
     std::map<std::string, Bytes> files;           // bundle file name -> stored bytes
     std::map<std::string, Container> containers;  // bundle file name -> how it is stored
     std::map<std::string, BuiltSpritePack> sprite_packs;  // bundle file name -> pack made from a source
+    std::vector<MapSource> maps;                  // the maps of map.dat, in id order
+    std::map<std::string, BuiltSoundProject> sound_projects;  // bundle file name -> project made from a source
 };
 
 // Reads data_dir (bundle.json, tables/, text/) and makes every bundle file in memory; throws
@@ -32,9 +43,13 @@ struct Bundle {
 Bundle build_bundle(const std::string& data_dir);
 // Checks that the installer can walk INSTALLBASE and IMAGEFILEBASE over the bundle's files.
 void check_install(const Bundle& b);
+// Checks that every row of a sound table names an event of the project group made for it, and
+// that the maps' music and ambient rows exist.
+void check_sounds(const Bundle& b);
 // An empty sprite pack: no entries, only the header and the end mark of the entry table.
 Bytes empty_sprite_pack();
-// Writes every file of the bundle into out_dir (made when missing), each replaced atomically.
+// Writes every file of the bundle into out_dir (made when missing, with the folders of files
+// such as "sound/x.wav"), each replaced atomically.
 void write_bundle(const Bundle& b, const std::string& out_dir);
 // The kind ranges and named entries of every sprite pack made from a source, file by file.
 std::string sprite_listing(const Bundle& b);

@@ -16,6 +16,8 @@ using JsonPtr = std::unique_ptr<json_t, JsonDeleter>;
 
 // The comment key: allowed in every object of a source and ignored.
 inline constexpr const char* kCommentKey = "//";
+// The key of a table row object that gives the row's number.
+inline constexpr const char* kRowKey = "@row";
 
 // Parses a JSON file (duplicate keys rejected); throws BundleError "path:line:column: reason".
 JsonPtr load_json(const std::string& path);

@@ -87,7 +87,7 @@ Field field_from_json(json_t* jf, const std::string& where, int record_size) {
     Field f;
     f.name = required_string(jf, "name", where);
     const std::string at = where + ": field '" + f.name + "'";
-    if (f.name.empty() || f.name == kCommentKey) throw BundleError(at + ": not a usable field name");
+    if (f.name.empty() || f.name == kCommentKey || f.name == kRowKey) throw BundleError(at + ": not a usable field name");
     check_keys(jf, {"name", "offset", "type", "bit", "bits"}, at);
     f.offset = static_cast<int>(required_int(jf, "offset", 0, kMaxRecordSize, at));
     const std::string type = required_string(jf, "type", at);
@@ -163,7 +163,7 @@ Bytes row_from_json(json_t* jr, const Table& t, const std::string& where) {
         const char* key;
         json_t* value;
         json_object_foreach(jr, key, value) {
-            if (std::string(key) == kCommentKey) continue;
+            if (std::string(key) == kCommentKey || std::string(key) == kRowKey) continue;
             auto it = std::find_if(t.fields.begin(), t.fields.end(), [&](const Field& f) { return f.name == key; });
             if (it == t.fields.end()) throw BundleError(where + ": unknown field '" + key + "'");
             const std::string at = where + ": field '" + key + "'";
@@ -218,10 +218,23 @@ Table table_from_json(json_t* root, const std::string& path) {
                           std::to_string(kMaxRecordCount) + " a table can hold");
     }
     json_array_foreach(rows, i, item) {
-        Bytes rec = row_from_json(item, t, where + ": row " + std::to_string(i));
+        // An object row may name its row number: the rows skipped over are all zero.
+        json_t* at = json_is_object(item) ? json_object_get(item, kRowKey) : nullptr;
+        if (at != nullptr) {
+            const std::string here = where + ": rows[" + std::to_string(i) + "]: '" + kRowKey + "'";
+            const std::int64_t row = json_to_int(at, here);
+            if (row < t.count || row >= static_cast<std::int64_t>(kMaxRecordCount)) {
+                throw BundleError(here + ": row " + std::to_string(row) + " must come after row " +
+                                  std::to_string(static_cast<std::int64_t>(t.count) - 1) + " and stay below " +
+                                  std::to_string(kMaxRecordCount));
+            }
+            t.records.resize(static_cast<std::size_t>(row) * t.record_size, 0);
+            t.count = static_cast<std::uint32_t>(row);
+        }
+        Bytes rec = row_from_json(item, t, where + ": row " + std::to_string(t.count));
         t.records.insert(t.records.end(), rec.begin(), rec.end());
+        ++t.count;
     }
-    t.count = static_cast<std::uint32_t>(json_array_size(rows));
     return t;
 }
 

@@ -1,14 +1,12 @@
 #include "graphics/sgl/SGL.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 
 #include "graphics/sgl/SGL_ios.h"
 #include "host/host_gles.h"
+#include "platform/RZ_imagedecoder.h"
 #include "platform/RZ_kernel.h"
 
 namespace {
@@ -105,131 +103,6 @@ int32_t UpdatePacked(SGL_Texture* texture, uint32_t width, uint32_t height, cons
     int32_t ok = texture->Update(0, 0, width, height, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return ok;
-}
-
-// The memory stream libpng reads from.
-struct PngStream {
-    const uint8_t* data;
-    int32_t size;
-    int32_t position;
-};
-
-// libpng's read callback over the memory stream. Reading past the end is an error of the
-// data, reported to libpng so that decoding stops instead of using stale bytes.
-void ReadStream(png_structp png, png_bytep dest, png_size_t length) {
-    if (png == nullptr || dest == nullptr || length == 0) return;
-    auto* s = static_cast<PngStream*>(png_get_io_ptr(png));
-    if (s == nullptr) return;
-    size_t left = s->size > s->position ? static_cast<size_t>(s->size - s->position) : 0;
-    size_t n = std::min(static_cast<size_t>(length), left);
-    if (n > 0) std::memcpy(dest, s->data + s->position, n);
-    s->position += static_cast<int32_t>(n);
-    if (n < length) png_error(png, "read past the end of the data");
-}
-
-void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
-// The largest image side decoded: the largest texture the device takes.
-constexpr uint32_t kMaxPngSide = 4096;
-// The most an ancillary chunk (a text, a colour profile) may make libpng allocate.
-constexpr png_alloc_size_t kMaxPngChunkBytes = 1u << 20;
-
-// True when every chunk up to IEND declares no more bytes than the data has left after its
-// header. libpng takes a chunk's length on trust and allocates it before reading the chunk.
-bool PngChunksFit(const uint8_t* data, uint32_t size) {
-    uint32_t at = 8;  // after the signature
-    while (at <= size && size - at >= 8) {
-        const uint32_t length = (static_cast<uint32_t>(data[at]) << 24) | (static_cast<uint32_t>(data[at + 1]) << 16) |
-                                (static_cast<uint32_t>(data[at + 2]) << 8) | data[at + 3];
-        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
-        const uint32_t left = size - at - 8;
-        if (length > left) return false;
-        if (end || left - length < 4) break;
-        at += 8 + length + 4;
-    }
-    return true;
-}
-void PngWarning(png_structp, png_const_charp) {}
-
-// Converts the decoded rows into the record (libpng's error paths are not entered here).
-void ConvertPng(png_structp png, png_infop info, SGL_DecodedImage* image) {
-    const uint32_t w = png_get_image_width(png, info);
-    const uint32_t h = png_get_image_height(png, info);
-    const int colorType = png_get_color_type(png, info);
-    const int channels = png_get_channels(png, info);
-    const int bitDepth = png_get_bit_depth(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    if (rows == nullptr || w == 0 || h == 0) return;
-
-    png_colorp palette = nullptr;
-    int paletteCount = 0;
-    if (!png_get_PLTE(png, info, &palette, &paletteCount)) paletteCount = 0;
-    int d = channels * bitDepth;
-    switch (paletteCount) {
-    case 256: d = 8; break;
-    case 16: d = 4; break;
-    case 4: d = 2; break;
-    case 2: d = 1; break;
-    default: break;
-    }
-    // The indices or samples must lie inside the stored rows.
-    if ((static_cast<size_t>(w) * static_cast<size_t>(d) + 7) / 8 > rowBytes) return;
-
-    const size_t count = static_cast<size_t>(w) * h;
-    auto copyRows = [&](int bytes, uint16_t bits) {
-        auto* out = static_cast<uint8_t*>(std::malloc(count * bytes));
-        if (out == nullptr) return;
-        for (uint32_t y = 0; y < h; ++y) std::memcpy(out + static_cast<size_t>(y) * w * bytes, rows[y], w * bytes);
-        image->pixels = out;
-        image->bitsPerPixel = bits;
-    };
-
-    if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
-        if (d == 32) copyRows(4, 32);
-        return;
-    }
-    if (colorType == PNG_COLOR_TYPE_RGB) {
-        if (d == 24) copyRows(3, 24);
-        return;
-    }
-    if (colorType == PNG_COLOR_TYPE_GRAY) {
-        if (d == 8) copyRows(1, 8);
-        return;
-    }
-    if (colorType != PNG_COLOR_TYPE_PALETTE) return;
-    if (d != 8 && d != 4 && d != 2 && d != 1) return;
-
-    png_bytep trans = nullptr;
-    int transCount = 0;
-    png_color_16p transColor = nullptr;
-    if (!(png_get_valid(png, info, PNG_INFO_tRNS) && png_get_tRNS(png, info, &trans, &transCount, &transColor)))
-        transCount = 0;
-    const int bytes = transCount > 0 ? 4 : 3;
-    auto* out = static_cast<uint8_t*>(std::malloc(count * bytes));
-    if (out == nullptr) return;
-    const int perByte = 8 / d;
-    const unsigned mask = (1u << d) - 1;
-    uint8_t* o = out;
-    for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* row = rows[y];
-        for (uint32_t x = 0; x < w; ++x) {
-            const unsigned shift = static_cast<unsigned>(8 - d - static_cast<int>(x % perByte) * d);
-            const unsigned index = (row[x / perByte] >> shift) & mask;
-            // An index beyond the palette is malformed data; it is drawn black.
-            if (static_cast<int>(index) < paletteCount) {
-                o[0] = palette[index].red;
-                o[1] = palette[index].green;
-                o[2] = palette[index].blue;
-            } else {
-                o[0] = o[1] = o[2] = 0;
-            }
-            if (bytes == 4) o[3] = static_cast<int>(index) < transCount ? trans[index] : 255;
-            o += bytes;
-        }
-    }
-    image->pixels = out;
-    image->bitsPerPixel = static_cast<uint16_t>(bytes * 8);
 }
 
 }  // namespace
@@ -856,35 +729,13 @@ SGL_Texture_AsciiTable::SGL_Texture_AsciiTable(SGL_Device* device, SGL_Font* fon
 // ---- PNG decoding ----
 
 int32_t DecodePNG1(SGL_DecodedImage* image, const uint8_t* data, int32_t size) {
-    if (image == nullptr || data == nullptr || size <= 0) return 0;
+    if (image == nullptr) return 0;
     *image = SGL_DecodedImage{};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (png == nullptr) return 0;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return 0;
-    }
-    if (!PngChunksFit(data, static_cast<uint32_t>(size))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return 0;
-    }
-    PngStream stream{data, size, 0};
-    png_set_read_fn(png, &stream, ReadStream);
-    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
-    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
-    if (setjmp(png_jmpbuf(png))) {
-        // Malformed or truncated data: no pixels.
-        std::free(image->pixels);
-        *image = SGL_DecodedImage{};
-        png_destroy_read_struct(&png, &info, nullptr);
-        return 0;
-    }
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    image->width = png_get_image_width(png, info);
-    image->height = png_get_image_height(png, info);
-    ConvertPng(png, info, image);
-    if (image->pixels == nullptr) *image = SGL_DecodedImage{};
-    png_destroy_read_struct(&png, &info, nullptr);
+    PNG_DecodedPixels png{};
+    if (!PNG_DecodeMemory(&png, data, size)) return 0;
+    image->width = png.width;
+    image->height = png.height;
+    image->bitsPerPixel = png.bitsPerPixel;
+    image->pixels = png.pixels;
     return 1;
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
@@ -28,6 +27,11 @@ testsupport::TempDir& Root() {
     return root;
 }
 
+const std::string& Home() {
+    static const std::string home = Root().path() + "/home";
+    return home;
+}
+
 void Empty(const std::string& folder) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -41,36 +45,48 @@ void Write(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-void FreshHome() {
-    const std::string home = Root().path() + "/home", bundle = Root().path() + "/bundle";
-    Empty(home + "/Documents");
-    Empty(home + "/tmp");
-    Empty(bundle);
-    if (!host::paths_init(home, bundle)) {
+const std::string& UseFuzzHome() {
+    const std::string& home = Home();
+    if (!host::paths_init(home, home + "/bundle")) {
         std::fprintf(stderr, "fuzz: cannot make the home folder %s\n", home.c_str());
         std::abort();
     }
+    std::error_code ec;
+    std::filesystem::create_directories(home + "/bundle", ec);
+    return home;
 }
 
-void PutBundle(const std::string& name, std::string_view bytes) { Write(Root().path() + "/bundle/" + name, bytes); }
+void WriteHomeFile(const std::string& relative, const uint8_t* data, size_t size) {
+    Write(UseFuzzHome() + "/" + relative,
+          std::string_view(reinterpret_cast<const char*>(data), data != nullptr ? size : 0));
+}
+
+void FreshHome() {
+    const std::string& home = UseFuzzHome();
+    Empty(home + "/Documents");
+    Empty(home + "/tmp");
+    Empty(home + "/bundle");
+}
+
+void PutBundle(const std::string& name, std::string_view bytes) { Write(Home() + "/bundle/" + name, bytes); }
 
 void PutDocument(const std::string& name, std::string_view bytes) { Write(DocumentPath(name), bytes); }
 
-std::string DocumentPath(const std::string& name) { return Root().path() + "/home/Documents/" + name; }
+std::string DocumentPath(const std::string& name) { return Home() + "/Documents/" + name; }
 
 void ExpectWritesInsideHome(const char* reader) {
     const std::filesystem::path root = Root().path();
-    const std::filesystem::path allowed[] = {root / "home" / "Documents", root / "home" / "Library",
-                                             root / "home" / "tmp", root / "bundle"};
+    const std::filesystem::path home = root / "home";
+    const std::filesystem::path allowed[] = {home / "Documents", home / "Library", home / "tmp", home / "bundle"};
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        const std::filesystem::path& p = it->path();
-        bool inside = false;
+        const std::string p = it->path().string();
+        bool inside = p == home.string();
         for (const std::filesystem::path& a : allowed) {
-            const std::string ps = p.string(), as = a.string();
-            if (ps == as || ps.rfind(as + "/", 0) == 0 || as.rfind(ps + "/", 0) == 0) inside = true;
+            const std::string as = a.string();
+            if (p == as || p.rfind(as + "/", 0) == 0) inside = true;
         }
         if (!inside) {
             std::fprintf(stderr, "fuzz: %s wrote %s, outside the home's folders\n", reader, p.c_str());

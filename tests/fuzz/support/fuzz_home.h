@@ -1,6 +1,6 @@
-// The fuzz targets' surroundings: one temporary home folder per process with a bundle folder
-// of its own, emptied before every input, the engine pool, and the software screen that
-// drawing readers draw into.
+// The fuzz targets' surroundings: one temporary home folder per process (its bundle folder is
+// HOME/bundle), made on first use and removed at exit, emptied before every input where the
+// target asks; the engine pool; and the software screen that drawing readers draw into.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,16 +10,21 @@
 
 namespace fuzzsupport {
 
-// Points the application's folders at the process's temporary home (made on first use) and
-// empties its Documents, tmp and bundle folders.
+// Makes the folder when needed and sets it as the application's home (bundle: HOME/bundle);
+// returns its path.
+const std::string& UseFuzzHome();
+// Writes bytes to a file of the home folder (relative path), replacing it.
+void WriteHomeFile(const std::string& relative, const uint8_t* data, size_t size);
+
+// UseFuzzHome, then empties the home's Documents, tmp and bundle folders.
 void FreshHome();
 // Writes a file of the bundle or of Documents; names are plain file names chosen by the target.
 void PutBundle(const std::string& name, std::string_view bytes);
 void PutDocument(const std::string& name, std::string_view bytes);
 // Full path of a Documents file.
 std::string DocumentPath(const std::string& name);
-// Stops the run (abort) when a file stands anywhere but in the home's Documents, Library and tmp
-// folders and the bundle: the reader let its input choose where to write.
+// Stops the run (abort) when a file stands anywhere but in the home's Documents, Library, tmp
+// and bundle folders: the reader let its input choose where to write.
 void ExpectWritesInsideHome(const char* reader);
 
 // A newly created, empty engine pool.

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "sgl_fixture.h"
+#include "support/sgl_fixture.h"
 
 namespace {
 

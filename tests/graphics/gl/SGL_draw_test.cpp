@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sgl_fixture.h"
+#include "support/sgl_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/host_text.h"
-#include "sgl_fixture.h"
+#include "support/sgl_fixture.h"
 
 namespace {
 

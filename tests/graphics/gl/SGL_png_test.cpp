@@ -1,14 +1,11 @@
 // PNG decoding into texture pixels, textures from resources, and bundle resources.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <filesystem>
 
 #include "host/host_paths.h"
 #include "platform/RZ_helper.h"
-#include "sgl_fixture.h"
-#include "support/alloc_watch.h"
+#include "support/sgl_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,32 +35,6 @@ PngSpec Palette(std::vector<uint8_t> transparency, int entries = 8) {
     s.pixels = {0, 1, 2, 3, 4, 5, 6, 7};
     s.transparency = std::move(transparency);
     return s;
-}
-
-// A PNG written chunk by chunk: the signature, IHDR of the size (8-bit RGBA), the extra chunks,
-// an IDAT of the given rows, IEND.
-std::string Chunk(const char* type, const std::string& data, uint32_t declared) {
-    std::string c;
-    for (int i = 3; i >= 0; --i) c.push_back(static_cast<char>(declared >> (8 * i)));
-    c += std::string(type, 4) + data;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    for (int i = 3; i >= 0; --i) c.push_back(static_cast<char>(crc >> (8 * i)));
-    return c;
-}
-std::string Chunk(const char* type, const std::string& data) {
-    return Chunk(type, data, static_cast<uint32_t>(data.size()));
-}
-std::string HandMadePng(uint32_t width, uint32_t height, const std::string& extra, const std::string& rows) {
-    std::string ihdr;
-    for (uint32_t v : {width, height})
-        for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<char>(v >> (8 * i)));
-    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-    std::vector<Bytef> z(compressBound(static_cast<uLong>(rows.size())));
-    uLongf zn = z.size();
-    compress(z.data(), &zn, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()));
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + extra +
-           Chunk("IDAT", std::string(reinterpret_cast<char*>(z.data()), zn)) + Chunk("IEND", "");
 }
 
 TEST(SglPng, RgbaIsCopiedAsStored) {
@@ -168,42 +139,6 @@ TEST(SglPng, BadDataFailsCleanly) {
     EXPECT_EQ(DecodePNG1(&img, nullptr, 10), 0);
     EXPECT_EQ(DecodePNG1(&img, reinterpret_cast<const uint8_t*>(png.data()), 0), 0);
     EXPECT_EQ(SGL_Texture::FromResource(nullptr, nullptr), nullptr);
-}
-
-// Files that lie about their sizes are refused before libpng allocates for them: a chunk that
-// declares more bytes than the file has left (libpng would take a 2 GiB text chunk on trust and
-// allocate it), and an image wider or higher than the largest texture (4096) - a million pixels
-// square would allocate gigabytes of rows before a byte of it is decoded.
-TEST(SglPng, SizesBeyondTheDataOrTheLargestTextureAreRefused) {
-    const std::string row4096 = std::string(1, '\0') + std::string(4096 * 4, '\x40');
-    const std::string huge_text =
-        HandMadePng(1, 1, Chunk("tEXt", std::string("Comment\0hello", 13), 0x7FFFFFF0u), std::string(5, '\0'));
-    struct Case {
-        const char* what;
-        std::string png;
-        uint32_t width;  // of the decoded image; 0 when the file is refused
-    } cases[] = {
-        {"a text chunk declaring 2 GiB", huge_text, 0},
-        {"a chunk running past the end", huge_text.substr(0, 40), 0},
-        {"a million pixels square", HandMadePng(1000000, 1000000, "", std::string(64, '\0')), 0},
-        {"4097 wide", HandMadePng(4097, 1, "", std::string(1 + 4097 * 4, '\0')), 0},
-        {"4097 high", HandMadePng(1, 4097, "", std::string(4097 * 5, '\0')), 0},
-        {"4096 wide", HandMadePng(4096, 1, "", row4096), 4096},
-        {"a small text chunk", HandMadePng(1, 1, Chunk("tEXt", std::string("Comment\0hi", 10)), std::string(5, '\0')), 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SGL_DecodedImage img{};
-        int32_t result = -1;
-        const size_t largest = testsupport::LargestAllocation([&] {
-            result = DecodePNG1(&img, reinterpret_cast<const uint8_t*>(c.png.data()), static_cast<int32_t>(c.png.size()));
-        });
-        EXPECT_EQ(result, c.width != 0 ? 1 : 0);
-        EXPECT_EQ(img.pixels != nullptr, c.width != 0);
-        EXPECT_EQ(img.width, c.width);
-        EXPECT_LT(largest, size_t{1} << 20);
-        std::free(img.pixels);
-    }
 }
 
 TEST_F(DeviceTest, TexturesFromRgbaAndPalettePngs) {

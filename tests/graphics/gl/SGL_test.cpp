@@ -2,7 +2,7 @@
 // textures, images and reference counting.
 #include <gtest/gtest.h>
 
-#include "sgl_fixture.h"
+#include "support/sgl_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "flat_fixture.h"
+#include "support/flat_fixture.h"
 #include "host/host_paths.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "flat_fixture.h"
+#include "support/flat_fixture.h"
 
 namespace {
 

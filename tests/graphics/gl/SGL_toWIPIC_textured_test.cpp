@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "flat_fixture.h"
+#include "support/flat_fixture.h"
 #include "touch/vp_control.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "flat_fixture.h"
+#include "support/flat_fixture.h"
 #include "touch/vp_control.h"
 
 namespace {

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "engine/i_mem.h"
-#include "flat_fixture.h"
 #include "frontend/statemainmenu_saveslot.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
+#include "support/bundle_images.h"
+#include "support/flat_fixture.h"
 #include "support/temp_dir.h"
 #include "touch/w_Portrait.h"
 
@@ -28,45 +29,14 @@ namespace {
 using flattest::FlatTest;
 using flattest::Px;
 using glrec::Draw;
+using testsupport::Atlas;
+using testsupport::BundleAtlas;
+using testsupport::BuildDir;
+using testsupport::CompareScreen;
+using testsupport::Match;
+using testsupport::SampleBundle;
 
 const int32_t F = 65536;
-
-std::string BuildDir() {
-    const char* b = std::getenv("VELMAR_BUILD_DIR");
-    return b != nullptr ? b : ".";
-}
-
-std::string SampleBundle() { return BuildDir() + "/bundle"; }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// An atlas decoded from its PNG file: RGBA rows, top row first.
-struct Atlas {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
-};
-
-Atlas Decode(const std::string& png) {
-    Atlas a;
-    SGL_DecodedImage img{};
-    if (DecodePNG1(&img, reinterpret_cast<const uint8_t*>(png.data()), static_cast<int32_t>(png.size())) != 1 ||
-        img.bitsPerPixel != 32 || img.pixels == nullptr) {
-        ADD_FAILURE() << "not an RGBA PNG";
-        std::free(img.pixels);
-        return a;
-    }
-    a.w = static_cast<int>(img.width);
-    a.h = static_cast<int>(img.height);
-    a.rgba.assign(img.pixels, img.pixels + static_cast<size_t>(a.w) * a.h * 4);
-    std::free(img.pixels);
-    return a;
-}
-
-Atlas BundleAtlas(const std::string& name) { return Decode(ReadFile(SampleBundle() + "/" + name)); }
 
 // A piece file: the flag byte, the count, two unread bytes and the pieces.
 std::string PieceFile(uint32_t count, const std::vector<std::array<int, 6>>& pieces, uint8_t flag = 0) {
@@ -130,45 +100,10 @@ protected:
         return s;
     }
 
-    // Compares the part (sx, sy, w, h) of the atlas with what the screen shows with the part's
-    // top-left corner at the logical point (x, y), at points inside the part where the atlas is
-    // opaque and flat enough for filtering not to matter. With flipped, the atlas is read upside
-    // down. Answers {points compared, points that match}.
-    struct Match {
-        int compared = 0, matched = 0;
-    };
-    static Match Compare(const Atlas& a, int sx, int sy, int w, int h, int x, int y, bool flipped = false) {
-        std::vector<uint8_t> screen(960 * 640 * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 960, 640, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
-        Match m;
-        const int step = std::max(1, std::min(w, h) / 12);
-        for (int j = 2; j < h - 2; j += step)
-            for (int i = 2; i < w - 2; i += step) {
-                const int ax = sx + i, ay = flipped ? sy + h - 1 - j : sy + j;
-                if (ax < 1 || ay < 1 || ax + 1 >= a.w || ay + 1 >= a.h) continue;
-                const uint8_t* c = a.At(ax, ay);
-                bool flat = true;
-                for (int dy = -1; dy <= 1 && flat; ++dy)
-                    for (int dx = -1; dx <= 1 && flat; ++dx) {
-                        const uint8_t* n = a.At(ax + dx, ay + dy);
-                        flat = n[3] == 255 && std::abs(n[0] - c[0]) <= 6 && std::abs(n[1] - c[1]) <= 6 &&
-                               std::abs(n[2] - c[2]) <= 6;
-                    }
-                if (!flat) continue;
-                const int px = 2 * (x + i) + 1, py = 2 * (y + j) + 1;
-                if (px < 0 || py < 0 || px >= 960 || py >= 640) continue;
-                const uint8_t* s = &screen[(static_cast<size_t>(639 - py) * 960 + px) * 4];
-                ++m.compared;
-                if (std::abs(s[0] - c[0]) <= 12 && std::abs(s[1] - c[1]) <= 8 && std::abs(s[2] - c[2]) <= 12)
-                    ++m.matched;
-            }
-        return m;
-    }
     // The part shows upright where expected: every compared point matches, and enough points
     // were compared.
     static void ExpectShown(const Atlas& a, const IMGLOC& l, int x, int y, const std::string& what, int least = 4) {
-        const Match m = Compare(a, l.sx, l.sy, l.w, l.h, x + l.ox, y + l.oy);
+        const Match m = CompareScreen(a, l.sx, l.sy, l.w, l.h, x + l.ox, y + l.oy);
         EXPECT_GE(m.compared, least) << what;
         EXPECT_EQ(m.matched, m.compared) << what;
     }
@@ -295,13 +230,13 @@ TEST_F(ImageUnits, ItemIconsLieInAGridOf15ARowAt33Pixels) {
         const int unit = icon < 225 ? 4 : 5, j = icon < 225 ? icon : icon - 225;
         const int sx = (j % 15) * 33 + 1, sy = (j / 15) * 33 + 1;
         GRPX_DrawPartEx(IMGSYS_GetGroup(unit), x, 100, sx, sy, 32, 32, 0, 0, 0, 1, 0);
-        const Match m = Compare(unit == 4 ? item1 : item2, sx, sy, 32, 32, x, 100);
+        const Match m = CompareScreen(unit == 4 ? item1 : item2, sx, sy, 32, 32, x, 100);
         EXPECT_GE(m.compared, 4) << icon;
         EXPECT_EQ(m.matched, m.compared) << icon;
         x += 40;
     }
     // The cells differ from one another: icon 0 is not icon 16.
-    const Match other = Compare(item1, 1 + 33, 1 + 33, 32, 32, 8, 100);
+    const Match other = CompareScreen(item1, 1 + 33, 1 + 33, 32, 32, 8, 100);
     EXPECT_LT(other.matched, other.compared);
 }
 
@@ -310,7 +245,8 @@ TEST_F(ImageUnits, PartsOfUnitsRenderUprightWhereTheAnchorPutsThem) {
     const Atlas ui = BundleAtlas("UI.png"), menu = BundleAtlas("UI1.png"), main = BundleAtlas("MainMenu.png");
     ClearScreen(0, 0, 0);
     GRPX_DrawPart(IMGSYS_GetGroup(8), 0, 0, IMGSYS_GetLoc(8, 0), 0, 1, 0);
-    const Match upright = Compare(main, 2, 2, 480, 320, 0, 0), flipped = Compare(main, 2, 2, 480, 320, 0, 0, true);
+    const Match upright = CompareScreen(main, 2, 2, 480, 320, 0, 0);
+    const Match flipped = CompareScreen(main, 2, 2, 480, 320, 0, 0, true);
     EXPECT_GT(upright.compared, 50);
     EXPECT_EQ(upright.matched, upright.compared);
     EXPECT_LT(flipped.matched, flipped.compared * 3 / 4) << "a picture upside down would match too";
@@ -517,7 +453,8 @@ TEST_F(ImageUnits, TestScreenOfPartsFromSeveralUnits) {
     GRPX_Start();
     // The main menu's picture fills the screen.
     GRPX_DrawPart(IMGSYS_GetGroup(8), 0, 0, IMGSYS_GetLoc(8, 0), 0, 1, 0);
-    const Match bg = Compare(main, 2, 2, 480, 320, 0, 0), bgFlipped = Compare(main, 2, 2, 480, 320, 0, 0, true);
+    const Match bg = CompareScreen(main, 2, 2, 480, 320, 0, 0);
+    const Match bgFlipped = CompareScreen(main, 2, 2, 480, 320, 0, 0, true);
     EXPECT_EQ(bg.matched, bg.compared);
     EXPECT_LT(bgFlipped.matched, bgFlipped.compared * 3 / 4);
 
@@ -540,7 +477,7 @@ TEST_F(ImageUnits, TestScreenOfPartsFromSeveralUnits) {
         const int icon = k < 5 ? k * 16 : 225, unit = icon < 225 ? 4 : 5, j = icon < 225 ? icon : icon - 225;
         const int sx = (j % 15) * 33 + 1, sy = (j / 15) * 33 + 1, x = 230 + 36 * k;
         GRPX_DrawPartEx(IMGSYS_GetGroup(unit), x, 16, sx, sy, 32, 32, 0, 0, 0, 1, 0);
-        const Match m = Compare(unit == 4 ? item1 : item2, sx, sy, 32, 32, x, 16);
+        const Match m = CompareScreen(unit == 4 ? item1 : item2, sx, sy, 32, 32, x, 16);
         EXPECT_GE(m.compared, 4) << "icon " << icon;
         EXPECT_EQ(m.matched, m.compared) << "icon " << icon;
     }

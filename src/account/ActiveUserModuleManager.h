@@ -1,0 +1,19 @@
+// The account module's interface for the game: start it, read the device identifier and register
+// the game's two callbacks.
+#pragma once
+#include <cstdint>
+
+// Called once the terms question is settled: 0 the game may go on, 1 a terms screen was closed.
+typedef void (*RZ_UserAgreeCallback)(int32_t result);
+// Called after the device-identifier request: 0 obtained, 1 failed.
+typedef void (*RZ_ActiveUserCallback)(int32_t result);
+
+// Starts the module: the terms check and the device-identifier request.
+void RZ_ActiveUserStart();
+// The device identifier, or "0" while none is known.
+const char* RZ_ActiveUserGetDID();
+void RZ_UserAgreeSetCallback(RZ_UserAgreeCallback callback);
+void RZ_ActiveUserSetCallback(RZ_ActiveUserCallback callback);
+
+// Forgets both callbacks (tests).
+void RZ_ActiveUserReset();

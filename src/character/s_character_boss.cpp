@@ -1,0 +1,9 @@
+// Least form until this module lands.
+#include "character/s_character_boss.h"
+
+int32_t ACTGROUPSYS_Create() { return 1; }
+void ACTGROUPSYS_Destroy() {}
+
+// Least form until this module lands: no monster is a boss or a guard.
+void CHARBOSS_GetSight(const CHARACTER*, int32_t*) {}
+void CHARGUARD_GetSight(const CHARACTER*, int32_t*) {}

@@ -1,0 +1,29 @@
+// Least form until this module lands.
+#include "frontend/s_save.h"
+
+#include "character/s_character_system.h"
+#include "host/host_trace.h"
+
+int32_t SAVE_Save() {
+    host::trace("SAVE_Save");
+    return 1;
+}
+
+// Nothing is loaded.
+int32_t SAVE_Load(int32_t unused) {
+    host::trace("SAVE_Load", unused);
+    return 0;
+}
+
+// A character block reads as a hero of class 0.
+CHARACTER* SAVE_LoadCharacterEx(uint8_t slot, int8_t mercenarySlot) {
+    host::trace("SAVE_LoadCharacterEx", slot, mercenarySlot);
+    CHARACTER* ch = CHARSYSTEM_FindAsMercenarySlot(mercenarySlot);
+    if (ch != nullptr) return ch;
+    ch = CHARSYSTEM_Allocate();
+    if (ch == nullptr) return nullptr;
+    ch->nKind = CHAR_KIND_HERO;
+    ch->nSide = CHAR_SIDE_PLAYER;
+    ch->nMercenarySlot = mercenarySlot;
+    return ch;
+}

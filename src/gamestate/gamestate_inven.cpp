@@ -1,0 +1,12 @@
+// Least form until this module lands.
+#include "gamestate/gamestate_inven.h"
+
+#include "host/host_trace.h"
+
+void GAMESTATE_EnterInven() { host::trace("GAMESTATE_EnterInven"); }
+void GAMESTATE_ExitInven() { host::trace("GAMESTATE_ExitInven"); }
+void GAMESTATE_ProcessInven() { host::trace("GAMESTATE_ProcessInven"); }
+void GAMESTATE_DrawInven() { host::trace("GAMESTATE_DrawInven"); }
+void GAMESTATE_PressKeyInven(int32_t key) { host::trace("GAMESTATE_PressKeyInven", key); }
+bool INVENTASK_IsOn() { return false; }
+void INVENTASK_Process() { host::trace("INVENTASK_Process"); }

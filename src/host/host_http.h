@@ -1,0 +1,82 @@
+// Asynchronous HTTP: requests run on a worker thread (libcurl) and their completions come back
+// as tasks of the main run loop. All requests share one cookie store. For tests, host names can
+// be sent to another address (usually a fake server on 127.0.0.1).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string method = "GET";   // GET, POST, PUT, DELETE, HEAD...
+    std::string url;               // http:// or https://
+    HttpHeaders headers;           // sent as given, after the cookies of the store
+    std::string body;              // sent when not empty, or always for POST and PUT
+    double timeout = 60.0;         // seconds for the whole exchange; 0 or less: no limit
+    bool follow_redirects = true;
+    bool use_cookies = true;       // send the store's cookies and keep the ones set in the answer
+};
+
+enum HttpError {
+    HTTP_OK = 0,             // an answer came (whatever its status)
+    HTTP_ERR_TIMEOUT = 1,    // the time-out passed first
+    HTTP_ERR_CONNECT = 2,    // the host could not be resolved or reached
+    HTTP_ERR_TLS = 3,        // the secure connection or its peer check failed
+    HTTP_ERR_BAD_URL = 4,    // the URL or method is not usable
+    HTTP_ERR_FAILED = 5,     // any other failure of the exchange
+};
+
+struct HttpResponse {
+    int error = HTTP_OK;
+    std::string error_text;  // empty when error is HTTP_OK
+    long status = 0;         // HTTP status of the last answer (0 without one)
+    HttpHeaders headers;     // of the last answer, names as sent by the server
+    std::string body;
+    std::string url;         // the URL that answered (after redirects)
+
+    // The first header of that name (case-insensitive), or "".
+    std::string header(const std::string& name) const;
+};
+
+using HttpCallback = std::function<void(const HttpResponse& response)>;
+
+// Starts a request; the callback runs once, later, on the main run loop (never inside this call).
+// Returns the request's id (never 0).
+uint64_t http_start(HttpRequest request, HttpCallback callback);
+// Stops a request; its callback will not run. Unknown or finished ids are ignored.
+void http_cancel(uint64_t id);
+// Requests started whose callbacks have not run yet.
+int http_pending();
+
+// ---- The shared cookie store ----
+struct HttpCookie {
+    std::string domain;      // host, or ".example.com" for a domain cookie
+    std::string path = "/";
+    bool secure = false;
+    int64_t expires = 0;     // seconds since 1970; 0: ends with the session
+    std::string name;
+    std::string value;
+};
+std::vector<HttpCookie> http_cookies();
+// Adds or replaces a cookie (same domain, path and name).
+void http_set_cookie(const HttpCookie& cookie);
+// Removes every cookie of that name (and domain, when given).
+void http_remove_cookie(const std::string& name, const std::string& domain = "");
+void http_clear_cookies();
+
+// ---- Settings ----
+// Sends every request for host (any port) to to_host:to_port instead; the URL and the Host
+// header stay as they are. An empty to_host removes the mapping.
+void http_remap_host(const std::string& host, const std::string& to_host, int to_port);
+// A file of trusted certificates for https peers; empty: the system's.
+void http_set_ca_file(const std::string& path);
+
+// Cancels everything, stops the worker, empties the cookie store and drops the mappings (tests).
+void http_reset();
+
+}  // namespace host

@@ -1,0 +1,175 @@
+#include "host/host_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+namespace host {
+namespace {
+
+enum class Kind {
+    Text,      // any text
+    Phrase,    // a non-empty text
+    HexTable,  // exactly 256 bytes written as 512 hex digits
+    BaseUrl,   // "" or an http:// or https:// address without a path of its own
+    Class,     // a hero class, one digit 0 to 5
+};
+
+struct Definition {
+    const char* name;
+    Kind kind;
+    const char* value;
+};
+
+// Every built-in key and address, with the value the files and peers expect by default.
+const Definition kDefinitions[] = {
+    // Used by the scrambler when its caller gives no pass phrase.
+    {kSettingScramblerPhrase, Kind::Phrase, "736"},
+    // The scrambler's key table; files scrambled with one table cannot be read with another.
+    {kSettingScramblerKeyTable, Kind::HexTable,
+     "ecf980b29c11668c0df7bbc12894a8169958823d5eec8ab69a0aab9c9f62c0ba"
+     "6945c4650228118e9703d84279ce9132cbaad378e8bec9c9851dea7ed8b13b5e"
+     "0b5e676f7786039c9856bd3e1418bcd8fe1ddb81a756aceb4bb77ca1284370b1"
+     "dfd7b8442375bb50204772e7829f88657f4f2b9d2392fa5c607b9af189f9da80"
+     "8cf48912b71c38363f57c073a9ae3ddf8cc83f9c355786fdbb49ad1ec9830270"
+     "6296de0f34f52e4a40a3df7b0950c81012a1c99ae2ee59adbda2fb24811149ec"
+     "c04d72ce9ed06e0606314ea26a4580b269f57c6e076903905b29ce4a32d63784"
+     "5178d143e802a839bd5a19e1c74d88956a6ab6f986a3d775a50e5216e6eeca09"},
+    // The pass phrase of the resolution settings file.
+    {kSettingInitPhrase, Kind::Phrase, "593084"},
+    // Where first launches are reported; none by default.
+    {kSettingStatisticsServer, Kind::BaseUrl, ""},
+    // The class of the hero that a new game started from the title takes, until the class
+    // selection screen chooses it.
+    {kSettingNewGameClass, Kind::Class, "0"},
+};
+
+std::map<std::string, std::string>& overrides() {
+    static std::map<std::string, std::string>* m = new std::map<std::string, std::string>();
+    return *m;
+}
+
+const Definition* find(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const Definition& d : kDefinitions)
+        if (std::strcmp(d.name, name) == 0) return &d;
+    return nullptr;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool accepts(Kind kind, const std::string& v) {
+    switch (kind) {
+    case Kind::Text: return true;
+    case Kind::Phrase: return !v.empty();
+    case Kind::Class: return v.size() == 1 && v[0] >= '0' && v[0] <= '5';
+    case Kind::HexTable:
+        if (v.size() != 512) return false;
+        for (char c : v)
+            if (hex_value(c) < 0) return false;
+        return true;
+    case Kind::BaseUrl: {
+        if (v.empty()) return true;
+        size_t host_at;
+        if (v.rfind("http://", 0) == 0) host_at = 7;
+        else if (v.rfind("https://", 0) == 0) host_at = 8;
+        else return false;
+        if (v.size() == host_at) return false;
+        for (size_t i = host_at; i < v.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(v[i]);
+            if (c <= ' ' || c >= 0x7F || c == '/' || c == '?' || c == '#' || c == '@' || c == '\\') return false;
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+const std::string& setting(const char* name) {
+    static const std::string kEmpty;
+    static std::map<std::string, std::string>* defaults = [] {
+        auto* m = new std::map<std::string, std::string>();
+        for (const Definition& d : kDefinitions) (*m)[d.name] = d.value;
+        return m;
+    }();
+    const Definition* d = find(name);
+    if (d == nullptr) return kEmpty;
+    auto it = overrides().find(d->name);
+    return it != overrides().end() ? it->second : (*defaults)[d->name];
+}
+
+std::vector<uint8_t> setting_bytes(const char* name) {
+    const std::string& v = setting(name);
+    std::vector<uint8_t> out;
+    if (v.size() % 2 != 0) return out;
+    for (size_t i = 0; i < v.size(); i += 2) {
+        const int hi = hex_value(v[i]), lo = hex_value(v[i + 1]);
+        if (hi < 0 || lo < 0) return {};
+        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    return out;
+}
+
+bool settings_load(const std::string& path, std::string* error) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;  // no file: the defaults stand
+    std::ifstream in(path);
+    if (!in || !S_ISREG(st.st_mode)) {
+        if (error) *error = "cannot read '" + path + "'";
+        return false;
+    }
+    std::map<std::string, std::string> read;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        const std::string name = trim(line.substr(0, eq));
+        const Definition* d = eq == std::string::npos ? nullptr : find(name.c_str());
+        if (d == nullptr) {
+            if (error) *error = path + ":" + std::to_string(number) + ": unknown setting '" + name + "'";
+            return false;
+        }
+        const std::string value = trim(line.substr(eq + 1));
+        if (!accepts(d->kind, value)) {
+            if (error) *error = path + ":" + std::to_string(number) + ": bad value for '" + name + "'";
+            return false;
+        }
+        read[d->name] = value;
+    }
+    if (in.bad()) {
+        if (error) *error = "cannot read '" + path + "'";
+        return false;
+    }
+    for (auto& [k, v] : read) overrides()[k] = v;
+    return true;
+}
+
+bool settings_set(const char* name, const std::string& value) {
+    const Definition* d = find(name);
+    if (d == nullptr || !accepts(d->kind, value)) return false;
+    overrides()[d->name] = value;
+    return true;
+}
+
+void settings_reset() { overrides().clear(); }
+
+}  // namespace host

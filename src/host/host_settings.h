@@ -1,0 +1,33 @@
+// The application's own settings: the built-in keys, pass phrases and server addresses that the
+// game's files and peers depend on, each with its default value. A settings file may replace
+// them ("name = value" lines); nothing else in the code holds such a value.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Names of the settings (see host_settings.cpp for their meaning and defaults).
+inline constexpr const char* kSettingScramblerPhrase = "scrambler_phrase";      // default pass phrase of the scrambler
+inline constexpr const char* kSettingScramblerKeyTable = "scrambler_key_table";  // its 256-byte key table, as hex
+inline constexpr const char* kSettingInitPhrase = "init_phrase";                // pass phrase of init.dat
+inline constexpr const char* kSettingStatisticsServer = "statistics_server";    // base URL of the install statistics, "" for none
+inline constexpr const char* kSettingNewGameClass = "new_game_class";          // class 0 to 5 of the hero a new game starts with
+
+// The value of a setting: from the settings file when it sets one, else the default; "" for a
+// name that is not a setting.
+const std::string& setting(const char* name);
+// A hex setting as bytes (empty when the value is not hex).
+std::vector<uint8_t> setting_bytes(const char* name);
+
+// Reads "name = value" lines ('#' starts a comment line) over the defaults. A missing file
+// leaves the defaults. False, with the reason in *error, for an unreadable file, an unknown
+// name or a value its setting does not accept; nothing changes then.
+bool settings_load(const std::string& path, std::string* error = nullptr);
+// Sets one value (tests); false for an unknown name or a refused value.
+bool settings_set(const char* name, const std::string& value);
+// Back to the defaults (tests).
+void settings_reset();
+
+}  // namespace host

@@ -1,0 +1,109 @@
+#include "host/host_webview.h"
+
+#include <algorithm>
+
+#include "host/host_http.h"
+
+namespace host {
+
+// ---- Views ----
+
+View::~View() {
+    for (auto& v : subviews_) v->superview_ = nullptr;
+}
+
+void View::add_subview(const std::shared_ptr<View>& view) {
+    if (!view || view.get() == this) return;
+    std::shared_ptr<View> keep = view;  // the old superview may hold the only other reference
+    view->remove_from_superview();
+    view->superview_ = this;
+    subviews_.push_back(keep);
+}
+
+void View::remove_from_superview() {
+    View* parent = superview_;
+    if (parent == nullptr) return;
+    superview_ = nullptr;
+    auto& list = parent->subviews_;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& v) { return v.get() == this; }), list.end());
+}
+
+Point View::convert_from_window(Point p) const {
+    for (const View* v = this; v != nullptr && v->superview_ != nullptr; v = v->superview_) {
+        p.x -= v->frame.x;
+        p.y -= v->frame.y;
+    }
+    return p;
+}
+
+// ---- Web view ----
+
+namespace {
+
+const int kMaxRedirects = 10;
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+std::string url_resolve(const std::string& base, const std::string& link) {
+    if (link.find("://") != std::string::npos) return link;
+    const size_t scheme = base.find("://");
+    if (scheme == std::string::npos) return link;
+    if (link.rfind("//", 0) == 0) return base.substr(0, scheme + 1) + link;
+    const size_t pathStart = base.find_first_of("/?#", scheme + 3);
+    const std::string origin = base.substr(0, pathStart);
+    if (link.empty()) return base;
+    if (link[0] == '/') return origin + link;
+    const std::string path =
+        pathStart == std::string::npos ? "" : base.substr(pathStart, base.find_first_of("?#", pathStart) - pathStart);
+    if (path.empty()) return origin + "/" + link;
+    return origin + path.substr(0, path.rfind('/') + 1) + link;
+}
+
+WebView::~WebView() { stop_loading(); }
+
+void WebView::load_request(const std::string& url) { navigate(url, kWebNavigationOther); }
+
+void WebView::navigate(const std::string& url, int navigationType) {
+    redirects_ = 0;
+    if (go(url, navigationType) && delegate) delegate->webViewDidStartLoad(this);
+}
+
+void WebView::stop_loading() {
+    if (request_) http_cancel(request_);
+    request_ = 0;
+}
+
+bool WebView::go(const std::string& url, int navigationType) {
+    if (delegate && !delegate->webViewShouldStartLoadWithRequest(this, url, navigationType)) return false;
+    stop_loading();
+    requested_ = url;
+    HttpRequest request;
+    request.url = url;
+    request.follow_redirects = false;  // each redirect is a navigation of its own
+    request_ = http_start(std::move(request), [this](const HttpResponse& response) { did_receive(response); });
+    return true;
+}
+
+void WebView::did_receive(const HttpResponse& response) {
+    request_ = 0;
+    const std::string location = response.header("Location");
+    if (response.error == HTTP_OK && IsRedirect(response.status) && !location.empty() && redirects_ < kMaxRedirects) {
+        ++redirects_;
+        if (!go(url_resolve(requested_, location), kWebNavigationOther) && delegate)
+            delegate->webViewDidFailLoadWithError(this, kWebErrorCancelled);
+        return;
+    }
+    if (response.error != HTTP_OK) {
+        if (delegate) delegate->webViewDidFailLoadWithError(this, response.error);
+        return;
+    }
+    url_ = requested_;
+    content_ = response.body;
+    if (delegate) delegate->webViewDidFinishLoad(this);
+}
+
+}  // namespace host

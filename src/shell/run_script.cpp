@@ -1,0 +1,108 @@
+#include "shell/run_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int32_t code;
+};
+
+// The codes the window's keyboard gives for the same keys.
+const NamedKey kKeys[] = {
+    {"up", -1},   {"down", -2},  {"left", -3}, {"right", -4}, {"select", -5}, {"back", -16},
+    {"star", 42}, {"hash", 35},
+};
+
+// A whole decimal number within [low, high].
+bool Number(const std::string& s, long low, long high, long* out) {
+    if (s.empty() || s.size() > 12) return false;
+    const bool negative = s[0] == '-';
+    if (negative && s.size() == 1) return false;
+    for (size_t i = negative ? 1 : 0; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+    }
+    errno = 0;
+    const long v = std::strtol(s.c_str(), nullptr, 10);
+    if (errno != 0 || v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+bool Fail(std::string* error, int line, const std::string& why) {
+    if (error != nullptr) *error = "line " + std::to_string(line) + ": " + why;
+    return false;
+}
+
+}  // namespace
+
+bool RunScript_KeyCode(const std::string& name, int32_t* code) {
+    for (const NamedKey& k : kKeys) {
+        if (name == k.name) {
+            *code = k.code;
+            return true;
+        }
+    }
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        *code = 48 + (name[0] - '0');
+        return true;
+    }
+    long v = 0;
+    if (name.rfind("code:", 0) == 0 && Number(name.substr(5), -1000000, 1000000, &v)) {
+        *code = static_cast<int32_t>(v);
+        return true;
+    }
+    return false;
+}
+
+bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* events, std::string* error) {
+    if (events == nullptr) return false;
+    std::vector<RunScriptEvent> out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.size() > RUNSCRIPT_MAX_LINE) return Fail(error, number, "longer than 256 characters");
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        long frame = 0;
+        if (!Number(w[0], 0, 0x7FFFFFFF, &frame)) return Fail(error, number, "'" + w[0] + "' is no frame number");
+        if (w.size() < 2) return Fail(error, number, "no action");
+        const std::string& action = w[1];
+        const uint32_t at = static_cast<uint32_t>(frame);
+        if (action == "key" || action == "press" || action == "release") {
+            int32_t code = 0;
+            if (w.size() != 3) return Fail(error, number, action + " takes one key");
+            if (!RunScript_KeyCode(w[2], &code)) return Fail(error, number, "unknown key '" + w[2] + "'");
+            if (action != "release") out.push_back(RunScriptEvent{at, RUNSCRIPT_KEY_PRESS, code, 0});
+            if (action == "key") out.push_back(RunScriptEvent{at + 1, RUNSCRIPT_KEY_RELEASE, code, 0});
+            if (action == "release") out.push_back(RunScriptEvent{at, RUNSCRIPT_KEY_RELEASE, code, 0});
+        } else if (action == "touch" || action == "down" || action == "move" || action == "up") {
+            long x = 0, y = 0;
+            if (w.size() != 4) return Fail(error, number, action + " takes a point: x y");
+            if (!Number(w[2], 0, RUNSCRIPT_MAX_POINT - 1, &x) || !Number(w[3], 0, RUNSCRIPT_MAX_POINT - 1, &y))
+                return Fail(error, number, "a point is two numbers from 0 to 4095");
+            const int32_t px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+            if (action == "touch" || action == "down") out.push_back(RunScriptEvent{at, RUNSCRIPT_TOUCH_DOWN, px, py});
+            if (action == "move") out.push_back(RunScriptEvent{at, RUNSCRIPT_TOUCH_MOVE, px, py});
+            if (action == "up") out.push_back(RunScriptEvent{at, RUNSCRIPT_TOUCH_UP, px, py});
+            if (action == "touch") out.push_back(RunScriptEvent{at + 1, RUNSCRIPT_TOUCH_UP, px, py});
+        } else {
+            return Fail(error, number, "unknown action '" + action + "'");
+        }
+        if (out.size() > RUNSCRIPT_MAX_EVENTS) return Fail(error, number, "more than 100000 events");
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RunScriptEvent& a, const RunScriptEvent& b) { return a.nFrame < b.nFrame; });
+    *events = std::move(out);
+    return true;
+}

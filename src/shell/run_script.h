@@ -1,0 +1,38 @@
+// The run script of velmar: keys and touches handed to the game at frame numbers, for scripted
+// and repeatable runs.
+//
+// One event a line: the frame number, the action and its values, separated by blanks; '#' starts
+// a comment, blank lines are skipped. An event at frame N is handed in once N frames have run.
+//   N key NAME      press the key, release it one frame later
+//   N press NAME    press the key          N release NAME   release it
+//   N touch X Y     touch the point, lift one frame later
+//   N down X Y      touch down             N move X Y       move    N up X Y   lift
+// Keys: left, right, up, down, select, back, star, hash, 0 to 9, or a logical key code as
+// "code:N". Points are in screen points (480 x 320 on a phone held sideways).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum {
+    RUNSCRIPT_KEY_PRESS = 2,
+    RUNSCRIPT_KEY_RELEASE = 3,
+    RUNSCRIPT_TOUCH_DOWN = 23,
+    RUNSCRIPT_TOUCH_UP = 24,
+    RUNSCRIPT_TOUCH_MOVE = 25,
+    RUNSCRIPT_MAX_LINE = 256,       // characters of one line
+    RUNSCRIPT_MAX_EVENTS = 100000,  // events of one script
+    RUNSCRIPT_MAX_POINT = 4096,     // coordinates lie in 0 .. this - 1
+};
+
+struct RunScriptEvent {
+    uint32_t nFrame;
+    int32_t nEvent;  // RUNSCRIPT_KEY_* (value a: the key code) or RUNSCRIPT_TOUCH_* (a, b: the point)
+    int32_t a, b;
+};
+
+// Reads a script into events in the order they are handed in (by frame, then as written);
+// false and the reason ("line N: ...") in *error for a line it cannot read.
+bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* events, std::string* error);
+// The logical key code of a key name; false for an unknown name.
+bool RunScript_KeyCode(const std::string& name, int32_t* code);

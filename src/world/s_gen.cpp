@@ -1,0 +1,71 @@
+// Least form until this module lands: points are stored, nothing is produced.
+#include "world/s_gen.h"
+
+#include "graphics/i_graphicsfilter.h"
+#include "graphics/i_snasys.h"
+#include "host/host_trace.h"
+
+GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
+int32_t GENSYSTEM_nCount;
+
+void GENSYSTEM_Create() { GENSYSTEM_Initialize(); }
+
+void GENSYSTEM_Initialize() {
+    for (GEN& g : GENSYSTEM_pData) g = GEN{};
+    GENSYSTEM_nCount = 0;
+}
+
+int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay) {
+    host::trace("GENSYSTEM_Add", kind, id, tx, ty, delay);
+    for (GEN& g : GENSYSTEM_pData) {
+        if (g.nFlags & 0x80) continue;
+        g = GEN{static_cast<uint8_t>(0x80 | (kind & 0x0F)), static_cast<uint16_t>(id), static_cast<uint8_t>(tx),
+                static_cast<uint8_t>(ty), static_cast<uint8_t>(delay), 0, nullptr};
+        ++GENSYSTEM_nCount;
+        return 1;
+    }
+    return 0;
+}
+
+GEN* GENSYSTEM_GetSlot(int32_t i) { return i >= 0 && i < GENSYSTEM_SIZE ? &GENSYSTEM_pData[i] : nullptr; }
+
+// Least form until the ripples land: the pool and lists, and the drawing of one ripple.
+namespace {
+GOBJ g_ripples[GOBJPOOL_SIZE];
+constexpr int32_t kRipplePack = 9, kFirstRippleSprite = 156;
+}  // namespace
+
+GOBJ* GOBJPOOL_pListPool;
+GOBJ* GOBJPOOL_pListUsed;
+
+void GOBJSYSTEM_Create() { GOBJPOOL_Initialize(); }
+
+void GOBJPOOL_Initialize() {
+    GOBJPOOL_pListPool = GOBJPOOL_pListUsed = nullptr;
+    for (int32_t i = GOBJPOOL_SIZE - 1; i >= 0; --i) GOBJLIST_AddHead(&GOBJPOOL_pListPool, &g_ripples[i]);
+}
+
+GOBJ* GOBJPOOL_Allocate() {
+    GOBJ* ripple = GOBJPOOL_pListPool;
+    if (ripple == nullptr) return nullptr;
+    GOBJPOOL_pListPool = ripple->pNext;
+    *ripple = GOBJ{};
+    return ripple;
+}
+
+void GOBJLIST_AddHead(GOBJ** list, GOBJ* ripple) {
+    if (list == nullptr || ripple == nullptr) return;
+    ripple->pNext = *list;
+    *list = ripple;
+}
+
+void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored) {
+    if (ripple == nullptr || ripple->nKind != 0 || ripple->nAge >= 12) return;
+    const int32_t step = ripple->nAge / 4;  // 0-3, 4-7, 8-11
+    const SPRITE* sprite = SNASYS_GetSprite(kRipplePack, kFirstRippleSprite + step);
+    if (sprite == nullptr) return;
+    GRP_AddAlpha(static_cast<uint32_t>(75 - 25 * step));
+    SPR_DrawFlip(sprite, sx, sy, mirrored ? 2 : 0);
+    GRP_RemoveFilter();
+}
+void DROPSYSTEM_Create() {}

@@ -1,0 +1,51 @@
+// Spawn points, monster drops and water ripples.
+#pragma once
+#include <cstdint>
+
+// One spawn point.
+struct GEN {
+    uint8_t nFlags;    // bit 7 used, bit 6 product alive, bits 0-3 kind (1 monster, 2 quest monster, 3 quest item)
+    uint16_t nID;      // monster data id (kind 1) or QUESTGENBASE row
+    uint8_t nTileX, nTileY;
+    uint8_t nDelay;    // respawn delay in runs; 0 produce once
+    uint8_t nCount;    // countdown in runs
+    void* pProduct;    // the character or item it produced
+};
+
+enum { GENSYSTEM_SIZE = 50 };
+
+extern GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
+extern int32_t GENSYSTEM_nCount;  // points in use
+
+// Makes the 50 spawn points (once, at loading); no points in use.
+void GENSYSTEM_Create();
+void GENSYSTEM_Initialize();
+// A new point that produces at the next run; 1, or 0 when all 50 are used.
+int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay);
+// Point i for 0 <= i < 50, else null.
+GEN* GENSYSTEM_GetSlot(int32_t i);
+// A water ripple: a short-lived ring left on a water cell, drawn half behind and half in front of
+// what stands there.
+struct GOBJ {
+    int16_t x, y;   // map pixels
+    uint8_t nKind;  // 0: a drawn ripple
+    uint8_t nAge;   // play frames lived
+    GOBJ* pNext;
+};
+
+enum { GOBJPOOL_SIZE = 128 };
+
+extern GOBJ* GOBJPOOL_pListPool;  // free ripples
+extern GOBJ* GOBJPOOL_pListUsed;  // ripples on the map
+
+// Makes the water-ripple pool (once, at loading) and empties it.
+void GOBJSYSTEM_Create();
+void GOBJPOOL_Initialize();
+// A cleared ripple from the free list; null when all are used.
+GOBJ* GOBJPOOL_Allocate();
+// Puts the ripple at the head of the list.
+void GOBJLIST_AddHead(GOBJ** list, GOBJ* ripple);
+// Draws the ripple at the screen point, upside down when mirrored.
+void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored);
+// Run once at loading among the pool creators.
+void DROPSYSTEM_Create();

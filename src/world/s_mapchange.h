@@ -1,0 +1,16 @@
+// Map changes and the portal maps.
+#pragma once
+#include <cstdint>
+
+extern int32_t gPortalType;       // 0 none, 100 portal dungeon, 101 boss map, 102 treasure map
+extern int32_t gPortalPrevMapID;  // the map the portal was opened from
+
+// Portal data of an origin map by column; the values of "any other" map for maps not listed.
+int32_t MAP_GetBossMonsterInfo(int32_t map, int32_t column);
+int32_t MAP_GetDungeonPortalInfo(int32_t map, int32_t column);
+int32_t MAP_GetTreasurePortalInfo(int32_t map, int32_t column);
+
+// Moves the party to tile (tx, ty) of a map, facing the direction: the map is loaded when it is
+// not the current one, the active player and the active party members stand on the tile's centre
+// and the view follows the active player.
+void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing);

@@ -1,0 +1,19 @@
+// Least form until this module lands.
+#include "world/s_mapitem.h"
+
+#include "character/s_character.h"
+#include "host/host_trace.h"
+
+int32_t MAPITEMSYSTEM_nCount;
+
+void MAPITEMSYSTEM_Create() { host::trace("MAPITEMSYSTEM_Create"); }
+void MAPITEMSYSTEM_Initialize() {}
+void MAPITEMSYSTEM_Unload() {}
+
+int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch) {
+    if (ch == nullptr) return 0;
+    host::trace("MAPITEMSYSTEM_AddDeadMercenary", ch->nMercenarySlot, ch->x, ch->y);
+    return 1;
+}
+
+void MAPITEMSYSTEM_Draw() { host::trace("MAPITEMSYSTEM_Draw"); }

@@ -1,0 +1,26 @@
+// The mercenary roster: the slots of the hero and the hired mercenaries, and the wait room.
+#pragma once
+#include <cstdint>
+
+struct CHARACTER;
+
+// One roster entry: who holds the slot and where it was last left.
+struct MERCENARYSLOT {
+    uint8_t nKind;    // 0 hero class, 2 NPC
+    uint8_t nClass;
+    uint16_t nDataID;
+    int16_t nMapID;   // map on which the holder was last left
+    int16_t x, y;
+    uint8_t nDir;
+    uint8_t nFlags;   // bit 0 used, bit 1 fixed member
+};
+
+extern MERCENARYSLOT* MERCENARYSYSTEM_pSlotList;  // the 16 slots and the wait-room entry
+extern int8_t MERCENARYSYSTEM_nSlotCount;          // 16; also the index of the wait-room entry
+
+// Allocates the roster; 1, or 0 when memory is short.
+int32_t MERCENARYSYSTEM_Create();
+// Back to the empty state of a new game.
+void MERCENARYSYSTEM_Initialize();
+// Places the wait-room newbie; the character or null.
+CHARACTER* MERCENARYSYSTEM_LoadNewbie();

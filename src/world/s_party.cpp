@@ -1,0 +1,37 @@
+// Least form until this module lands.
+#include "world/s_party.h"
+
+#include "character/s_character.h"
+
+CHARACTER* PARTY_pChar[3];
+
+void PARTY_Initialize() {
+    for (CHARACTER*& c : PARTY_pChar) c = nullptr;
+}
+
+bool PARTY_IsMember(const CHARACTER* ch) {
+    return ch != nullptr && (PARTY_pChar[0] == ch || PARTY_pChar[1] == ch || PARTY_pChar[2] == ch);
+}
+
+int32_t PARTY_Include(CHARACTER* ch) {
+    if (ch == nullptr || PARTY_IsMember(ch)) return 0;
+    for (CHARACTER*& place : PARTY_pChar) {
+        if (place != nullptr) continue;
+        place = ch;
+        return 1;
+    }
+    return 0;
+}
+
+int32_t PARTY_IsVisible() {
+    for (const CHARACTER* ch : PARTY_pChar) {
+        if (ch != nullptr && ch->nSituation == CHAR_SITUATION_ACTIVE && ((ch->nStateMask >> 7) & 1)) return 1;
+    }
+    return 0;
+}
+
+int32_t PARTY_GetSize() {
+    int32_t n = 0;
+    for (const CHARACTER* c : PARTY_pChar) n += c != nullptr ? 1 : 0;
+    return n;
+}

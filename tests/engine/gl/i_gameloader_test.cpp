@@ -1,0 +1,202 @@
+// The loading-screen frame through the draw recorder (the spinner's turn, the lit dots, the
+// background-only mode) and the staged loader's steps over the sample bundle: which steps draw,
+// which create their pools, and the image units of the last steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/i_exceldata.h"
+#include "engine/i_filepack.h"
+#include "engine/i_gameloader.h"
+#include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
+#include "engine/main.h"
+#include "frontend/state_init.h"
+#include "graphics/i_snasys.h"
+#include "host/host_paths.h"
+#include "support/bundle_images.h"
+#include "support/flat_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using flattest::Px;
+using glrec::Draw;
+using testsupport::SampleBundle;
+
+class Loader : public flattest::FlatTest {
+protected:
+    void SetUp() override {
+        FlatTest::SetUp();
+        MEM_Reset();
+        MEM_Create();
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
+        GRPX_ReSetClip();
+        IMGSYS_UnitLoad(7);
+        IMGSYS_UnitLoad(8);
+        ASSERT_NE(IMGSYS_GetGroup(7), nullptr);
+        ASSERT_NE(IMGSYS_GetGroup(8), nullptr);
+        g_nGlobalFrame = 0;
+        INITSTATE_FrameCnt = 0;
+        INITSTATE_LoadFrameCnt = 0;
+    }
+    void TearDown() override {
+        SNASYS_Reset();
+        FILEPACK_Reset();
+        GAMELOADER_Reset();
+        EXCELDATA_Reset();
+        MEMORYTEXT_Reset();
+        g_nGlobalFrame = 0;
+        INITSTATE_FrameCnt = 0;
+        INITSTATE_LoadFrameCnt = 0;
+        FlatTest::TearDown();
+        host::paths_reset();
+        MEM_Reset();
+    }
+
+    // Game data, texts, the message block and the install, as the init state has them before
+    // its staged load.
+    void Install() {
+        ASSERT_TRUE(EXCELDATA_Create());
+        ASSERT_TRUE(GMAELOADER_LanguageSetting());
+        ASSERT_TRUE(GAMELOADER_ProcessPreLoad());
+        ASSERT_TRUE(GAMELOADER_ProcessInstall()) << GAMELOADER_pText;
+    }
+
+    std::vector<Draw> Frame(int32_t mode) {
+        return Record([&] { GAMELOADER_FlushProgress(nullptr, mode); });
+    }
+    static bool Uses(const Draw& d, int32_t unit) { return d.texture0 == IMGSYS_GetGroup(unit)->GetName(); }
+    // Width of a drawn quad along its top edge, in logical pixels.
+    static double Width(const Draw& d) { return std::hypot(Px(d.vertex[4] - d.vertex[0]), Px(d.vertex[5] - d.vertex[1])); }
+    // The draws of unit 7 of the given width.
+    static std::vector<Draw> PartsOfWidth(const std::vector<Draw>& draws, double width) {
+        std::vector<Draw> out;
+        for (const Draw& d : draws)
+            if (Uses(d, 7) && std::fabs(Width(d) - width) < 0.01) out.push_back(d);
+        return out;
+    }
+
+    testsupport::TempDir tmp;
+};
+
+TEST_F(Loader, SpinnerTurnsNineDegreesAFrame) {
+    double centreX = 0, centreY = 0;
+    for (uint32_t frame : {0u, 1u, 2u, 10u, 39u, 40u, 41u, 79u}) {
+        SCOPED_TRACE(frame);
+        g_nGlobalFrame = frame;
+        const std::vector<Draw> spinner = PartsOfWidth(Frame(0), 40);
+        ASSERT_EQ(spinner.size(), 1u);
+        const Draw& d = spinner[0];
+        double angle = std::atan2(Px(d.vertex[5] - d.vertex[1]), Px(d.vertex[4] - d.vertex[0])) * 180 / M_PI;
+        if (angle < -0.01) angle += 360;
+        EXPECT_NEAR(angle, (frame % 40) * 9.0, 0.01);
+        // It turns in place: the quad's centre stays where it is.
+        const double cx = (Px(d.vertex[0]) + Px(d.vertex[6])) / 2, cy = (Px(d.vertex[1]) + Px(d.vertex[7])) / 2;
+        if (frame == 0) {
+            centreX = cx, centreY = cy;
+        } else {
+            EXPECT_NEAR(cx, centreX, 0.01);
+            EXPECT_NEAR(cy, centreY, 0.01);
+        }
+    }
+    EXPECT_EQ(GRPX_Rotate, 0);  // set back after the spinner
+}
+
+TEST_F(Loader, OneToThreeDotsLitByTheInitStateFrameCount) {
+    for (int32_t count = 0; count < 7; ++count) {
+        SCOPED_TRACE(count);
+        INITSTATE_FrameCnt = count;
+        int lit = 0, dimmed = 0;
+        std::set<int> litX;
+        for (const Draw& d : PartsOfWidth(Frame(0), 4)) {
+            if (d.color[3] == 0x10000) {
+                ++lit;
+                litX.insert(static_cast<int>(std::lround(Px(d.vertex[0]))));
+            } else {
+                EXPECT_NEAR(d.color[3] / 65536.0, 0.5, 0.01);
+                ++dimmed;
+            }
+        }
+        EXPECT_EQ(dimmed, 3);
+        EXPECT_EQ(lit, count % 3 + 1);
+        // Lit from the left.
+        std::set<int> expected;
+        for (int i = 0; i < count % 3 + 1; ++i) expected.insert(312 + 5 * i);
+        EXPECT_EQ(litX, expected);
+    }
+}
+
+TEST_F(Loader, FramesShowTheBackgroundAndPresentOnce) {
+    struct Case {
+        int32_t mode;
+        bool progress;
+    } cases[] = {{-1, false}, {0, true}, {1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const int before = display->presents;
+        const std::vector<Draw> draws = Frame(c.mode);
+        EXPECT_EQ(display->presents, before + 1);
+        int background = 0, progress = 0;
+        for (const Draw& d : draws) {
+            if (Uses(d, 8) && std::fabs(Width(d) - 480) < 0.01) ++background;
+            if (Uses(d, 7)) ++progress;
+        }
+        EXPECT_EQ(background, 1);
+        EXPECT_EQ(progress, c.progress ? 1 + 1 + 3 + 1 : 0);  // spinner, label, dots
+    }
+}
+
+TEST_F(Loader, StepsDrawOneFrameAndCreateTheirPools) {
+    Install();
+    const std::set<int32_t> drawOnly = {1, 16, 23, 25, 28, 29};
+    const std::vector<std::pair<int32_t, int32_t>> unitSteps = {{30, 2}, {31, 1}, {32, 6}};
+    for (int32_t step = 1; step <= 36; ++step) {
+        SCOPED_TRACE(step);
+        INITSTATE_LoadFrameCnt = step;
+        const int presents = display->presents;
+        const uint32_t used = MEM_GetUsedPoolSize();
+        std::set<int> units;
+        for (int u = 0; u < IMGSYS_UNIT_COUNT; ++u)
+            if (IMGSYS_GetGroup(u) != nullptr) units.insert(u);
+
+        EXPECT_EQ(GAMELOADER_ProcessLoad(), 1);
+
+        EXPECT_EQ(display->presents, presents + (step <= 32 ? 1 : 0));
+        if (drawOnly.count(step) != 0 || step > 32) EXPECT_EQ(MEM_GetUsedPoolSize(), used);
+        std::set<int> now;
+        for (int u = 0; u < IMGSYS_UNIT_COUNT; ++u)
+            if (IMGSYS_GetGroup(u) != nullptr) now.insert(u);
+        for (const auto& [at, unit] : unitSteps)
+            if (at == step) units.insert(unit);
+        EXPECT_EQ(now, units);
+        if (step == 2) {
+            // The sprite pools and the group tables of every pack.
+            EXPECT_NE(SNASYS_poolSprite.pNode, nullptr);
+            EXPECT_NE(SNASYS_poolPalette.pNode, nullptr);
+            for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
+                if (SNASYS_groupSprite[p].nCount > 0) EXPECT_NE(SNASYS_groupSprite[p].pSlot, nullptr) << p;
+            }
+            EXPECT_GT(SNASYS_groupSprite[2].nCount, 0);  // the heroes' pack has sprites
+        }
+    }
+}
+
+TEST_F(Loader, AMissingImageUnitStopsTheLoadWithItsName) {
+    Install();
+    // The bundle of the test's own: everything but UI1.png, the unit of step 30.
+    std::filesystem::create_directories(tmp.path() + "/bundle");
+    for (const auto& entry : std::filesystem::directory_iterator(SampleBundle()))
+        if (entry.path().filename() != "UI1.png")
+            std::filesystem::copy(entry.path(), tmp.path() + "/bundle/" + entry.path().filename().string());
+    ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
+    INITSTATE_LoadFrameCnt = 30;
+    EXPECT_EQ(GAMELOADER_ProcessLoad(), 0);
+    EXPECT_STREQ(GAMELOADER_pText, "UI1.png: the file is missing");
+}
+
+}  // namespace

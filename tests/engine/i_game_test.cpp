@@ -1,0 +1,207 @@
+// Game flow: the hero's name in its 16-byte field, a new game's hero and starting items, the stop
+// after a failed hero creation, the speaker items, resuming a saved game, and the resets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "character/s_character_system.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_game.h"
+#include "engine/i_mem.h"
+#include "engine/m_state.h"
+#include "engine/main.h"
+#include "gamestate/gamestate_mapchange.h"
+#include "gamestate/state_game.h"
+#include "host/host_paths.h"
+#include "host/host_runloop.h"
+#include "host/host_trace.h"
+#include "platform/RZ_kernel.h"
+#include "support/bundle_images.h"
+#include "support/engine_reset.h"
+#include "support/temp_dir.h"
+#include "world/s_inventory.h"
+#include "world/s_item.h"
+#include "world/s_map.h"
+#include "world/s_player.h"
+
+namespace {
+
+class GameFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetEngine();
+        MEM_Reset();
+        MEM_Create();
+        CHARSYSTEM_Reset();
+        CHARSYSTEM_Create();
+        // The starting items are made from the sample item data.
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
+        ASSERT_TRUE(EXCELDATA_Create());
+        ITEMSYSTEM_Create();
+        host::trace_take();
+    }
+    void TearDown() override {
+        CHARSYSTEM_Reset();
+        testsupport::ResetEngine();
+        host::paths_reset();
+        MEM_Reset();
+    }
+    static int UsedItems() {
+        int n = 0;
+        for (int i = 0; i < ITEMPOOL_SIZE; ++i) n += ITEMPOOL_pPool[i].nPoolFlag & 1;
+        return n;
+    }
+    testsupport::TempDir tmp;
+    // The calls recorded with a name, their first two values each.
+    static std::vector<std::pair<long, long>> Calls(const std::vector<host::TraceEntry>& trace, const std::string& name) {
+        std::vector<std::pair<long, long>> out;
+        for (const auto& e : trace)
+            if (e.name == name) out.emplace_back(e.a, e.b);
+        return out;
+    }
+    static std::string HeroName() { return std::string(CHARSYSTEM_pHeroName, strnlen(CHARSYSTEM_pHeroName, 16)); }
+};
+
+TEST_F(GameFlow, HeroNameIsCutToFifteenBytesOnACharacterBoundary) {
+    const std::string e_acute = "\xC3\xA9", han = "\xED\x95\x9C";  // two and three bytes
+    struct Case {
+        const char* what;
+        std::string name, stored;
+    } cases[] = {
+        {"15 one-byte characters", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
+        {"longer ASCII", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO"},
+        {"two-byte character across the cut", "ABCDEFGHIJKLMN" + e_acute, "ABCDEFGHIJKLMN"},
+        {"two-byte character ending at the cut", "ABCDEFGHIJKLM" + e_acute + "Z", "ABCDEFGHIJKLM" + e_acute},
+        {"three-byte characters", han + han + han + han + han + han, han + han + han + han + han},
+        {"three-byte character across the cut", "ABCDEFGHIJKLM" + han, "ABCDEFGHIJKLM"},
+        {"character cut short by the end", "Ab\xED\x95", "Ab"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memset(CHARSYSTEM_pHeroName, 'x', sizeof CHARSYSTEM_pHeroName);
+        GAME_StartNewGame(0, 1, c.name.c_str(), 0);
+        EXPECT_EQ(HeroName(), c.stored);
+        EXPECT_EQ(CHARSYSTEM_pHeroName[15], '\0');
+    }
+    GAME_StartNewGame(0, 1, nullptr, 0);
+    EXPECT_EQ(HeroName(), "");
+}
+
+TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
+    host::clock_advance_us(5'000'000);
+    const uint64_t now = static_cast<uint64_t>(RZ_knlCurrentTime());
+    GAMEINFO_nConnectCount = 9;
+    GAME_StartNewGame(2, 3, "Ayla", 0);
+    const auto trace = host::trace_take();
+
+    EXPECT_EQ(GAMEINFO_nActiveSlot, 2);
+    EXPECT_EQ(GAMEINFO_nCreateTime, now);
+    EXPECT_EQ(GAMEINFO_nStartTime, now);
+    EXPECT_EQ(GAMEINFO_nConnectCount, 0u);
+
+    CHARACTER* hero = PLAYER_pMainPlayer;
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(PLAYER_pActivePlayer, hero);
+    EXPECT_EQ(hero->nKind, 0);
+    EXPECT_EQ(hero->nClass, 3);
+    EXPECT_EQ(hero->nControl, 0);  // keys
+    EXPECT_EQ(hero->nMercenarySlot, CHARSYSTEM_nHeroMercenarySlot);
+    EXPECT_EQ(HeroName(), "Ayla");
+
+    // Two bags in bag places 0 and 4, the other places empty.
+    for (int place = 0; place < INVEN_BAG_COUNT; ++place) {
+        SCOPED_TRACE(place);
+        if (place == 0 || place == 4) {
+            ASSERT_NE(INVEN_pBagSlot[place], nullptr);
+            EXPECT_EQ(ITEM_GetItemData(INVEN_pBagSlot[place]), 4u);
+            EXPECT_EQ(ITEMSTATICBASE_FindValue(4), 16);  // the bag's slots
+            EXPECT_EQ(INVEN_pBagSlot[place]->nValue & 0x1FFFFFFu, 16u);
+        } else {
+            EXPECT_EQ(INVEN_pBagSlot[place], nullptr);
+        }
+    }
+    EXPECT_NE(INVEN_pBagSlot[0], INVEN_pBagSlot[4]);
+    // Two stacks go into the inventory: (data id, count).
+    EXPECT_EQ(Calls(trace, "INVEN_SaveItem"), (std::vector<std::pair<long, long>>{{880, 2}, {5, 5}}));
+    // Item 5 on shortcut slot 5; the other slots empty.
+    for (int slot = 0; slot < CHAR_SHORTCUT_COUNT; ++slot) {
+        EXPECT_EQ(CHAR_GetShortcutType(hero, slot), slot == 5 ? 2 : 0) << slot;
+        EXPECT_EQ(CHAR_GetShortcutID(hero, slot), slot == 5 ? 5 : 0) << slot;
+    }
+    // The opening event starts.
+    EXPECT_EQ(Calls(trace, "EVTSYSTEM_SetReady"), (std::vector<std::pair<long, long>>{{0, 0}}));
+}
+
+TEST_F(GameFlow, NewGameStopsWhenTheHeroCannotBeMade) {
+    CHARSYSTEM_Reset();  // no pool: the hero cannot be produced
+    std::memcpy(CHARSYSTEM_pHeroName, "Old", 4);
+    GAME_StartNewGame(1, 0, "Ayla", 0);
+    const auto trace = host::trace_take();
+    EXPECT_EQ(GAMEINFO_nActiveSlot, 1);
+    EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
+    EXPECT_EQ(PLAYER_pActivePlayer, nullptr);
+    EXPECT_EQ(HeroName(), "Old");
+    for (ITEM* bag : INVEN_pBagSlot) EXPECT_EQ(bag, nullptr);
+    EXPECT_EQ(UsedItems(), 0);
+    EXPECT_TRUE(Calls(trace, "INVEN_SaveItem").empty());
+    EXPECT_TRUE(Calls(trace, "EVTSYSTEM_SetReady").empty());
+}
+
+TEST_F(GameFlow, SpeakerConsumesItsItemAndSaves) {
+    struct Case {
+        int32_t kind;
+        std::vector<std::pair<long, long>> removed;
+    } cases[] = {{0, {{871, 1}}}, {1, {{872, 1}}}, {2, {}}, {-1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(GAME_UseSpeaker(c.kind), 1);
+        const auto trace = host::trace_take();
+        EXPECT_EQ(Calls(trace, "INVEN_RemoveItemData"), c.removed);
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back().name, "SAVE_Save");  // saved after the item went
+    }
+}
+
+TEST_F(GameFlow, ResumeGoesToTheGameAndLoadsTheSaveThroughAMapChange) {
+    GAME_StartNewGame(0, 1, "Ayla", 0);
+    ASSERT_NE(PLAYER_pMainPlayer, nullptr);
+    host::trace_take();
+    g_nGlobalCoolTimeCount = 500;
+
+    GAME_StartResumeGame(2);
+    EXPECT_EQ(STATE_nState, STATE_GAME);
+    EXPECT_EQ(GAMEINFO_nActiveSlot, 2);
+    EXPECT_EQ(MAPCHANGE_Info.nMap, -1);
+    EXPECT_EQ(MAPCHANGE_Info.nTileX, -1);
+    EXPECT_EQ(MAPCHANGE_Info.nTileY, -1);
+    EXPECT_EQ(MAPCHANGE_Info.nFacing, 0);
+    // The map change loaded the save as it was entered and went on to play.
+    bool loaded = false;
+    for (const host::TraceEntry& e : host::trace_take()) loaded |= e.name == "SAVE_Load";
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(GAMESTATE_nState, 2);
+    // The systems were reset first: no hero, the play-time counter at 0, the hero's record free.
+    EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
+    EXPECT_EQ(g_nGlobalCoolTimeCount, 0u);
+    EXPECT_NE(CHARSYSTEM_Produce(0, 1), nullptr);
+}
+
+TEST_F(GameFlow, MapChangeForgetsTheMapAndTheCharactersNearby) {
+    CHARACTER* someone = CHARSYSTEM_Produce(2, 7);
+    ASSERT_NE(someone, nullptr);
+    PLAYER_pGazeTarget = PLAYER_pNearNPC = someone;
+    MAP_nID = 12;
+    MAP_nTileCount = 30;
+    MAP_bFocusMove = 1;
+    GAME_ChangeMap();
+    EXPECT_EQ(PLAYER_pGazeTarget, nullptr);
+    EXPECT_EQ(PLAYER_pNearNPC, nullptr);
+    EXPECT_EQ(MAP_nID, -1);
+    EXPECT_EQ(MAP_nTileCount, 0);
+    EXPECT_EQ(MAP_bFocusMove, 0);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// From the title into the sample town, headless on the virtual clock: the boot reaches the title,
+// a run script presses select, and a new game with the settings' hero class starts in the town
+// with the view around the start tile.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "character/s_character.h"
+#include "engine/i_mem.h"
+#include "engine/m_state.h"
+#include "engine/main.h"
+#include "gamestate/state_game.h"
+#include "graphics/i_graphic.h"
+#include "graphics/sgl/SGL_toWIPIC.h"
+#include "host/host_paths.h"
+#include "host/host_settings.h"
+#include "platform/RZ_graphic.h"
+#include "shell/run_script.h"
+#include "support/bundle_images.h"
+#include "support/engine_reset.h"
+#include "support/flat_fixture.h"
+#include "support/temp_dir.h"
+#include "world/s_map.h"
+#include "world/s_player.h"
+
+namespace {
+
+class IntoTheTown : public flattest::FlatTest {
+protected:
+    void SetUp() override {
+        testsupport::ResetEngine();
+        FlatTest::SetUp();
+        MEM_Reset();
+        MEM_Create();
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
+    }
+    void TearDown() override {
+        testsupport::ResetEngine();
+        FlatTest::TearDown();
+        host::paths_reset();
+        MEM_Reset();
+    }
+
+    // Runs the applet on the virtual clock until frames frames have run, handing in the script's
+    // events once their frame has run.
+    void RunUntil(uint32_t frames) {
+        while (g_nGlobalFrame < frames) {
+            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next)
+                handleCletEvent_Key(static_cast<uint32_t>(script[next].nEvent), script[next].a);
+            testsupport::RunFor(10);
+        }
+    }
+
+    // FNV-1a of a software frame buffer's pixels.
+    static uint64_t Hash(RZ_Handle fb) {
+        const uint8_t* p = static_cast<const uint8_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(fb));
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t i = 0; i < GRP_nBPL * GRP_nScreenHeight; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        return h;
+    }
+    static uint16_t Px(int x, int y) {
+        return static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer))[y * GRP_nScreenWidth + x];
+    }
+
+    testsupport::TempDir tmp;
+    std::vector<RunScriptEvent> script;
+    size_t next = 0;
+};
+
+TEST_F(IntoTheTown, SelectAtTheTitleStartsANewGameInTheTownAroundTheStartTile) {
+    ASSERT_TRUE(host::settings_set(host::kSettingNewGameClass, "3"));
+    DelegateCall_startClet();
+    while (STATE_nState != STATE_TITLE && g_nGlobalFrame < 100) testsupport::RunFor(10);
+    ASSERT_EQ(STATE_nState, STATE_TITLE);
+    ASSERT_EQ(g_nGlobalFrame, 47u);
+
+    std::string error;
+    ASSERT_TRUE(RunScript_Parse("# the title shows from frame 47\n50 key select\n", &script, &error)) << error;
+    RunUntil(50);
+    EXPECT_EQ(STATE_nState, STATE_TITLE);
+    RunUntil(56);
+    ASSERT_EQ(STATE_nState, STATE_GAME);
+    EXPECT_EQ(GAMESTATE_nState, 2);
+    ASSERT_EQ(MAP_nID, 0);
+    const CHARACTER* hero = PLAYER_pActivePlayer;
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero, PLAYER_pMainPlayer);
+    EXPECT_EQ(hero->nClass, 3);
+    EXPECT_EQ(hero->x, 18 * 16 + 8);
+    EXPECT_EQ(hero->y, 15 * 16 + 8);
+    // The view centres on the hero on the 384 x 256 software screen: the hero's box stands on
+    // the screen's centre.
+    EXPECT_EQ(MAP_nFocusX, hero->x);
+    EXPECT_EQ(MAP_nFocusY, hero->y);
+    EXPECT_EQ(MAP_nPaintType, MAP_PAINT_RESTORE);
+    EXPECT_EQ(Px(192, 124), 0xE1E7);  // the placeholder box's fill (230, 60, 60)
+    // The town's ground around the start tile as painted and saved at frame 51 (characters are drawn
+    // over it each frame and do not count). A change of the town, its tiles or the ground's drawing
+    // changes this value.
+    EXPECT_EQ(Hash(GRP_BackFrameBuffer), 16659747789010448638ull);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The item and character rules over arbitrary game-data rows, as a damaged or hostile game.dat
+// would give them: item statistics and names, and every attribute, stat and level rule of a hero
+// and a monster wearing those items under skills, buffs and statuses.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "character/s_act.h"
+#include "character/s_buff.h"
+#include "character/s_character.h"
+#include "character/s_character_attr.h"
+#include "character/s_character_stat.h"
+#include "character/s_charstate.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
+#include "gamestate/gamestate_minelevel.h"
+#include "host/host_trace.h"
+#include "support/fuzz_home.h"
+#include "support/game_tables.h"
+#include "world/s_item.h"
+#include "world/s_item_stat.h"
+#include "world/s_map.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
+
+namespace {
+
+// Hands out the input's bytes in order, then zeros.
+class Bytes {
+public:
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+private:
+    const uint8_t* data_;
+    size_t size_, pos_ = 0;
+};
+
+// Tables read by the item and character rules: (table, rows, record size).
+struct Shape {
+    int table, rows, size;
+};
+const Shape kShapes[] = {
+    {EXCELDATA_ITEMDATABASE, 12, 17},   {EXCELDATA_ITEMCLASSBASE, 8, 14},   {EXCELDATA_ITEMWEAPONBASE, 3, 13},
+    {EXCELDATA_ITEMDEFENSEBASE, 3, 7},  {EXCELDATA_ITEMGRADEBASE, 16, 8},   {EXCELDATA_ITEMSTATICBASE, 2, 4},
+    {EXCELDATA_ITEMOPTINFOBASE, 8, 11}, {EXCELDATA_CONSTBASE, 18, 2},       {EXCELDATA_EXPRESSBASE, 27, 2},
+    {EXCELDATA_STATUSBASE, 8, 6},       {EXCELDATA_CONDITIONBASE, 6, 5},    {EXCELDATA_ATTRINITBASE, 6, 4},
+    {EXCELDATA_CHARCLASSBASE, 2, 15},   {EXCELDATA_STATUSASSIGNBASE, 3, 1}, {EXCELDATA_MONDATABASE, 2, 37},
+    {EXCELDATA_ACTDATABASE, 4, 23},     {EXCELDATA_ACTUNITBASE, 8, 10},     {EXCELDATA_BUFFDATABASE, 2, 9},
+    {EXCELDATA_BUFFUNITBASE, 4, 5},     {EXCELDATA_SKILLTRAINBASE, 2, 9},   {EXCELDATA_SYMBOLBASE, 106, 2},
+    {EXCELDATA_CHARACTERCOSTUMEBASE, 1, 10},
+};
+
+// Formulas and texts the rows may name (ids 0 to 15).
+const char* const kFormulas[] = {"a",        "b",        "a b +",    "a a *",   "2147483647", "0 1 -",    "a 1000 *",
+                                 "a 0 /",    "a b ^",    "65535 a *", "1",       "a 10 *",     "b 3 %",    "0",
+                                 "a 99999 *", "a b - 7 *"};
+const char* const kTexts[] = {"", "Sword", "\xC3\x89p\xC3\xA9" "e", "x", "Broken", "\xE6\x96\xA7"};
+
+void Fill(testsupport::GameTables& tables, Bytes& in) {
+    for (const Shape& s : kShapes) {
+        tables.Size(s.table, s.size);
+        for (int r = 0; r < s.rows; ++r) {
+            auto row = tables.At(s.table, r);
+            for (int b = 0; b < s.size; ++b) row.u8(b, in.Next() % 16 == 0 ? 0 : in.Next());
+        }
+    }
+    for (int id = 0; id < 16; ++id) tables.Formula(id, kFormulas[id]);
+    for (int id = 0; id < 1106; ++id) tables.Text(id, kTexts[id % 6]);
+}
+
+// A character wearing items of data ids 0 to 11 with options, under acts, buffs and statuses.
+void Dress(CHARACTER* ch, Bytes& in, ACT* acts, BUFF* buffs, CHARSTATE* states, CHARACTER* linked) {
+    for (int slot = 0; slot < CHAR_EQUIP_COUNT; ++slot) {
+        if (in.Next() % 4 == 0) continue;
+        ITEM* item = ITEMSYSTEM_CreateItem(in.Next() % 13);
+        if (item == nullptr) continue;
+        item->nCode = static_cast<uint16_t>((item->nCode & 0xFFC0u) | (in.Next() & 0x3F));
+        item->nValue ^= static_cast<uint32_t>(in.Next()) << 24 | static_cast<uint32_t>(in.Next()) << 16 | in.Next();
+        for (int k = in.Next() % 4; k > 0; --k) ITEM_AddOptionEx(item, in.Next() % 3, in.Next() % 70, static_cast<int8_t>(in.Next()) * 300);
+        char name[24];
+        ITEM_GetName(item, name, 1 + in.Next() % sizeof name);
+        ITEM_GetAttackFrameDesc(item);
+        ITEM_GetEquipLevel(item);
+        ITEM_GetIconImage(item);
+        ITEM_GetAbilityLevel(item);
+        CHAR_SetEquipItem(ch, slot, item);
+    }
+    for (int k = 0; k < 4; ++k) {
+        acts[k] = ACT{static_cast<uint16_t>(in.Next() % 5), in.Next(), -2, -2, 1, in.Next(), k < 3 ? &acts[k + 1] : nullptr};
+        buffs[k] = BUFF{static_cast<uint16_t>(in.Next() % 3), 0, 0, in.Next(), in.Next(), nullptr, k < 3 ? &buffs[k + 1] : nullptr};
+        states[k] = CHARSTATE{static_cast<uint8_t>(10 + k), 0, 0, 0, in.Next() % 2 ? linked : nullptr, k < 3 ? &states[k + 1] : nullptr};
+    }
+    ch->pActList = in.Next() % 2 ? acts : nullptr;
+    ch->pBuffList = in.Next() % 2 ? buffs : nullptr;
+    ch->pStateList = states;
+    ch->nStateMask = static_cast<uint32_t>(in.Next()) << 8 | in.Next();
+    ch->bOnWater = in.Next() % 2;
+    for (int s = 0; s < CHAR_STAT_COUNT; ++s) CHAR_SetStatBase(ch, s, static_cast<int8_t>(in.Next()));
+}
+
+void Exercise(CHARACTER* ch, Bytes& in) {
+    for (int round = 0; round < 2; ++round) {
+        for (int i = -1; i <= CHAR_ATTR_COUNT; ++i) CHAR_GetAttr(ch, i);
+        for (int s = -1; s <= CHAR_STAT_COUNT; ++s) CHAR_GetStat(ch, s);
+        CHAR_GetSight(ch);
+        CHAR_GetNormalMagicDamage(ch);
+        CHAR_AddExperience(ch, static_cast<int32_t>(in.Next() << 16 | in.Next() << 8 | in.Next()) - 1000);
+        CHAR_SetLevel(ch, in.Next());
+        CHAR_InitializeFromSkill(ch, in.Next() % 5);
+        CHAR_SetCalculateStatusOn(ch, in.Next() % 8);
+        for (int slot = 0; slot < CHAR_EQUIP_COUNT; ++slot) CHAR_InitializeFromEquip(ch, ch->pEquip[slot], slot);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    const std::string& home = fuzzsupport::UseFuzzHome();
+    fuzzsupport::WriteHomeFile("bundle/.keep", nullptr, 0);
+    MEM_Create();
+    Bytes in(data, size);
+    testsupport::GameTables tables;
+    Fill(tables, in);
+    if (tables.Load(home + "/bundle")) {
+        ITEMSYSTEM_Create();
+        static CHARACTER hero, monster;
+        ACT acts[2][4];
+        BUFF buffs[2][4];
+        CHARSTATE states[2][4];
+        CHAR_Initialize(&hero);
+        CHAR_Initialize(&monster);
+        hero.nKind = CHAR_KIND_HERO;
+        hero.nClass = static_cast<int8_t>(in.Next() % 3);
+        monster.nKind = CHAR_KIND_MONSTER;
+        monster.nDataID = in.Next() % 3;
+        monster.nLevel = in.Next();
+        PLAYER_pMainPlayer = &hero;
+        PARTY_pChar[0] = &hero;
+        PARTY_pChar[1] = in.Next() % 2 ? &monster : nullptr;
+        MAP_nID = 205 + in.Next() % 10;
+        MINELEVEL_nGrade = in.Next() % 3;
+        Dress(&hero, in, acts[0], buffs[0], states[0], &monster);
+        Dress(&monster, in, acts[1], buffs[1], states[1], &hero);
+        Exercise(&hero, in);
+        Exercise(&monster, in);
+        for (CHARACTER* ch : {&hero, &monster}) {
+            ch->pActList = nullptr;
+            ch->pBuffList = nullptr;
+            ch->pStateList = nullptr;
+            CHAR_RemoveEquipItemAll(ch);
+        }
+        PLAYER_pMainPlayer = nullptr;
+        for (CHARACTER*& c : PARTY_pChar) c = nullptr;
+        MAP_nID = -1;
+        MINELEVEL_nGrade = 0;
+    }
+    host::trace_take();
+    ITEMSYSTEM_Reset();
+    EXCELDATA_Reset();
+    MEMORYTEXT_Reset();
+    MEM_Reset();
+    return 0;
+}

@@ -1,0 +1,328 @@
+// The in-game sub-state switch and the frame of the running game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "character/s_act.h"
+#include "character/s_character.h"
+#include "character/s_character_system.h"
+#include "engine/i_mem.h"
+#include "engine/i_sound.h"
+#include "engine/i_game.h"
+#include "engine/i_key.h"
+#include "engine/m_state.h"
+#include "frontend/statemainmenu_selectclass.h"
+#include "gamestate/gamestate_npc.h"
+#include "gamestate/gamestate_store.h"
+#include "gamestate/gamestate_wipeout.h"
+#include "gamestate/gamestate_mapchange.h"
+#include "gamestate/state_game.h"
+#include "graphics/i_graphic.h"
+#include "host/host_trace.h"
+#include "platform/RZ_cpufb.h"
+#include "platform/RZ_graphic.h"
+#include "support/engine_reset.h"
+#include "support/sound_fixture.h"
+#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
+#include "ui/s_ui_surface.h"
+#include "world/s_player.h"
+
+namespace {
+
+class GameState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ResetEngine();
+        ASSERT_EQ(InitializeRendererFunctions(6), 1);
+        ASSERT_EQ(RZ_cpufbInstall(RZ_CPUFB_DEFAULT_WIDTH, RZ_CPUFB_DEFAULT_HEIGHT), 1);
+        ASSERT_EQ(GRP_Initialize(), 1);
+        isSaveLcdOn = false;
+        SURFACE_nType = 0;
+        PLAYER_pActivePlayer = nullptr;
+        host::trace_take();
+    }
+    void TearDown() override {
+        GAMESTATE_Reset();
+        SURFACE_nType = 0;
+        PLAYER_pActivePlayer = nullptr;
+        isSaveLcdOn = false;
+        testsupport::ResetEngine();
+    }
+    static std::vector<std::string> Calls() {
+        std::vector<std::string> names;
+        for (const host::TraceEntry& e : host::trace_take()) names.push_back(e.name);
+        return names;
+    }
+    // Enters a sub-state and forgets what that recorded.
+    static void Enter(int n) {
+        GAMESTATE_SetState(n);
+        host::trace_take();
+    }
+    static void Press(int32_t code) {
+        KEY_nCode = code;
+        KEY_bPressed = 1;
+    }
+    static int32_t Key(int role) { return KEYSET_nData[role]; }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenForTheStore) {
+    Enter(5);
+    WipeOutPopup.nFlags = 1;
+    uint16_t* pixels = static_cast<uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
+    pixels[100] = 0xF81F;
+    GAMESTATE_SetState(16);
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "TerminateWipePopup", "LISTBOXPOOL_FreeAll", "GAMESTATE_EnterStore"}));
+    EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
+    EXPECT_EQ(GAMESTATE_nState, 16);
+    EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawStore);
+    EXPECT_EQ(GAMESTATE_fpProcess, nullptr);
+    ASSERT_TRUE(isSaveLcdOn);
+    pixels[100] = 0;
+    GRP_RestoreLCD();
+    EXPECT_EQ(pixels[100], 0xF81F);  // the copy was taken before the store's screen
+
+    // The play field is not drawn under the store while the copy is in use.
+    GAMESTATE_Draw();
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawStore"}));
+}
+
+TEST_F(GameState, SwitchingToTheSameNumberRunsExitAndEnterAgain) {
+    Enter(5);
+    GAMESTATE_SetState(5);
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "LISTBOXPOOL_FreeAll", "GAMESTATE_EnterEquip"}));
+}
+
+TEST_F(GameState, ANumberWithoutARowInstallsNothingButIsRecorded) {
+    for (int n : {20, 46, 1, 60}) {
+        SCOPED_TRACE(n);
+        Enter(2);
+        GAMESTATE_SetState(n);
+        EXPECT_EQ(Calls(), (Names{"LISTBOXPOOL_FreeAll"}));
+        EXPECT_EQ(GAMESTATE_nState, n);
+        EXPECT_TRUE(GAMESTATE_fpEnter == nullptr && GAMESTATE_fpExit == nullptr && GAMESTATE_fpProcess == nullptr &&
+                    GAMESTATE_fpDraw == nullptr && GAMESTATE_fpPressKey == nullptr);
+        STATE_ProcessGame();
+        EXPECT_TRUE(Calls().empty());
+    }
+}
+
+TEST_F(GameState, AnEnterThatSwitchesAgainLeavesTheInnerNumber) {
+    Enter(14);
+    GAMESTATE_SetState(35);  // no seals: the guild NPC refuses and the talk goes on
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitNPC", "LISTBOXPOOL_FreeAll", "GAMESTATE_EnterMercenary",
+                              "GAMESTATE_ExitMercenary", "LISTBOXPOOL_FreeAll",
+                              "GAMESTATE_EnterNPC"}));  // the inner switch runs every step
+    EXPECT_EQ(GAMESTATE_nState, 14);
+    EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawNPC);
+    EXPECT_EQ(isStateChanged, 0);
+    GAMESTATE_SetState(7);
+    EXPECT_EQ(GAMESTATE_nState, 7);
+}
+
+TEST_F(GameState, FiftyOneLeavesTheGameForTheMainMenu) {
+    testsupport::SoundStage sound;
+    STATE_Set(STATE_GAME);
+    Enter(2);
+    SOUNDSYSTEM_PlayBGM_IPHONE(1);
+    SOUNDSYSTEM_PlayBGM_Ambient(3);
+    ASSERT_EQ(testsupport::PlayingEvents(), (Names{"BGM/m1", "SE/e3"}));
+    GAMESTATE_SetState(51);
+    EXPECT_TRUE(testsupport::PlayingEvents().empty());  // the game's music and ambient stop
+    EXPECT_EQ(STATE_nState, STATE_MENU);
+    EXPECT_EQ(GAMESTATE_nState, 51);
+    EXPECT_EQ(GAMESTATE_fpDraw, nullptr);
+}
+
+int32_t g_answered;
+void Answered(uint64_t) { ++g_answered; }
+
+TEST_F(GameState, KeysGoToTheMessageBoxOnlyAndWaitDuringAFade) {
+    MEM_Reset();
+    MEM_Create();
+    ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+    g_answered = 0;
+    Enter(2);
+    POPUPMSG_CreateOK("Saved.", 0, 0, Answered, 0);
+    ASSERT_EQ(POPUPMSG_bOn, 1);
+    // A key the box does not answer goes nowhere else; play stands still under the box.
+    Press(Key(2));
+    STATE_ProcessGame();
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(KEY_bPressed, 0);
+    EXPECT_EQ(POPUPMSG_bOn, 1);
+    // Select closes it and calls back; play goes on in the same frame.
+    Press(Key(4));
+    STATE_ProcessGame();
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(KEY_bPressed, 0);
+    EXPECT_EQ(POPUPMSG_bOn, 0);
+    EXPECT_EQ(g_answered, 1);
+
+    for (int fade : {1, 2}) {
+        SCOPED_TRACE(fade);
+        SURFACE_nType = fade;
+        Press(Key(4));
+        STATE_ProcessGame();
+        EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay", "SURFACE_Process"}));
+        EXPECT_EQ(KEY_bPressed, 1);  // still pending
+    }
+    SURFACE_nType = 3;  // a held colour does not stop keys or processing
+    STATE_ProcessGame();
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay", "GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay", "SURFACE_Process"}));
+    EXPECT_EQ(KEY_bPressed, 0);
+}
+
+TEST_F(GameState, AHeldDirectionReachesPlayEveryFrameAndOtherKeysOnce) {
+    Enter(2);
+    Press(Key(1));
+    for (int frame = 0; frame < 3; ++frame) {
+        GAMESTATE_PressKey();
+        const std::vector<host::TraceEntry> calls = host::trace_take();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].name, "GAMESTATE_PressKeyPlay");
+        EXPECT_EQ(calls[0].a, Key(1));
+        EXPECT_EQ(KEY_bPressed, 1);
+    }
+    Press(Key(4));
+    GAMESTATE_PressKey();
+    GAMESTATE_PressKey();
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay"}));
+    EXPECT_EQ(KEY_bPressed, 0);
+
+    // Other sub-states take each key once, direction or not.
+    Enter(7);
+    Press(Key(2));
+    GAMESTATE_PressKey();
+    GAMESTATE_PressKey();
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyParty"}));
+}
+
+TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
+    ACT walk{1, 1, -2, -2, 1, 0, nullptr};
+    ACT stand{0, 1, -2, -2, 1, 0, nullptr};
+    struct Case {
+        const char* what;
+        ACT* act;
+        int16_t x, y;
+        bool stops_at_once, aligns;
+    } cases[] = {
+        {"walking on the grid", &walk, 16, 24, true, false},
+        {"walking between grid points", &walk, 19, 24, false, true},
+        {"walking, y off the grid", &walk, 16, 28, false, true},
+        {"standing", &stand, 19, 24, false, false},
+        {"no act", nullptr, 16, 24, false, false},
+    };
+    CHARACTER player{};
+    PLAYER_pActivePlayer = &player;
+    Enter(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHAR_Initialize(&player);
+        player.pAction = c.act;
+        player.x = c.x;
+        player.y = c.y;
+        player.bApproach = 1;
+        Press(Key(3));
+        KEY_bReleased = 1;
+        GAMESTATE_PressKey();
+        const std::vector<host::TraceEntry> calls = host::trace_take();
+        std::vector<std::string> names;
+        for (const host::TraceEntry& e : calls) names.push_back(e.name);
+        Names expected;
+        if (c.stops_at_once) expected.push_back("CHAR_SetActionID");
+        expected.push_back("GAMESTATE_PressKeyPlay");  // the handler hears the key once more
+        EXPECT_EQ(names, expected);
+        if (c.stops_at_once) EXPECT_EQ(calls[0].b, 0);  // the stand act
+        EXPECT_EQ(player.bAlignGrid, c.aligns ? 1 : 0);
+        EXPECT_EQ(player.bApproach, c.act == &walk ? 0 : 1);
+        EXPECT_EQ(KEY_bPressed, 0);
+        EXPECT_EQ(KEY_bReleased, 0);
+    }
+    // Releasing another key leaves the walker alone and handles what is pending.
+    CHAR_Initialize(&player);
+    player.pAction = &walk;
+    player.x = 16;
+    KEY_bPressed = 0;
+    KEY_nCode = Key(4);
+    KEY_bReleased = 1;
+    GAMESTATE_PressKey();
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(KEY_bReleased, 0);
+}
+
+TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
+    struct Case {
+        int state;
+        Names draws;
+    } cases[] = {
+        {2, {"GAMESTATE_DrawPlay"}},
+        {7, {"GAMESTATE_DrawPlay", "GAMESTATE_DrawParty"}},
+        {13, {"GAMESTATE_DrawEvent"}},
+        {43, {"GAMESTATE_DrawMapChange"}},
+        {31, {"GAMESTATE_DrawMixture"}},  // it copied the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        isSaveLcdOn = false;
+        if (c.state == 43) {
+            // The map change goes on to play as it is entered: stand in it as it draws.
+            GAMESTATE_nState = 43;
+            GAMESTATE_fpDraw = GAMESTATE_DrawMapChange;
+        } else {
+            Enter(c.state);
+        }
+        GAMESTATE_Draw();
+        EXPECT_EQ(Calls(), c.draws);
+    }
+}
+
+TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
+    Enter(2);
+    GAMESTATE_SetState(3);
+    const std::vector<host::TraceEntry> calls = host::trace_take();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].name, "TouchUIView_SetState");
+    EXPECT_EQ(calls[1].a, 0);
+    EXPECT_TRUE(isSaveLcdOn);
+    Press(Key(1));
+    for (int frame = 0; frame < 3; ++frame) {
+        STATE_ProcessGame();
+        EXPECT_EQ(Calls(), (Names{"TouchUIView_Draw"}));
+        EXPECT_EQ(KEY_bPressed, 1);  // no box takes the pending key
+    }
+}
+
+TEST_F(GameState, EnteringFromTheClassConfirmationStartsANewGame) {
+    MEM_Reset();
+    MEM_Create();
+    CHARSYSTEM_Create();
+    GAMEINFO_nActiveSlot = 0;
+    CREATECHARACTER_nFocusClass = 4;
+    PLAYER_pMainPlayer = nullptr;
+    std::memcpy(CHARSYSTEM_pHeroName, "Old", 4);
+    STATE_nState = STATE_CONFIRMCHAR;
+    STATE_Set(STATE_GAME);
+    ASSERT_NE(PLAYER_pMainPlayer, nullptr);  // the hero of the chosen class
+    EXPECT_EQ(PLAYER_pMainPlayer->nClass, 4);
+    EXPECT_EQ(CHARSYSTEM_pHeroName[0], '\0');  // with an empty name
+    Names calls = Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(Names(calls.end() - 3, calls.end()), (Names{"VP_Create", "VP_ObjectInit", "TouchUIView_Init"}));
+
+    CHARACTER* hero = PLAYER_pMainPlayer;
+    STATE_nState = STATE_SAVESLOT;  // a resumed game starts elsewhere
+    STATE_Set(STATE_GAME);
+    EXPECT_EQ(Calls(), (Names{"VP_Create", "VP_ObjectInit", "TouchUIView_Init"}));
+    EXPECT_EQ(PLAYER_pMainPlayer, hero);
+    CREATECHARACTER_nFocusClass = 0;
+    CHARSYSTEM_Reset();
+    MEM_Reset();
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "host/host_http.h"
+#include "host/host_runloop.h"
+#include "support/http_server.h"
+
+namespace {
+
+using testsupport::FakeHttpServer;
+using testsupport::HttpExchange;
+using testsupport::HttpReply;
+
+class Http : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::loop_reset();
+        host::http_reset();
+    }
+    void TearDown() override {
+        host::http_reset();
+        host::loop_reset();
+    }
+
+    // Runs the main loop until the request's answer has been delivered (or 10 s passed).
+    static std::optional<host::HttpResponse> Fetch(host::HttpRequest request) {
+        std::optional<host::HttpResponse> got;
+        host::http_start(std::move(request), [&](const host::HttpResponse& r) { got = r; });
+        RunUntil([&] { return got.has_value(); });
+        return got;
+    }
+    template <typename F>
+    static void RunUntil(F done, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) host::run_once(0.01);
+    }
+};
+
+TEST_F(Http, GetDeliversStatusHeadersAndBodyOnTheLoopThread) {
+    FakeHttpServer server([](const HttpExchange& r) {
+        HttpReply reply;
+        reply.status = r.path() == "/hello" ? 200 : 404;
+        reply.headers = {{"X-Answer", "42"}};
+        reply.body = "hello " + r.target;
+        return reply;
+    });
+    std::optional<host::HttpResponse> got;
+    std::thread::id delivered_on;
+    host::http_start({.url = server.url("/hello?a=1")}, [&](const host::HttpResponse& r) {
+        got = r;
+        delivered_on = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(server.wait_for_requests(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(got.has_value());  // nothing arrives until the loop runs
+    EXPECT_EQ(host::http_pending(), 1);
+    RunUntil([&] { return got.has_value(); });
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(delivered_on, std::this_thread::get_id());
+    EXPECT_EQ(got->error, host::HTTP_OK);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "hello /hello?a=1");
+    EXPECT_EQ(got->header("x-answer"), "42");
+    EXPECT_EQ(host::http_pending(), 0);
+
+    auto missing = Fetch({.url = server.url("/nothing")});
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->error, host::HTTP_OK);  // an answer is not an error, whatever its status
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(Http, PostSendsMethodHeadersAndBodyAsGiven) {
+    FakeHttpServer server;
+    std::string body(5000, 'x');  // large enough that a client might ask to continue first
+    host::HttpRequest req{.method = "POST", .url = server.url("/app/boot/"), .headers = {{"X-Key", "v 1"}}, .body = body};
+    auto got = Fetch(req);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->status, 200);
+    auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].method, "POST");
+    EXPECT_EQ(reqs[0].target, "/app/boot/");
+    EXPECT_EQ(reqs[0].header("X-Key"), "v 1");
+    EXPECT_EQ(reqs[0].header("Expect"), "");
+    EXPECT_EQ(reqs[0].body, body);
+
+    auto put = Fetch({.method = "PUT", .url = server.url("/p"), .body = "data"});
+    ASSERT_TRUE(put.has_value());
+    reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[1].method, "PUT");
+    EXPECT_EQ(reqs[1].body, "data");
+}
+
+TEST_F(Http, FailuresAreReportedAsErrors) {
+    FakeHttpServer slow([](const HttpExchange&) { return HttpReply{.body = "late", .delay_ms = 3000}; });
+    const auto start = std::chrono::steady_clock::now();
+    auto timed_out = Fetch({.url = slow.url("/"), .timeout = 0.2});
+    ASSERT_TRUE(timed_out.has_value());
+    EXPECT_EQ(timed_out->error, host::HTTP_ERR_TIMEOUT);
+    EXPECT_FALSE(timed_out->error_text.empty());
+    EXPECT_TRUE(timed_out->body.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    int closed_port;
+    {
+        FakeHttpServer gone;
+        closed_port = gone.port();
+    }
+    auto refused = Fetch({.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/"});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->error, host::HTTP_ERR_CONNECT);
+
+    FakeHttpServer dropping([](const HttpExchange&) { return HttpReply{.drop = true}; });
+    auto dropped = Fetch({.url = dropping.url("/")});
+    ASSERT_TRUE(dropped.has_value());
+    EXPECT_NE(dropped->error, host::HTTP_OK);
+
+    for (const char* url : {"", "ftp://127.0.0.1/x", "file:///etc/passwd", "not a url"}) {
+        auto bad = Fetch({.url = url});
+        ASSERT_TRUE(bad.has_value()) << url;
+        EXPECT_EQ(bad->error, host::HTTP_ERR_BAD_URL) << url;
+    }
+    auto bad_header = Fetch({.url = slow.url("/"), .headers = {{"X-Evil", "a\r\nInjected: 1"}}});
+    ASSERT_TRUE(bad_header.has_value());
+    EXPECT_EQ(bad_header->error, host::HTTP_ERR_BAD_URL);
+}
+
+TEST_F(Http, CookiesAreSharedBetweenRequestsAndReachableFromTheStore) {
+    FakeHttpServer server([](const HttpExchange& r) {
+        HttpReply reply;
+        if (r.path() == "/login") reply.headers = {{"Set-Cookie", "session=abc; Path=/"}};
+        reply.body = r.header("Cookie");
+        return reply;
+    });
+    ASSERT_TRUE(Fetch({.url = server.url("/login")}).has_value());
+    auto second = Fetch({.url = server.url("/me")});
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->body, "session=abc");
+
+    auto cookies = host::http_cookies();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].domain, "127.0.0.1");
+    EXPECT_EQ(cookies[0].name, "session");
+    EXPECT_EQ(cookies[0].value, "abc");
+
+    host::http_set_cookie({.domain = "127.0.0.1", .path = "/", .name = "device", .value = "d1"});
+    auto both = Fetch({.url = server.url("/me")});
+    ASSERT_TRUE(both.has_value());
+    EXPECT_NE(both->body.find("device=d1"), std::string::npos);
+    EXPECT_NE(both->body.find("session=abc"), std::string::npos);
+
+    auto without = Fetch({.url = server.url("/me"), .use_cookies = false});
+    ASSERT_TRUE(without.has_value());
+    EXPECT_EQ(without->body, "");
+
+    host::http_remove_cookie("session");
+    auto after_remove = Fetch({.url = server.url("/me")});
+    ASSERT_TRUE(after_remove.has_value());
+    EXPECT_EQ(after_remove->body, "device=d1");
+
+    host::http_clear_cookies();
+    EXPECT_TRUE(host::http_cookies().empty());
+    auto none = Fetch({.url = server.url("/me")});
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->body, "");
+}
+
+TEST_F(Http, RemappedHostsReachTheFakeServerWithTheirOwnHostHeader) {
+    FakeHttpServer server([](const HttpExchange& r) { return HttpReply{.body = r.header("Host")}; });
+    host::http_remap_host("stats.example.invalid", "127.0.0.1", server.port());
+    auto got = Fetch({.url = "http://stats.example.invalid:8080/app/boot/"});
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->error, host::HTTP_OK);
+    EXPECT_EQ(got->body, "stats.example.invalid:8080");
+    EXPECT_EQ(got->url, "http://stats.example.invalid:8080/app/boot/");
+
+    host::http_remap_host("stats.example.invalid", "", 0);
+    auto unmapped = Fetch({.url = "http://stats.example.invalid/", .timeout = 5});
+    ASSERT_TRUE(unmapped.has_value());
+    EXPECT_NE(unmapped->error, host::HTTP_OK);  // no such host
+}
+
+TEST_F(Http, RedirectsAreFollowedUnlessTurnedOff) {
+    FakeHttpServer server([](const HttpExchange& r) {
+        if (r.path() == "/old") return HttpReply{.status = 302, .headers = {{"Location", "/new"}}};
+        return HttpReply{.body = "at " + r.path()};
+    });
+    auto followed = Fetch({.url = server.url("/old")});
+    ASSERT_TRUE(followed.has_value());
+    EXPECT_EQ(followed->status, 200);
+    EXPECT_EQ(followed->body, "at /new");
+    EXPECT_EQ(followed->url, server.url("/new"));
+    auto kept = Fetch({.url = server.url("/old"), .follow_redirects = false});
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->status, 302);
+    EXPECT_EQ(kept->header("Location"), "/new");
+}
+
+TEST_F(Http, CancelledRequestsNeverCallBackAndManyRunTogether) {
+    FakeHttpServer server([](const HttpExchange& r) {
+        return HttpReply{.body = r.target, .delay_ms = r.path() == "/slow" ? 300 : 20};
+    });
+    int cancelled_calls = 0;
+    uint64_t id = host::http_start({.url = server.url("/slow")}, [&](const host::HttpResponse&) { ++cancelled_calls; });
+    EXPECT_NE(id, 0u);
+    host::http_cancel(id);
+    host::http_cancel(id);      // twice is harmless
+    host::http_cancel(999999);  // unknown too
+
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 16; ++i)
+        host::http_start({.url = server.url("/n" + std::to_string(i))},
+                         [&](const host::HttpResponse& r) { bodies.push_back(r.body); });
+    RunUntil([&] { return bodies.size() == 16; });
+    EXPECT_EQ(bodies.size(), 16u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) host::run_once(0.01);
+    EXPECT_EQ(cancelled_calls, 0);
+    EXPECT_EQ(host::http_pending(), 0);
+}
+
+}  // namespace

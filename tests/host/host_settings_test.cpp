@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/host_settings.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override { host::settings_reset(); }
+    void TearDown() override { host::settings_reset(); }
+    testsupport::TempDir tmp;
+};
+
+TEST_F(Settings, DefaultsKeepTheFilesCompatible) {
+    EXPECT_EQ(host::setting(host::kSettingScramblerPhrase), "736");
+    EXPECT_EQ(host::setting(host::kSettingInitPhrase), "593084");
+    EXPECT_EQ(host::setting(host::kSettingStatisticsServer), "");
+    const auto table = host::setting_bytes(host::kSettingScramblerKeyTable);
+    ASSERT_EQ(table.size(), 256u);
+    EXPECT_EQ(table[0], 0xEC);
+    EXPECT_EQ(table[255], 0x09);
+    EXPECT_EQ(host::setting("no_such_setting"), "");
+    EXPECT_EQ(host::setting(nullptr), "");
+}
+
+TEST_F(Settings, AFileReplacesValuesAndBadFilesChangeNothing) {
+    tmp.write("settings.ini", "# test settings\n statistics_server = http://127.0.0.1:8080 \n\ninit_phrase=42\n");
+    std::string error;
+    ASSERT_TRUE(host::settings_load(tmp.file("settings.ini"), &error)) << error;
+    EXPECT_EQ(host::setting(host::kSettingStatisticsServer), "http://127.0.0.1:8080");
+    EXPECT_EQ(host::setting(host::kSettingInitPhrase), "42");
+    EXPECT_EQ(host::setting(host::kSettingScramblerPhrase), "736");
+    EXPECT_TRUE(host::settings_load(tmp.file("missing.ini")));
+
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"init_phrase =\n", "bad value for 'init_phrase'"},
+        {"scrambler_key_table = 00ff\n", "bad value for 'scrambler_key_table'"},
+        {"statistics_server = ftp://x\n", "bad value for 'statistics_server'"},
+        {"statistics_server = http://host/path\n", "bad value for 'statistics_server'"},
+        {"statistics_server = http://a b\n", "bad value for 'statistics_server'"},
+        {"scrambler_phrase = 1\ntypo_setting = 1\n", "unknown setting 'typo_setting'"},
+        {"just words\n", "unknown setting 'just words'"},
+    };
+    for (const Case& c : cases) {
+        tmp.write("bad.ini", c.text);
+        error.clear();
+        EXPECT_FALSE(host::settings_load(tmp.file("bad.ini"), &error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(host::setting(host::kSettingScramblerPhrase), "736") << c.text;  // nothing applied
+    }
+    EXPECT_FALSE(host::settings_load(tmp.path(), &error));  // a folder
+
+    EXPECT_TRUE(host::settings_set(host::kSettingScramblerKeyTable, std::string(512, 'A')));
+    EXPECT_EQ(host::setting_bytes(host::kSettingScramblerKeyTable), std::vector<uint8_t>(256, 0xAA));
+    EXPECT_FALSE(host::settings_set(host::kSettingScramblerPhrase, ""));
+    host::settings_reset();
+    EXPECT_EQ(host::setting(host::kSettingInitPhrase), "593084");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/host_http.h"
+#include "host/host_runloop.h"
+#include "host/host_webview.h"
+#include "support/http_server.h"
+
+namespace {
+
+using testsupport::FakeHttpServer;
+using testsupport::HttpExchange;
+using testsupport::HttpReply;
+
+// Records what the web view asks and tells, and refuses the URLs it is told to.
+struct Recorder : host::WebViewDelegate {
+    std::vector<std::string> asked, events;
+    std::string refuse;
+    bool webViewShouldStartLoadWithRequest(host::WebView*, const std::string& url, int type) override {
+        asked.push_back(url + " " + std::to_string(type));
+        return refuse.empty() || url.find(refuse) == std::string::npos;
+    }
+    void webViewDidStartLoad(host::WebView*) override { events.push_back("start"); }
+    void webViewDidFinishLoad(host::WebView*) override { events.push_back("finish"); }
+    void webViewDidFailLoadWithError(host::WebView*, int error) override { events.push_back("fail " + std::to_string(error)); }
+};
+
+class WebView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::loop_reset();
+        host::http_reset();
+        web.delegate = &recorder;
+    }
+    void TearDown() override {
+        web.stop_loading();
+        host::http_reset();
+        host::loop_reset();
+    }
+    void Settle() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (web.loading() && std::chrono::steady_clock::now() < end) host::run_once(0.01);
+    }
+
+    FakeHttpServer server{[](const HttpExchange& r) {
+        if (r.path() == "/old") return HttpReply{302, {{"Location", "/new"}}, "", 0, false};
+        if (r.path() == "/away") return HttpReply{301, {{"Location", "blocked/x"}}, "", 0, false};
+        return HttpReply{200, {}, "page " + r.path(), 0, false};
+    }};
+    host::WebView web;
+    Recorder recorder;
+};
+
+TEST_F(WebView, EveryNavigationGoesThroughThePolicyRedirectsToo) {
+    web.load_request(server.url("/old"));
+    Settle();
+    EXPECT_EQ(recorder.asked, (std::vector<std::string>{server.url("/old") + " 5", server.url("/new") + " 5"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(web.url(), server.url("/new"));
+    EXPECT_EQ(web.content(), "page /new");
+
+    web.navigate(server.url("/link"));
+    Settle();
+    EXPECT_EQ(recorder.asked.back(), server.url("/link") + " 0");
+}
+
+TEST_F(WebView, RefusedNavigationsDoNotLoad) {
+    recorder.refuse = "blocked";
+    web.load_request(server.url("/blocked/page"));
+    EXPECT_FALSE(web.loading());
+    EXPECT_TRUE(recorder.events.empty());
+    web.load_request(server.url("/away"));  // its redirect is refused
+    Settle();
+    EXPECT_EQ(recorder.asked.back(), server.url("/blocked/x") + " 5");
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail -999"}));
+    EXPECT_EQ(server.request_count(), 1u);
+}
+
+TEST(WebViewUrls, LinksResolveAgainstTheirPage) {
+    struct Case {
+        const char* base;
+        const char* link;
+        const char* url;
+    } cases[] = {
+        {"http://a.test/dir/page?x=1", "other", "http://a.test/dir/other"},
+        {"http://a.test/dir/page", "/root", "http://a.test/root"},
+        {"http://a.test", "here", "http://a.test/here"},
+        {"http://a.test?q=1", "here", "http://a.test/here"},
+        {"https://a.test/x", "//b.test/y", "https://b.test/y"},
+        {"http://a.test/x", "https://c.test/", "https://c.test/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::url_resolve(c.base, c.link), c.url) << c.base << " + " << c.link;
+}
+
+TEST(Views, TouchesMeetViewsInTheirOwnCoordinates) {
+    auto window = std::make_shared<host::View>(host::Rect{0, 0, 480, 320});
+    auto panel = std::make_shared<host::View>(host::Rect{100, 50, 200, 100});
+    auto button = std::make_shared<host::ImageView>(host::Rect{10, 10, 20, 20});
+    window->add_subview(panel);
+    panel->add_subview(button);
+    host::Touch t{{115, 65}};
+    host::Point p = t.location_in_view(button.get());
+    EXPECT_FLOAT_EQ(p.x, 5);
+    EXPECT_FLOAT_EQ(p.y, 5);
+    EXPECT_TRUE(button->point_inside(p));
+    EXPECT_FALSE(button->point_inside(host::Touch{{99, 65}}.location_in_view(button.get())));
+    panel->remove_from_superview();
+    EXPECT_EQ(panel->superview(), nullptr);
+    EXPECT_TRUE(window->subviews().empty());
+    EXPECT_EQ(button->superview(), panel.get());
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The run script: keys and touches at frame numbers, in the order they are handed in, and the
+// lines it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/run_script.h"
+
+namespace {
+
+std::vector<RunScriptEvent> Parse(const std::string& text) {
+    std::vector<RunScriptEvent> events;
+    std::string error;
+    EXPECT_TRUE(RunScript_Parse(text, &events, &error)) << error;
+    return events;
+}
+
+bool Same(const RunScriptEvent& a, const RunScriptEvent& b) {
+    return a.nFrame == b.nFrame && a.nEvent == b.nEvent && a.a == b.a && a.b == b.b;
+}
+
+TEST(RunScript, EventsComeInFrameOrderAsWritten) {
+    const std::vector<RunScriptEvent> events = Parse(
+        "# title, then select\n"
+        "\n"
+        "  60 key select   # a press and a release\n"
+        "50 touch 240 160\n"
+        "60 press 7\n"
+        "61 release code:-6\n"
+        "70 down 0 319\n"
+        "71 move 10 300\n"
+        "72 up 20 290\n"
+        "80 key back\n");
+    const RunScriptEvent expected[] = {
+        {50, RUNSCRIPT_TOUCH_DOWN, 240, 160}, {51, RUNSCRIPT_TOUCH_UP, 240, 160},
+        {60, RUNSCRIPT_KEY_PRESS, -5, 0},     {60, RUNSCRIPT_KEY_PRESS, 55, 0},
+        {61, RUNSCRIPT_KEY_RELEASE, -5, 0},   {61, RUNSCRIPT_KEY_RELEASE, -6, 0},
+        {70, RUNSCRIPT_TOUCH_DOWN, 0, 319},   {71, RUNSCRIPT_TOUCH_MOVE, 10, 300},
+        {72, RUNSCRIPT_TOUCH_UP, 20, 290},    {80, RUNSCRIPT_KEY_PRESS, -16, 0},
+        {81, RUNSCRIPT_KEY_RELEASE, -16, 0},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], expected[i])) << i;
+    EXPECT_TRUE(Parse("").empty());
+}
+
+TEST(RunScript, KeyNamesGiveTheWindowsCodes) {
+    const struct {
+        const char* name;
+        int32_t code;
+    } keys[] = {{"up", -1}, {"down", -2}, {"left", -3}, {"right", -4}, {"select", -5}, {"back", -16},
+                {"star", 42}, {"hash", 35}, {"0", 48}, {"9", 57}, {"code:123", 123}};
+    for (const auto& k : keys) {
+        int32_t code = 0;
+        EXPECT_TRUE(RunScript_KeyCode(k.name, &code)) << k.name;
+        EXPECT_EQ(code, k.code) << k.name;
+    }
+}
+
+TEST(RunScript, LinesThatCannotBeReadAreNamed) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"10 key select\nx key select\n", "line 2: 'x' is no frame number"},
+        {"-1 key select\n", "line 1: '-1' is no frame number"},
+        {"2147483648 key select\n", "line 1: '2147483648' is no frame number"},
+        {"5\n", "line 1: no action"},
+        {"5 jump\n", "line 1: unknown action 'jump'"},
+        {"5 key\n", "line 1: key takes one key"},
+        {"5 key select back\n", "line 1: key takes one key"},
+        {"5 key enter\n", "line 1: unknown key 'enter'"},
+        {"5 press code:x\n", "line 1: unknown key 'code:x'"},
+        {"5 touch 1\n", "line 1: touch takes a point: x y"},
+        {"5 touch 1 4096\n", "line 1: a point is two numbers from 0 to 4095"},
+        {"5 up -1 2\n", "line 1: a point is two numbers from 0 to 4095"},
+        {"5 move 1e3 2\n", "line 1: a point is two numbers from 0 to 4095"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RunScriptEvent> events{{1, 2, 3, 4}};
+        std::string error;
+        EXPECT_FALSE(RunScript_Parse(c.text, &events, &error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(events.size(), 1u);  // left as it was
+    }
+    std::string error;
+    std::vector<RunScriptEvent> events;
+    EXPECT_FALSE(RunScript_Parse("1 key select " + std::string(300, ' ') + "\n", &events, &error));
+    EXPECT_EQ(error, "line 1: longer than 256 characters");
+}
+
+}  // namespace
