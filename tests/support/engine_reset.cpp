@@ -4,7 +4,11 @@
 #include <thread>
 
 #include "account/ActiveUserModuleManager.h"
+#include "character/s_act.h"
+#include "character/s_buff.h"
 #include "character/s_character_system.h"
+#include "character/s_charstate.h"
+#include "character/s_effect.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -40,7 +44,14 @@
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_control2.h"
+#include "ui/s_ui_imgfont.h"
+#include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_pinput.h"
+#include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 #include "world/s_event.h"
@@ -54,6 +65,7 @@
 #include "world/s_objview.h"
 #include "world/s_weather.h"
 #include "world/s_player.h"
+#include "world/s_quest.h"
 
 namespace testsupport {
 namespace {
@@ -106,7 +118,15 @@ void ResetEngine(int64_t start_ms) {
     NW_fpDisconnectNextTask = nullptr;
     NRV_SNSShown = 0;
     TouchUIView_bAIConfig = 0;
-    TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
+    TEXTINPUTSYSTEM_Reset();
+    FORM_ResetPools();
+    LISTBOXPOOL_Reset();
+    INSTANTMSGSYSTEM_Reset();
+    IMGFONT_Reset();
+    CONTROL2_Reset();
+    PMENU_Init();
+    PINPUT_Destroy();
+    SURFACE_Command(SURFACE_OFF, 0, 0);
     mainMenuFrameCnt = 0;
     EVTSYSTEM_nEventBGM = -1;
     MAP_DestroyFromHeap();
@@ -128,6 +148,14 @@ void ResetEngine(int64_t start_ms) {
     INITSTATE_LoadFrameCnt = 0;
     RZ_ActiveUserReset();
     CHARSYSTEM_Reset();
+    ACTPOOL_Reset();
+    BUFFPOOL_Reset();
+    EFFECTPOOL_Reset();
+    CHARSTATEPOOL_pPool = nullptr;
+    CHARSTATEPOOL_pListPool = nullptr;
+    QUESTSYSTEM_pState = nullptr;
+    QUESTSYSTEM_nCount = 0;
+    EVTSYSTEM_nTalkEventNPC = -1;
     PLAYER_Initialize();
     INVEN_Initialize();
     ITEMSYSTEM_Reset();
