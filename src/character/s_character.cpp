@@ -9,11 +9,13 @@
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
+#include "character/s_character_move.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
+#include "engine/i_util.h"
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
@@ -25,6 +27,8 @@ constexpr int32_t kHeroNameRow = 42;         // TEXTDATABASE row of the hero's d
 constexpr int32_t kHiddenNameRow = 81;       // SYMBOLBASE row shown for a hidden name
 constexpr uint32_t kNoSound = 65535;
 constexpr int32_t kGroundLayer = 3;
+constexpr int32_t kWalkAct = 1;
+constexpr uint32_t kNoMoveStates = 0x8800D;  // statuses 0, 2, 3, 15 and 19 root a character
 
 // The text of the u16 text id at the start of a table row; null when the row is missing.
 const char* RowText(int32_t table, int32_t row) {
@@ -144,8 +148,112 @@ const char* CHAR_GetName(const CHARACTER* ch) {
 void CHAR_SetName(CHARACTER*, const char*) {}
 
 // Least form until the act set-up lands.
+ACT* CHAR_FindAction(CHARACTER* ch, int32_t id) {
+    if (ch == nullptr) return nullptr;
+    for (ACT* act = ch->pActList; act != nullptr; act = act->pNext) {
+        if (act->nID == id) return act;
+    }
+    return nullptr;
+}
+
+// Least form until the act set-up lands: no follow-up, no double attack, no mana.
+void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr || act == nullptr || act->nAniDefine == -1) return;
+    if (act->nID == kWalkAct && CHAR_IsNoMove(ch)) return;
+    if (act->nID != kWalkAct && ch->pAction != nullptr && ch->pAction->nID == kWalkAct) {
+        CHAR_RemovePath(ch);
+        if ((ch->x & 7) != 0 || (ch->y & 7) != 0) {
+            ch->bAlignGrid = 1;
+            return;
+        }
+    }
+    ch->pAction = act;
+    CHAR_SetFrameNum(ch, 0);
+    ch->nHitCount = 0;
+    ch->pTarget = target;
+    ch->bHoldFrame = 1;
+}
+
+// Least form until the act set-up lands.
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
     host::trace("CHAR_SetActionID", ch != nullptr, id, target != nullptr);
+    CHAR_SetAction(ch, CHAR_FindAction(ch, id), target);
+}
+
+// Least form until the act set-up lands: no path search, so only a target in reach is acted on.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    host::trace("CHAR_BeginAction", ch != nullptr, act != nullptr ? act->nID : -1, target != nullptr);
+    if (ch == nullptr || act == nullptr || target == nullptr) {
+        if (ch != nullptr) ch->bApproach = 0;
+        return false;
+    }
+    ch->bApproach = 0;
+    CHAR_SetAction(ch, act, target);
+    return true;
+}
+
+// Least form until the act set-up lands.
+void CHAR_SetDirection(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* monster = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 28);
+        if (monster != nullptr && (monster[27] & 2) != 0) return;
+    }
+    ch->nDir = static_cast<int8_t>(direction);
+}
+
+// Least form until the act set-up lands.
+void CHAR_SetFrameNum(CHARACTER* ch, int32_t n) {
+    if (ch == nullptr) return;
+    ch->nFrame = static_cast<int8_t>(n);
+    ch->bFrameChanged = 1;
+}
+
+// Least form until character drawing lands: the frame number, -1 past the act's frame count.
+int32_t CHAR_GetAnimationFrame(CHARACTER* ch) {
+    if (ch == nullptr || ch->pAction == nullptr) return -1;
+    return ch->nFrame < ch->pAction->nFrameCount ? ch->nFrame : -1;
+}
+
+// Least form until movement lands: every character takes the 16 x 16 box around its position.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    RECT ra, rb;
+    CHAR_GetAreaRect(a, a->x, a->y, &ra);
+    CHAR_GetAreaRect(b, b->x, b->y, &rb);
+    return UTIL_GetRectDistance(&ra, &rb) + 2;
+}
+
+// Least form until the act set-up lands.
+bool CHAR_IsNoMove(CHARACTER* ch) {
+    if (ch == nullptr || ch->nSituation != CHAR_SITUATION_ACTIVE) return true;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* monster = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 28);
+        if (monster != nullptr && (monster[27] & 2) != 0) return true;
+    }
+    return CHAR_GetAttr(ch, CHAR_ATTR_MOVE_SPEED) < 1 || (ch->nStateMask & kNoMoveStates) != 0;
+}
+
+// Least form until the act set-up lands.
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    // Rounded down (-1), up (1) or to the nearer line, a remainder of 4 going down (0).
+    auto snap = [](int32_t v, int32_t way) {
+        const int32_t r = v & 7;
+        if (r == 0) return v;
+        if (way < 0 || (way == 0 && r <= 4)) return v - r;
+        return v - r + 8;
+    };
+    ch->x = static_cast<int16_t>(snap(ch->x, direction == 1 ? -1 : (direction == 3 ? 1 : 0)));
+    ch->y = static_cast<int16_t>(snap(ch->y, direction == 2 ? -1 : (direction == 0 ? 1 : 0)));
+    ch->bAlignGrid = 0;
+}
+
+// Least form until path search lands.
+void CHAR_RemovePath(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    PATHPOOL_FreeList(ch->pPathList);
+    ch->pPathList = nullptr;
 }
 
 // Least form until the equipment rules land.
@@ -205,6 +313,21 @@ int32_t CHAR_GetDisplayInfo(CHARACTER* ch) {
     return ch->nDisplayInfo;
 }
 
+// Least form until character drawing lands.
+int32_t CHAR_GetAnimationType(const CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    const uint8_t* row = nullptr;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 27);
+        return row != nullptr ? static_cast<int32_t>(MEM_ReadUint16(row + 25)) : -1;
+    }
+    if (ch->nKind == CHAR_KIND_NPC) {
+        row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 7);
+        return row != nullptr ? static_cast<int32_t>(MEM_ReadUint16(row + 5)) : -1;
+    }
+    return 0;
+}
+
 // Least form until character drawing lands: a box standing on the foot point, in a colour of the
 // record's place in the pool, outlined in black.
 void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
@@ -218,9 +341,6 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
     GRP_nColor = GRP_procGetPixelFromRGB(0, 0, 0);
     GRP_DrawRect(x - 5, y - 13, 10, 14);
 }
-
-// Least form until character drawing lands.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
 
 // Least form until character drawing lands.
 void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }

@@ -127,8 +127,28 @@ const char* CHAR_GetName(const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
 void CHAR_SetName(CHARACTER* ch, const char* name);
 
+// The learned act of the id; null when the character does not know it.
+ACT* CHAR_FindAction(CHARACTER* ch, int32_t id);
+// Makes the act the current act, aimed at target, from its first frame.
+void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 // Makes the learned act of the id the current act, aimed at target.
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
+// Starts the act on the target when it is within the act's reach; false when it cannot.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
+// Turns the character (monsters fixed in place keep their facing).
+void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
+// Sets the frame number of the current act and marks the frame changed.
+void CHAR_SetFrameNum(CHARACTER* ch, int32_t n);
+// The frame of the current act to show; -1 when the act's animation has run out.
+int32_t CHAR_GetAnimationFrame(CHARACTER* ch);
+// The gap between two characters' areas in 8-pixel steps, plus 2; 0 when either is missing.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
+// True when the character cannot step: missing, not active, fixed, too slow or held by a status.
+bool CHAR_IsNoMove(CHARACTER* ch);
+// Snaps the position onto the 8-pixel grid (rounded by the facing) and ends aligning.
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction);
+// Returns the path list to its pool.
+void CHAR_RemovePath(CHARACTER* ch);
 // Stores the item in an equipment slot (0 to 7) and refreshes what it changes.
 void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item);
 // Rebuilds the default attack from the weapon; false when the character has none.
@@ -144,11 +164,11 @@ void CHAR_MakeDisplayInfo(CHARACTER* ch);
 // The display type and information, worked out first while still -2.
 int32_t CHAR_GetDisplayType(CHARACTER* ch);
 int32_t CHAR_GetDisplayInfo(CHARACTER* ch);
+// The character's animation type (heroes 0; monsters and NPCs from their rows).
+int32_t CHAR_GetAnimationType(const CHARACTER* ch);
 
 // Draws the character on the map with its foot at the screen point (x, y).
 void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y);
-// A dying character, frame frames into its death.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
 // A character coming back to life, frame frames into it.
 void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
 // True when the map draws a shadow under the character.

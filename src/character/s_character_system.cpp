@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "character/s_character_attr.h"
+#include "character/s_character_process.h"
 #include "character/s_character_stat.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_game.h"
@@ -150,5 +151,31 @@ void CHARSYSTEM_RemoveMap() {
         } else if (!PARTY_IsMember(ch)) {
             ch->nSituation = CHAR_SITUATION_PARKED;
         }
+    }
+}
+
+// Least form until the per-frame dispatch lands: every active record is processed, wherever it
+// stands, and the dying count down.
+void CHARSYSTEM_Process() {
+    host::trace("CHARSYSTEM_Process");
+    if (CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        if (ch->nSituation == CHAR_SITUATION_ACTIVE) {
+            CHAR_Process(ch);
+        } else if (ch->nSituation == CHAR_SITUATION_DYING) {
+            CHAR_ProcessDying(ch);
+        }
+    }
+}
+
+// Least form until deaths land.
+void CHARSYSTEM_Die(CHARACTER* ch) {
+    host::trace("CHARSYSTEM_Die", ch != nullptr ? ch->nKind : -1, ch != nullptr ? ch->nDataID : -1);
+    if (ch == nullptr) return;
+    if (PARTY_IsMember(ch)) {
+        ch->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    } else {
+        CHARSYSTEM_Free(ch);
     }
 }

@@ -32,6 +32,10 @@ CHARACTER* CHARSYSTEM_FindAsMercenarySlot(int32_t slot);
 CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id);
 // Clears the pool of everything that does not travel with the party.
 void CHARSYSTEM_RemoveMap();
+// One frame of every record by its situation.
+void CHARSYSTEM_Process();
+// The end of a death: a party member stays as a corpse, anyone else leaves the pool.
+void CHARSYSTEM_Die(CHARACTER* ch);
 
 // Forgets the pool, the hero's name and slot (tests).
 void CHARSYSTEM_Reset();

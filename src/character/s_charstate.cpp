@@ -2,6 +2,7 @@
 
 #include "character/s_character.h"
 #include "engine/i_mem.h"
+#include "host/host_trace.h"
 
 CHARSTATE* CHARSTATEPOOL_pPool;
 CHARSTATE* CHARSTATEPOOL_pListPool;
@@ -86,3 +87,12 @@ CHARSTATE* CHAR_FindCharState(const CHARACTER* ch, int32_t id) {
 }
 
 bool CHARSTATESYSTEM_IsNoActive(uint32_t mask) { return (mask & 0x80800u) != 0; }
+
+bool CHAR_IsInStateGroup(const CHARACTER* ch, uint32_t mask) { return ch != nullptr && (ch->nStateMask & mask) != 0; }
+
+// Least form until the statuses land: the status bit is cleared and the call recorded.
+void CHAR_SetCharStateOff(CHARACTER* ch, int32_t status) {
+    host::trace("CHAR_SetCharStateOff", ch != nullptr, status);
+    if (ch == nullptr || status < 0 || status > 20) return;
+    ch->nStateMask &= ~(1u << status);
+}

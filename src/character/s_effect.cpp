@@ -10,3 +10,7 @@ bool EFFECTSYSTEM_AddEffect(int32_t animation, int32_t x, int32_t y, int32_t lay
 void EFFECTPOOL_FreeList(EFFECT* head) { host::trace("EFFECTPOOL_FreeList", head != nullptr); }
 void EFFECTSYSTEM_Create() {}
 void EFFECTSYSTEM_initialize() {}
+// Least form until this module lands.
+void EFFECTSYSTEM_Process() { host::trace("EFFECTSYSTEM_Process"); }
+void EFFECTSYSTEM_DrawGround() { host::trace("EFFECTSYSTEM_DrawGround"); }
+void EFFECTSYSTEM_DrawTop() { host::trace("EFFECTSYSTEM_DrawTop"); }

@@ -11,3 +11,7 @@ void EFFECTSYSTEM_initialize();
 bool EFFECTSYSTEM_AddEffect(int32_t animation, int32_t x, int32_t y, int32_t layer, bool mirrored);
 // Returns every node of a list to the pool.
 void EFFECTPOOL_FreeList(EFFECT* head);
+// One frame of every effect; the effects of the ground and of the top layer drawn.
+void EFFECTSYSTEM_Process();
+void EFFECTSYSTEM_DrawGround();
+void EFFECTSYSTEM_DrawTop();

@@ -12,3 +12,10 @@ void PATHPOOL_Create();
 void PATHPOOL_Initialize();
 // Returns every node of a list to the pool.
 void PATHPOOL_FreeList(PATH* head);
+
+struct CHARACTER;
+
+// Frames left of the target marker's pulse; 17 when a target changes.
+extern uint8_t CHAR_nTargetFrame;
+// Stores the character's target; a new target restarts the marker's pulse.
+void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);

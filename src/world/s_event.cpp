@@ -13,6 +13,8 @@ constexpr int32_t kMapChangeState = 43;
 }  // namespace
 
 int8_t EVTSYSTEM_nEventBGM = -1;
+CHARACTER* EVTSYSTEM_pFocusChar;
+int32_t EVTSYSTEM_nTalkEvent = -1;
 
 void EVTSYSTEM_Create() {}
 void EVTSYSTEM_Initialize() {}
@@ -26,3 +28,11 @@ void EVTSYSTEM_SetReady(int32_t event) {
 }
 void EVTSYSTEM_CheckOnMapLoad() { host::trace("EVTSYSTEM_CheckOnMapLoad"); }
 void EVTSYSTEM_PressKey(int32_t key) { host::trace("EVTSYSTEM_PressKey", key); }
+
+// Least form until the interpreter lands: only the talk trigger answers, with what a test set, and
+// never while an event runs.
+int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger) {
+    host::trace("EVTSYSTEM_CheckAllEvent", static_cast<long>(trigger));
+    if (GAMESTATE_nState == 13 || trigger != 1) return -1;
+    return EVTSYSTEM_nTalkEvent;
+}

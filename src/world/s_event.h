@@ -16,3 +16,12 @@ void EVTSYSTEM_SetReady(int32_t event);
 void EVTSYSTEM_CheckOnMapLoad();
 // The key handler of the event sub-state.
 void EVTSYSTEM_PressKey(int32_t key);
+
+struct CHARACTER;
+
+// The character the camera follows while an event moves it.
+extern CHARACTER* EVTSYSTEM_pFocusChar;
+// The event a trigger would start now (1 talk to the near NPC, ...); -1 when none.
+int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger);
+// What the talk trigger answers until the interpreter lands (tests set it); -1 none.
+extern int32_t EVTSYSTEM_nTalkEvent;

@@ -7,6 +7,7 @@
 
 GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
 int32_t GENSYSTEM_nCount;
+uint32_t GENSYSTEM_nCheckTime;
 
 void GENSYSTEM_Create() { GENSYSTEM_Initialize(); }
 
@@ -69,3 +70,7 @@ void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored) {
     GRP_RemoveFilter();
 }
 void DROPSYSTEM_Create() {}
+// Least form until this module lands.
+void GENSYSTEM_Process() { host::trace("GENSYSTEM_Process"); }
+// Least form until the ripples land.
+void GOBJSYSTEM_Process() { host::trace("GOBJSYSTEM_Process"); }

@@ -8,9 +8,11 @@ CHARACTER* PLAYER_pMainPlayer;
 CHARACTER* PLAYER_pActivePlayer;
 CHARACTER* PLAYER_pGazeTarget;
 CHARACTER* PLAYER_pNearNPC;
+int32_t PLAYER_nShortcutIndex;
 
 void PLAYER_Initialize() {
     PLAYER_pMainPlayer = PLAYER_pActivePlayer = PLAYER_pGazeTarget = PLAYER_pNearNPC = nullptr;
+    PLAYER_nShortcutIndex = 0;
 }
 
 int32_t PLAYER_SetMainPlayer(CHARACTER* c) {
@@ -29,3 +31,5 @@ int32_t PLAYER_SetActivePlayer(CHARACTER* c) {
     c->nControl = CHAR_CONTROL_KEYS;
     return 1;
 }
+
+void PLAYER_ScrollShortcut() { PLAYER_nShortcutIndex = (PLAYER_nShortcutIndex + 6) % 12; }

@@ -15,3 +15,7 @@ void PLAYER_Initialize();
 int32_t PLAYER_SetMainPlayer(CHARACTER* c);
 // Gives the character the player's control; 1, or 0 for none.
 int32_t PLAYER_SetActivePlayer(CHARACTER* c);
+// 0 or 6: the first of the six quick slots shown and used by the quick keys.
+extern int32_t PLAYER_nShortcutIndex;
+// Shows the other half of the quick-slot bar.
+void PLAYER_ScrollShortcut();
