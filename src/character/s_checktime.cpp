@@ -1,4 +1,9 @@
-// Least form until this module lands.
+// Least form until this module lands: the idle checks count from the start of the game.
 #include "character/s_checktime.h"
 
-void CHECKTIME_Initialize() {}
+#include "engine/main.h"
+
+void CHECKTIME_Initialize() {
+    CHECKTIME_nUnitTick = g_nGlobalFrame + 15;
+    CHECKTIME_nLastInputTime = CHECKTIME_nCurrentTime;
+}
