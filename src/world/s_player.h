@@ -19,3 +19,7 @@ int32_t PLAYER_SetActivePlayer(CHARACTER* c);
 extern int32_t PLAYER_nShortcutIndex;
 // Shows the other half of the quick-slot bar.
 void PLAYER_ScrollShortcut();
+// Opens the shortcut-change dialog for a skill (type 1) or an item (type 2) of the id.
+void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id);
+// Removes every shortcut of the character of that type and id.
+void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id);
