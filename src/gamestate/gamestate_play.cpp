@@ -139,9 +139,11 @@ void PressDirection(CHARACTER* p, int32_t dir) {
     CHAR_SetDirection(p, dir);
     CHAR_SetTarget(p, nullptr);
 
+    // Saving is asked about on the map being left: the change may already have run.
     const int32_t tx = p->x >> 4, ty = p->y >> 4;
+    const bool saveHere = SAVE_IsOK() && (envInfoData[0] & kAutoSaveBit) != 0;
     if (GAMEPLAY_GoMapLinkByChar(p, tx, ty, true)) {
-        if (SAVE_IsOK() && (envInfoData[0] & kAutoSaveBit) != 0) SAVE_Save();
+        if (saveHere) SAVE_Save();
         return;
     }
 
