@@ -1,14 +1,33 @@
-// Least form until this module lands.
+// Least form until this module lands: the node pool the buff lists are made of.
 #include "character/s_buff.h"
 
+#include "character/s_nodelist.h"
 #include "engine/i_calculator.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "host/host_trace.h"
 
-void BUFFPOOL_FreeList(BUFF* head) { host::trace("BUFFPOOL_FreeList", head != nullptr); }
-void BUFFSYSTEM_Create() {}
-void BUFFPOOL_Initialize() {}
+BUFF* BUFFPOOL_pPool;
+BUFF* BUFFPOOL_pListPool;
+
+namespace {
+void ClearNode(BUFF* node) { *node = BUFF{}; }
+}  // namespace
+
+void BUFFSYSTEM_Create() { BUFFPOOL_pPool = nodelist::Create(BUFFPOOL_SIZE, &BUFFPOOL_pListPool, ClearNode); }
+
+void BUFFPOOL_Initialize() { nodelist::Fill(BUFFPOOL_pPool, BUFFPOOL_SIZE, &BUFFPOOL_pListPool, ClearNode); }
+
+void BUFFPOOL_Reset() {
+    BUFFPOOL_pPool = nullptr;
+    BUFFPOOL_pListPool = nullptr;
+}
+
+BUFF* BUFFPOOL_Allocate() { return nodelist::Allocate(&BUFFPOOL_pListPool, ClearNode); }
+
+void BUFFPOOL_Free(BUFF* node) { nodelist::Free(&BUFFPOOL_pListPool, node, ClearNode); }
+
+void BUFFPOOL_FreeList(BUFF* head) { nodelist::FreeList(head, BUFFPOOL_Free); }
 
 // Least form until this module lands.
 int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level) {
@@ -17,7 +36,6 @@ int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level) {
 }
 
 // Least forms until this module lands.
-void BUFFPOOL_Free(BUFF* node) { host::trace("BUFFPOOL_Free", node != nullptr ? node->nID : -1); }
 void CHAR_InitializeFromBuff(CHARACTER*, BUFF* node, bool apply) {
     host::trace("CHAR_InitializeFromBuff", node != nullptr ? node->nID : -1, apply);
 }

@@ -4,26 +4,35 @@
 
 struct CHARACTER;
 
-// One applied buff, node of a character's buff list (newest first).
+// One applied buff, node of a character's buff list.
 struct BUFF {
-    uint16_t nID;         // BUFFDATABASE row
-    uint16_t nDuration;   // frames
-    uint16_t nElapsed;    // frames
+    uint16_t nID;          // BUFFDATABASE row
+    uint16_t nDuration;    // frames
+    uint16_t nElapsed;     // frames
     uint8_t nLevel;
-    uint8_t nStack;       // stack count
-    CHARACTER* pCaster;   // not owned
+    uint8_t nStack;
+    CHARACTER* pCaster;    // not owned
     BUFF* pNext;
 };
+
+enum { BUFFPOOL_SIZE = 200 };
+
+extern BUFF* BUFFPOOL_pPool;      // the 200 nodes; null when they could not be made
+extern BUFF* BUFFPOOL_pListPool;  // the free list
 
 // Makes the buff pool (once, at loading) and empties it.
 void BUFFSYSTEM_Create();
 void BUFFPOOL_Initialize();
+// A cleared node off the free list; null when none is left.
+BUFF* BUFFPOOL_Allocate();
+// Clears a node and puts it back on the free list; null is ignored.
+void BUFFPOOL_Free(BUFF* node);
 // Returns every node of a list to the pool.
 void BUFFPOOL_FreeList(BUFF* head);
+// Forgets the pool without touching the engine pool (tests).
+void BUFFPOOL_Reset();
 // The value of a BUFFUNITBASE row at a buff level; 0 for a null row.
 int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level);
-// Returns one node to the pool.
-void BUFFPOOL_Free(BUFF* node);
 // Applies (true) or undoes (false) a buff's units on its bearer.
 void CHAR_InitializeFromBuff(CHARACTER* bearer, BUFF* node, bool apply);
 // One periodic tick of a buff.

@@ -15,7 +15,6 @@ void PATHPOOL_FreeList(PATH* head);
 
 struct CHARACTER;
 
-// Frames left of the target marker's pulse; 17 when a target changes.
+// Frames left of the target marker's pulse; 17 when a target changes (CHAR_SetTarget, whose
+// least form stands here).
 extern uint8_t CHAR_nTargetFrame;
-// Stores the character's target; a new target restarts the marker's pulse.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);

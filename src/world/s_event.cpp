@@ -36,3 +36,10 @@ int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger) {
     if (GAMESTATE_nState == 13 || trigger != 1) return -1;
     return EVTSYSTEM_nTalkEvent;
 }
+
+int32_t EVTSYSTEM_nTalkEventNPC = -1;
+
+int32_t EVTSYSTEM_GetTalkEvent(int32_t npc) {
+    host::trace("EVTSYSTEM_GetTalkEvent", npc);
+    return npc >= 0 && npc == EVTSYSTEM_nTalkEventNPC ? 0 : -1;
+}

@@ -10,6 +10,7 @@
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_system.h"
+#include "character/s_checktime.h"
 #include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_key.h"
@@ -56,8 +57,10 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     MAPITEMSYSTEM_bCheck = 1;
     g_nGlobalCoolTimeCount = 5;
     GENSYSTEM_nCheckTime = 4;
+    CHECKTIME_nLifeTick = 100;  // no slow tick in this frame
     GAMESTATE_ProcessPlay();
-    EXPECT_EQ(Calls(), (Names{"EFFECTSYSTEM_Process", "GENSYSTEM_Process", "GOBJSYSTEM_Process", "CHARSYSTEM_Process",
+    // The characters' step ends with the combat meter.
+    EXPECT_EQ(Calls(), (Names{"EFFECTSYSTEM_Process", "GENSYSTEM_Process", "GOBJSYSTEM_Process", "PLAYER_ProcessHate",
                               "MAPITEMSYSTEM_MakeMsg", "MAPITEMSYSTEM_ProcessMsg", "ACTTRANSSYSTEM_Process",
                               "VP_Process"}));
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
@@ -85,7 +88,7 @@ TEST_F(Play, PlayTimeStandsStillOutsidePlay) {
     GAMESTATE_SetState(3);
     Frame();
     EXPECT_EQ(g_nGlobalCoolTimeCount, 2u);
-    EXPECT_TRUE(Named("CHARSYSTEM_Process").empty());
+    EXPECT_TRUE(Named("PLAYER_ProcessHate").empty());  // the characters stood still
 }
 
 TEST_F(Play, ATalkAskedForByAKeyStartsInTheNextFramesProcess) {
@@ -163,16 +166,23 @@ TEST_F(Play, SelectTalksOnlyCloserThanFourAndIsOtherwiseLeftToTheAttack) {
 
 TEST_F(Play, HoldingADirectionWalksByTheMoveSpeedAndTheCameraFollows) {
     const int x0 = hero->x;
+    int shown = -1;
     for (int frame = 1; frame <= 5; ++frame) {
         Press(Key(kDown));
         Frame();
         EXPECT_EQ(hero->y, Cell(playtest::kStartY) + frame * playtest::kHeroSpeed);
         EXPECT_EQ(hero->x, x0);
-        EXPECT_EQ(MAP_nFocusY, MAP_GetValidFocusY(hero->y));
+        EXPECT_EQ(MAP_nFocusX, hero->x);
+        EXPECT_EQ(MAP_nFocusY, hero->y);
         EXPECT_EQ(KEY_bPressed, 1);  // held: handed over again next frame
+        EXPECT_EQ(hero->pAction->nID, 1);
+        EXPECT_EQ(hero->nFrame, 0);  // walking by key never runs the walk's own frames
+        // The walk shows a step a frame (from its first frame, shown as the walk starts).
+        if (shown >= 0) {
+            EXPECT_EQ(hero->nShowFrame, (shown + 1) % 8);
+        }
+        shown = hero->nShowFrame;
     }
-    EXPECT_EQ(hero->nShowFrame, 5);  // the walk shows a step a frame
-    EXPECT_EQ(hero->pAction->nID, 1);
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);  // the pick-up bubble was rebuilt in each frame
     EXPECT_EQ(Named("MAPITEMSYSTEM_MakeMsg").size(), 5u);
 }

@@ -4,7 +4,11 @@
 #include <thread>
 
 #include "account/ActiveUserModuleManager.h"
+#include "character/s_act.h"
+#include "character/s_buff.h"
 #include "character/s_character_system.h"
+#include "character/s_charstate.h"
+#include "character/s_effect.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -61,6 +65,7 @@
 #include "world/s_objview.h"
 #include "world/s_weather.h"
 #include "world/s_player.h"
+#include "world/s_quest.h"
 
 namespace testsupport {
 namespace {
@@ -143,6 +148,14 @@ void ResetEngine(int64_t start_ms) {
     INITSTATE_LoadFrameCnt = 0;
     RZ_ActiveUserReset();
     CHARSYSTEM_Reset();
+    ACTPOOL_Reset();
+    BUFFPOOL_Reset();
+    EFFECTPOOL_Reset();
+    CHARSTATEPOOL_pPool = nullptr;
+    CHARSTATEPOOL_pListPool = nullptr;
+    QUESTSYSTEM_pState = nullptr;
+    QUESTSYSTEM_nCount = 0;
+    EVTSYSTEM_nTalkEventNPC = -1;
     PLAYER_Initialize();
     INVEN_Initialize();
     ITEMSYSTEM_Reset();

@@ -405,7 +405,7 @@ TEST_F(SamplePacks, EveryPackDecodesAndRefersOnlyToItsOwnEntries) {
     expect_consistent(pack("i_tile.dat"));
     expect_consistent(pack("i_mapfeature.dat"));
     expect_consistent(pack("i_imgfont.dat"));
-    EXPECT_EQ(sample_->sprite_packs.size(), 9u);
+    EXPECT_EQ(sample_->sprite_packs.size(), 10u);
     // The image font is 114 glyph sprites and nothing else.
     const bundle::PackContents font = pack("i_imgfont.dat");
     EXPECT_EQ(font.entries.size(), 114u);
@@ -422,9 +422,9 @@ TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {
             EXPECT_EQ(steps_of(heroes, 1006 + 10 * k + f), 6u);  // attack
         }
     }
-    // Costume 3 holds the head gear: two variants with a picture per facing.
+    // Costume 3 holds the head gear: six variants with a picture per facing.
     const bundle::Costume gear = bundle::decode_costume(heroes.entries.at(heroes.base(EntryKind::Costume) + 3));
-    ASSERT_EQ(gear.parts.size(), 2u);
+    ASSERT_EQ(gear.parts.size(), 6u);
     EXPECT_EQ(gear.parts[0].size(), 3u);
 
     const bundle::PackContents monsters = pack("i_sprite3.dat");
