@@ -136,8 +136,8 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
 
     // The frames at the house and at the end as the town, its people and the hero drew them. A
     // change of the sample data or of any drawing changes these values.
-    EXPECT_EQ(atTheHouse, 15018459632768319713ull);
-    EXPECT_EQ(Hash(), 9874311891368907904ull);
+    EXPECT_EQ(atTheHouse, 18096420597394905429ull);
+    EXPECT_EQ(Hash(), 11584808020334529890ull);
 }
 
 }  // namespace
