@@ -996,29 +996,6 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     return true;
 }
 
-// Least form until movement lands: every character takes the 16 x 16 box around its position.
-int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
-    if (a == nullptr || b == nullptr) return 0;
-    RECT ra, rb;
-    CHAR_GetAreaRect(a, a->x, a->y, &ra);
-    CHAR_GetAreaRect(b, b->x, b->y, &rb);
-    return UTIL_GetRectDistance(&ra, &rb) + 2;
-}
-
-// Least form until the act set-up lands.
-void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
-    if (ch == nullptr) return;
-    // Rounded down (-1), up (1) or to the nearer line, a remainder of 4 going down (0).
-    auto snap = [](int32_t v, int32_t way) {
-        const int32_t r = v & 7;
-        if (r == 0) return v;
-        if (way < 0 || (way == 0 && r <= 4)) return v - r;
-        return v - r + 8;
-    };
-    ch->x = static_cast<int16_t>(snap(ch->x, direction == 1 ? -1 : (direction == 3 ? 1 : 0)));
-    ch->y = static_cast<int16_t>(snap(ch->y, direction == 2 ? -1 : (direction == 0 ? 1 : 0)));
-    ch->bAlignGrid = 0;
-}
 
 // Least form until starting acts and skills land: the skill is not put on the quick-slot bar of
 // the active player beyond what the bar's own least form keeps.
@@ -1099,11 +1076,35 @@ void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
     ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
 }
 
-// Least form until the AI lands.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
-    if (a == nullptr || b == nullptr) return false;
-    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
-           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    // Down to the grid line below the value, up to the one above, or to the nearer one (a
+    // remainder of 4 or less goes down).
+    const auto snap = [](int32_t v, int32_t way) {
+        const int32_t r = v & 7;
+        if (r == 0) return v;
+        if (way < 0 || (way == 0 && r <= 4)) return v - r;
+        return v - r + 8;
+    };
+    const int32_t wayX = direction == UTIL_DIR_LEFT ? -1 : direction == UTIL_DIR_RIGHT ? 1 : 0;
+    const int32_t wayY = direction == UTIL_DIR_UP ? -1 : direction == UTIL_DIR_DOWN ? 1 : 0;
+    ch->x = static_cast<int16_t>(snap(ch->x, wayX));
+    ch->y = static_cast<int16_t>(snap(ch->y, wayY));
+    ch->bAlignGrid = 0;
 }
 
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    RECT ra, rb;
+    CHAR_GetAreaRect(a, a->x, a->y, &ra);
+    CHAR_GetAreaRect(b, b->x, b->y, &rb);
+    return UTIL_GetRectDistance(&ra, &rb) + 2;
+}
+
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*)) {
+    if (!CHAR_SearchPathAsTarget(ch, target, range)) return false;
+    if (callback != nullptr) ch->fpPathEnd = callback;
+    return true;
+}
 

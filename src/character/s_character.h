@@ -229,10 +229,6 @@ bool CHAR_IsNoMove(CHARACTER* ch);
 void CHAR_RemovePath(CHARACTER* ch);
 // Starts the act on the target when it is within the act's reach; false when it cannot.
 bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
-// The gap between two characters' areas in 8-pixel steps, plus 2; 0 when either is missing.
-int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
-// Snaps the position onto the 8-pixel grid (rounded by the facing) and ends aligning.
-void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction);
 // A new learned act appended to the list; null when the pool is empty.
 ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level);
 // Appends a learned act (its action info set, a skill also on the quick-slot bar); false for null.
@@ -254,9 +250,12 @@ bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
 // Life and mana changed by an amount, kept within 0 and the maximum.
 void CHAR_AddLife(CHARACTER* ch, int32_t delta);
 void CHAR_AddMana(CHARACTER* ch, int32_t delta);
-// Only the player side against the hostile side counts as hostile.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
-// What the current act aims at.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
+// Snaps the position onto the 8-pixel grid, rounding by the facing, and clears the align flag.
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction);
+// Gap between the area rectangles in 8-pixel steps, plus 2; 0 when either is null.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
+// CHAR_SearchPathAsTarget; on success a non-null callback becomes the path-end callback.
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*));
 
 // (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)

@@ -15,6 +15,7 @@
 #include "character/s_character_process.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
+#include "character/s_effect.h"
 #include "character_fixture.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
@@ -204,16 +205,19 @@ TEST_F(Process, TheHitRunsOnceAtItsFrameAndTheActEffectsAtTheirs) {
     hero->nFlags |= 1;
     std::vector<int> hits, effects;
     for (int frame = 0; frame < 12; ++frame) {
+        EFFECT* before = EFFECTSYSTEM_pTopList;
         CHAR_Process(hero);
         for (const host::TraceEntry& e : host::trace_take()) {
             if (e.name == "CHAR_ProcessAction") hits.push_back(hero->nFrame);
-            if (e.name == "EFFECTSYSTEM_AddEffect") {
-                EXPECT_EQ(e.a, kSlash + 1);
-                EXPECT_EQ(e.b, hero->x);
-                EXPECT_EQ(e.d, 0);  // the top layer
-                EXPECT_EQ(e.e, 1);  // mirrored
-                effects.push_back(hero->nFrame);
-            }
+        }
+        if (EFFECTSYSTEM_pTopList != before) {
+            const EFFECT* e = EFFECTSYSTEM_pTopList;
+            EXPECT_EQ(e->nAnimation, kSlash + 1);
+            EXPECT_EQ(e->x, hero->x);
+            EXPECT_EQ(e->y, hero->y);
+            EXPECT_EQ(e->nFlags & 1, 1);  // mirrored
+            EXPECT_EQ(e->pNext, before);  // one effect
+            effects.push_back(hero->nFrame);
         }
         if (frame == kAttackHit) {
             EXPECT_EQ(hero->nHitCount, 1);
@@ -246,11 +250,15 @@ TEST_F(Process, SpecialActsRunTheirOwnProcessYetShowTheirActEffects) {
     Current(62, kSkillDefine, 12, -1);
     std::vector<int> processes, effects;
     for (int frame = 0; frame <= 4; ++frame) {
+        EFFECT* before = EFFECTSYSTEM_pTopList;
         CHAR_Process(hero);
         for (const host::TraceEntry& e : host::trace_take()) {
             if (e.name == "CHAR_ProcessMultiShot") processes.push_back(static_cast<int>(e.a));
-            if (e.name == "EFFECTSYSTEM_AddEffect") effects.push_back(hero->nFrame);
             EXPECT_NE(e.name, "CHAR_ProcessAction");
+        }
+        if (EFFECTSYSTEM_pTopList != before) {
+            EXPECT_EQ(EFFECTSYSTEM_pTopList->nAnimation, kSlash);  // facing down
+            effects.push_back(hero->nFrame);
         }
     }
     EXPECT_EQ(processes, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -367,8 +375,10 @@ TEST_F(Process, TheNearestNPCBecomesTheTalkPartnerAndIsNamedOnce) {
 
 TEST_F(Process, BetweenTwoNPCsAtOneDistanceThePartnerInTheFacingDirectionStays) {
     PLAYER_pActivePlayer = hero;
-    CHARACTER* right = Npc(kElder, hero->x + 24, hero->y);
-    CHARACTER* down = Npc(kShy, hero->x, hero->y + 24);
+    // Both 8 pixels from the hero's area (villagers and heroes are 14 wide, 8 high).
+    CHARACTER* right = Npc(kElder, hero->x + 22, hero->y);
+    CHARACTER* down = Npc(kShy, hero->x, hero->y + 16);
+    ASSERT_EQ(CHAR_GetDistance(hero, right), CHAR_GetDistance(hero, down));
     struct Case {
         const char* what;
         CHARACTER* partner;
@@ -392,7 +402,7 @@ TEST_F(Process, BetweenTwoNPCsAtOneDistanceThePartnerInTheFacingDirectionStays) 
     // A nearer NPC always takes over.
     PLAYER_pNearNPC = right;
     hero->nDir = 3;
-    down->y = static_cast<int16_t>(hero->y + 16);
+    down->y = static_cast<int16_t>(hero->y + 10);
     CHAR_Process(down);
     EXPECT_EQ(PLAYER_pNearNPC, down);
 }

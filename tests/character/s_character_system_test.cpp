@@ -5,6 +5,7 @@
 
 #include "character/s_character_attr.h"
 #include "character/s_checktime.h"
+#include "character/s_path.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"
 #include "graphics/i_snasys.h"
@@ -67,13 +68,19 @@ TEST_F(CharacterTest, ClearAllDestroysUsedRecordsAndKeepsTheirSituations) {
     CHARACTER* b = CHARSYSTEM_Allocate();
     CHAR_SetSituation(b, CHAR_SITUATION_PARKED);
     CHARSTATELIST_AddHead(&b->pStateList, CHARSTATEPOOL_Allocate());
-    host::trace_take();
+    PATHPOOL_Create();
+    PATHLIST_AddHead(&a->pPathList, PATHPOOL_Allocate());
+    PATHLIST_AddHead(&b->pPathList, PATHPOOL_Allocate());
     CHARSYSTEM_ClearAll();
     EXPECT_EQ(a->nSituation, CHAR_SITUATION_ACTIVE);
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_PARKED);
     EXPECT_EQ(b->pStateList, nullptr);
-    std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "PATHPOOL_FreeList"), 2);  // the two used records only
+    EXPECT_EQ(a->pPathList, nullptr);
+    EXPECT_EQ(b->pPathList, nullptr);
+    int free_paths = 0;
+    for (PATH* p = PATHPOOL_pListPool; p != nullptr; p = p->pNext) ++free_paths;
+    EXPECT_EQ(free_paths, PATHPOOL_SIZE);
+    ASSYSTEM_Reset();
     CHARSYSTEM_Initialize();
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_FREE);
     EXPECT_EQ(CHARSYSTEM_Allocate(), a);

@@ -60,7 +60,7 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     CHECKTIME_nLifeTick = 100;  // no slow tick in this frame
     GAMESTATE_ProcessPlay();
     // The characters' step ends with the combat meter.
-    EXPECT_EQ(Calls(), (Names{"EFFECTSYSTEM_Process", "GENSYSTEM_Process", "GOBJSYSTEM_Process", "PLAYER_ProcessHate",
+    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "PLAYER_ProcessHate",
                               "MAPITEMSYSTEM_MakeMsg", "MAPITEMSYSTEM_ProcessMsg", "ACTTRANSSYSTEM_Process",
                               "VP_Process"}));
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
@@ -230,29 +230,38 @@ TEST_F(Play, TurningWaitsForTheGrid) {
     }
 }
 
-TEST_F(Play, ABlockedCellStopsTheHero) {
-    const int wall = playtest::kBlockedColumn * 16 - 8;  // the hero's box touches the blocked cell
+TEST_F(Play, ABlockedCellStopsTheHeroOrItSlidesPastTheCorner) {
+    const int wall = playtest::kBlockedColumn * 16 - 8;  // the hero's box touches the blocked cells
     hero->x = static_cast<int16_t>(wall);
     hero->y = static_cast<int16_t>(Cell(playtest::kStartY) + 1);
     hero->nDir = 3;
-    Calls();
     // Off the grid a blocked step asks for the grid.
     GAMESTATE_PressKeyPlay(Key(kRight));
     EXPECT_EQ(hero->x, wall);
     EXPECT_EQ(hero->bAlignGrid, 1);
-    // On the grid it tries to slide past.
+    // On the grid it tries to slide past; along a wall there is no way.
     hero->bAlignGrid = 0;
     hero->y = static_cast<int16_t>(Cell(playtest::kStartY));
     GAMESTATE_PressKeyPlay(Key(kRight));
     EXPECT_EQ(hero->x, wall);
+    EXPECT_EQ(hero->y, Cell(playtest::kStartY));
+    EXPECT_EQ(hero->nDir, 3);
     EXPECT_EQ(hero->bAlignGrid, 0);
-    EXPECT_EQ(Named("CHAR_MoveAsBlock").size(), 1u);
+    // Below a pillar, half a cell to its right, it slides right past the corner, turning that way.
+    hero->x = static_cast<int16_t>(Cell(playtest::kPillarX) + 8);
+    hero->y = static_cast<int16_t>(Cell(playtest::kPillarY + 1));
+    hero->nDir = 2;
+    GAMESTATE_PressKeyPlay(Key(kUp));
+    EXPECT_EQ(hero->x, Cell(playtest::kPillarX) + 8 + playtest::kHeroSpeed);
+    EXPECT_EQ(hero->y, Cell(playtest::kPillarY + 1));
+    EXPECT_EQ(hero->nDir, 3);
     // A hero that cannot move does neither, and shows no step.
     CHAR_SetAttribute(hero, 37, 0);
     hero->nShowFrame = 0;
+    const int16_t x = hero->x;
     GAMESTATE_PressKeyPlay(Key(kLeft));
     EXPECT_EQ(hero->nShowFrame, 0);
-    EXPECT_TRUE(Named("CHAR_MoveAsBlock").empty());
+    EXPECT_EQ(hero->x, x);
 }
 
 TEST_F(Play, ALinkTriggersOnlyForItsFacing) {

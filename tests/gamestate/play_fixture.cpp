@@ -131,6 +131,7 @@ void PlayTest::TearDown() {
 MapRecord PlayTest::TownRecord() {
     MapRecord town(60, 40);
     for (int y = 0; y < 40; ++y) town.Cell(kBlockedColumn, y, 28, 8);
+    town.Cell(kPillarX, kPillarY, 28, 8);
     town.Link(kRightLinkX, kLinkY, 2, 3, LinkValue(kField, 0, 3));
     town.Link(kAnyLinkX, kLinkY, 1, 1, LinkValue(kNoSave, 2, 4));
     return town;

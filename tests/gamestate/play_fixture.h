@@ -32,6 +32,7 @@ enum {
 enum {
     kStartX = 20, kStartY = 15,
     kBlockedColumn = 24,           // cells (24, 0..39) are blocked
+    kPillarX = 20, kPillarY = 10,  // and the cell (20, 10)
     kRightLinkX = 22, kLinkY = 17, // (22, 17) leads to the field (2, 3) when walking right
     kAnyLinkX = 18,                // (18, 17) leads to the no-save map in any direction
 };

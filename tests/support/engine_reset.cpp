@@ -9,6 +9,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -150,7 +151,8 @@ void ResetEngine(int64_t start_ms) {
     CHARSYSTEM_Reset();
     ACTPOOL_Reset();
     BUFFPOOL_Reset();
-    EFFECTPOOL_Reset();
+    ASSYSTEM_Reset();
+    EFFECTSYSTEM_Reset();
     CHARSTATEPOOL_pPool = nullptr;
     CHARSTATEPOOL_pListPool = nullptr;
     QUESTSYSTEM_pState = nullptr;

@@ -1,7 +1,7 @@
 // The hero walks the sample town, headless on the virtual clock: the boot reaches the title, the
 // run script of tests/scripts/town_walk.txt starts a new game and holds the arrow keys, and the
-// frames show the hero stepping by its speed with the camera on it, stopping at a house, taking
-// the gate to the field and the track back.
+// frames show the hero stepping by its speed with the camera on it, stopped by a fence and by a
+// house's wall, sliding past the fence to the gate, into the field and back along the track.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -102,9 +102,13 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(MAP_nFocusX, hero->x);  // still inside the camera's range
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], (shown[i - 1] + 1) % hero->pAction->nFrameCount);
 
+    // The fence across the track at cell (30, 15) stops it.
+    RunUntil(148);
+    EXPECT_EQ(hero->x, 29 * 16 + 8);
+    EXPECT_EQ(hero->y, 15 * 16 + 8);
     // South into the house of cells 28 to 30, 18 to 20: stopped with its box against the wall.
     RunUntil(175);
-    EXPECT_EQ(hero->x, 30 * 16);
+    EXPECT_EQ(hero->x, 29 * 16 + 8);
     EXPECT_EQ(hero->y, 18 * 16 - 8);
     const uint64_t atTheHouse = Hash();
 
@@ -136,8 +140,8 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
 
     // The frames at the house and at the end as the town, its people and the hero drew them. A
     // change of the sample data or of any drawing changes these values.
-    EXPECT_EQ(atTheHouse, 18096420597394905429ull);
-    EXPECT_EQ(Hash(), 11584808020334529890ull);
+    EXPECT_EQ(atTheHouse, 7114114983789435658ull);
+    EXPECT_EQ(Hash(), 7327415637050374468ull);
 }
 
 }  // namespace
