@@ -14,6 +14,7 @@
 #include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_key.h"
+#include "engine/i_sound.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/gamestate_play.h"
@@ -66,6 +67,22 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
     EXPECT_EQ(g_nGlobalCoolTimeCount, 6u);
     EXPECT_EQ(GENSYSTEM_nCheckTime, 155u);
+}
+
+TEST_F(Play, EnteringPlayAsksForTheMapsMusicAfterTwentyFrames) {
+    for (int32_t music : {-1, 2}) {
+        SCOPED_TRACE(music);
+        SOUNDSYSTEM_bBGM = 0;
+        MAP_nBGM = music;
+        GAMESTATE_EnterPlay();
+        EXPECT_EQ(SOUNDSYSTEM_bBGM, music >= 0 ? 1 : 0);
+        if (music >= 0) {
+            EXPECT_EQ(SOUNDSYSTEM_nBGMID, music);
+            EXPECT_EQ(SOUNDSYSTEM_nWaitFrame, 20);
+        }
+    }
+    SOUNDSYSTEM_bBGM = 0;
+    MAP_nBGM = -1;
 }
 
 TEST_F(Play, SpawnPointsAreServedEvery151PlayFrames) {
