@@ -4,28 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
-#include "engine/i_filepack.h"
-#include "engine/i_key.h"
-#include "engine/i_mem.h"
-#include "engine/i_memorytext.h"
 #include "gamestate/gamestate_play.h"
-#include "graphics/i_snasys.h"
 #include "graphics/w_ImageSystem.h"
-#include "host/host_paths.h"
-#include "support/flat_fixture.h"
-#include "support/sample_bundle.h"
-#include "support/temp_dir.h"
-#include "ui/s_ui_control.h"
+#include "support/ui_fixture.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_scrolltext.h"
-#include "ui/s_ui_textctrl2.h"
 #include "world/s_map.h"
 #include "world/s_player.h"
 
@@ -33,57 +22,27 @@ namespace {
 
 using glrec::Draw;
 
-// The box of a recorded draw's first four vertices, in logical pixels.
-struct Box {
-    double x, y, w, h;
-};
-Box BoxOf(const Draw& d) {
-    int32_t x0 = d.vertex[0], y0 = d.vertex[1], x1 = x0, y1 = y0;
-    for (int i = 1; i < 4 && i < d.count; ++i) {
-        x0 = std::min(x0, d.vertex[2 * i]);
-        x1 = std::max(x1, d.vertex[2 * i]);
-        y0 = std::min(y0, d.vertex[2 * i + 1]);
-        y1 = std::max(y1, d.vertex[2 * i + 1]);
-    }
-    auto px = [](int32_t v) { return std::round(flattest::Px(v) * 100) / 100; };
-    return {px(x0), px(y0), px(x1 - x0), px(y1 - y0)};
-}
-
 // Whether one of the draws has the box of an image part drawn with its corner at (x, y), its
 // width cut to w (-1: the part's own).
 bool Drew(const std::vector<Draw>& draws, int unit, int part, int x, int y, int w = -1) {
     const IMGLOC* loc = IMGSYS_GetLoc(unit, part);
     if (loc == nullptr) return false;
-    const Box want{static_cast<double>(x + loc->ox), static_cast<double>(y + loc->oy),
-                   static_cast<double>(w < 0 ? loc->w : w), static_cast<double>(loc->h)};
+    const uitest::Quad want{static_cast<double>(x + loc->ox), static_cast<double>(y + loc->oy),
+                            static_cast<double>(w < 0 ? loc->w : w), static_cast<double>(loc->h)};
     return std::any_of(draws.begin(), draws.end(), [&](const Draw& d) {
-        const Box b = BoxOf(d);
+        const uitest::Quad b = uitest::QuadOf(d);
         return b.x == want.x && b.y == want.y && b.w == want.w && b.h == want.h;
     });
 }
 
-class PlayHud : public flattest::FlatTest {
+class PlayHud : public uitest::UiTest {
 protected:
     void SetUp() override {
-        FlatTest::SetUp();
-        StartSoftwareRenderer();
-        COLOR_Initialize();
-        MEM_Reset();
-        MEM_Create();
-        EXCELDATA_Reset();
-        MEMORYTEXT_Reset();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-        ASSERT_TRUE(testsupport::LoadSampleData());
-        GRPX_Init();
+        UiTest::SetUp();
         IMGSYS_UnitLoad(0);
         IMGSYS_UnitLoad(1);
-        IMGSYS_UnitLoad(6);
         ASSERT_NE(IMGSYS_GetGroup(0), nullptr);
         ASSERT_NE(IMGSYS_GetGroup(1), nullptr);
-        KEYSET_Update(0);
-        POPUPMSG_Reset();
-        TEXTCTRLSYSTEM2_Reset();
-        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
         CHARSYSTEM_pPool = nullptr;
         CHARSYSTEM_Create();
         SCROLLTEXT_Initialize(&SCROLLTEXT_Target);
@@ -99,23 +58,13 @@ protected:
     void TearDown() override {
         PLAYER_pActivePlayer = nullptr;
         CHARSYSTEM_pPool = nullptr;
-        POPUPMSG_Free();
-        POPUPMSG_Reset();
-        TEXTCTRLSYSTEM2_Reset();
-        SNASYS_Reset();
-        FILEPACK_Reset();
-        EXCELDATA_Reset();
-        MEMORYTEXT_Reset();
-        FlatTest::TearDown();
-        host::paths_reset();
-        MEM_Reset();
+        UiTest::TearDown();
     }
     void Life(int32_t life, int32_t max) {
         target->nLife = life;
         CHAR_SetAttribute(target, CHAR_ATTR_MAX_LIFE, max);
     }
 
-    testsupport::TempDir tmp;
     CHARACTER* hero = nullptr;
     CHARACTER* target = nullptr;
 };

@@ -20,23 +20,17 @@
 #include "host/host_paths.h"
 #include "platform/RZ_graphic.h"
 #include "shell/run_script.h"
+#include "support/applet_fixture.h"
 #include "support/bundle_images.h"
-#include "support/engine_reset.h"
-#include "support/flat_fixture.h"
-#include "support/temp_dir.h"
 #include "world/s_map.h"
 #include "world/s_player.h"
 
 namespace {
 
-class TownWalk : public flattest::FlatTest {
+class TownWalk : public testsupport::AppletTest {
 protected:
     void SetUp() override {
-        testsupport::ResetEngine();
-        FlatTest::SetUp();
-        MEM_Reset();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
+        AppletTest::SetUp();
         const char* source = std::getenv("VELMAR_SOURCE_DIR");
         const std::string text =
             testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/town_walk.txt");
@@ -44,35 +38,9 @@ protected:
         std::string error;
         ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
     }
-    void TearDown() override {
-        testsupport::ResetEngine();
-        FlatTest::TearDown();
-        host::paths_reset();
-        MEM_Reset();
-    }
-
-    // Runs until frames frames have run, handing in the script's events once their frame has run.
-    void RunUntil(uint32_t frames) {
-        while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next)
-                handleCletEvent_Key(static_cast<uint32_t>(script[next].nEvent), script[next].a);
-            testsupport::RunFor(10);
-        }
-    }
     // One frame more.
     void Step() { RunUntil(g_nGlobalFrame + 1); }
-
-    // FNV-1a of the software frame.
-    static uint64_t Hash() {
-        const uint8_t* p = static_cast<const uint8_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t i = 0; i < GRP_nBPL * GRP_nScreenHeight; ++i) h = (h ^ p[i]) * 1099511628211ull;
-        return h;
-    }
-
-    testsupport::TempDir tmp;
-    std::vector<RunScriptEvent> script;
-    size_t next = 0;
+    static uint64_t Hash() { return AppletTest::Hash(GRP_MainFrameBuffer); }
 };
 
 TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
