@@ -16,6 +16,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_path.h"
 #include "character_fixture.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
@@ -291,6 +292,36 @@ TEST_F(Process, AHeldFrameIsKeptOnceAndWalkingByKeyNeverAdvancesTheFrame) {
     EXPECT_EQ(hero->pAction->nID, 0);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(hero->fpPathEnd, nullptr);
+}
+
+TEST_F(Process, WalkingAPathShowsItsStepsButNeverRunsTheFrameAndAKeyStopsIt) {
+    ASSYSTEM_Create();
+    PATHPOOL_Create();
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key);
+        hero->x = 200;
+        hero->y = 200;
+        hero->nControl = key ? CHAR_CONTROL_KEYS : CHAR_CONTROL_AI;
+        ASSERT_TRUE(CHAR_SearchPath(hero, 264, 200, 0));
+        CHAR_SetActionID(hero, 1, nullptr);
+        ASSERT_NE(hero->pPathList, nullptr);
+        KEY_bPressed = key ? 1 : 0;
+        int shown = hero->nShowFrame;
+        for (int frame = 0; frame < 5; ++frame) {
+            CHAR_Process(hero);
+            EXPECT_EQ(hero->nFrame, 0);  // the AI never runs while walking
+            EXPECT_EQ(hero->pAction->nID, 1);
+            if (!key) {
+                EXPECT_EQ(hero->nShowFrame, (shown + 1) % hero->pAction->nFrameCount);
+                shown = hero->nShowFrame;
+            }
+        }
+        // A key press drops the path at once and leaves the hero where it stood, still walking.
+        EXPECT_EQ(hero->x, key ? 200 : 200 + 5 * CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED));
+        EXPECT_EQ(hero->pPathList == nullptr, key);
+        CHAR_RemovePath(hero);
+    }
+    KEY_bPressed = 0;
 }
 
 TEST_F(Process, APathEndCallbackMayAskForTheNextNotice) {
