@@ -29,6 +29,7 @@
 #include "ui/s_ui_control.h"
 #include "world/s_event.h"
 #include "world/s_item.h"
+#include "world/s_item_stat.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -1074,6 +1075,28 @@ void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
     const int64_t mana = static_cast<int64_t>(ch->nMana) + delta;
     const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
     ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
+}
+
+// Least form until the equipment rules land.
+int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr || !ITEM_IsRealEquip(item)) return 0;
+    const int32_t id = static_cast<int32_t>(ITEM_GetItemData(item));
+    if ((ITEMDATABASE_GetFlag6(id) & ITEMDATA_FLAG6_FIXED) != 0) return 0;
+    if (ch->nLevel < ITEM_GetEquipLevel(item)) return 0;
+    const uint8_t* itemClass = ITEMCLASSBASE_GetRow(ITEMDATABASE_GetClass(id));
+    if (itemClass == nullptr || ch->nClass < 0 || ch->nClass > 7) return 0;
+    return (MEM_ReadUint8(itemClass + 5) >> ch->nClass) & 1;
+}
+
+// Least form until the equipment rules land.
+int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr) return 0;
+    return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) == 0 ? 1 : 0;
+}
+
+int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit) {
+    if (ch == nullptr || bit < 0 || bit > 15) return 0;
+    return (ch->nSkillOpen >> bit) & 1;
 }
 
 void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {

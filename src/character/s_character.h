@@ -122,6 +122,13 @@ uint8_t CHAR_GetShortcutType(const CHARACTER* ch, int32_t i);
 uint16_t CHAR_GetShortcutID(const CHARACTER* ch, int32_t i);
 void CHAR_SetShortcutType(CHARACTER* ch, int32_t i, int32_t type);
 void CHAR_SetShortcutID(CHARACTER* ch, int32_t i, int32_t id);
+// 1 when the character may put the item on: real equipment, not fixed in place, the character's
+// level reaches its equip level and its class is allowed by the item's class; else 0.
+int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item);
+// 1 when the item may be taken off now (it is not fixed in place); else 0.
+int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item);
+// Bit n of the character's skill-open bits (0 or 1).
+int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
 // Names come from the tables: nothing is stored.

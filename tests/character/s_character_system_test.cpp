@@ -315,9 +315,11 @@ TEST_F(SampleCharacterTest, StatIndicesAndSlotsOutsideTheRecordAreRefused) {
 }
 
 TEST_F(SampleCharacterTest, ANewMercenaryOpensASeededShareOfItsTrainableSlots) {
-    // Class 3's skill slots 0 to 5 from the six training rows; slot 3 cannot be trained.
-    for (int row = 0; row < 6; ++row) {
-        testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 0, 3);
+    // Class 3's skill slots 0 to 5 from the six training rows; slot 3 cannot be trained. The
+    // sample's other rows go to a class nobody has.
+    for (int row = 0; row < SKILLTRAINBASE_nRecordCount; ++row) {
+        testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 0, row < 6 ? 3 : 9);
+        if (row >= 6) continue;
         testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 8, row);
         testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 6, row == 3 ? 0 : 5);
     }

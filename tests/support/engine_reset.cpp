@@ -47,8 +47,10 @@
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_control2.h"
+#include "ui/s_ui_desc.h"
 #include "ui/s_ui_imgfont.h"
 #include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_pinput.h"
 #include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
@@ -112,7 +114,8 @@ void ResetEngine(int64_t start_ms) {
     GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
-    NPCPopup = NPCPOPUP{};
+    NPCBOX_Reset();
+    DESC_Reset();
     POPUPMSG_Reset();
     TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
