@@ -85,6 +85,17 @@ TEST_F(Play, EnteringPlayAsksForTheMapsMusicAfterTwentyFrames) {
     MAP_nBGM = -1;
 }
 
+TEST_F(Play, WaterRipplesLiveThirteenPlayFrames) {
+    GOBJ* ripple = GOBJPOOL_Allocate();
+    GOBJLIST_AddHead(&GOBJPOOL_pListUsed, ripple);
+    for (int frame = 1; frame <= 12; ++frame) GAMESTATE_ProcessPlay();
+    EXPECT_EQ(GOBJPOOL_pListUsed, ripple);
+    EXPECT_EQ(ripple->nAge, 12);
+    GAMESTATE_ProcessPlay();
+    EXPECT_EQ(GOBJPOOL_pListUsed, nullptr);
+    EXPECT_EQ(GOBJPOOL_pListPool, ripple);  // back in the pool
+}
+
 TEST_F(Play, SpawnPointsAreServedEvery151PlayFrames) {
     std::vector<uint32_t> served;
     for (int i = 0; i < 400; ++i) {
