@@ -292,6 +292,15 @@ TEST_F(Play, ABlockedCellStopsTheHeroOrItSlidesPastTheCorner) {
     EXPECT_EQ(hero->x, x);
 }
 
+TEST_F(Play, AWalkWithoutFramesStillStepsAndShowsNoStep) {
+    ACT* bare = Act(1, playtest::kDefineNoHit, 0);  // a walk whose animation has no frames
+    hero->pAction = bare;
+    hero->nShowFrame = 0;
+    GAMESTATE_PressKeyPlay(Key(kDown));
+    EXPECT_EQ(hero->y, Cell(playtest::kStartY) + playtest::kHeroSpeed);
+    EXPECT_EQ(hero->nShowFrame, 0);
+}
+
 TEST_F(Play, ALinkTriggersOnlyForItsFacing) {
     struct Case {
         const char* what;
