@@ -3,11 +3,14 @@
 #include <cstring>
 
 #include "character/s_act.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_process.h"
 #include "character/s_character_stat.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
+#include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"
@@ -445,3 +448,14 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch) {
 }
 
 void CHARSYSTEM_LoadResourceAll() {}
+
+// Least form until deaths land: a party member stays as a corpse, anyone else leaves the pool.
+void CHARSYSTEM_Die(CHARACTER* ch) {
+    host::trace("CHARSYSTEM_Die", ch != nullptr ? ch->nKind : -1, ch != nullptr ? ch->nDataID : -1);
+    if (ch == nullptr) return;
+    if (PARTY_IsMember(ch)) {
+        ch->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    } else {
+        CHARSYSTEM_Free(ch);
+    }
+}

@@ -38,6 +38,7 @@ int32_t PLAYER_SetActivePlayer(CHARACTER* c) {
     return 1;
 }
 
+void PLAYER_ScrollShortcut() { PLAYER_nShortcutIndex = (PLAYER_nShortcutIndex + 6) % 12; }
 int32_t PLAYER_AddShortcut(CHARACTER* c, int32_t type, int32_t id) {
     host::trace("PLAYER_AddShortcut", c != nullptr, type, id);
     for (SHORTCUT& s : PLAYER_ShortcutBar) {
@@ -62,4 +63,11 @@ void PLAYER_ProcessHate() { host::trace("PLAYER_ProcessHate"); }
 void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id) { host::trace("PLAYER_MakeChangeShortcutUI", type, id); }
 void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id) {
     host::trace("PLAYER_RemoveShortcutAll", c != nullptr, type, id);
+}
+
+int32_t PLAYER_FindShortcut(int32_t type, int32_t id) {
+    for (int32_t i = 0; i < PLAYER_SHORTCUT_COUNT; ++i) {
+        if (PLAYER_ShortcutBar[i].nType == type && PLAYER_ShortcutBar[i].nID == id) return i;
+    }
+    return -1;
 }
