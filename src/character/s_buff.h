@@ -33,3 +33,7 @@ void BUFFPOOL_FreeList(BUFF* head);
 void BUFFPOOL_Reset();
 // The value of a BUFFUNITBASE row at a buff level; 0 for a null row.
 int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level);
+// Applies (true) or undoes (false) a buff's units on its bearer.
+void CHAR_InitializeFromBuff(CHARACTER* bearer, BUFF* node, bool apply);
+// One periodic tick of a buff.
+void CHAR_ApplyDot(CHARACTER* bearer, BUFF* node);

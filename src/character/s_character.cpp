@@ -987,6 +987,17 @@ void CHAR_RemovePath(CHARACTER* ch) {
     ch->pPathList = nullptr;
 }
 
+// Least form until the act set-up lands: no path search, so the act starts on the target at once.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    host::trace("CHAR_BeginAction", ch != nullptr, act != nullptr ? act->nID : -1, target != nullptr);
+    if (ch == nullptr) return false;
+    ch->bApproach = 0;
+    if (act == nullptr || target == nullptr) return false;
+    CHAR_SetAction(ch, act, target);
+    return true;
+}
+
+
 // Least form until starting acts and skills land: the skill is not put on the quick-slot bar of
 // the active player beyond what the bar's own least form keeps.
 ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level) {
@@ -1120,14 +1131,3 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
     return true;
 }
 
-// Least form until the per-frame processing lands.
-void CHAR_Process(CHARACTER* ch) {
-    if (ch != nullptr) host::trace("CHAR_Process", ch->x, ch->y);
-}
-
-void CHAR_ProcessDying(CHARACTER* ch) {
-    if (ch != nullptr) host::trace("CHAR_ProcessDying", ch->x, ch->y);
-}
-
-// Least form until the per-frame processing lands: a dying character is drawn as it stood.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }

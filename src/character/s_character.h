@@ -234,6 +234,8 @@ void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
 bool CHAR_IsNoMove(CHARACTER* ch);
 // Returns the path list to its pool.
 void CHAR_RemovePath(CHARACTER* ch);
+// Starts the act on the target when it is within the act's reach; false when it cannot.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 // A new learned act appended to the list; null when the pool is empty.
 ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level);
 // Appends a learned act (its action info set, a skill also on the quick-slot bar); false for null.
@@ -263,11 +265,4 @@ int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
 bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
                                       void (*callback)(CHARACTER*));
 
-// ---- Per-frame processing ----
-
-// One frame of an active character.
-void CHAR_Process(CHARACTER* ch);
-// One frame of the dying countdown.
-void CHAR_ProcessDying(CHARACTER* ch);
-// A dying character, frame frames into its death.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)

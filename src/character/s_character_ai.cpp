@@ -4,16 +4,19 @@
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_skill.h"
 #include "character/s_character_system.h"
 #include "character/s_character_target.h"
 #include "character/s_charstate.h"
 #include "character/s_hate.h"
 #include "character/s_path.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_key.h"
 #include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
+#include "host/host_trace.h"
 #include "world/s_mapview.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -96,16 +99,30 @@ void CHAR_Wander(CHARACTER* ch) {
     CHAR_SetActionID(ch, kActStand, nullptr);
 }
 
-// Least form until the AI lands: in events and for neutral NPCs the character stands; a hostile
-// character under AI control wanders; every other character stands.
+// Least form until the AI lands: in events and for neutral NPCs the character stands; the
+// key-controlled character consumes the play key left to it and starts its next act; a hostile
+// character under AI control wanders; every other character starts its next act or stands.
 void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch == nullptr) return;
-    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+    if (GAMESTATE_nState == kEventState || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
+        CHAR_SetActionID(ch, kActStand, nullptr);
+        return;
+    }
+    if (ch->nControl == CHAR_CONTROL_KEYS) {
+        if (PLAYKEY_bPressed & 1) {
+            host::trace("CHAR_ProcessAI", PLAYKEY_nCode);
+            PLAYKEY_bPressed = 0;
+        }
+        CHAR_StartActionNext(ch);
+        return;
+    }
+    if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
         CHAR_Wander(ch);
         return;
     }
-    CHAR_SetActionID(ch, kActStand, nullptr);
+    CHAR_StartActionNext(ch);
 }
+
 
 bool CHAR_CanCatchTarget(const CHARACTER* ch, CHARACTER* cand, int32_t mode, int32_t range, int32_t x, int32_t y) {
     if (cand == nullptr || cand->nSituation != CHAR_SITUATION_ACTIVE) return false;
