@@ -1,5 +1,6 @@
 #include "character/s_character.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "character/s_character_attr.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_hate.h"
 #include "character/s_path.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
@@ -18,6 +20,7 @@
 #include "host/host_trace.h"
 #include "world/s_item.h"
 #include "world/s_npc.h"
+#include "world/s_party.h"
 
 namespace {
 constexpr int32_t kDeathEffectRow = 84;      // EFFECTINFOBASE row of the ground effect of a death
@@ -233,4 +236,56 @@ bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
     if (a == nullptr || b == nullptr) return false;
     return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
            (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+}
+
+// Least form until combat resolution lands.
+void CHAR_AddLife(CHARACTER* ch, int32_t delta) {
+    if (ch == nullptr) return;
+    const int64_t life = int64_t{ch->nLife} + delta;
+    ch->nLife = static_cast<int32_t>(std::clamp<int64_t>(life, 0, std::max(CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE), 0)));
+}
+
+// Least form until combat resolution lands.
+void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
+    if (ch == nullptr) return;
+    const int64_t mana = int64_t{ch->nMana} + delta;
+    ch->nMana = static_cast<int32_t>(std::clamp<int64_t>(mana, 0, std::max(CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA), 0)));
+}
+
+// Least form until combat resolution lands: the life lost and the hate.
+void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill) {
+    host::trace("CHAR_AddDamage", att != nullptr, def != nullptr, damage, result, skill);
+    if (def == nullptr || damage <= 0 || ((def->nStateMask >> 9) & 1u) != 0) return;
+    CHAR_AddLife(def, -damage);
+    if (att != nullptr) HATESYSTEM_Add(def, att, static_cast<int32_t>(int64_t{damage} * CHAR_GetAttr(att, 78) / 1000));
+}
+
+// Least form until the act set-up lands.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    host::trace("CHAR_BeginAction", ch != nullptr, act != nullptr, target != nullptr);
+    return false;
+}
+
+// Least form until character drawing lands.
+int32_t CHAR_GetPartyIndex(const CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (PARTY_pChar[i] == ch) return i;
+    }
+    return -1;
+}
+
+// Least form until per-frame processing lands: the undo of the buff's units.
+BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff) {
+    CHAR_InitializeFromBuff(ch, buff, false);
+    return buff;
+}
+
+// Least form until per-frame processing lands.
+void CHAR_RemoveBuffAll(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    while (ch->pBuffList != nullptr) {
+        CHAR_RemoveBuff(ch, ch->pBuffList);
+        BUFFPOOL_Free(BUFFPOOL_PopHead(&ch->pBuffList));
+    }
 }

@@ -155,3 +155,18 @@ void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
 bool CHAR_IsDrawShadow(const CHARACTER* ch);
 // True when a and b stand on opposed sides (the player's and the hostile one).
 bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
+
+// Life and mana change by an amount, clamped to 0 and the maximum (attributes 21 and 22).
+void CHAR_AddLife(CHARACTER* ch, int32_t delta);
+void CHAR_AddMana(CHARACTER* ch, int32_t delta);
+// Applies damage of a blow result from att to def with its side effects; nothing for 0 or less
+// or a def that takes no damage.
+void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill);
+// Starts an act on a target, walking into reach first; false when it cannot.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
+// The character's party place 0 to 2; -1 when not a member or null.
+int32_t CHAR_GetPartyIndex(const CHARACTER* ch);
+// Undoes a buff's effects on ch (the node stays in the list); returns it.
+BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff);
+// Undoes and frees every buff, head first.
+void CHAR_RemoveBuffAll(CHARACTER* ch);

@@ -11,3 +11,5 @@ void ACTGROUPSYS_Destroy();
 // Overwrite a monster's computed sight: bosses and the map guards see further.
 void CHARBOSS_GetSight(const CHARACTER* ch, int32_t* sight);
 void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);
+// The boss disappearance routine, run when a character's vanishing status ends.
+void CHARBOSS_SetDisappear(CHARACTER* ch);

@@ -152,3 +152,8 @@ void CHARSYSTEM_RemoveMap() {
         }
     }
 }
+
+// Least form until character production lands.
+void CHARSYSTEM_ForgetMeAsTarget(CHARACTER* ch, bool onlyHostile) {
+    host::trace("CHARSYSTEM_ForgetMeAsTarget", ch != nullptr, onlyHostile);
+}

@@ -33,5 +33,8 @@ CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id);
 // Clears the pool of everything that does not travel with the party.
 void CHARSYSTEM_RemoveMap();
 
+// Characters that target ch (only those hostile to it, when onlyHostile) drop it as their target.
+void CHARSYSTEM_ForgetMeAsTarget(CHARACTER* ch, bool onlyHostile);
+
 // Forgets the pool, the hero's name and slot (tests).
 void CHARSYSTEM_Reset();

@@ -2,6 +2,8 @@
 #include "world/s_party.h"
 
 #include "character/s_character.h"
+#include "character/s_charstate.h"
+#include "world/s_player.h"
 
 CHARACTER* PARTY_pChar[3];
 
@@ -34,4 +36,11 @@ int32_t PARTY_GetSize() {
     int32_t n = 0;
     for (const CHARACTER* c : PARTY_pChar) n += c != nullptr ? 1 : 0;
     return n;
+}
+
+int32_t PARTY_SetNextActivePlayer() {
+    for (CHARACTER* ch : PARTY_pChar) {
+        if (ch != nullptr && ch != PLAYER_pActivePlayer && CHAR_CanBeActive(ch) && PLAYER_SetActivePlayer(ch)) return 1;
+    }
+    return 0;
 }

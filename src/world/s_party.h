@@ -16,3 +16,5 @@ int32_t PARTY_Include(CHARACTER* ch);
 int32_t PARTY_IsVisible();
 // Number of occupied places.
 int32_t PARTY_GetSize();
+// Hands control to the first other member that can be active; 1, or 0 when none can.
+int32_t PARTY_SetNextActivePlayer();

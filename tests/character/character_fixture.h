@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "character/s_buff.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "engine/gamedata_fixture.h"
@@ -29,6 +30,8 @@ protected:
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);
         CHARSTATEPOOL_Create();
         ASSERT_NE(CHARSTATEPOOL_pPool, nullptr);
+        BUFFPOOL_Create();
+        ASSERT_NE(BUFFPOOL_pPool, nullptr);
         ITEMSYSTEM_Create();
         ASSERT_NE(ITEMPOOL_pPool, nullptr);
         NAMEHIDESYSTEM_Initialize();
@@ -41,6 +44,7 @@ protected:
         CHARSYSTEM_pPool = nullptr;
         CHARSTATEPOOL_pPool = nullptr;
         CHARSTATEPOOL_pListPool = nullptr;
+        BUFFPOOL_pPool = BUFFPOOL_pListPool = nullptr;
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
         for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         NAMEHIDESYSTEM_Initialize();

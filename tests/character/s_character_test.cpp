@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "character/s_act.h"
+#include "character/s_buff.h"
 #include "support/sound_fixture.h"
 #include "world/s_item.h"
 
@@ -46,6 +47,8 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     ch->pAction = &walk;
     ch->pDefaultAttack = &walk;
     CHARSTATELIST_AddHead(&ch->pStateList, CHARSTATEPOOL_Allocate());
+    BUFFPOOL_AddHead(&ch->pBuffList, BUFFPOOL_Allocate());
+    ASSERT_NE(ch->pBuffList, nullptr);
     ITEM* helmet = ITEMSYSTEM_CreateItem(1);
     ITEM* sword = ITEMSYSTEM_CreateItem(7);
     ASSERT_NE(helmet, nullptr);
@@ -54,8 +57,9 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     ch->pEquip[6] = sword;
     host::trace_take();
     CHAR_Destroy(ch);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "PATHPOOL_FreeList", "BUFFPOOL_FreeList",
-                                                 "EFFECTPOOL_FreeList"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "PATHPOOL_FreeList", "EFFECTPOOL_FreeList"}));
+    EXPECT_EQ(ch->pBuffList, nullptr);
+    EXPECT_EQ(BUFFPOOL_Allocate(), &BUFFPOOL_pPool[BUFFPOOL_SIZE - 1]);  // the buff went back first
     EXPECT_EQ(ch->pActList, nullptr);
     EXPECT_EQ(ch->pAction, nullptr);  // it pointed into the returned list
     EXPECT_EQ(ch->pDefaultAttack, nullptr);

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "account/ActiveUserModuleManager.h"
+#include "character/s_buff.h"
 #include "character/s_character_system.h"
+#include "character/s_charstate.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -53,6 +55,7 @@
 #include "world/s_maptrash.h"
 #include "world/s_objview.h"
 #include "world/s_weather.h"
+#include "world/s_party.h"
 #include "world/s_player.h"
 
 namespace testsupport {
@@ -128,6 +131,9 @@ void ResetEngine(int64_t start_ms) {
     INITSTATE_LoadFrameCnt = 0;
     RZ_ActiveUserReset();
     CHARSYSTEM_Reset();
+    BUFFPOOL_pPool = BUFFPOOL_pListPool = nullptr;
+    CHARSTATEPOOL_pPool = CHARSTATEPOOL_pListPool = nullptr;
+    PARTY_Initialize();
     PLAYER_Initialize();
     INVEN_Initialize();
     ITEMSYSTEM_Reset();
