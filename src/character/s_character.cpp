@@ -18,6 +18,7 @@
 #include "engine/i_sound.h"
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
+#include "ui/s_ui_control.h"
 #include "world/s_item.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
@@ -145,6 +146,9 @@ const char* CHAR_GetName(const CHARACTER* ch) {
 }
 
 void CHAR_SetName(CHARACTER*, const char*) {}
+
+// Least form until the relations land: every name in white.
+uint32_t CHAR_GetTargetColor(const CHARACTER*, const CHARACTER*) { return COLOR_nValue[0]; }
 
 // Least form until the act set-up lands.
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {

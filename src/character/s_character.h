@@ -124,6 +124,8 @@ void CHAR_SetShortcutType(CHARACTER* ch, int32_t i, int32_t type);
 void CHAR_SetShortcutID(CHARACTER* ch, int32_t i, int32_t id);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
+// The frame-buffer colour in which the character's name shows to the viewer, by their relation.
+uint32_t CHAR_GetTargetColor(const CHARACTER* viewer, const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
 void CHAR_SetName(CHARACTER* ch, const char* name);
 

@@ -1,5 +1,363 @@
-// Least form until this module lands.
 #include "ui/s_ui_instantmsg.h"
 
-void INSTANTMSGSYSTEM_Create() {}
-void INSTANTMSGSYSTEM_Unload() {}
+#include <algorithm>
+#include <cstring>
+
+#include "character/s_character.h"
+#include "engine/i_appinfo.h"
+#include "engine/i_mem.h"
+#include "engine/i_util.h"
+#include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
+#include "world/s_map.h"
+
+INSTANTMSG* INSTANTMSGSYSTEM_pPool = nullptr;
+uint8_t INSTANTMSGSYSTEM_nCount = 0;
+int8_t INSTANTMSGSYSTEM_nLastAddSlot = -1;
+
+namespace {
+
+// The map name's animation by age: band height, band alpha, text spread, text alpha.
+struct NameRow {
+    uint8_t band, bandAlpha, spread, textAlpha;
+};
+const NameRow kMapNameRows[30] = {
+    {8, 50, 0, 0},    {10, 50, 0, 0},   {20, 50, 0, 0},   {25, 50, 0, 0},   {25, 50, 0, 20},  {25, 50, 0, 40},
+    {25, 50, 0, 60},  {25, 50, 0, 80},  {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 50, 0, 100},
+    {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 37, 0, 100}, {25, 25, 0, 100}, {25, 12, 0, 100},
+    {25, 6, 0, 100},  {25, 0, 0, 100},  {25, 0, 0, 100},  {25, 0, 0, 100},  {25, 0, 0, 100},  {25, 0, 0, 100},
+    {25, 0, 1, 75},   {25, 0, 2, 62},   {25, 0, 3, 50},   {25, 0, 4, 37},   {25, 0, 5, 25},   {25, 0, 6, 12},
+};
+
+const int32_t kBubbleUnit = 2;
+const int32_t kCornerParts[4] = {55, 56, 57, 58};  // top-left, top-right, bottom-left, bottom-right
+const int32_t kTailPart = 59, kEdgePart = 60;
+const uint32_t kWhite = 0xFFFFFFu;
+
+bool ValidSlot(int32_t slot) {
+    return INSTANTMSGSYSTEM_pPool != nullptr && slot >= 0 && slot < INSTANTMSGSYSTEM_nCount;
+}
+
+// Black at an opacity in per cent.
+uint32_t Shade(int32_t opacity) { return GRPX_GetColorFromGRPWithAlpha(0, opacity); }
+
+// Text in font 3 centred on x with its top at y, in a packed colour at an opacity.
+void DrawText3(const char* text, int32_t x, int32_t y, uint32_t color, int32_t opacity) {
+    GRPX_SetFontColor(color);
+    GRPX_SetFontAlpha(opacity);
+    GRPX_DrawStringWithFont(text, x, y, 2, 3);
+    GRPX_SetFontAlpha(100);
+}
+
+// One edge of a bubble: the edge part drawn along a length from (x, y), in pieces of at most
+// the part's own length, under the current rotation.
+void DrawEdge(SGL_Texture* unit, const IMGLOC* edge, int32_t x, int32_t y, int32_t length, int32_t dx, int32_t dy) {
+    if (edge->w <= 0) return;
+    for (int32_t done = 0; done < length; done += edge->w) {
+        const int32_t piece = std::min(edge->w, length - done);
+        GRPX_DrawPartEx(unit, x + dx * done, y + dy * done, edge->sx, edge->sy, piece, edge->h, 0, 0, 0, 1, 0);
+    }
+}
+
+void DrawBubble(INSTANTMSG* msg) {
+    if (msg->pImage == nullptr) return;
+    float sx = OriginalDisplay_Info.fScaleX, sy = OriginalDisplay_Info.fScaleY;
+    if (!(sx > 0)) sx = 1;
+    if (!(sy > 0)) sy = 1;
+    const int32_t anchorX = msg->pOwner != nullptr ? msg->pOwner->x : msg->x;
+    const int32_t anchorY = msg->pOwner != nullptr ? msg->pOwner->y - INSTANTMSG_BUBBLE_RISE : msg->y;
+    // In the logical screen's units: centred on the anchor and ending at it, kept on the map.
+    const int32_t w = GRPX_GetStringImageWidth(msg->pImage) + 4, h = GRPX_GetStringImageHeight(msg->pImage);
+    const int32_t ax = static_cast<int32_t>(static_cast<float>(anchorX) * sx);
+    const int32_t ay = static_cast<int32_t>(static_cast<float>(anchorY) * sy);
+    const int32_t mapW = static_cast<int32_t>(static_cast<float>(MAP_nW * 16) * sx);
+    const int32_t mapH = static_cast<int32_t>(static_cast<float>(MAP_nH * 16) * sy);
+    int32_t bx = ax - w / 2, by = ay - h, tail = w / 2;
+    if (bx < 0) {
+        tail += bx;
+        bx = 0;
+    } else if (bx + w > mapW) {
+        const int32_t shift = bx + w - mapW;
+        bx -= shift;
+        tail += shift;
+    }
+    if (ay > mapH) by = mapH - h;
+    else if (by < 0) by = 0;
+    // Map pixels to the screen through the visible window, in logical pixels.
+    const int32_t x = bx + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBX - MAP_nDisplayBTX * 16) * sx);
+    const int32_t y = by + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBY - MAP_nDisplayBTY * 16) * sy);
+    DrawSpeechBubble(x, y, w, h, INSTANTMSG_TAIL_DOWN, tail);
+    GRPX_SetFontColor(0);
+    GRPX_DrawStringImage(msg->pImage, x + 2, y, 0);
+}
+
+}  // namespace
+
+// ---- Records ----
+
+void INSTANTMSG_Initialize(INSTANTMSG* msg) {
+    if (msg == nullptr) return;
+    *msg = INSTANTMSG{};
+    msg->nColor = 0xFFFFFFFFu;
+}
+
+void INSTANTMSG_Destroy(INSTANTMSG* msg) {
+    if (msg == nullptr) return;
+    if (msg->pImage != nullptr) GRPX_DestroyStringImage(msg->pImage);
+    UTIL_ReleaseText(&msg->pText, msg->nPassMode);
+    INSTANTMSG_Initialize(msg);
+}
+
+void INSTANTMSG_Copy(const INSTANTMSG* from, INSTANTMSG* to) {
+    if (from != nullptr && to != nullptr && from != to) *to = *from;
+}
+
+// ---- The pool ----
+
+void INSTANTMSGSYSTEM_Create() {
+    if (INSTANTMSGSYSTEM_pPool == nullptr)
+        INSTANTMSGSYSTEM_pPool = static_cast<INSTANTMSG*>(MEM_Malloc(INSTANTMSG_POOL_SIZE * sizeof(INSTANTMSG)));
+    INSTANTMSGSYSTEM_Initialize();
+}
+
+void INSTANTMSGSYSTEM_Initialize() {
+    INSTANTMSGSYSTEM_nCount = 0;
+    INSTANTMSGSYSTEM_nLastAddSlot = -1;
+    if (INSTANTMSGSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < INSTANTMSG_POOL_SIZE; ++i) INSTANTMSG_Initialize(&INSTANTMSGSYSTEM_pPool[i]);
+}
+
+void INSTANTMSGSYSTEM_Unload() {
+    if (INSTANTMSGSYSTEM_pPool != nullptr)
+        for (int32_t i = 0; i < INSTANTMSG_POOL_SIZE; ++i) INSTANTMSG_Destroy(&INSTANTMSGSYSTEM_pPool[i]);
+    INSTANTMSGSYSTEM_nCount = 0;
+}
+
+void INSTANTMSGSYSTEM_Reset() {
+    INSTANTMSGSYSTEM_pPool = nullptr;
+    INSTANTMSGSYSTEM_nCount = 0;
+    INSTANTMSGSYSTEM_nLastAddSlot = -1;
+}
+
+int32_t INSTANTMSGSYSTEM_GetOldestSlot() {
+    if (INSTANTMSGSYSTEM_pPool == nullptr || INSTANTMSGSYSTEM_nCount == 0) return -1;
+    int32_t best = 0;
+    for (int32_t i = 1; i < INSTANTMSGSYSTEM_nCount; ++i)
+        if (INSTANTMSGSYSTEM_pPool[i].nAge < INSTANTMSGSYSTEM_pPool[best].nAge) best = i;
+    return best;
+}
+
+int32_t INSTANTMSGSYSTEM_CopySlot(int32_t from, int32_t to) {
+    if (!ValidSlot(from) || !ValidSlot(to)) return 0;
+    INSTANTMSG_Copy(&INSTANTMSGSYSTEM_pPool[from], &INSTANTMSGSYSTEM_pPool[to]);
+    return 1;
+}
+
+int32_t INSTANTMSGSYSTEM_RemoveSlot(int32_t slot) {
+    if (!ValidSlot(slot)) return 0;
+    const int32_t last = INSTANTMSGSYSTEM_nCount - 1;
+    if (last > 0) INSTANTMSGSYSTEM_CopySlot(last, slot);
+    INSTANTMSG_Initialize(&INSTANTMSGSYSTEM_pPool[last]);
+    --INSTANTMSGSYSTEM_nCount;
+    return 1;
+}
+
+int32_t INSTANTMSGSYSTEM_DestroySlot(int32_t slot) {
+    if (!ValidSlot(slot)) return 0;
+    INSTANTMSG_Destroy(&INSTANTMSGSYSTEM_pPool[slot]);
+    return INSTANTMSGSYSTEM_RemoveSlot(slot);
+}
+
+int32_t INSTANTMSGSYSTEM_AllocateSlot() {
+    if (INSTANTMSGSYSTEM_pPool == nullptr) return -1;
+    // All used: the youngest message gives way.
+    if (INSTANTMSGSYSTEM_nCount >= INSTANTMSG_POOL_SIZE) INSTANTMSGSYSTEM_DestroySlot(INSTANTMSGSYSTEM_GetOldestSlot());
+    return INSTANTMSGSYSTEM_nCount;
+}
+
+void INSTANTSYSTEM_DestroyDuplication(int32_t kind, const CHARACTER* owner) {
+    if (INSTANTMSGSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
+        const INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
+        if (msg.nKind != kind) continue;
+        if (kind == INSTANTMSG_BUBBLE && owner != nullptr && msg.pOwner != owner) continue;
+        INSTANTMSGSYSTEM_DestroySlot(i);
+        return;
+    }
+}
+
+int32_t INSTANTMSGSYSTEM_Add(int32_t kind, const char* text, int32_t x, int32_t y, int32_t delay, uint8_t duration,
+                             int32_t passMode, CHARACTER* owner) {
+    if (INSTANTMSGSYSTEM_pPool == nullptr) {
+        // A text handed over to be kept would be lost with nowhere to keep it.
+        char* given = const_cast<char*>(text);
+        if ((passMode & 1) == 0 && (passMode & 2) != 0) UTIL_ReleaseText(&given, passMode);
+        return 0;
+    }
+    char* kept = nullptr;
+    UTIL_CopyText(&kept, text, passMode);
+    INSTANTSYSTEM_DestroyDuplication(kind, owner);
+    const int32_t slot = INSTANTMSGSYSTEM_AllocateSlot();
+
+    SGL_Texture_Text* image = nullptr;
+    uint32_t frames = duration;
+    if (kind == INSTANTMSG_BANNER && kept != nullptr) {
+        image = GRPX_CreateStringImage(kept, GRPX_GetScreenWidth() - 100, 0, 1);
+    } else if (kind == INSTANTMSG_BUBBLE) {
+        if (kept != nullptr) {
+            const int32_t width = std::min(GRPX_GetTextWidthWithFont(kept, -1, 1) + 1, GRPX_GetScreenWidth() / 2);
+            image = GRPX_CreateStringImage(kept, width, 0, 1);
+        }
+        // Bubbles stay half as long again; a long one keeps the longest time a record holds.
+        frames = std::min<uint32_t>(frames * 15 / 10, 255);
+    }
+
+    INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[slot];
+    INSTANTMSG_Initialize(&msg);
+    msg.nKind = static_cast<uint8_t>(kind);
+    msg.nPassMode = static_cast<uint8_t>(passMode);
+    msg.pText = kept;
+    msg.nDelay = static_cast<int16_t>(delay);
+    msg.nDuration = static_cast<uint8_t>(frames);
+    msg.nAge = 0;
+    msg.x = static_cast<int16_t>(x);
+    msg.y = static_cast<int16_t>(y);
+    msg.pOwner = owner;
+    msg.pImage = image;
+    ++INSTANTMSGSYSTEM_nCount;
+    INSTANTMSGSYSTEM_nLastAddSlot = static_cast<int8_t>(slot);
+    return 1;
+}
+
+void INSTANTMSGSYSTEM_SetAlarmFontColor(uint32_t color) {
+    // Nothing was added yet, the pool is missing, or the record moved on since.
+    if (!ValidSlot(INSTANTMSGSYSTEM_nLastAddSlot)) return;
+    INSTANTMSGSYSTEM_pPool[INSTANTMSGSYSTEM_nLastAddSlot].nColor = color;
+}
+
+void INSTANTMSGSYSTEM_Process() {
+    if (INSTANTMSGSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
+        INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
+        if (msg.nDelay > 0) --msg.nDelay;
+        else if (msg.nAge >= msg.nDuration) INSTANTMSGSYSTEM_DestroySlot(i);  // the record moved here waits
+        else ++msg.nAge;
+    }
+}
+
+void INSTANTMSGSYSTEM_Draw() {
+    if (INSTANTMSGSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
+        INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
+        if (msg.nDelay <= 0 && msg.nAge < msg.nDuration) INSTANTMSG_Draw(&msg);
+    }
+}
+
+// ---- Drawing ----
+
+void INSTANTMSG_Draw(INSTANTMSG* msg) {
+    if (msg == nullptr) return;
+    const int32_t width = GRPX_GetScreenWidth(), height = GRPX_GetScreenHeight();
+    switch (msg->nKind) {
+    case INSTANTMSG_CENTER: {
+        if (msg->pText == nullptr) return;
+        const int32_t left = msg->nDuration - msg->nAge;
+        const int32_t alpha = left < 4 ? 25 * left : 100;
+        const int32_t x = width / 2, y = height * 3 / 10 - GRPX_GetFontHeight(3) / 2;
+        DrawText3(msg->pText, x + 1, y + 1, 0, alpha);
+        DrawText3(msg->pText, x, y, msg->nColor, alpha);
+        break;
+    }
+    case INSTANTMSG_BANNER:
+        if (msg->pImage == nullptr) return;
+        GRPX_FillRect(0, 81, width, GRPX_GetStringImageHeight(msg->pImage) + 4, Shade(50));
+        GRPX_SetFontColor(kWhite);
+        GRPX_DrawStringImage(msg->pImage, 20, 84, 0);
+        break;
+    case INSTANTMSG_BUBBLE:
+        DrawBubble(msg);
+        break;
+    case INSTANTMSG_MAPNAME:
+        INSTANTMSG_DrawMapName(msg->pText, msg->nAge);
+        break;
+    case INSTANTMSG_NPCNAME:
+        INSTANTMSG_DrawNPCName(msg->pText, msg->nAge, msg->nDuration);
+        break;
+    default:
+        break;
+    }
+}
+
+void INSTANTMSG_DrawNameFrame(const char* text, int32_t centerY, int32_t bandHeight, int32_t bandAlpha, int32_t spread,
+                              int32_t textAlpha) {
+    const int32_t width = GRPX_GetScreenWidth();
+    if (bandAlpha > 0) GRPX_FillRect(0, centerY - bandHeight / 2, width, bandHeight, Shade(bandAlpha));
+    if (textAlpha < 1 || text == nullptr) return;
+    const int32_t y = centerY - GRPX_GetFontHeight(3) / 2;
+    if (spread == 0) {
+        DrawText3(text, width / 2, y, kWhite, textAlpha);
+    } else {
+        DrawText3(text, width / 2 - spread, y, kWhite, textAlpha);
+        DrawText3(text, width / 2 + spread, y, kWhite, textAlpha);
+    }
+}
+
+void INSTANTMSG_DrawMapName(const char* text, int32_t age) {
+    if (age < 0 || age >= 30) return;
+    const NameRow& row = kMapNameRows[age];
+    INSTANTMSG_DrawNameFrame(text, GRPX_GetScreenHeight() / 2, row.band, row.bandAlpha, row.spread, row.textAlpha);
+}
+
+void INSTANTMSG_DrawNPCName(const char* text, int32_t age, int32_t duration) {
+    const int32_t left = duration - age;
+    int32_t band, alpha;
+    if (age < 4) {
+        band = alpha = 25 * age;
+    } else if (left >= 4) {
+        band = 75;
+        alpha = 100;
+    } else {
+        band = alpha = 25 * left;
+    }
+    INSTANTMSG_DrawNameFrame(text, 38, 20, band, 0, alpha);
+}
+
+void DrawSpeechBubble(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tailDirection, int32_t tailX) {
+    GRPX_FillRect(x, y, width, height, 0xCCFFFFFFu);
+    SGL_Texture* unit = IMGSYS_GetGroup(kBubbleUnit);
+    const IMGLOC* edge = IMGSYS_GetLoc(kBubbleUnit, kEdgePart);
+    if (unit == nullptr || edge == nullptr) return;
+    const int32_t t = edge->h;
+    const int32_t rotate = GRPX_Rotate;
+    // Top, and bottom turned half round; right and left turned a quarter each way.
+    GRPX_Rotate = 0;
+    DrawEdge(unit, edge, x, y - t, width, 1, 0);
+    GRPX_Rotate = 180;
+    DrawEdge(unit, edge, x + width, y + height + t, width, -1, 0);
+    GRPX_Rotate = 90;
+    DrawEdge(unit, edge, x + width + t, y, height, 0, 1);
+    GRPX_Rotate = 270;
+    DrawEdge(unit, edge, x - t, y + height, height, 0, -1);
+    GRPX_Rotate = 0;
+    const IMGLOC* corner[4];
+    for (int i = 0; i < 4; ++i) {
+        corner[i] = IMGSYS_GetLoc(kBubbleUnit, kCornerParts[i]);
+        if (corner[i] == nullptr) return;
+    }
+    GRPX_DrawPart(unit, x - corner[0]->w, y - corner[0]->h, corner[0], 0, 1, 0);
+    GRPX_DrawPart(unit, x + width, y - corner[1]->h, corner[1], 0, 1, 0);
+    GRPX_DrawPart(unit, x - corner[2]->w, y + height, corner[2], 0, 1, 0);
+    GRPX_DrawPart(unit, x + width, y + height, corner[3], 0, 1, 0);
+    // The tail without its top 4 rows, under the bubble or turned half round over it.
+    const IMGLOC* tail = IMGSYS_GetLoc(kBubbleUnit, kTailPart);
+    if (tail != nullptr && tail->h > 4) {
+        if (tailDirection == INSTANTMSG_TAIL_DOWN) {
+            GRPX_DrawPartEx(unit, x + tailX - 7, y + height + 4, tail->sx, tail->sy + 4, tail->w, tail->h - 4, 0, 0, 0, 1,
+                            0);
+        } else {
+            GRPX_Rotate = 180;
+            GRPX_DrawPartEx(unit, x + tailX + 7, y - 4, tail->sx, tail->sy + 4, tail->w, tail->h - 4, 0, 0, 0, 1, 0);
+        }
+    }
+    GRPX_Rotate = rotate;
+}

@@ -1,4 +1,117 @@
-// Least form until this module lands.
 #include "ui/s_ui_pmenu.h"
 
-void PMENU_Init() {}
+#include "engine/i_exceldata.h"
+#include "engine/i_key.h"
+#include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
+#include "graphics/i_font.h"
+#include "graphics/i_graphic.h"
+#include "ui/s_ui.h"
+#include "world/s_item.h"
+#include "world/s_player.h"
+
+uint16_t PMENU_nMenu[PMENU_MAX_ENTRIES];
+int32_t PMENU_nMenuCount = 0;
+int32_t PMENU_nIndex = 0;
+int32_t PMENU_nX = 0, PMENU_nY = 0, PMENU_nW = 0, PMENU_nH = 0;
+uint8_t PMENU_bRemake = 1;
+ITEM* PMENU_pItem = nullptr;
+CHARACTER* PMENU_pChar = nullptr;
+PMENU_OKFUNC PMENU_fpPressOK = nullptr;
+
+namespace {
+uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) {
+    return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(r, g, b) : 0;
+}
+}  // namespace
+
+void PMENU_Init() {
+    PMENU_nMenuCount = 0;
+    PMENU_nIndex = 0;
+    PMENU_pItem = nullptr;
+    PMENU_bRemake = 1;
+    PMENU_fpPressOK = nullptr;
+}
+
+void PMENU_Add(int32_t row, int32_t enabled) {
+    if (PMENU_nMenuCount >= PMENU_MAX_ENTRIES) return;
+    PMENU_nMenu[PMENU_nMenuCount++] = static_cast<uint16_t>((row & PMENU_ROW_MASK) | (enabled ? PMENU_ENABLED : 0));
+}
+
+void PMENU_MakeMenu(ITEM* item, CHARACTER* character, int32_t argument, PMENU_FILLFUNC filler, PMENU_OKFUNC ok) {
+    PMENU_Init();
+    PMENU_pItem = item;
+    PMENU_pChar = character;
+    if (filler != nullptr) filler(item, character, argument, item, ok);
+    PMENU_fpPressOK = ok;
+}
+
+const char* PMENU_GetText(int32_t entry) {
+    if (entry < 0 || entry >= PMENU_nMenuCount) return nullptr;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_PMENUINFOBASE, PMENU_nMenu[entry] & PMENU_ROW_MASK, 2);
+    return row != nullptr ? MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(row))) : nullptr;
+}
+
+void PMENU_MakeFrame(int32_t x, int32_t y) {
+    PMENU_nIndex = 0;
+    int32_t widest = 0;
+    for (int32_t i = 0; i < PMENU_nMenuCount; ++i) {
+        const char* text = PMENU_GetText(i);
+        const int32_t w = text != nullptr ? FONT_GetStringWidth(text) : 0;
+        if (w > widest) widest = w;
+    }
+    PMENU_nW = widest + 10;
+    PMENU_nH = 15 * PMENU_nMenuCount + 8;
+    if (x + PMENU_nW > GRP_nDisplayW) x = GRP_nDisplayW - PMENU_nW;
+    if (y + PMENU_nH > GRP_nDisplayH) y = GRP_nDisplayH - PMENU_nH;
+    PMENU_nX = x;
+    PMENU_nY = y;
+    PMENU_bRemake = 0;
+}
+
+void PMENU_Draw(int32_t x, int32_t y) {
+    if (PMENU_bRemake) PMENU_MakeFrame(x, y);
+    x = PMENU_nX;
+    y = PMENU_nY;
+    const uint32_t line = Pixel(123, 117, 90);
+    GRP_nColor = line;
+    UI_DrawBalloonRect(x, y, PMENU_nW, PMENU_nH);
+    GRP_nColor = Pixel(255, 255, 255);
+    UI_FillCrossRect(x + 1, y + 1, PMENU_nW - 2, PMENU_nH - 2);
+    for (int32_t i = 0; i < PMENU_nMenuCount; ++i) {
+        const char* text = PMENU_GetText(i);
+        if (text == nullptr) continue;
+        const int32_t ex = x + 5, ey = y + 5 + 15 * i;
+        if (i == PMENU_nIndex) {
+            GRP_nColor = Pixel(198, 255, 0);
+            GRP_FillRect(ex - 1, ey - 1, FONT_GetStringWidth(text) + 2, 15);
+        }
+        GRP_nColor = (PMENU_nMenu[i] & PMENU_ENABLED) ? line : Pixel(224, 224, 224);
+        GRP_DrawString(text, ex, ey, GRP_ANCHOR_LEFT);
+    }
+}
+
+int32_t PMENU_PressKey(int32_t key) {
+    if (key == KEYSET_nData[18]) {
+        PMENU_Init();
+        return 1;
+    }
+    // An empty menu has nowhere to move and nothing to choose.
+    if (PMENU_nMenuCount <= 0) return 0;
+    if (key == KEYSET_nData[2]) {
+        PMENU_nIndex = (PMENU_nIndex + PMENU_nMenuCount - 1) % PMENU_nMenuCount;
+        return 1;
+    }
+    if (key == KEYSET_nData[3]) {
+        PMENU_nIndex = (PMENU_nIndex + 1) % PMENU_nMenuCount;
+        return 1;
+    }
+    if (key != KEYSET_nData[4]) return 0;
+    if (PMENU_nIndex < 0 || PMENU_nIndex >= PMENU_nMenuCount || !(PMENU_nMenu[PMENU_nIndex] & PMENU_ENABLED)) return 1;
+    const int32_t row = PMENU_nMenu[PMENU_nIndex] & PMENU_ROW_MASK;
+    if (row == PMENU_ROW_SET_SHORTCUT) PLAYER_MakeChangeShortcutUI(2, ITEM_GetItemData(PMENU_pItem));
+    else if (row == PMENU_ROW_CLEAR_SHORTCUTS) PLAYER_RemoveShortcutAll(PMENU_pChar, 2, ITEM_GetItemData(PMENU_pItem));
+    if (PMENU_fpPressOK != nullptr) PMENU_fpPressOK(row);
+    PMENU_Init();
+    return 1;
+}

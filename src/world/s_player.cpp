@@ -2,6 +2,7 @@
 #include "world/s_player.h"
 
 #include "character/s_character.h"
+#include "host/host_trace.h"
 #include "world/s_party.h"
 
 CHARACTER* PLAYER_pMainPlayer;
@@ -28,4 +29,10 @@ int32_t PLAYER_SetActivePlayer(CHARACTER* c) {
     PLAYER_pActivePlayer = c;
     c->nControl = CHAR_CONTROL_KEYS;
     return 1;
+}
+
+// Least forms until the shortcut bar lands.
+void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id) { host::trace("PLAYER_MakeChangeShortcutUI", type, id); }
+void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id) {
+    host::trace("PLAYER_RemoveShortcutAll", c != nullptr, type, id);
 }

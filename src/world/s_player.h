@@ -15,3 +15,7 @@ void PLAYER_Initialize();
 int32_t PLAYER_SetMainPlayer(CHARACTER* c);
 // Gives the character the player's control; 1, or 0 for none.
 int32_t PLAYER_SetActivePlayer(CHARACTER* c);
+// Opens the shortcut-change dialog for a skill (type 1) or an item (type 2) of the id.
+void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id);
+// Removes every shortcut of the character of that type and id.
+void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id);

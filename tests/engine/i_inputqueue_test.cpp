@@ -8,6 +8,7 @@
 #include "engine/i_touch.h"
 #include "platform/RZ_kernel.h"
 #include "support/engine_reset.h"
+#include "support/list_builder.h"
 
 namespace {
 
@@ -37,11 +38,7 @@ protected:
         e->nTime = static_cast<uint64_t>(start + atMs);
         e->nX = x;
         e->nY = y;
-        *item = LINKEDLISTITEM{&g_lnkInputQueue, e, nullptr, g_lnkInputQueue.pTail};
-        if (g_lnkInputQueue.pTail) g_lnkInputQueue.pTail->pNext = item;
-        else g_lnkInputQueue.pHead = item;
-        g_lnkInputQueue.pTail = item;
-        ++g_lnkInputQueue.nCount;
+        testsupport::AppendItem(&g_lnkInputQueue, item, e);
     }
     std::vector<int32_t> Drain() {
         std::vector<int32_t> kinds;

@@ -6,6 +6,7 @@
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_sound.h"
+#include "engine/i_inputqueue.h"
 #include "engine/i_key.h"
 #include "engine/main.h"
 #include "engine/i_mem.h"
@@ -26,6 +27,7 @@
 #include "online/sns_buttons.h"
 #include "gamedata_fixture.h"
 #include "support/engine_reset.h"
+#include "support/list_builder.h"
 #include "support/platform_start.h"
 #include "support/sound_fixture.h"
 #include "world/s_map.h"
@@ -169,6 +171,40 @@ TEST_F(Applet, FramePeriod) {
     EXPECT_EQ(g_nGlobalFrame, frame);
     resumeClet();
     EXPECT_EQ(NextFrameIn(), 10);  // the next frame comes 10 ms after resuming
+}
+
+// The control tree's only control answers 2 to the first event it sees and 1 to the others.
+int32_t g_treeEvents;
+int32_t StopAtFirst(CONTROL2*, int32_t, int32_t, int32_t) { return ++g_treeEvents == 1 ? 2 : 1; }
+
+TEST_F(Applet, TheControlTreeCanLeaveTheFramesOtherEventsQueued) {
+    Boot();
+    STATE_Set(STATE_TITLE);
+    STATE_fpProcess = SlowProcess;  // counts the process steps
+    g_slowFrameMs = 0;
+    g_processRuns = 0;
+    g_treeEvents = 0;
+    ASSERT_NE(testsupport::AddControl(nullptr, false, StopAtFirst), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        auto* e = static_cast<INPUTEVENT*>(MEM_Malloc(sizeof(INPUTEVENT)));
+        auto* item = static_cast<LINKEDLISTITEM*>(MEM_Malloc(sizeof(LINKEDLISTITEM)));
+        ASSERT_TRUE(e != nullptr && item != nullptr);
+        *e = INPUTEVENT{};
+        e->nEvent = 24;
+        e->nTime = static_cast<uint64_t>(RZ_knlCurrentTime());
+        testsupport::AppendItem(&g_lnkInputQueue, item, e);
+    }
+    // The answer 2 ends the frame's events at the first: the other two wait, and the state did
+    // not run for it.
+    MainProcess(&g_MainTimer, nullptr);
+    EXPECT_EQ(g_treeEvents, 1);
+    EXPECT_EQ(INPUTQUEUE_GetSize(), 2u);
+    EXPECT_EQ(g_processRuns, 0);
+    // The next frame offers both, and the state runs once for each.
+    MainProcess(&g_MainTimer, nullptr);
+    EXPECT_EQ(g_treeEvents, 3);
+    EXPECT_EQ(INPUTQUEUE_GetSize(), 0u);
+    EXPECT_EQ(g_processRuns, 2);
 }
 
 TEST_F(Applet, PlayIdleOpensTheGameMenuAfterTenMinutes) {
@@ -413,7 +449,7 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     EXPECT_EQ(gAppSleepInfo, 1);
     EXPECT_EQ(KEY_bActive, 0);
     EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"LISTBOXPOOL_FreeAll", "TouchUIView_SetState"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"TouchUIView_SetState"}));
     // The OK box is confirmed with the select key, sent while isReleased is set.
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(g_answers, 1);

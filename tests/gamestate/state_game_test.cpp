@@ -26,9 +26,10 @@
 #include "platform/RZ_graphic.h"
 #include "support/engine_reset.h"
 #include "support/sound_fixture.h"
+#include "ui/s_ui_control.h"
 #include "ui/s_ui_popupmsg.h"
-#include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_surface.h"
+#include "ui/s_ui_textctrl2.h"
 #include "world/s_player.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenFo
     uint16_t* pixels = static_cast<uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
     pixels[100] = 0xF81F;
     GAMESTATE_SetState(16);
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "TerminateWipePopup", "LISTBOXPOOL_FreeAll", "GAMESTATE_EnterStore"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "TerminateWipePopup", "GAMESTATE_EnterStore"}));
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
     EXPECT_EQ(GAMESTATE_nState, 16);
     EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawStore);
@@ -94,8 +95,16 @@ TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenFo
 
 TEST_F(GameState, SwitchingToTheSameNumberRunsExitAndEnterAgain) {
     Enter(5);
+    MEM_Reset();
+    MEM_Create();
+    LISTBOXPOOL_Create();
+    LISTBOX* box = LISTBOXPOOL_Allocate();
+    ASSERT_NE(box, nullptr);
     GAMESTATE_SetState(5);
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "LISTBOXPOOL_FreeAll", "GAMESTATE_EnterEquip"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "GAMESTATE_EnterEquip"}));
+    EXPECT_EQ(box->bUsed, 0);  // the old screen's list boxes are given back
+    LISTBOXPOOL_Reset();
+    MEM_Reset();
 }
 
 TEST_F(GameState, ANumberWithoutARowInstallsNothingButIsRecorded) {
@@ -103,7 +112,7 @@ TEST_F(GameState, ANumberWithoutARowInstallsNothingButIsRecorded) {
         SCOPED_TRACE(n);
         Enter(2);
         GAMESTATE_SetState(n);
-        EXPECT_EQ(Calls(), (Names{"LISTBOXPOOL_FreeAll"}));
+        EXPECT_TRUE(Calls().empty());
         EXPECT_EQ(GAMESTATE_nState, n);
         EXPECT_TRUE(GAMESTATE_fpEnter == nullptr && GAMESTATE_fpExit == nullptr && GAMESTATE_fpProcess == nullptr &&
                     GAMESTATE_fpDraw == nullptr && GAMESTATE_fpPressKey == nullptr);
@@ -115,8 +124,7 @@ TEST_F(GameState, ANumberWithoutARowInstallsNothingButIsRecorded) {
 TEST_F(GameState, AnEnterThatSwitchesAgainLeavesTheInnerNumber) {
     Enter(14);
     GAMESTATE_SetState(35);  // no seals: the guild NPC refuses and the talk goes on
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitNPC", "LISTBOXPOOL_FreeAll", "GAMESTATE_EnterMercenary",
-                              "GAMESTATE_ExitMercenary", "LISTBOXPOOL_FreeAll",
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitNPC", "GAMESTATE_EnterMercenary", "GAMESTATE_ExitMercenary",
                               "GAMESTATE_EnterNPC"}));  // the inner switch runs every step
     EXPECT_EQ(GAMESTATE_nState, 14);
     EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawNPC);
@@ -164,17 +172,22 @@ TEST_F(GameState, KeysGoToTheMessageBoxOnlyAndWaitDuringAFade) {
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(g_answered, 1);
 
-    for (int fade : {1, 2}) {
-        SCOPED_TRACE(fade);
-        SURFACE_nType = fade;
+    struct Fade {
+        int32_t type, progressAfter;
+    } fades[] = {{1, 25}, {2, 75}};
+    for (const Fade& fade : fades) {
+        SCOPED_TRACE(fade.type);
+        SURFACE_Command(fade.type, 0, 0);
         Press(Key(4));
         STATE_ProcessGame();
-        EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay", "SURFACE_Process"}));
+        EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay"}));
+        EXPECT_EQ(SURFACE_nParam2, fade.progressAfter);  // the fade stepped once after the field was drawn
         EXPECT_EQ(KEY_bPressed, 1);  // still pending
     }
-    SURFACE_nType = 3;  // a held colour does not stop keys or processing
+    SURFACE_Command(3, 0, 40);  // a held colour does not stop keys or processing
     STATE_ProcessGame();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay", "GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay", "SURFACE_Process"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay", "GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(SURFACE_nParam2, 40);
     EXPECT_EQ(KEY_bPressed, 0);
 }
 
@@ -286,9 +299,9 @@ TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
     Enter(2);
     GAMESTATE_SetState(3);
     const std::vector<host::TraceEntry> calls = host::trace_take();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].name, "TouchUIView_SetState");
-    EXPECT_EQ(calls[1].a, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "TouchUIView_SetState");
+    EXPECT_EQ(calls[0].a, 0);
     EXPECT_TRUE(isSaveLcdOn);
     Press(Key(1));
     for (int frame = 0; frame < 3; ++frame) {

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/i_filepack.h"
@@ -95,6 +96,22 @@ std::vector<std::pair<int, int>> GrpScreen::where(uint16_t v) const {
             if (px(x, y) == v) out.emplace_back(x, y);
     return out;
 }
+
+GrpScreen::Box GrpScreen::bounds(uint16_t background) const {
+    int x0 = width(), y0 = height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x)
+            if (px(x, y) != background) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return Box{};
+    return Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+std::vector<uint16_t> GrpScreen::screen() const { return std::vector<uint16_t>(pixels(), pixels() + width() * height()); }
 
 void GrpScreen::use_font() {
     const std::vector<uint8_t>& f = generated_font();

@@ -43,6 +43,13 @@ protected:
     int count(uint16_t v) const;
     // Coordinates of every pixel equal to v, row by row.
     std::vector<std::pair<int, int>> where(uint16_t v) const;
+    // The smallest rectangle holding every pixel other than the background; w 0 when none.
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Box bounds(uint16_t background) const;
+    // A copy of the whole buffer.
+    std::vector<uint16_t> screen() const;
     // Makes the generated font the loaded one.
     void use_font();
 

@@ -50,8 +50,5 @@ void SpriteScreen::write_doc(const std::string& name, const Bytes& bytes) const 
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint16_t> SpriteScreen::screen() const {
-    return std::vector<uint16_t>(pixels(), pixels() + width() * height());
-}
 
 }  // namespace sprtest

@@ -29,8 +29,6 @@ protected:
     std::string doc(const std::string& name) const;
     // Writes a Documents file.
     void write_doc(const std::string& name, const Bytes& bytes) const;
-    // The whole screen.
-    std::vector<uint16_t> screen() const;
 
     testsupport::TempDir tmp;
     std::deque<SPRITE> sprites_;

@@ -42,7 +42,14 @@
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_control2.h"
+#include "ui/s_ui_imgfont.h"
+#include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_pinput.h"
+#include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
 #include "ui/s_ui_textinput.h"
 #include "world/s_event.h"
@@ -109,7 +116,15 @@ void ResetEngine(int64_t start_ms) {
     NW_fpDisconnectNextTask = nullptr;
     NRV_SNSShown = 0;
     TouchUIView_bAIConfig = 0;
-    TEXTINPUTSYSTEM_pActiveTextInput = nullptr;
+    TEXTINPUTSYSTEM_Reset();
+    FORM_ResetPools();
+    LISTBOXPOOL_Reset();
+    INSTANTMSGSYSTEM_Reset();
+    IMGFONT_Reset();
+    CONTROL2_Reset();
+    PMENU_Init();
+    PINPUT_Destroy();
+    SURFACE_Command(SURFACE_OFF, 0, 0);
     mainMenuFrameCnt = 0;
     EVTSYSTEM_nEventBGM = -1;
     MAP_DestroyFromHeap();

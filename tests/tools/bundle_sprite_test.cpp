@@ -404,7 +404,12 @@ TEST_F(SamplePacks, EveryPackDecodesAndRefersOnlyToItsOwnEntries) {
     }
     expect_consistent(pack("i_tile.dat"));
     expect_consistent(pack("i_mapfeature.dat"));
-    EXPECT_EQ(sample_->sprite_packs.size(), 8u);
+    expect_consistent(pack("i_imgfont.dat"));
+    EXPECT_EQ(sample_->sprite_packs.size(), 9u);
+    // The image font is 114 glyph sprites and nothing else.
+    const bundle::PackContents font = pack("i_imgfont.dat");
+    EXPECT_EQ(font.entries.size(), 114u);
+    EXPECT_EQ(font.counts[0], 114u);
 }
 
 TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {

@@ -266,11 +266,11 @@ TEST_F(UiPrimitives, MissingSpritesAreSkipped) {
     EXPECT_EQ(count(kPaper), width() * height() - count(kInk) - count(rgb(167, 145, 134)));
     // With the packs: the last sprites of the pack are there, the ids after them are not.
     InstallPacks();
-    ASSERT_NE(SNASYS_GetSprite(9, 162), nullptr);
-    ASSERT_EQ(SNASYS_GetSprite(9, 163), nullptr);
+    ASSERT_NE(SNASYS_GetSprite(9, 185), nullptr);
+    ASSERT_EQ(SNASYS_GetSprite(9, 186), nullptr);
     fill_all(kPaper);
-    UI_DrawMainPaperBox(160, 20, 30, 40, 25);  // sprites 163 and 164 are skipped
-    UI_DrawMenuTextOutLine(163, 162, 20, 30, 40, 25);
+    UI_DrawMainPaperBox(183, 20, 30, 40, 25);  // sprites 186 and 187 are skipped
+    UI_DrawMenuTextOutLine(186, 185, 20, 30, 40, 25);
     EXPECT_GT(width() * height() - count(kPaper), 0);
 }
 

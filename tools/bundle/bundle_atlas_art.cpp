@@ -377,6 +377,17 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             const float inside = box_sdf(px, py, x, y, w, h, 0);
             return in_corner ? std::max(inside, circle_sdf(px, py, ccx, ccy, rad)) : inside;
         }, [&](float, float) { return c; }, darker(c, 0.6f), std::max(1.0f, small / 5));
+    } else if (k == "bubble_edge") {
+        // The top edge of a speech bubble (drawn turned for the other sides): an outline row over the fill.
+        const Rgb line = darker(c, 0.75f);
+        pen.fill([](float, float) { return -1.0f; }, [&](float, float py) { return py < y + 1 ? line : c; });
+    } else if (k == "bubble_corner") {
+        // A quarter disc whose centre is the part's corner that touches the bubble's body.
+        const std::string& d = art.dir;
+        const float ccx = (d == "tl" || d == "bl") ? x + w : x, ccy = (d == "tl" || d == "tr") ? y + h : y;
+        const Rgb line = darker(c, 0.75f);
+        pen.fill([&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small); },
+                 [&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small) > -1.0f ? line : c; });
     } else if (k == "picture") {
         const Rgb sky = lighter(c, 0.55f), ground = darker(c, 0.35f);
         pen.fill([&](float, float) { return -1.0f; }, [&](float, float py) { return vertical(sky, ground, r, py); });

@@ -1,7 +1,9 @@
-// A test screen of the UI toolkit drawn with the sample bundle, written as a PNG into the build
-// folder for people to look at: four frames side by side, an OK box, a Yes/No box with its money
-// line, a quest box whose text has been dragged with its scroll bar showing, and the primitives
-// (paper boxes, frames, gauges, focus marks, buttons, scroll bars, the processing box).
+// Test screens of the UI toolkit drawn with the sample bundle, written as PNGs into the build
+// folder for people to look at. The first: four frames side by side, an OK box, a Yes/No box with
+// its money line, a quest box whose text has been dragged with its scroll bar showing, and the
+// primitives (paper boxes, frames, gauges, focus marks, buttons, scroll bars, the processing box).
+// The second: a form with a bag and buttons, a popup menu, combat numbers and image-font labels,
+// textured digits, a banner, a map name and a speech bubble over a field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "character/s_character.h"
+#include "engine/i_appinfo.h"
+#include "engine/i_key.h"
+#include "graphics/i_font.h"
+#include "graphics/w_ImageSystem.h"
 #include "host/host_png.h"
 #include "ui/s_ui.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_imgfont.h"
+#include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_pmenu.h"
 #include "ui_fixture.h"
+#include "world/s_item.h"
+#include "world/s_map.h"
 
 namespace {
 
@@ -149,6 +162,115 @@ TEST_F(UiScreen, FourFramesOfTheToolkit) {
     std::string error;
     EXPECT_TRUE(host::png_write_rgba(path, sheet.data(), 1920, 1280, &error)) << error;
     RecordProperty("screen", path);
+}
+
+// ---- The widgets ----
+
+// A bag of eight cells: coloured squares with their number in the image font.
+void DrawCell(LISTBOX*, int32_t cell, int32_t x, int32_t y) {
+    GRP_nColor = GRP_procGetPixelFromRGB(60 + 22 * cell, 90, 160 - 12 * cell);
+    GRP_FillRect(x, y, 20, 20);
+    IMGFONT_DrawNumber(cell + 1, 1, x + 10, y + 6, 2, COLOR_nValue[1]);
+}
+void DrawCellFocus(LISTBOX* box) { UI_DrawItemFocus(box->nFocusX, box->nFocusY, 20, 20); }
+void DrawBag(LISTBOX* box) { LISTBOX_Draw(box, 20, 166); }
+void DrawFormBox(FORM* form) {
+    UI_DrawPaperBox(10, form->x, form->y, form->nWidth, form->nHeight);
+    GRP_nColor = COLOR_nValue[1];
+    GRP_DrawString("Bag", form->x + 8, form->y + 5, GRP_ANCHOR_LEFT);
+}
+void FillItemMenu(ITEM*, CHARACTER*, int32_t, ITEM*, PMENU_OKFUNC) {
+    for (int32_t row : {0, 1, 3, 7, 8}) PMENU_Add(row, row != 3);
+}
+
+TEST_F(UiScreen, WidgetsOverAField) {
+    ASSERT_EQ(FONT_Load(), 1);
+    ASSERT_EQ(IMGFONT_Create(), 1);
+    IMGSYS_UnitLoad(0);
+    IMGSYS_UnitLoad(2);
+    LISTBOXPOOL_Reset();
+    LISTBOXPOOL_Create();
+    INSTANTMSGSYSTEM_Reset();
+    INSTANTMSGSYSTEM_Create();
+    FORM_ResetPools();
+    OriginalDisplay_ConfigInfo(1, &OriginalDisplay_Info);
+    MAP_nW = 24;
+    MAP_nH = 16;
+
+    // A form with a bag and two buttons; the focus moved onto the bag's sixth cell.
+    FORM* form = FORM_New(1, 0, 0, nullptr, DrawFormBox);
+    form->x = 8, form->y = 148, form->nWidth = 112, form->nHeight = 102;
+    LISTBOX* bag = LISTBOXPOOL_Allocate();
+    bag->nColumns = 4, bag->nRows = 2, bag->nVisibleColumns = 4, bag->nVisibleRows = 2;
+    bag->nCellWidth = 20, bag->nCellHeight = 20, bag->nGapX = 4, bag->nGapY = 4;
+    bag->fpDrawItem = DrawCell;
+    bag->fpDrawFocus = DrawCellFocus;
+    bag->fpDraw = DrawBag;
+    BUTTON* take = BUTTON_New("Take", 1, 18, 222);
+    BUTTON* close = BUTTON_New("Close", 1, 62, 222);
+    FORM_AddControl(form, FORM_CONTROL_LISTBOX, bag);
+    FORM_AddControl(form, FORM_CONTROL_BUTTON, take);
+    FORM_AddControl(form, FORM_CONTROL_BUTTON, close);
+    FORM_EnableControl(form, 0, 1);
+    for (int32_t key : {KEYSET_nData[1], KEYSET_nData[3]}) FORM_KeyPressed(form, key);
+    ASSERT_EQ(bag->nFocus, 5);
+
+    // The popup menu of an item, laid out, its focus moved past the disabled entry.
+    ITEM item{};
+    PMENU_MakeMenu(&item, nullptr, 0, FillItemMenu, nullptr);
+    PMENU_MakeFrame(250, 150);
+    for (int i = 0; i < 3; ++i) PMENU_PressKey(KEYSET_nData[3]);
+    ASSERT_EQ(PMENU_nIndex, 3);
+
+    // Messages: a banner, a map name at full strength, a bubble over a speaker.
+    CHARACTER speaker{};
+    speaker.x = 236;
+    speaker.y = 150;
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, "Quest accepted: clear the old well of slimes.", 0, 0, 0, 60, 0, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_MAPNAME, "Westwood Fields", 0, 0, 0, 30, 0, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Mind the wolves past the bridge!", 0, 0, 0, 60, 0, &speaker);
+    for (int i = 0; i < 10; ++i) INSTANTMSGSYSTEM_Process();
+
+    // The software layer: the field, the form, the menu, combat numbers and image-font labels.
+    GRP_ResetClip();
+    GRP_Clear(58, 90, 62);
+    form->fpDraw(form);
+    FORM_DrawForm(form);
+    PMENU_Draw(250, 150);
+    UI_DrawNumber(1250, 12, 8, 0, IMGFONT_GetCombatNumberBY());
+    UI_DrawNumber(87, 80, 14, 0, IMGFONT_GetCombatNumberSR());
+    UI_DrawNumber(342, 110, 14, 0, IMGFONT_GetCombatNumberSY());
+    IMGFONT_DrawString("LV 12  HP 340/400", 1, 12, 34, 0, COLOR_nValue[3]);
+    IMGFONT_DrawString("STR 18  DEX 11  +5%", 0, 12, 48, 0, COLOR_nValue[0]);
+    // The textured layer: digits of unit 0 and the messages.
+    GRPX_Start();
+    IMGFONT_DrawNumberEx(470, 8, "2048", 0);
+    INSTANTMSGSYSTEM_Draw();
+    Keep();
+
+    // The menu's highlight behind its fourth entry, the form's paper, the bag's focus frame.
+    const auto menu = At(0, (PMENU_nX + 6) * 5 / 4, (PMENU_nY + 5 + 45 + 3) * 5 / 4);
+    EXPECT_GT(menu[0], 150);
+    EXPECT_GT(menu[1], 160);
+    EXPECT_LT(menu[2], 80);
+    const auto paper = At(0, (form->x + 80) * 5 / 4, (form->y + 3) * 5 / 4);
+    EXPECT_GT(paper[0], 150);
+    const auto focus = At(0, (bag->nFocusX - 2) * 5 / 4, (bag->nFocusY + 10) * 5 / 4);
+    EXPECT_GT(focus[0], 200);
+    EXPECT_GT(focus[1], 200);
+
+    const std::string path = testsupport::BuildDir() + "/ui_widgets_screen.png";
+    std::string error;
+    EXPECT_TRUE(host::png_write_rgba(path, frames[0].data(), 960, 640, &error)) << error;
+    RecordProperty("screen", path);
+
+    INSTANTMSGSYSTEM_Unload();
+    INSTANTMSGSYSTEM_Reset();
+    LISTBOXPOOL_Reset();
+    FORM_ResetPools();
+    PMENU_Init();
+    IMGFONT_Reset();
+    MAP_nW = MAP_nH = 0;
 }
 
 }  // namespace

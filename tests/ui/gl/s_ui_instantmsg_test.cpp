@@ -1,0 +1,324 @@
+// Timed messages, stepped frame by frame: replacement by kind and by speaker, eviction of the
+// youngest, delay and duration, the bubble's longer life, the centre text's fade, the map name's
+// rows and the NPC name's alphas as recorded draws, and a bubble kept on the map with its tail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "character/s_character.h"
+#include "engine/i_appinfo.h"
+#include "engine/i_mem.h"
+#include "graphics/w_ImageSystem.h"
+#include "ui/s_ui_instantmsg.h"
+#include "ui_fixture.h"
+#include "world/s_map.h"
+
+namespace {
+
+using flattest::Px;
+using glrec::Draw;
+
+const int32_t F = 65536;
+
+// Opacity in per cent of a recorded draw's colour.
+int Opacity(const Draw& d) { return static_cast<int>(std::lround(d.color[3] * 100.0 / F)); }
+// Sides of a filled rectangle, whose corners are recorded round the rectangle from its top left.
+double FillRight(const Draw& d) { return Px(d.vertex[2]); }
+double FillBottom(const Draw& d) { return Px(d.vertex[5]); }
+
+class TimedMessages : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        GRPX_ReSetClip();
+        IMGSYS_UnitLoad(2);
+        ASSERT_NE(IMGSYS_GetGroup(2), nullptr);
+        OriginalDisplay_ConfigInfo(1, &OriginalDisplay_Info);
+        MAP_nW = 40;
+        MAP_nH = 30;
+        MAP_nDisplayBTX = MAP_nDisplayBTY = MAP_nDisplayBX = MAP_nDisplayBY = 0;
+        INSTANTMSGSYSTEM_Reset();
+        INSTANTMSGSYSTEM_Create();
+        ASSERT_NE(INSTANTMSGSYSTEM_pPool, nullptr);
+        used = MEM_GetUsedPoolSize();
+    }
+    void TearDown() override {
+        INSTANTMSGSYSTEM_Unload();
+        EXPECT_EQ(MEM_GetUsedPoolSize(), used) << "every text and record given back";
+        INSTANTMSGSYSTEM_Reset();
+        MAP_nW = MAP_nH = 0;
+        UiTest::TearDown();
+    }
+    static std::vector<Draw> Frame() {
+        return Record([] { INSTANTMSGSYSTEM_Draw(); });
+    }
+    // Kinds of the records in use, in record order, with their texts.
+    static std::vector<std::string> Shown() {
+        std::vector<std::string> out;
+        for (int i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
+            const INSTANTMSG& m = INSTANTMSGSYSTEM_pPool[i];
+            out.push_back(std::to_string(m.nKind) + ":" + (m.pText ? m.pText : "-"));
+        }
+        return out;
+    }
+    uint32_t used = 0;
+};
+
+TEST_F(TimedMessages, AKindShownIsReplacedAndBubblesPerSpeaker) {
+    CHARACTER anna{}, bert{};
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, "first banner", 0, 0, 0, 50, 1, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, "notice", 0, 0, 0, 50, 1, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, "second banner", 0, 0, 0, 50, 1, nullptr);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0:notice", "1:second banner"}));
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "anna", 0, 0, 0, 50, 1, &anna);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "bert", 0, 0, 0, 50, 1, &bert);
+    EXPECT_EQ(INSTANTMSGSYSTEM_nCount, 4);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "anna again", 0, 0, 0, 50, 1, &anna);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0:notice", "1:second banner", "2:bert", "2:anna again"}));
+    EXPECT_EQ(INSTANTMSGSYSTEM_nLastAddSlot, 3);
+    // A bubble without a speaker replaces the first bubble.
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "sign", 100, 100, 0, 50, 1, nullptr);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0:notice", "1:second banner", "2:anna again", "2:sign"}));
+}
+
+TEST_F(TimedMessages, ANinthMessageEvictsTheYoungest) {
+    CHARACTER speakers[8]{};
+    for (int i = 0; i < 8; ++i) {
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, ("m" + std::to_string(i)).c_str(), i, 0, 0, 100, 1, &speakers[i]);
+        // Each message is three frames older than the next.
+        for (int f = 0; f < (i == 7 ? 0 : 3); ++f) INSTANTMSGSYSTEM_Process();
+    }
+    INSTANTMSGSYSTEM_pPool[5].nAge = 0;
+    INSTANTMSGSYSTEM_pPool[7].nAge = 0;  // m5 and m7 are equally young: the first in record order goes
+    ASSERT_EQ(INSTANTMSGSYSTEM_nCount, 8);
+    EXPECT_EQ(INSTANTMSGSYSTEM_GetOldestSlot(), 5);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, "ninth", 0, 0, 0, 10, 1, nullptr);
+    EXPECT_EQ(INSTANTMSGSYSTEM_nCount, 8);
+    // The last record moved into the freed place; the oldest message is still there.
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"2:m0", "2:m1", "2:m2", "2:m3", "2:m4", "2:m7", "2:m6", "0:ninth"}));
+    EXPECT_EQ(INSTANTMSGSYSTEM_nLastAddSlot, 7);
+}
+
+TEST_F(TimedMessages, DelayThenDurationFrameByFrame) {
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, "later", 0, 0, 5, 10, 0, nullptr);
+    std::vector<int> drawn;
+    for (int step = 1; step <= 16; ++step) {
+        INSTANTMSGSYSTEM_Process();
+        if (!Frame().empty()) drawn.push_back(step);
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(INSTANTMSGSYSTEM_nCount, 0);  // removed on the step after its last frame
+}
+
+TEST_F(TimedMessages, BubblesLiveHalfAsLongAgainAndAtMost255Frames) {
+    struct Case {
+        uint8_t given, kept;
+    } cases[] = {{20, 30}, {0, 0}, {170, 255}, {171, 255}, {200, 255}, {255, 255}};
+    for (const Case& c : cases) {
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "hm", 50, 50, 0, c.given, 0, nullptr);
+        EXPECT_EQ(INSTANTMSGSYSTEM_pPool[INSTANTMSGSYSTEM_nLastAddSlot].nDuration, c.kept) << int(c.given);
+    }
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_NPCNAME, "Tom", 0, 0, 0, 200, 0, nullptr);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[INSTANTMSGSYSTEM_nLastAddSlot].nDuration, 200);
+}
+
+TEST_F(TimedMessages, CentreTextFadesOverItsLastThreeFrames) {
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, "Saved", 0, 0, 0, 6, 0, nullptr);
+    INSTANTMSGSYSTEM_SetAlarmFontColor(0xFF20C0FFu);
+    std::vector<int> shadow, text;
+    for (int step = 0; step < 6; ++step) {
+        if (step > 0) INSTANTMSGSYSTEM_Process();
+        std::vector<Draw> d = Frame();
+        ASSERT_EQ(d.size(), 2u) << step;
+        shadow.push_back(Opacity(d[0]));
+        text.push_back(Opacity(d[1]));
+        // The shadow lies one pixel right of and below the text, in black; the text in its colour.
+        EXPECT_NEAR(Px(d[0].vertex[0] - d[1].vertex[0]), 1, 0.01);
+        EXPECT_NEAR(Px(d[0].vertex[1] - d[1].vertex[1]), 1, 0.01);
+        EXPECT_EQ(d[0].color[0], 0);
+        EXPECT_EQ(d[1].color[0], F);
+        EXPECT_EQ(d[1].color[1], 0xC0 * F / 255);
+    }
+    EXPECT_EQ(text, (std::vector<int>{100, 100, 100, 75, 50, 25}));
+    EXPECT_EQ(shadow, text);
+}
+
+TEST_F(TimedMessages, AlarmColourGoesOnlyToTheLastAddedRecord) {
+    INSTANTMSGSYSTEM_SetAlarmFontColor(0x12345678u);  // nothing added yet: slot -1
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, "a", 0, 0, 0, 5, 0, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, "b", 0, 0, 0, 5, 0, nullptr);
+    INSTANTMSGSYSTEM_SetAlarmFontColor(0xFF0000FFu);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[0].nColor, 0xFFFFFFFFu);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[1].nColor, 0xFF0000FFu);
+    // The last added record is gone: its slot lies past the count now.
+    INSTANTMSGSYSTEM_DestroySlot(1);
+    INSTANTMSGSYSTEM_SetAlarmFontColor(0xFF00FF00u);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[0].nColor, 0xFFFFFFFFu);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[1].nColor, 0xFFFFFFFFu);
+    // Without a pool nothing is added or coloured, and a text handed over is given back.
+    INSTANTMSGSYSTEM_Unload();
+    INSTANTMSGSYSTEM_Reset();
+    INSTANTMSGSYSTEM_SetAlarmFontColor(1);
+    char* handed = static_cast<char*>(MEM_Malloc(8));
+    std::strcpy(handed, "gone");
+    EXPECT_EQ(INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, handed, 0, 0, 0, 5, 2, nullptr), 0);
+    EXPECT_EQ(INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, "kept by its owner", 0, 0, 0, 5, 1, nullptr), 0);
+    INSTANTMSGSYSTEM_Process();
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(MEM_GetUsedPoolSize(), used);
+}
+
+TEST_F(TimedMessages, TextsAreKeptUnderTheirPassMode) {
+    char buffer[16] = "copied";
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, buffer, 0, 0, 0, 5, 1, nullptr);
+    std::strcpy(buffer, "changed");
+    EXPECT_STREQ(INSTANTMSGSYSTEM_pPool[0].pText, "copied");
+    const char* borrowed = "borrowed";
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_MAPNAME, borrowed, 0, 0, 0, 5, 0, nullptr);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[1].pText, borrowed);
+    char* handed = static_cast<char*>(MEM_Malloc(8));
+    std::strcpy(handed, "mine");
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_NPCNAME, handed, 0, 0, 0, 5, 2, nullptr);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[2].pText, handed);
+    // Everything is given back when the messages end (checked at tear-down).
+    for (int i = 0; i < 7; ++i) INSTANTMSGSYSTEM_Process();
+    EXPECT_EQ(INSTANTMSGSYSTEM_nCount, 0);
+}
+
+TEST_F(TimedMessages, MapNameRowsByAge) {
+    struct Case {
+        int age;
+        int band, bandAlpha;      // 0 band: none drawn
+        int texts, textAlpha;     // text draws and their opacity
+        int spread;
+    } cases[] = {
+        {0, 8, 50, 0, 0, 0},     {2, 20, 50, 0, 0, 0},    {4, 25, 50, 1, 20, 0},  {7, 25, 50, 1, 80, 0},
+        {10, 25, 50, 1, 100, 0}, {16, 25, 25, 1, 100, 0}, {18, 25, 6, 1, 100, 0}, {21, 0, 0, 1, 100, 0},
+        {24, 0, 0, 2, 75, 1},    {26, 0, 0, 2, 50, 3},    {29, 0, 0, 2, 12, 6},   {30, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        std::vector<Draw> d = Record([&] { INSTANTMSG_DrawMapName("Westwood", c.age); });
+        ASSERT_EQ(d.size(), static_cast<size_t>((c.band ? 1 : 0) + c.texts));
+        size_t at = 0;
+        if (c.band) {
+            const Draw& band = d[at++];
+            EXPECT_EQ(band.vertex[0], 0);
+            EXPECT_EQ(band.vertex[1], (160 - c.band / 2) * F);
+            EXPECT_NEAR(FillBottom(band) - Px(band.vertex[1]), c.band, 0.01);
+            EXPECT_NEAR(Opacity(band), c.bandAlpha, 1);
+        }
+        std::vector<double> lefts;
+        for (; at < d.size(); ++at) {
+            EXPECT_NEAR(Opacity(d[at]), c.textAlpha, 1);
+            lefts.push_back(Px(d[at].vertex[0]));
+        }
+        if (c.texts == 2) EXPECT_NEAR(lefts[1] - lefts[0], 2 * c.spread, 0.01);
+    }
+}
+
+TEST_F(TimedMessages, NpcNameFadesInAndOut) {
+    struct Case {
+        int age, band, text;
+    } cases[] = {{0, 0, 0}, {1, 25, 25}, {3, 75, 75}, {4, 75, 100}, {16, 75, 100}, {17, 75, 75}, {18, 50, 50}, {19, 25, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        std::vector<Draw> d = Record([&] { INSTANTMSG_DrawNPCName("Tom", c.age, 20); });
+        if (c.band == 0) {
+            EXPECT_TRUE(d.empty());
+            continue;
+        }
+        ASSERT_EQ(d.size(), 2u);
+        EXPECT_EQ(d[0].vertex[1], 28 * F);  // a 20-pixel band around y 38
+        EXPECT_NEAR(Opacity(d[0]), c.band, 1);
+        EXPECT_NEAR(Opacity(d[1]), c.text, 1);
+    }
+}
+
+TEST_F(TimedMessages, BannerBandFitsItsImage) {
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, "A long banner text that wraps onto a second line well before it reaches "
+                                            "the right end of the screen, which leaves 100 pixels free",
+                         0, 0, 0, 5, 0, nullptr);
+    std::vector<Draw> d = Frame();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].vertex[1], 81 * F);
+    EXPECT_GT(FillBottom(d[0]) - 81, 2 * 14);  // two lines and 4 pixels
+    EXPECT_NEAR(Opacity(d[0]), 50, 1);
+    EXPECT_NEAR(Px(d[1].vertex[0]), 20, 0.01);
+    EXPECT_NEAR(Px(d[1].vertex[1]), 84, 0.01);
+    EXPECT_LE(Px(d[1].vertex[4] - d[1].vertex[0]), 380);
+}
+
+TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
+    // The fill rectangle comes first; the tail is the last draw, 7 pixels left of its offset.
+    auto bubble = [&](int32_t x, int32_t y, CHARACTER* owner) {
+        INSTANTMSGSYSTEM_Unload();
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Hello there", x, y, 0, 10, 0, owner);
+        return Frame();
+    };
+    // In the open: centred over the anchor, ending at it, the tail in the middle.
+    std::vector<Draw> d = bubble(200, 100, nullptr);
+    ASSERT_GE(d.size(), 11u);  // fill, 4 edges, 4 corners, tail, text
+    const double w = FillRight(d[0]) - Px(d[0].vertex[0]);
+    EXPECT_NEAR(Px(d[0].vertex[0]), 250 - static_cast<int>(w) / 2, 0.01);
+    EXPECT_NEAR(FillBottom(d[0]), 125, 0.01);
+    const Draw& tail = d[d.size() - 2];
+    EXPECT_NEAR(Px(tail.vertex[0]), 250 - 7, 0.01);
+    EXPECT_NEAR(Px(tail.vertex[1]), 125 + 4, 0.01);
+
+    // At the map's left edge: moved right to 0, the tail moves left by as much.
+    d = bubble(4, 100, nullptr);
+    EXPECT_NEAR(Px(d[0].vertex[0]), 0, 0.01);
+    EXPECT_NEAR(Px(d[d.size() - 2].vertex[0]), 5 - 7, 0.01);
+
+    // A speaker at the top: the bubble starts at the map's top; one beyond the right edge ends
+    // at the map's right edge. The window scrolled by a tile moves it on the screen.
+    CHARACTER speaker{};
+    speaker.x = 630;
+    speaker.y = 20;
+    MAP_nDisplayBTX = 1;
+    d = bubble(0, 0, &speaker);
+    EXPECT_NEAR(Px(d[0].vertex[1]), 0, 0.01);
+    EXPECT_NEAR(FillRight(d[0]), 40 * 16 * 1.25 - 20, 0.01);
+    MAP_nDisplayBTX = 0;
+
+    // An anchor below the map: the bubble ends at the map's bottom.
+    MAP_nH = 12;
+    d = bubble(300, 1000, nullptr);
+    EXPECT_NEAR(FillBottom(d[0]), 12 * 16 * 1.25, 0.01);
+}
+
+TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {
+    const IMGLOC edge = *IMGSYS_GetLoc(2, 60), tail = *IMGSYS_GetLoc(2, 59), corner = *IMGSYS_GetLoc(2, 55);
+    // Fill, the four edges, the four corners and the tail below.
+    std::vector<Draw> d = Record([] { DrawSpeechBubble(100, 100, 60, 20, INSTANTMSG_TAIL_DOWN, 30); });
+    ASSERT_EQ(d.size(), 10u);
+    EXPECT_NEAR(Px(d[1].vertex[1]), 100 - edge.h, 0.01);  // the top edge sits on the fill
+    EXPECT_NEAR(Px(d[5].vertex[0]), 100 - corner.w, 0.01);
+    EXPECT_NEAR(Px(d[9].vertex[0]), 100 + 30 - 7, 0.01);
+    EXPECT_NEAR(Px(d[9].vertex[1]), 120 + 4, 0.01);
+    EXPECT_NEAR(Px(d[9].vertex[3] - d[9].vertex[1]), tail.h - 4, 0.01);  // without its top 4 rows
+    EXPECT_EQ(GRPX_Rotate, 0);
+    // The tail above, turned half round: it hangs up and left from its anchor point.
+    d = Record([] { DrawSpeechBubble(100, 100, 60, 20, INSTANTMSG_TAIL_UP, 30); });
+    ASSERT_EQ(d.size(), 10u);
+    double left = 1e9, bottom = -1e9;
+    for (int i = 0; i < 4; ++i) {
+        left = std::min(left, Px(d[9].vertex[2 * i]));
+        bottom = std::max(bottom, Px(d[9].vertex[2 * i + 1]));
+    }
+    EXPECT_NEAR(left, 100 + 30 + 7 - tail.w, 0.01);
+    EXPECT_NEAR(bottom, 100 - 4, 0.01);
+    // A bubble wider than the edge part takes its top and bottom edges in two pieces.
+    d = Record([] { DrawSpeechBubble(10, 100, 300, 20, INSTANTMSG_TAIL_DOWN, 150); });
+    ASSERT_EQ(d.size(), 12u);
+    EXPECT_NEAR(Px(d[1].vertex[4] - d[1].vertex[0]), edge.w, 0.01);
+    EXPECT_NEAR(Px(d[2].vertex[4] - d[2].vertex[0]), 300 - edge.w, 0.01);
+    EXPECT_NEAR(Px(d[2].vertex[0]), 10 + edge.w, 0.01);
+}
+
+}  // namespace
