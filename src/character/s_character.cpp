@@ -16,6 +16,7 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
+#include "engine/main.h"
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
 #include "ui/s_ui_control.h"
@@ -292,4 +293,18 @@ void CHAR_RemoveBuffAll(CHARACTER* ch) {
         CHAR_RemoveBuff(ch, ch->pBuffList);
         BUFFPOOL_Free(BUFFPOOL_PopHead(&ch->pBuffList));
     }
+}
+
+// Least form until the act set-up lands.
+ACT* CHAR_FindAction(CHARACTER* ch, int32_t id) {
+    for (ACT* act = ch != nullptr ? ch->pActList : nullptr; act != nullptr; act = act->pNext) {
+        if (act->nID == id) return act;
+    }
+    return nullptr;
+}
+
+// Least form until starting actions land: no act, or its cool-down.
+int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
+    if (ch == nullptr || act == nullptr) return 5;
+    return act->nCoolEnd > g_nGlobalCoolTimeCount ? 2 : 0;
 }

@@ -172,3 +172,8 @@ int32_t CHAR_GetPartyIndex(const CHARACTER* ch);
 BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff);
 // Undoes and frees every buff, head first.
 void CHAR_RemoveBuffAll(CHARACTER* ch);
+// The learned act of the id, first in list order; null when none.
+ACT* CHAR_FindAction(CHARACTER* ch, int32_t id);
+// Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
+// sealed, 4 its condition fails, 5 no act.
+int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);
