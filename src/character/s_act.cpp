@@ -1,15 +1,71 @@
-// Least form until this module lands.
+// The act node pool stands; act execution and the travelling effects are a least form until they
+// land.
 #include "character/s_act.h"
 
 #include "character/s_character_attr.h"
+#include "character/s_nodelist.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
-#include "host/host_trace.h"
 
-void ACTPOOL_FreeList(ACT* head) { host::trace("ACTPOOL_FreeList", head != nullptr); }
-void ACTSYSTEM_Create() {}
-void ACTPOOL_Initialize() {}
+ACT* ACTPOOL_pPool;
+ACT* ACTPOOL_pListPool;
+
+void ACTSYSTEM_Create() { ACTPOOL_Create(); }
+
+void ACTPOOL_Create() { ACTPOOL_pPool = nodelist::Create(ACTPOOL_SIZE, &ACTPOOL_pListPool, ACT_Initialize); }
+
+void ACTPOOL_Initialize() { nodelist::Fill(ACTPOOL_pPool, ACTPOOL_SIZE, &ACTPOOL_pListPool, ACT_Initialize); }
+
+void ACTPOOL_Reset() {
+    ACTPOOL_pPool = nullptr;
+    ACTPOOL_pListPool = nullptr;
+}
+
 void ACTTRANSSYSTEM_Initialize() {}
+
+void ACT_Initialize(ACT* act) {
+    if (act == nullptr) return;
+    act->nID = 0;
+    act->nLevel = 0;
+    act->nAniDefine = -2;
+    act->nFrameCount = -2;
+    act->nAIUse = 1;
+    act->nCoolEnd = 0;
+    act->pNext = nullptr;
+}
+
+ACT* ACTPOOL_Allocate() { return nodelist::Allocate(&ACTPOOL_pListPool, ACT_Initialize); }
+
+void ACTPOOL_Free(ACT* act) { nodelist::Free(&ACTPOOL_pListPool, act, ACT_Initialize); }
+
+void ACTPOOL_FreeList(ACT* head) { nodelist::FreeList(head, ACTPOOL_Free); }
+
+void ACTPOOL_AddHead(ACT** list, ACT* act) { nodelist::AddHead(list, act); }
+
+void ACTPOOL_AddTail(ACT** list, ACT* act) {
+    if (list == nullptr || act == nullptr) return;
+    act->pNext = nullptr;
+    ACT** at = list;
+    while (*at != nullptr) at = &(*at)->pNext;
+    *at = act;
+}
+
+ACT* ACTPOOL_PopHead(ACT** list) { return nodelist::PopHead(list); }
+
+ACT* ACTLIST_RemoveNode(ACT** list, ACT* previous, ACT* node) {
+    return nodelist::RemoveNode(list, previous, node, ACTPOOL_Free);
+}
+
+// Least form until the act tables land: the class (+0) and slot (+8) of each training row.
+int32_t ACTSYSTEM_FindTrainID(int32_t charClass, int32_t slot) {
+    for (int32_t row = 0;; ++row) {
+        const uint8_t* r = EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, row, 9);
+        if (r == nullptr) return -1;
+        if (static_cast<int32_t>(MEM_ReadUint8(r)) == charClass && static_cast<int32_t>(MEM_ReadUint8(r + 8)) == slot) {
+            return row;
+        }
+    }
+}
 
 // Least form until this module lands.
 const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i) {

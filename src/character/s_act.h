@@ -8,20 +8,46 @@ struct CHARACTER;
 struct ACT {
     uint16_t nID;         // ACTDATABASE row
     uint8_t nLevel;
-    int16_t nAniDefine;   // ANIMATIONDEFINEBASE row, -2 until set up
+    int16_t nAniDefine;   // ANIMATIONDEFINEBASE row, -2 until set up, -1 none
     int8_t nFrameCount;   // -2 until set up
     uint8_t nAIUse;       // 0 off, 1 normal, 2 frequent
     uint32_t nCoolEnd;    // cool-time tick at which the act is ready again; 0 ready
     ACT* pNext;
 };
 
+enum { ACTPOOL_SIZE = 384 };
+
+extern ACT* ACTPOOL_pPool;      // the 384 nodes; null when they could not be made
+extern ACT* ACTPOOL_pListPool;  // the free list
+
 // Makes the action pool and the travelling-effect pool (once, at loading).
 void ACTSYSTEM_Create();
-// Empty the action pool and the travelling effects.
+// Takes the 384 nodes from the engine pool and puts them all on the free list.
+void ACTPOOL_Create();
+// Every node reset and free again (new or loaded game).
 void ACTPOOL_Initialize();
 void ACTTRANSSYSTEM_Initialize();
+// A reset node off the free list; null when none is left.
+ACT* ACTPOOL_Allocate();
+// Resets a node and puts it back on the free list; null is ignored.
+void ACTPOOL_Free(ACT* act);
 // Returns every node of a list to the pool.
 void ACTPOOL_FreeList(ACT* head);
+// Pushes a node at the head of a list, or appends it at the tail; a null node is ignored.
+void ACTPOOL_AddHead(ACT** list, ACT* act);
+void ACTPOOL_AddTail(ACT** list, ACT* act);
+// Unlinks and returns the head with its link cleared; null for an empty list.
+ACT* ACTPOOL_PopHead(ACT** list);
+// Unlinks node (previous null: node is the head), frees it and returns the node after it.
+ACT* ACTLIST_RemoveNode(ACT** list, ACT* previous, ACT* node);
+// Level 0, rows not set up, AI use 1, ready, unlinked.
+void ACT_Initialize(ACT* act);
+
+// The first SKILLTRAINBASE row of a class's skill slot; -1 when none.
+int32_t ACTSYSTEM_FindTrainID(int32_t charClass, int32_t slot);
+
+// Forgets the pool without touching the engine pool (tests).
+void ACTPOOL_Reset();
 // The i-th ACTUNITBASE row of an act's ACTDATABASE row; null for a null row or i outside its units.
 const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i);
 // Attribute 13 plus the mean of attributes 19 and 2.

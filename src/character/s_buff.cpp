@@ -7,6 +7,7 @@
 #include "character/s_character_attr.h"
 #include "character/s_charstate.h"
 #include "character/s_hate.h"
+#include "character/s_nodelist.h"
 #include "engine/i_calculator.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
@@ -69,77 +70,36 @@ void UnlinkAndFree(CHARACTER* ch, BUFF* node) {
     }
 }
 
+void ClearNode(BUFF* node) { *node = BUFF{}; }
+
 }  // namespace
 
 // ---- The pool ----
 
 void BUFFSYSTEM_Create() { BUFFPOOL_Create(); }
 
-void BUFFPOOL_Create() {
+void BUFFPOOL_Create() { BUFFPOOL_pPool = nodelist::Create(BUFFPOOL_SIZE, &BUFFPOOL_pListPool, ClearNode); }
+
+void BUFFPOOL_Initialize() { nodelist::Fill(BUFFPOOL_pPool, BUFFPOOL_SIZE, &BUFFPOOL_pListPool, ClearNode); }
+
+void BUFFPOOL_Reset() {
+    BUFFPOOL_pPool = nullptr;
     BUFFPOOL_pListPool = nullptr;
-    BUFFPOOL_pPool = static_cast<BUFF*>(MEM_Malloc(sizeof(BUFF) * BUFFPOOL_SIZE));
-    BUFFPOOL_Initialize();
 }
 
-void BUFFPOOL_Initialize() {
-    BUFFPOOL_pListPool = nullptr;
-    if (BUFFPOOL_pPool == nullptr) return;
-    for (int32_t i = 0; i < BUFFPOOL_SIZE; ++i) {
-        BUFF* node = &BUFFPOOL_pPool[i];
-        *node = BUFF{};
-        node->pNext = BUFFPOOL_pListPool;
-        BUFFPOOL_pListPool = node;
-    }
-}
+BUFF* BUFFPOOL_Allocate() { return nodelist::Allocate(&BUFFPOOL_pListPool, BUFF_Initialize); }
 
-BUFF* BUFFPOOL_Allocate() {
-    BUFF* node = BUFFPOOL_pListPool;
-    if (node == nullptr) return nullptr;
-    BUFFPOOL_pListPool = node->pNext;
-    BUFF_Initialize(node);
-    return node;
-}
+void BUFFPOOL_Free(BUFF* node) { nodelist::Free(&BUFFPOOL_pListPool, node, BUFF_Initialize); }
 
-void BUFFPOOL_Free(BUFF* node) {
-    if (node == nullptr) return;
-    BUFF_Initialize(node);
-    node->pNext = BUFFPOOL_pListPool;
-    BUFFPOOL_pListPool = node;
-}
+void BUFFPOOL_AddHead(BUFF** list, BUFF* node) { nodelist::AddHead(list, node); }
 
-void BUFFPOOL_AddHead(BUFF** list, BUFF* node) {
-    if (list == nullptr || node == nullptr) return;
-    node->pNext = *list;
-    *list = node;
-}
-
-BUFF* BUFFPOOL_PopHead(BUFF** list) {
-    if (list == nullptr || *list == nullptr) return nullptr;
-    BUFF* head = *list;
-    *list = head->pNext;
-    head->pNext = nullptr;
-    return head;
-}
+BUFF* BUFFPOOL_PopHead(BUFF** list) { return nodelist::PopHead(list); }
 
 BUFF* BUFFPOOL_RemoveNode(BUFF** list, BUFF* previous, BUFF* node) {
-    if (list == nullptr || *list == nullptr || node == nullptr) return nullptr;
-    BUFF* next = node->pNext;
-    if (previous == nullptr) {
-        *list = next;
-    } else {
-        previous->pNext = next;
-    }
-    BUFFPOOL_Free(node);
-    return next;
+    return nodelist::RemoveNode(list, previous, node, BUFFPOOL_Free);
 }
 
-void BUFFPOOL_FreeList(BUFF* head) {
-    while (head != nullptr) {
-        BUFF* next = head->pNext;
-        BUFFPOOL_Free(head);
-        head = next;
-    }
-}
+void BUFFPOOL_FreeList(BUFF* head) { nodelist::FreeList(head, BUFFPOOL_Free); }
 
 void BUFF_Initialize(BUFF* node) {
     if (node == nullptr) return;

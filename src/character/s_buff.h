@@ -54,6 +54,8 @@ BUFF* BUFFPOOL_PopHead(BUFF** list);
 BUFF* BUFFPOOL_RemoveNode(BUFF** list, BUFF* previous, BUFF* node);
 // Returns every node of a detached list to the pool.
 void BUFFPOOL_FreeList(BUFF* head);
+// Forgets the pool without touching the engine pool (tests).
+void BUFFPOOL_Reset();
 // Clears the stack count, the caster and the link.
 void BUFF_Initialize(BUFF* node);
 void BUFF_Destroy(BUFF* node);

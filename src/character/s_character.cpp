@@ -1,12 +1,14 @@
 #include "character/s_character.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_boss.h"
+#include "character/s_character_stat.h"
+#include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_hate.h"
@@ -16,13 +18,21 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
+#include "engine/i_util.h"
 #include "engine/main.h"
+#include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
+#include "graphics/i_graphicsfilter.h"
+#include "graphics/i_snasys.h"
 #include "host/host_trace.h"
+#include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
+#include "world/s_event.h"
 #include "world/s_item.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
+#include "world/s_player.h"
+#include "world/s_quest.h"
 
 namespace {
 constexpr int32_t kDeathEffectRow = 84;      // EFFECTINFOBASE row of the ground effect of a death
@@ -30,6 +40,60 @@ constexpr int32_t kHeroNameRow = 42;         // TEXTDATABASE row of the hero's d
 constexpr int32_t kHiddenNameRow = 81;       // SYMBOLBASE row shown for a hidden name
 constexpr uint32_t kNoSound = 65535;
 constexpr int32_t kGroundLayer = 3;
+
+// Row sizes of the tables read here (act rows up to their flags at +10).
+constexpr int32_t kMonsterRow = 37, kNPCRow = 9, kTypeRow = 9, kDefineRow = 10, kAreaRow = 8, kCostumeRow = 10,
+                  kGroupRow = 5, kMonsterCostumeRow = 3, kEffectRow = 5, kActiveRow = 7, kActRow = 11, kBuffRow = 8,
+                  kStateRow = 1, kItemRow = 17;
+
+// Act ids with fixed roles.
+constexpr int32_t kActStand = 0, kActWalk = 1, kActMelee = 2, kActBow = 4, kActFlinch = 5, kActDoubleAttack = 11,
+                  kActDash = 14, kActMultiShot = 62;
+
+// Attribute of the hits of the multi-hit skills.
+constexpr int32_t kAttrHits = 81;
+
+// Sprite groups and ids drawn with characters.
+constexpr int32_t kObjectGroup = 7, kEffectGroup = 1, kMarkGroup = 9;
+constexpr int32_t kWaterMark = 155, kGaugeFrame = 77, kMainPlayerMark = 76;
+constexpr int32_t kReviveAnimation = 1545, kLyingDefine = 117;
+
+// Status bits read by the drawing.
+constexpr uint32_t kStatusAlpha = 6, kStatusSlow = 10, kStatusControlled = 11, kStatusSummoned = 12,
+                   kStatusToxic = 14, kStatusBlood = 16, kStatusDestruction = 17, kStatusDarkness = 20;
+
+bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
+
+const uint8_t* Row(int32_t table, int32_t row, int32_t bytes) { return EXCELDATA_GetRowSized(table, row, bytes); }
+const uint8_t* MonsterRow(const CHARACTER* ch) { return Row(EXCELDATA_MONDATABASE, ch->nDataID, kMonsterRow); }
+const uint8_t* NPCRow(const CHARACTER* ch) { return Row(EXCELDATA_NPCINFOBASE, ch->nDataID, kNPCRow); }
+const uint8_t* ActRow(int32_t act) { return Row(EXCELDATA_ACTDATABASE, act, kActRow); }
+const uint8_t* DefineRow(int32_t define) { return Row(EXCELDATA_ANIMATIONDEFINEBASE, define, kDefineRow); }
+
+bool IsSkillAct(int32_t act) {
+    const uint8_t* row = ActRow(act);
+    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
+}
+
+// The learned act of the id, without learning anything.
+ACT* KnownAction(const CHARACTER* ch, int32_t id) {
+    for (ACT* act = ch->pActList; act != nullptr; act = act->pNext) {
+        if (act->nID == id) return act;
+    }
+    return nullptr;
+}
+
+// Data id of an item record, -1 for none.
+int32_t ItemID(const ITEM* item) { return item == nullptr ? -1 : static_cast<int32_t>(ITEM_GetItemData(item)); }
+// Costume index (+13) or second costume index (+14) of an item data id; -1 when the row is missing.
+int32_t ItemCostume(int32_t id, bool second) {
+    const uint8_t* row = Row(EXCELDATA_ITEMDATABASE, id, kItemRow);
+    return row == nullptr ? -1 : static_cast<int32_t>(MEM_ReadUint8(row + (second ? 14 : 13)));
+}
+int32_t ItemHeadCover(const ITEM* item) {
+    const uint8_t* row = Row(EXCELDATA_ITEMDATABASE, ItemID(item), kItemRow);
+    return row == nullptr ? 0 : MEM_ReadInt8(row + 16);
+}
 
 // The text of the u16 text id at the start of a table row; null when the row is missing.
 const char* RowText(int32_t table, int32_t row) {
@@ -148,12 +212,826 @@ const char* CHAR_GetName(const CHARACTER* ch) {
 
 void CHAR_SetName(CHARACTER*, const char*) {}
 
-// Least form until the relations land: every name in white.
-uint32_t CHAR_GetTargetColor(const CHARACTER*, const CHARACTER*) { return COLOR_nValue[0]; }
 
-// Least form until the act set-up lands.
+// ---------------------------------------------------------------------------------------------
+// Display types, costume parts and animation lookups
+
+int32_t CHAR_GetAnimationType(const CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    const uint8_t* row = nullptr;
+    switch (ch->nKind) {
+    case CHAR_KIND_HERO: return 0;
+    case CHAR_KIND_MONSTER:
+        row = MonsterRow(ch);
+        return row == nullptr ? -1 : static_cast<int32_t>(MEM_ReadUint16(row + 25));
+    case CHAR_KIND_NPC:
+        row = NPCRow(ch);
+        return row == nullptr ? -1 : static_cast<int32_t>(MEM_ReadUint16(row + 5));
+    default: return -1;
+    }
+}
+
+int32_t CHAR_GetPaletteID(const CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    const uint8_t* row = nullptr;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        row = MonsterRow(ch);
+        return row == nullptr ? -1 : MEM_ReadInt16(row + 29);
+    }
+    if (ch->nKind == CHAR_KIND_NPC) {
+        row = NPCRow(ch);
+        return row == nullptr ? -1 : MEM_ReadInt16(row + 7);
+    }
+    return -1;
+}
+
+void CHAR_MakeDisplayInfo(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    int32_t type = -1, info = -1;
+    const uint8_t* row = nullptr;
+    if (ch->nKind == CHAR_KIND_HERO) {
+        type = CHAR_DISPLAY_HERO;
+        info = 0;
+    } else if (ch->nKind == CHAR_KIND_MONSTER && (row = MonsterRow(ch)) != nullptr) {
+        type = MEM_ReadInt8(row + 23);
+        info = static_cast<int32_t>(MEM_ReadUint8(row + 24));
+    } else if (ch->nKind == CHAR_KIND_NPC && (row = NPCRow(ch)) != nullptr) {
+        type = MEM_ReadInt8(row + 3);
+        info = static_cast<int32_t>(MEM_ReadUint8(row + 4));
+    }
+    ch->nDisplayType = static_cast<int8_t>(type);
+    ch->nDisplayInfo = static_cast<int16_t>(info);
+}
+
+int32_t CHAR_GetDisplayType(CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    if (ch->nDisplayType == -2) CHAR_MakeDisplayInfo(ch);
+    return ch->nDisplayType;
+}
+
+int32_t CHAR_GetDisplayInfo(CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    if (ch->nDisplayInfo == -2) CHAR_MakeDisplayInfo(ch);
+    return ch->nDisplayInfo;
+}
+
+namespace {
+
+// Part 2 of a costume row: the alternative index (+3), or the base index (+2) when it has none.
+int32_t AlternativeHead(const uint8_t* row) {
+    const int32_t alt = MEM_ReadInt8(row + 3);
+    return alt != -1 ? alt : MEM_ReadInt8(row + 2);
+}
+
+// Parts 0 and 1 from the costume row's own item (+4): -1 gives index 0.
+int32_t RowItemPart(const uint8_t* row, int32_t part) {
+    const int32_t item = MEM_ReadInt16(row + 4);
+    return item == -1 ? 0 : ItemCostume(item, part == 1);
+}
+
+// True when the item class is allowed on a costume group's part.
+bool InGroupMask(const uint8_t* group, int32_t itemClass) {
+    return itemClass >= 0 && itemClass < 32 && ((MEM_ReadUint32(group + 1) >> itemClass) & 1u) != 0;
+}
+
+// The general rule of a hero costume: the part follows the equipment slot of its group.
+int32_t EquipmentPart(CHARACTER* ch, const uint8_t* row, int32_t part) {
+    const uint8_t* group = Row(EXCELDATA_CHARACTERCOSTUMEGROUPBASE, part, kGroupRow);
+    if (group == nullptr) return -1;
+    const int32_t slot = MEM_ReadInt8(group);
+    // A slot outside the eight equipment slots dresses nothing.
+    if (slot < 0 || slot >= CHAR_EQUIP_COUNT) return -1;
+    const ITEM* item = ch->pEquip[slot];
+    if (item != nullptr) {
+        const int32_t id = ItemID(item);
+        if (!InGroupMask(group, ITEMDATABASE_GetClass(id))) return -1;
+        return ItemCostume(id, part == 1);
+    }
+    if (part == 2) return AlternativeHead(row);
+    if (part == 0 || part == 1) return RowItemPart(row, part);
+    if (slot == 6 || slot == 7) {
+        const int32_t fallback = MEM_ReadInt16(row + (slot == 6 ? 6 : 8));
+        if (fallback >= 0 && InGroupMask(group, ITEMDATABASE_GetClass(fallback))) return ItemCostume(fallback, false);
+    }
+    return -1;
+}
+
+int32_t HeroPart(CHARACTER* ch, int32_t info, int32_t part) {
+    const uint8_t* row = Row(EXCELDATA_CHARACTERCOSTUMEBASE, info, kCostumeRow);
+    if (row == nullptr) return -1;
+    const uint32_t flags = MEM_ReadUint8(row);
+    const bool fixedHead = (flags & 1u) != 0;
+    const bool ownItem = (flags & 2u) != 0;
+    const bool helmet = (ch->bShowHelmet & 1u) != 0;
+    const ITEM* head = ch->pEquip[0];
+    switch (part) {
+    case 0:
+    case 1:
+        if (ownItem) return RowItemPart(row, part);
+        break;
+    case 2:
+        if (fixedHead) return AlternativeHead(row);
+        if (!helmet) return MEM_ReadInt8(row + 2);
+        if (head != nullptr && ItemHeadCover(head) == 1) return AlternativeHead(row);
+        break;
+    case 3:
+        if (fixedHead || !helmet || head == nullptr || ItemHeadCover(head) != 1) return -1;
+        return ItemCostume(ItemID(head), false);
+    case 4:
+    case 13:
+        if (!fixedHead && helmet && head != nullptr && ItemHeadCover(head) == 2) return -1;
+        return static_cast<int32_t>(MEM_ReadUint8(row + 1));
+    default: break;
+    }
+    return EquipmentPart(ch, row, part);
+}
+
+int32_t MonsterPart(int32_t info, int32_t part) {
+    const uint8_t* row = Row(EXCELDATA_MONSTERCOSTUMEBASE, info, kMonsterCostumeRow);
+    if (row == nullptr) return -1;
+    if (part == 0) return MEM_ReadInt8(row + 2);
+    if (part == 1 || (part >= 4 && part <= 10)) return MEM_ReadInt8(row + 1);
+    if (part == 2) return MEM_ReadInt8(row);
+    if (part == 3) return MEM_ReadUint8(row + 2) < 255 ? 5 : -1;
+    return -1;
+}
+
+}  // namespace
+
+int32_t CHAR_CalculateCostumePartsIndex(CHARACTER* ch, int32_t part) {
+    if (ch == nullptr || part < 0 || part >= CHAR_COSTUME_PART_COUNT) return -1;
+    int32_t info = CHAR_GetDisplayInfo(ch);
+    if (info < 0) info = 0;
+    switch (CHAR_GetDisplayType(ch)) {
+    case CHAR_DISPLAY_COSTUME: return info;
+    case CHAR_DISPLAY_MONSTER: return MonsterPart(info, part);
+    case CHAR_DISPLAY_HERO: return HeroPart(ch, info, part);
+    default: return -1;
+    }
+}
+
+void CHAR_UpdateCostumePartsIndex(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    for (uint8_t& p : ch->pCostumeParts) p = 255;
+    const int32_t type = CHAR_GetDisplayType(ch);
+    if (type != CHAR_DISPLAY_COSTUME && type != CHAR_DISPLAY_MONSTER && type != CHAR_DISPLAY_HERO) return;
+    for (int32_t part = 0; part < CHAR_COSTUME_PART_COUNT; ++part) {
+        ch->pCostumeParts[part] = static_cast<uint8_t>(CHAR_CalculateCostumePartsIndex(ch, part));
+    }
+}
+
+int32_t CHAR_GetCostumePartsIndex(const CHARACTER* ch, int32_t part) {
+    if (ch == nullptr || part < 0 || part >= CHAR_COSTUME_PART_COUNT) return -1;
+    return static_cast<int8_t>(ch->pCostumeParts[part]);
+}
+
+void CHAR_SetShowHelmet(CHARACTER* ch, bool show) {
+    if (ch == nullptr) return;
+    ch->bShowHelmet = static_cast<uint8_t>((ch->bShowHelmet & ~1u) | (show ? 1u : 0u));
+    CHAR_UpdateCostumePartsIndex(ch);
+}
+
+namespace {
+// A condition mask passes when it is 0 or the condition of any of its set bits holds.
+bool MaskHolds(CHARACTER* ch, uint32_t mask) {
+    if (mask == 0) return true;
+    for (int32_t bit = 0; bit < 16; ++bit) {
+        if (((mask >> bit) & 1u) != 0 && CHAR_CheckCondition(ch, bit)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+int32_t CHAR_FindAnimationDefine(CHARACTER* ch, int32_t animation) {
+    const uint8_t* type = Row(EXCELDATA_ANIMATIONTYPEBASE, CHAR_GetAnimationType(ch), kTypeRow);
+    if (type == nullptr) return -1;
+    const int32_t first = static_cast<int32_t>(MEM_ReadUint16(type));
+    const int32_t count = static_cast<int32_t>(MEM_ReadUint8(type + 2));
+    for (int32_t r = first; r < first + count; ++r) {
+        const uint8_t* define = DefineRow(r);
+        if (define == nullptr) return -1;
+        if (static_cast<int32_t>(MEM_ReadUint8(define)) != animation) continue;
+        if (MaskHolds(ch, MEM_ReadUint16(define + 1)) && MaskHolds(ch, MEM_ReadUint16(define + 3))) return r;
+    }
+    return -1;
+}
+
+void CHAR_SetAreaType(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    const int32_t type = CHAR_GetAnimationType(ch);
+    int32_t area = -1;
+    if (CHAR_GetDisplayType(ch) != CHAR_DISPLAY_ANIMATION) {
+        area = type;
+    } else {
+        for (int32_t r = 0;; ++r) {
+            const uint8_t* row = Row(EXCELDATA_ANIMATIONAREABASE, r, kAreaRow);
+            if (row == nullptr) break;
+            if (static_cast<int32_t>(MEM_ReadUint16(row)) == type) {
+                area = r;
+                break;
+            }
+        }
+    }
+    // The record keeps a signed byte; a row it cannot hold counts as none.
+    ch->nAreaType = static_cast<int8_t>(area >= -1 && area <= 127 ? area : -1);
+}
+
+int32_t CHAR_GetAreaType(const CHARACTER* ch) { return ch == nullptr ? -1 : ch->nAreaType; }
+
+bool CHAR_GetFaceOffset(CHARACTER* ch, int32_t* x, int32_t* y) {
+    int32_t fx = 0, fy = 10;
+    bool found = false;
+    if (ch != nullptr && ch->nAreaType >= 0) {
+        const bool object = CHAR_GetDisplayType(ch) == CHAR_DISPLAY_ANIMATION;
+        const uint8_t* row = object ? Row(EXCELDATA_ANIMATIONAREABASE, ch->nAreaType, kAreaRow)
+                                    : Row(EXCELDATA_ANIMATIONTYPEBASE, ch->nAreaType, kTypeRow);
+        if (row != nullptr) {
+            const int32_t at = object ? 2 : 3;
+            fx = static_cast<int32_t>(MEM_ReadUint8(row + at));
+            fy = static_cast<int32_t>(MEM_ReadUint8(row + at + 1));
+            found = true;
+        }
+    }
+    if (x != nullptr) *x = fx;
+    if (y != nullptr) *y = fy;
+    return found;
+}
+
+void CHAR_SetDefaultInfo(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    CHAR_SetAreaType(ch);
+    CHAR_UpdateActionInfoAll(ch);
+    CHAR_MakeDefaultAttack(ch);
+    CHAR_UpdateCostumePartsIndex(ch);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+namespace {
+
+struct Rate {
+    int32_t r, g, b;
+};
+constexpr Rate kToxic[3] = {{84, 135, 60}, {69, 176, 19}, {74, 121, 73}};
+constexpr Rate kBlood[3] = {{120, 56, 53}, {195, 10, 0}, {129, 68, 65}};
+constexpr Rate kDestruction[3] = {{56, 68, 138}, {2, 30, 192}, {74, 2, 192}};
+constexpr int32_t kDarkness[4] = {-40, -50, -60, -50};
+
+constexpr int32_t kShadowlessBosses[] = {46, 186, 296, 297, 313, 314, 317, 424, 434, 436, 443, 447, 451, 464, 476};
+// Bosses that hold the first frame of their act once it has run out.
+constexpr int32_t kFrozenBosses[] = {297, 313, 436, 447};
+
+bool IsMonsterOf(const CHARACTER* ch, const int32_t* first, const int32_t* last) {
+    if (ch->nKind != CHAR_KIND_MONSTER) return false;
+    for (const int32_t* id = first; id != last; ++id) {
+        if (*id == ch->nDataID) return true;
+    }
+    return false;
+}
+
+void SetRate(const Rate& r) { GRP_SetColorRate(r.r, r.g, r.b); }
+
+// The layered drawing of display types 1, 3 and 4: costume layers show the character's part.
+void DrawCostume(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame) {
+    const uint8_t* row = DefineRow(define);
+    if (row == nullptr) return;
+    const int32_t pack = static_cast<int32_t>(MEM_ReadUint8(row + 5));
+    const int32_t animation = static_cast<int32_t>(MEM_ReadUint16(row + 6)) + UTIL_GetDirectionFrame(direction);
+    const SNAANIFRAME* step = SNAANI_GetAniFrame(SNASYS_GetAnimation(pack, animation), frame);
+    if (step == nullptr) return;
+    const int32_t dx = step->nX, dy = step->nY;
+    const bool mirrored = (direction == UTIL_DIR_LEFT) != ((step->nFlag & 0x40u) != 0);
+    SNAFRAME* f = SNASYS_GetFrame(pack, step->nFrameID);
+    if (f == nullptr) return;
+    const int32_t costumeBase = SNASYS_GetOffset(pack, SNASYS_KIND_COSTUME);
+    for (int32_t i = 0; i < f->nCount; ++i) {
+        const FRAMELAYER* layer = SNAFRAME_GetLayer(f, i);
+        if (layer == nullptr) break;
+        int32_t spriteID = layer->nSpriteID;
+        if ((layer->nFlag & FRAMELAYER_FLAG_COSTUME) != 0) {
+            // A part past the character's 20 parts is skipped like a part that is not drawn.
+            const int32_t part = layer->nSpriteID >> 8;
+            const int32_t index = CHAR_GetCostumePartsIndex(ch, part);
+            if (index == -1) continue;
+            spriteID = SNASYS_GetSpriteIDFromCostume(pack, costumeBase + part, index, layer->nSpriteID & 255);
+            if (spriteID < 0) continue;
+        }
+        const SPRITE* sprite = SNASYS_GetSprite(pack, spriteID);
+        if (mirrored) {
+            FRAMELAYER_DrawEx(layer, sprite, x + dx, y + dy, 1);
+        } else {
+            FRAMELAYER_Draw(layer, sprite, x + dx, y + dy);
+        }
+    }
+}
+
+// The animation of an EFFECTINFOBASE row at a frame, placed at the foot point or at face height.
+struct EffectArt {
+    int32_t group = 0, animation = -1, count = 0;
+    bool face = false;
+};
+EffectArt EffectOf(int32_t id) {
+    EffectArt art;
+    if (id < 0) return art;
+    const uint8_t* row = Row(EXCELDATA_EFFECTINFOBASE, id, kEffectRow);
+    if (row == nullptr) return art;
+    art.animation = MEM_ReadInt16(row);
+    art.face = (MEM_ReadUint8(row + 2) & 0x10u) != 0;
+    art.group = MEM_ReadInt8(row + 4);
+    art.count = SNASYS_GetFrameSize(art.group, art.animation);
+    return art;
+}
+
+int32_t EffectY(bool face, int32_t y, int32_t faceY) { return face ? y - (faceY - 18) : y; }
+
+// A looping effect at a frame of elapsed time; nothing for a missing effect or animation.
+void DrawLoopEffect(int32_t id, int32_t elapsed, int32_t x, int32_t y, int32_t faceY) {
+    const EffectArt art = EffectOf(id);
+    if (art.count <= 0) return;
+    SNASYS_DrawAnimationEx(art.group, art.animation, elapsed % art.count, x, EffectY(art.face, y, faceY), 0);
+}
+
+// After-images of the dash: two copies at the offsets, half transparent.
+void DrawAfterImages(CHARACTER* ch, int32_t x, int32_t y, int32_t define, int32_t frame, int32_t dx, int32_t dy) {
+    GRP_AddAlpha(50);
+    CHAR_DrawEx(ch, x + dx * 2, y + dy * 2, ch->nDir, define, frame);
+    CHAR_DrawEx(ch, x + dx, y + dy, ch->nDir, define, frame);
+    GRP_RemoveFilter();
+}
+
+}  // namespace
+
+void CHAR_SetToxicFilter(uint32_t frame) { SetRate(kToxic[frame % 3]); }
+void CHAR_SetBloodFilter(uint32_t frame) { SetRate(kBlood[frame % 3]); }
+void CHAR_SetDestructionFilter(uint32_t frame) { SetRate(kDestruction[frame % 3]); }
+void CHAR_SetInternalDarknessFilter(uint32_t frame) { GRP_SetGamma(kDarkness[frame % 4]); }
+void CHAR_RemoveBloodFilter() { GRP_RemoveColorTone(); }
+void CHAR_RemoveDestructionFilter() { GRP_RemoveColorTone(); }
+void CHAR_RemoveInternalDarknessFilter() { GRP_RemoveColorTone(); }
+
+bool CHAR_IsAlpha(const CHARACTER* ch) {
+    if (ch == nullptr) return false;
+    if (HasStatus(ch, kStatusAlpha)) return true;
+    if (ch->nKind == CHAR_KIND_NPC) {
+        const uint8_t* row = NPCRow(ch);
+        return row != nullptr && (MEM_ReadUint8(row + 2) & 0x10u) != 0;
+    }
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* row = MonsterRow(ch);
+        return row != nullptr && (MEM_ReadUint8(row + 27) & 0x08u) != 0;
+    }
+    return false;
+}
+
+int32_t CHAR_GetPartyIndex(const CHARACTER* ch) {
+    if (ch == nullptr) return -1;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (PARTY_pChar[i] == ch) return i;
+    }
+    return -1;
+}
+
+bool CHAR_IsDrawShadow(const CHARACTER* ch) {
+    return ch == nullptr || !IsMonsterOf(ch, std::begin(kShadowlessBosses), std::end(kShadowlessBosses));
+}
+
+void CHAR_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame) {
+    if (ch == nullptr) return;
+    switch (CHAR_GetDisplayType(ch)) {
+    case CHAR_DISPLAY_ANIMATION:
+        SNASYS_DrawAnimationEx(kObjectGroup, CHAR_GetAnimationType(ch), ch->nFrame, x, y, 0);
+        break;
+    case CHAR_DISPLAY_PALETTE: {
+        const uint8_t* row = DefineRow(define);
+        if (row == nullptr) break;
+        const int32_t pack = static_cast<int32_t>(MEM_ReadUint8(row + 5));
+        const int32_t animation = static_cast<int32_t>(MEM_ReadUint16(row + 6)) + UTIL_GetDirectionFrame(direction);
+        const int32_t palette = CHAR_GetPaletteID(ch);
+        const SNAPAL* pal = palette >= 0 ? SNASYS_GetPalette(pack, palette) : nullptr;
+        SNASYS_DrawAnimationAsPalette(pack, animation, frame, x, y, direction == UTIL_DIR_LEFT ? 1 : 0, pal);
+        break;
+    }
+    case CHAR_DISPLAY_COSTUME:
+    case CHAR_DISPLAY_MONSTER:
+    case CHAR_DISPLAY_HERO: DrawCostume(ch, x, y, direction, define, frame); break;
+    case CHAR_DISPLAY_BOSS: CHARBOSS_DrawEx(ch, x, y, direction, define, frame); break;
+    default: break;
+    }
+}
+
+void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
+    if (ch == nullptr) return;
+    // 1. The define row and frame to show.
+    int32_t define = -1, frame = 0, actID = -1;
+    ACT* act = ch->pAction;
+    if (act != nullptr) {
+        actID = act->nID;
+        define = act->nAniDefine;
+        if (ch->nFrame < act->nFrameCount) {
+            frame = CHAR_GetAnimationFrame(ch);
+        } else if (IsMonsterOf(ch, std::begin(kFrozenBosses), std::end(kFrozenBosses))) {
+            frame = 0;
+        } else if (ACT* stand = KnownAction(ch, kActStand); stand != nullptr) {
+            define = stand->nAniDefine;
+            frame = stand->nFrameCount > 0 ? ch->nFrame % stand->nFrameCount : 0;
+        } else {
+            frame = CHAR_GetAnimationFrame(ch);
+        }
+    }
+    const bool dash = actID == kActDash && ch->nFrame == 2;
+    // 2. After-images behind a dash, unless facing up.
+    if (dash && ch->nDir != UTIL_DIR_UP) {
+        const int32_t dx = ch->nDir == UTIL_DIR_LEFT ? 10 : ch->nDir == UTIL_DIR_RIGHT ? -10 : 0;
+        DrawAfterImages(ch, x, y, define, frame, dx, ch->nDir == UTIL_DIR_DOWN ? -10 : 0);
+    }
+    // 3. Filters.
+    const bool gamma = ch->nGammaFlash > 0;
+    const bool alpha = CHAR_IsAlpha(ch);
+    const bool slow = HasStatus(ch, kStatusSlow), toxic = HasStatus(ch, kStatusToxic);
+    const bool blood = HasStatus(ch, kStatusBlood), destruction = HasStatus(ch, kStatusDestruction);
+    const bool flash = (ch->bHitFlash & 1u) != 0, darkness = HasStatus(ch, kStatusDarkness);
+    if (gamma) GRP_SetGamma(ch->nGammaFlash);
+    if (alpha) GRP_AddAlpha(50);
+    if (slow) GRP_SetGamma(-50);
+    if (toxic) CHAR_SetToxicFilter(g_nGlobalFrame);
+    if (blood) CHAR_SetBloodFilter(g_nGlobalFrame);
+    if (destruction) CHAR_SetDestructionFilter(g_nGlobalFrame);
+    if (flash) GRP_SetGamma(50);
+    if (darkness) {
+        CHARBOSS_DrawInternalDarkness(ch);
+        CHAR_SetInternalDarknessFilter(g_nGlobalFrame);
+    }
+    // 4. The character.
+    CHAR_DrawEx(ch, x, y, ch->nDir, define, frame);
+    // 5. Filters undone in reverse.
+    if (darkness) CHAR_RemoveInternalDarknessFilter();
+    if (flash) {
+        ch->bHitFlash = static_cast<uint8_t>(ch->bHitFlash & ~1u);
+        GRP_RemoveColorTone();
+    }
+    if (destruction) CHAR_RemoveDestructionFilter();
+    if (blood) CHAR_RemoveBloodFilter();
+    if (toxic) GRP_RemoveColorTone();
+    if (slow) GRP_RemoveColorTone();
+    if (alpha) GRP_RemoveFilter();
+    if (gamma) {
+        GRP_RemoveColorTone();
+        ch->nGammaFlash = static_cast<int8_t>(ch->nGammaFlash - 18);
+    }
+    // 6. After-images in front of a dash facing up.
+    if (dash && ch->nDir == UTIL_DIR_UP) {
+        GRP_AddAlpha(50);
+        CHAR_DrawEx(ch, x, y + 10, ch->nDir, define, frame);
+        CHAR_DrawEx(ch, x, y + 20, ch->nDir, define, frame);
+        GRP_RemoveFilter();
+    }
+    // 7. Standing in water.
+    if (ch->bOnWater != 0) {
+        GRP_AddAlpha(50);
+        SPR_Draw(SNASYS_GetSprite(kMarkGroup, kWaterMark), x, y);
+        GRP_RemoveFilter();
+    }
+    int32_t faceX = 0, faceY = 0;
+    CHAR_GetFaceOffset(ch, &faceX, &faceY);
+    // 8. Gauges of the player's side.
+    if (actID != kActBow && (ch->nSide == CHAR_SIDE_PLAYER || PARTY_IsMember(ch))) {
+        const int32_t gx = x - (faceX + 9), gy = y - (faceY + 20);
+        SPR_Draw(SNASYS_GetSprite(kMarkGroup, kGaugeFrame), gx, gy);
+        UI_DrawLeftGauge(gx + 1, gy + 1, 16, 2, ch->nLife, CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE), COLOR_nValue[4]);
+        const CHARSTATE* bond = nullptr;
+        if (ch->nKind == CHAR_KIND_MONSTER) {
+            bond = CHAR_FindCharState(ch, kStatusSummoned);
+            if (bond == nullptr) bond = CHAR_FindCharState(ch, kStatusControlled);
+        }
+        if (bond != nullptr) {
+            UI_DrawLeftGauge(gx + 1, gy + 4, 16, 2, bond->nDuration - bond->nElapsed, bond->nDuration, COLOR_nValue[6]);
+        } else {
+            UI_DrawLeftGauge(gx + 1, gy + 4, 16, 2, ch->nMana, CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA), COLOR_nValue[5]);
+        }
+        if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 8, gy - 1);
+    }
+    // 9. The quest marker over an NPC.
+    if (ch->nKind == CHAR_KIND_NPC && GAMESTATE_nState != 13) {
+        static const int32_t kMarker[6] = {-1, -1, 1548, 1546, 1556, 1547};
+        const int32_t state = CHAR_GetInfoState(ch);
+        const int32_t animation = state >= 0 && state < 6 ? kMarker[state] : -1;
+        const int32_t count = SNASYS_GetFrameSize(kEffectGroup, animation);
+        if (count > 0) {
+            SNASYS_DrawAnimationEx(kEffectGroup, animation, static_cast<int32_t>(g_nGlobalFrame % count), x - faceX,
+                                   y - (faceY + 20), 0);
+        }
+    }
+    // 10. The character's own effects, each advanced by a frame and dropped when played out.
+    EFFECT* previous = nullptr;
+    for (EFFECT* e = ch->pEffectList; e != nullptr;) {
+        const EffectArt art = EffectOf(e->nID);
+        SNASYS_DrawAnimationEx(e->nGroup, e->nAnimation, e->nFrame, x, EffectY(art.face, y, faceY), e->nFlags & 1);
+        e->nFrame = static_cast<uint8_t>(e->nFrame + 1);
+        const int32_t count = e->nAnimation >= 0 ? SNASYS_GetFrameSize(e->nGroup, e->nAnimation) : 0;
+        if (count <= 0 || e->nFrame >= count) {
+            e = EFFECTLIST_RemoveNode(&ch->pEffectList, previous, e);
+        } else {
+            previous = e;
+            e = e->pNext;
+        }
+    }
+    // 11. Buffs: the loop effect once the start effect has played.
+    for (const BUFF* b = ch->pBuffList; b != nullptr; b = b->pNext) {
+        const uint8_t* row = Row(EXCELDATA_BUFFDATABASE, b->nID, kBuffRow);
+        if (row == nullptr) continue;
+        const EffectArt start = EffectOf(MEM_ReadInt8(row + 6));
+        if (b->nElapsed <= (start.count > 0 ? start.count : 0)) continue;
+        DrawLoopEffect(MEM_ReadInt8(row + 7), b->nElapsed, x, y, faceY);
+    }
+    // 12. Statuses.
+    for (const CHARSTATE* st = ch->pStateList; st != nullptr; st = st->pNext) {
+        const uint8_t* row = Row(EXCELDATA_CHARACTERSTATEBASE, st->nID, kStateRow);
+        if (row == nullptr || st->nElapsed < 0) continue;
+        DrawLoopEffect(MEM_ReadInt8(row), st->nElapsed, x, y, faceY);
+    }
+}
+
+void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame) {
+    if (ch == nullptr) return;
+    const int32_t count = SNASYS_GetFrameSize(kEffectGroup, kReviveAnimation);
+    if (frame < 0 || frame >= count) {
+        CHAR_Draw(ch, x, y);
+        return;
+    }
+    if (frame < 30) {
+        SNASYS_DrawAnimationEx(kEffectGroup, kReviveAnimation, frame, x, y, 0);
+        GRP_SetGamma(frame * 10 < 100 ? frame * 10 : 100);
+        CHAR_DrawEx(ch, x, y - frame / 2 + 6, UTIL_DIR_DOWN, kLyingDefine, 0);
+        GRP_RemoveColorTone();
+        return;
+    }
+    CHAR_Draw(ch, x, y);
+    SNASYS_DrawAnimationEx(kEffectGroup, kReviveAnimation, frame, x, y, 0);
+}
+
+void CHAR_DrawAction(CHARACTER* ch, int32_t x, int32_t y, int32_t act) {
+    if (ch == nullptr) return;
+    const ACT* a = KnownAction(ch, act);
+    if (a == nullptr || a->nAniDefine < 0 || a->nFrameCount <= 0) return;
+    CHAR_DrawEx(ch, x, y, UTIL_DIR_DOWN, a->nAniDefine, static_cast<int32_t>(g_nGlobalFrame % a->nFrameCount));
+}
+
+void CHAR_DrawStand(CHARACTER* ch, int32_t x, int32_t y) { CHAR_DrawAction(ch, x, y, kActStand); }
+
+int32_t CHAR_GetAnimationFrame(CHARACTER* ch) {
+    if (ch == nullptr || ch->pAction == nullptr) return -1;
+    if (ch->bFrameChanged == 0) return ch->nShowFrame;
+    const ACT* act = ch->pAction;
+    int32_t n = ch->nFrame;
+    const int32_t count = act->nFrameCount;
+    int32_t length = count;
+    if (CHAR_IsDefaultAttack(ch, act)) {
+        const int32_t limit = CHAR_GetAttr(ch, CHAR_ATTR_ATTACK_FRAME);
+        int32_t hit = count;
+        if (const uint8_t* define = DefineRow(act->nAniDefine); define != nullptr) {
+            const uint8_t* active = Row(EXCELDATA_ACTIVEANIMATIONBASE, MEM_ReadInt16(define + 8), kActiveRow);
+            if (active != nullptr) hit = MEM_ReadInt8(active) + 1;
+        }
+        const int32_t speed = CHAR_GetAttr(ch, CHAR_ATTR_ATTACK_SPEED);
+        int32_t skip = speed == 1000 ? 0 : limit * speed / 1000;
+        if (limit - skip < hit) skip = limit - hit;
+        length = limit - skip;
+    } else {
+        if (IsSkillAct(act->nID)) length = count + 5;
+        if (act->nID == kActMultiShot && n > 9 && n <= (CHAR_GetAttr(ch, kAttrHits) - 1) * 2 + 9) n = (n % 2 != 0) ? 9 : 8;
+    }
+    if (n >= length) return -1;
+    ch->nShowFrame = static_cast<int8_t>(n >= count ? count - 1 : n);
+    ch->bFrameChanged = 0;
+    return ch->nShowFrame;
+}
+
+uint32_t CHAR_GetTargetColor(const CHARACTER* viewer, const CHARACTER* target) {
+    if (viewer == nullptr || target == nullptr || GRP_procGetPixelFromRGB == nullptr) return 0;
+    const int32_t d = static_cast<int32_t>(target->nLevel) - static_cast<int32_t>(viewer->nLevel);
+    if (d >= 8) return GRP_procGetPixelFromRGB(168, 0, 255);
+    if (d >= 5) return GRP_procGetPixelFromRGB(255, 0, 0);
+    if (d >= 2) return GRP_procGetPixelFromRGB(255, 198, 0);
+    if (d >= -1) return GRP_procGetPixelFromRGB(255, 255, 255);
+    if (d >= -4) return GRP_procGetPixelFromRGB(0, 255, 102);
+    if (d >= -7) return GRP_procGetPixelFromRGB(0, 168, 255);
+    return GRP_procGetPixelFromRGB(128, 128, 128);
+}
+
+void CHAR_SetInfoState(CHARACTER* ch, int32_t state) {
+    if (ch != nullptr && state > ch->nInfoState) ch->nInfoState = static_cast<uint8_t>(state);
+}
+
+void CHAR_UpdateInfoState(CHARACTER* npc) {
+    if (npc == nullptr) return;
+    npc->nInfoState = 1;
+    if (npc->nKind != CHAR_KIND_NPC) return;
+    for (int32_t q = 0; q < QUESTINFOBASE_nRecordCount; ++q) {
+        if (QUESTSYSTEM_pState != nullptr && QUESTSYSTEM_pState[q] == 3) continue;
+        const int32_t state = CHARSYSTEM_GetInfoStateFromQuest(npc->nDataID, q);
+        CHAR_SetInfoState(npc, state);
+        if (state == 5) return;
+    }
+    bool deliver = EVTSYSTEM_GetTalkEvent(npc->nDataID) >= 0;
+    for (int32_t i = 0; !deliver && i < QUESTSYSTEM_nCount; ++i) {
+        deliver = QUESTSYSTEM_GetUseItemCompleteIndex(i, npc->nDataID) != -1;
+    }
+    if (deliver) CHAR_SetInfoState(npc, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Acts. Least form until the act set-up lands: learning and looking up acts, their animations,
+// the default attack without the bosses' own and the double attack, and starting an act
+// without its follow-up, double attack and costs.
+
+ACT* CHAR_FindAction(CHARACTER* ch, int32_t id) {
+    if (ch == nullptr) return nullptr;
+    if (ACT* act = KnownAction(ch, id); act != nullptr) return act;
+    if ((id == kActBow || id == kActFlinch) && CHAR_LearnAction(ch, id, 1)) return KnownAction(ch, id);
+    return nullptr;
+}
+
+bool CHAR_LearnAction(CHARACTER* ch, int32_t id, int32_t level) {
+    if (ch == nullptr || ActRow(id) == nullptr) return false;
+    if (ACT* act = KnownAction(ch, id); act != nullptr) {
+        act->nLevel = static_cast<uint8_t>(level);
+    } else if (CHAR_LearnActionDirect(ch, id, level) == nullptr) {
+        return false;
+    }
+    CHAR_InitializeFromSkill(ch, id);
+    return true;
+}
+
+bool CHAR_UpdateActionInfo(CHARACTER* ch, ACT* act) {
+    if (ch == nullptr || act == nullptr) return false;
+    const int32_t define = CHAR_FindAnimationDefine(ch, act->nID);
+    const uint8_t* row = DefineRow(define);
+    if (row == nullptr) return false;
+    const int32_t count =
+        SNASYS_GetFrameSize(static_cast<int32_t>(MEM_ReadUint8(row + 5)), static_cast<int32_t>(MEM_ReadUint16(row + 6)));
+    if (count <= 0) return false;
+    act->nAniDefine = static_cast<int16_t>(define);
+    act->nFrameCount = static_cast<int8_t>(count > 127 ? 127 : count);
+    return true;
+}
+
+void CHAR_UpdateActionInfoAll(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    for (ACT* act = ch->pActList; act != nullptr; act = act->pNext) CHAR_UpdateActionInfo(ch, act);
+}
+
+ACT* CHAR_GetDefaultAttack(const CHARACTER* ch) { return ch == nullptr ? nullptr : ch->pDefaultAttack; }
+
+bool CHAR_IsDefaultAttack(const CHARACTER* ch, const ACT* act) {
+    if (ch == nullptr || act == nullptr) return false;
+    return act == ch->pDefaultAttack || act->nID == kActDoubleAttack;
+}
+
+bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
+    if (ch == nullptr) return false;
+    const int32_t display = CHAR_GetDisplayType(ch);
+    if (display == CHAR_DISPLAY_ANIMATION || display == CHAR_DISPLAY_COSTUME) {
+        ch->pDefaultAttack = nullptr;
+        return false;
+    }
+    int32_t weaponClass = -1;
+    bool fromCostume = false;
+    if (const ITEM* weapon = ch->pEquip[6]; weapon != nullptr) {
+        weaponClass = ITEMDATABASE_GetClass(ItemID(weapon));
+    } else if (display == CHAR_DISPLAY_HERO) {
+        const uint8_t* row = Row(EXCELDATA_CHARACTERCOSTUMEBASE, CHAR_GetDisplayInfo(ch), kCostumeRow);
+        const int32_t fallback = row != nullptr ? MEM_ReadInt16(row + 6) : -1;
+        if (fallback >= 0) {
+            weaponClass = ITEMDATABASE_GetClass(fallback);
+            fromCostume = true;
+        }
+    }
+    int32_t id = kActMelee;
+    if (weaponClass >= 0 && (ITEMCLASSBASE_GetFlag(weaponClass) & 2) != 0) {
+        if (weaponClass == 9 || weaponClass == 10) {
+            if (KnownAction(ch, 87) != nullptr) {
+                id = 8;
+            } else if (KnownAction(ch, 103) != nullptr || fromCostume) {
+                id = 9;
+            }
+        } else if (weaponClass == 11) {
+            id = 6;
+        } else if (weaponClass == 12) {
+            id = 7;
+        }
+    }
+    if (ch->pDefaultAttack == nullptr) {
+        if (KnownAction(ch, id) == nullptr && !CHAR_LearnAction(ch, id, 1)) return false;
+        ch->pDefaultAttack = KnownAction(ch, id);
+    } else if (ch->pDefaultAttack->nID != id) {
+        ch->pDefaultAttack->nID = static_cast<uint16_t>(id);
+        CHAR_UpdateActionInfo(ch, ch->pDefaultAttack);
+    }
+    return true;
+}
+
+void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr || act == nullptr || act->nAniDefine < 0) return;
+    if (act->nID == kActWalk && CHAR_IsNoMove(ch)) return;
+    if (act->nID != kActWalk && ch->pAction != nullptr && ch->pAction->nID == kActWalk) {
+        CHAR_RemovePath(ch);
+        if (ch->x % 8 != 0 || ch->y % 8 != 0) {
+            ch->bAlignGrid = 1;
+            return;
+        }
+    }
+    ch->pAction = act;
+    ch->nFrame = 0;
+    ch->bFrameChanged = 1;
+    ch->nHitCount = 0;
+    ch->pTarget = target;
+    ch->bHoldFrame = 1;
+}
+
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
-    host::trace("CHAR_SetActionID", ch != nullptr, id, target != nullptr);
+    if (ch == nullptr) return;
+    CHAR_SetAction(ch, CHAR_FindAction(ch, id), target);
+}
+
+void CHAR_SetFrameNum(CHARACTER* ch, int32_t n) {
+    if (ch == nullptr) return;
+    ch->nFrame = static_cast<int8_t>(n);
+    ch->bFrameChanged = 1;
+}
+
+void CHAR_SetDirection(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* row = MonsterRow(ch);
+        if (row != nullptr && (MEM_ReadUint8(row + 27) & 0x02u) != 0) return;
+    }
+    ch->nDir = static_cast<int8_t>(direction);
+}
+
+bool CHAR_IsNoMove(CHARACTER* ch) {
+    if (ch == nullptr || ch->nSituation != CHAR_SITUATION_ACTIVE) return true;
+    if (ch->nKind == CHAR_KIND_MONSTER) {
+        const uint8_t* row = MonsterRow(ch);
+        if (row != nullptr && (MEM_ReadUint8(row + 27) & 0x02u) != 0) return true;
+    }
+    if (CHAR_GetAttr(ch, CHAR_ATTR_MOVE_SPEED) < 1) return true;
+    return (ch->nStateMask & 0x8800Du) != 0;
+}
+
+void CHAR_RemovePath(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    PATHPOOL_FreeList(ch->pPathList);
+    ch->pPathList = nullptr;
+}
+
+// Least form until starting acts and skills land: the skill is not put on the quick-slot bar of
+// the active player beyond what the bar's own least form keeps.
+ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level) {
+    if (ch == nullptr) return nullptr;
+    ACT* act = ACTPOOL_Allocate();
+    if (act == nullptr) return nullptr;
+    act->nID = static_cast<uint16_t>(id);
+    act->nLevel = static_cast<uint8_t>(level);
+    if (!CHAR_AddAction(ch, act)) {
+        ACTPOOL_Free(act);
+        return nullptr;
+    }
+    CHAR_InitializeFromSkill(ch, id);
+    return act;
+}
+
+bool CHAR_AddAction(CHARACTER* ch, ACT* act) {
+    if (ch == nullptr || act == nullptr) return false;
+    const uint8_t* row = ActRow(act->nID);
+    const uint32_t flags = row != nullptr ? MEM_ReadUint8(row + 10) : 0;
+    if ((flags & 2u) == 0) CHAR_UpdateActionInfo(ch, act);
+    ACTPOOL_AddTail(&ch->pActList, act);
+    if ((flags & 1u) != 0 && (flags & 2u) == 0) CHAR_AddShortcut(ch, 1, act->nID);
+    return true;
+}
+
+bool CHAR_AddShortcut(CHARACTER* ch, int32_t type, int32_t id) {
+    if (ch == nullptr) return false;
+    if (ch == PLAYER_pActivePlayer) return PLAYER_AddShortcut(ch, type, id) != 0;
+    for (int32_t i = 0; i < CHAR_SHORTCUT_COUNT; ++i) {
+        if (ch->pShortcutType[i] != 0) continue;
+        ch->pShortcutType[i] = static_cast<uint8_t>(type);
+        ch->pShortcutID[i] = static_cast<uint16_t>(id);
+        return true;
+    }
+    return false;
+}
+
+void CHAR_SetSkillOpenOn(CHARACTER* ch, int32_t slot) {
+    if (ch == nullptr || slot < 0 || slot > 15) return;
+    ch->nSkillOpen = static_cast<uint16_t>(ch->nSkillOpen | (1u << slot));
+}
+
+void CHAR_SetSkillOpenOff(CHARACTER* ch, int32_t slot) {
+    if (ch == nullptr || slot < 0 || slot > 15) return;
+    ch->nSkillOpen = static_cast<uint16_t>(ch->nSkillOpen & ~(1u << slot));
 }
 
 // Least form until the equipment rules land.
@@ -164,77 +1042,28 @@ void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
 }
 
 // Least form until the act set-up lands.
-bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
-    host::trace("CHAR_MakeDefaultAttack", ch != nullptr);
-    return false;
-}
-
-// Least form until the act set-up lands.
-void CHAR_UpdateActionInfoAll(CHARACTER* ch) { host::trace("CHAR_UpdateActionInfoAll", ch != nullptr); }
-
-// Least form until character drawing lands.
-void CHAR_UpdateCostumePartsIndex(CHARACTER* ch) { host::trace("CHAR_UpdateCostumePartsIndex", ch != nullptr); }
-
-// Least form until the act set-up lands.
 bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
     host::trace("CHAR_AddActEffect", owner != nullptr, bearer != nullptr, id);
     return false;
 }
 
-// Least form until the display helpers land.
-void CHAR_MakeDisplayInfo(CHARACTER* ch) {
+// ---------------------------------------------------------------------------------------------
+// Life, sides and targets
+
+// Least form until combat lands: no life threshold event.
+void CHAR_AddLife(CHARACTER* ch, int32_t delta) {
     if (ch == nullptr) return;
-    ch->nDisplayType = -1;
-    ch->nDisplayInfo = -1;
-    if (ch->nKind == CHAR_KIND_HERO) {
-        ch->nDisplayType = 4;
-        ch->nDisplayInfo = 0;
-    } else if (ch->nKind == CHAR_KIND_MONSTER || ch->nKind == CHAR_KIND_NPC) {
-        const bool monster = ch->nKind == CHAR_KIND_MONSTER;
-        const uint8_t* row = monster ? EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 25)
-                                     : EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 5);
-        if (row == nullptr) return;
-        ch->nDisplayType = static_cast<int8_t>(MEM_ReadInt8(row + (monster ? 23 : 3)));
-        ch->nDisplayInfo = static_cast<int16_t>(MEM_ReadUint8(row + (monster ? 24 : 4)));
-    }
+    const int64_t life = static_cast<int64_t>(ch->nLife) + delta;
+    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
+    ch->nLife = static_cast<int32_t>(life < 0 ? 0 : life > most ? most : life);
 }
 
-// Least form until character drawing lands.
-int32_t CHAR_GetDisplayType(CHARACTER* ch) {
-    if (ch == nullptr) return -1;
-    if (ch->nDisplayType == -2) CHAR_MakeDisplayInfo(ch);
-    return ch->nDisplayType;
+void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
+    if (ch == nullptr) return;
+    const int64_t mana = static_cast<int64_t>(ch->nMana) + delta;
+    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
+    ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
 }
-
-// Least form until character drawing lands.
-int32_t CHAR_GetDisplayInfo(CHARACTER* ch) {
-    if (ch == nullptr) return -1;
-    if (ch->nDisplayInfo == -2) CHAR_MakeDisplayInfo(ch);
-    return ch->nDisplayInfo;
-}
-
-// Least form until character drawing lands: a box standing on the foot point, in a colour of the
-// record's place in the pool, outlined in black.
-void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
-    if (ch == nullptr || GRP_procGetPixelFromRGB == nullptr) return;
-    static const uint8_t kColours[8][3] = {{230, 60, 60},  {60, 200, 80},  {70, 110, 230}, {240, 200, 40},
-                                           {200, 80, 220}, {60, 210, 220}, {250, 140, 40}, {240, 240, 240}};
-    const std::ptrdiff_t index = CHARSYSTEM_pPool != nullptr ? ch - CHARSYSTEM_pPool : 0;
-    const uint8_t* c = kColours[static_cast<size_t>(index >= 0 ? index : 0) % 8];
-    GRP_nColor = GRP_procGetPixelFromRGB(c[0], c[1], c[2]);
-    GRP_FillRect(x - 5, y - 13, 10, 14);
-    GRP_nColor = GRP_procGetPixelFromRGB(0, 0, 0);
-    GRP_DrawRect(x - 5, y - 13, 10, 14);
-}
-
-// Least form until character drawing lands.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
-
-// Least form until character drawing lands.
-void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
-
-// Least form until character drawing lands: every character casts a shadow.
-bool CHAR_IsDrawShadow(const CHARACTER* ch) { return ch != nullptr; }
 
 // Least form until the AI lands.
 bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
@@ -243,19 +1072,22 @@ bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
            (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
 }
 
-// Least form until combat resolution lands.
-void CHAR_AddLife(CHARACTER* ch, int32_t delta) {
-    if (ch == nullptr) return;
-    const int64_t life = int64_t{ch->nLife} + delta;
-    ch->nLife = static_cast<int32_t>(std::clamp<int64_t>(life, 0, std::max(CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE), 0)));
+// Least form until the path search lands: no target marker.
+void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target) {
+    if (ch != nullptr) ch->pTarget = target;
 }
 
-// Least form until combat resolution lands.
-void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
-    if (ch == nullptr) return;
-    const int64_t mana = int64_t{ch->nMana} + delta;
-    ch->nMana = static_cast<int32_t>(std::clamp<int64_t>(mana, 0, std::max(CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA), 0)));
+// Least form until the per-frame processing lands.
+void CHAR_Process(CHARACTER* ch) {
+    if (ch != nullptr) host::trace("CHAR_Process", ch->x, ch->y);
 }
+
+void CHAR_ProcessDying(CHARACTER* ch) {
+    if (ch != nullptr) host::trace("CHAR_ProcessDying", ch->x, ch->y);
+}
+
+// Least form until the per-frame processing lands: a dying character is drawn as it stood.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
 
 // Least form until combat resolution lands: the life lost and the hate.
 void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill) {
@@ -271,15 +1103,6 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     return false;
 }
 
-// Least form until character drawing lands.
-int32_t CHAR_GetPartyIndex(const CHARACTER* ch) {
-    if (ch == nullptr) return -1;
-    for (int32_t i = 0; i < 3; ++i) {
-        if (PARTY_pChar[i] == ch) return i;
-    }
-    return -1;
-}
-
 // Least form until per-frame processing lands: the undo of the buff's units.
 BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff) {
     CHAR_InitializeFromBuff(ch, buff, false);
@@ -293,14 +1116,6 @@ void CHAR_RemoveBuffAll(CHARACTER* ch) {
         CHAR_RemoveBuff(ch, ch->pBuffList);
         BUFFPOOL_Free(BUFFPOOL_PopHead(&ch->pBuffList));
     }
-}
-
-// Least form until the act set-up lands.
-ACT* CHAR_FindAction(CHARACTER* ch, int32_t id) {
-    for (ACT* act = ch != nullptr ? ch->pActList : nullptr; act != nullptr; act = act->pNext) {
-        if (act->nID == id) return act;
-    }
-    return nullptr;
 }
 
 // Least form until starting actions land: no act, or its cool-down.

@@ -124,56 +124,153 @@ void CHAR_SetShortcutType(CHARACTER* ch, int32_t i, int32_t type);
 void CHAR_SetShortcutID(CHARACTER* ch, int32_t i, int32_t id);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
-// The frame-buffer colour in which the character's name shows to the viewer, by their relation.
-uint32_t CHAR_GetTargetColor(const CHARACTER* viewer, const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
 void CHAR_SetName(CHARACTER* ch, const char* name);
 
-// Makes the learned act of the id the current act, aimed at target.
-void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
-// Stores the item in an equipment slot (0 to 7) and refreshes what it changes.
-void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item);
-// Rebuilds the default attack from the weapon; false when the character has none.
-bool CHAR_MakeDefaultAttack(CHARACTER* ch);
-// Looks up the animation of every learned act again.
-void CHAR_UpdateActionInfoAll(CHARACTER* ch);
-// Works the 20 costume parts out again from the display type and the equipment.
-void CHAR_UpdateCostumePartsIndex(CHARACTER* ch);
-// Attaches the visual effect of an EFFECTINFOBASE row from owner to bearer; false when none was added.
-bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
-// Sets the display type and information from the kind and its data row.
-void CHAR_MakeDisplayInfo(CHARACTER* ch);
-// The display type and information, worked out first while still -2.
+// ---- Display: types, costume parts, drawing ----
+
+// Display types.
+enum {
+    CHAR_DISPLAY_ANIMATION = 0,  // one looping animation of sprite group 7
+    CHAR_DISPLAY_COSTUME = 1,    // layered costume, every part the display info
+    CHAR_DISPLAY_PALETTE = 2,    // palette-swapped animation
+    CHAR_DISPLAY_MONSTER = 3,    // layered costume from a monster costume row
+    CHAR_DISPLAY_HERO = 4,       // layered costume from a costume row and the equipment
+    CHAR_DISPLAY_BOSS = 5,       // the boss drawer
+};
+
+// Animation type: 0 heroes, the monster's or NPC's row value, -1 otherwise.
+int32_t CHAR_GetAnimationType(const CHARACTER* ch);
+// Palette id of a monster or NPC; -1 for none.
+int32_t CHAR_GetPaletteID(const CHARACTER* ch);
+// Display type and display info, worked out on first use.
 int32_t CHAR_GetDisplayType(CHARACTER* ch);
 int32_t CHAR_GetDisplayInfo(CHARACTER* ch);
+// Works out the display type and info from the kind and the data tables.
+void CHAR_MakeDisplayInfo(CHARACTER* ch);
+// Works out and stores the index of each of the 20 costume parts (255: not drawn).
+void CHAR_UpdateCostumePartsIndex(CHARACTER* ch);
+// The index a costume part shows; -1 when the part is not drawn.
+int32_t CHAR_CalculateCostumePartsIndex(CHARACTER* ch, int32_t part);
+// The stored index of a part read signed (255 gives -1); -1 outside the 20 parts.
+int32_t CHAR_GetCostumePartsIndex(const CHARACTER* ch, int32_t part);
+// Shows or hides the helmet and works the parts out again.
+void CHAR_SetShowHelmet(CHARACTER* ch, bool show);
+// The first animation-define row of the character's type for an act id whose conditions hold; -1.
+int32_t CHAR_FindAnimationDefine(CHARACTER* ch, int32_t animation);
+// The character's area type: its animation type for display types other than 0, the row of the
+// area table for fixed objects, -1 for the default 16 x 16 box.
+void CHAR_SetAreaType(CHARACTER* ch);
+int32_t CHAR_GetAreaType(const CHARACTER* ch);
+// How far above the foot point the face is; false (and 0, 10) without an area type.
+bool CHAR_GetFaceOffset(CHARACTER* ch, int32_t* x, int32_t* y);
+// The defaults of a produced character: area type, action info, default attack, costume parts
+// and the stand act.
+void CHAR_SetDefaultInfo(CHARACTER* ch);
 
-// Draws the character on the map with its foot at the screen point (x, y).
+// Draws by display type at a screen point, with an animation-define row and frame.
+void CHAR_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame);
+// The full map drawing of a character whose foot is at the screen point.
 void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y);
-// A dying character, frame frames into its death.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
-// A character coming back to life, frame frames into it.
+// A character coming back to life, frame frames into the revival.
 void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
-// True when the map draws a shadow under the character.
+// The character facing down in the animation of a learned act (nothing when not learned).
+void CHAR_DrawAction(CHARACTER* ch, int32_t x, int32_t y, int32_t act);
+void CHAR_DrawStand(CHARACTER* ch, int32_t x, int32_t y);
+// The frame of the current act to show; -1 when the act has run out.
+int32_t CHAR_GetAnimationFrame(CHARACTER* ch);
+// Drawn half transparent.
+bool CHAR_IsAlpha(const CHARACTER* ch);
+// Place in the party, 0 to 2; -1 when not a member.
+int32_t CHAR_GetPartyIndex(const CHARACTER* ch);
+// False only for the bosses drawn without a shadow.
 bool CHAR_IsDrawShadow(const CHARACTER* ch);
-// True when a and b stand on opposed sides (the player's and the hostile one).
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
+// Colour tones of statuses, by global frame; each is removed with one tone pop.
+void CHAR_SetToxicFilter(uint32_t frame);
+void CHAR_SetBloodFilter(uint32_t frame);
+void CHAR_SetDestructionFilter(uint32_t frame);
+void CHAR_SetInternalDarknessFilter(uint32_t frame);
+void CHAR_RemoveBloodFilter();
+void CHAR_RemoveDestructionFilter();
+void CHAR_RemoveInternalDarknessFilter();
 
-// Life and mana change by an amount, clamped to 0 and the maximum (attributes 21 and 22).
+// Name colour of a target for a viewer, by level difference; 0 when either is null.
+uint32_t CHAR_GetTargetColor(const CHARACTER* viewer, const CHARACTER* target);
+// Works out the NPC marker from the quests, talk events and deliveries.
+void CHAR_UpdateInfoState(CHARACTER* npc);
+// Raises the NPC marker; never lowers it.
+void CHAR_SetInfoState(CHARACTER* ch, int32_t state);
+
+// ---- Acts ----
+
+// The learned act of the id (acts 4 and 5 are learned on first use); null when not learned.
+ACT* CHAR_FindAction(CHARACTER* ch, int32_t id);
+// Learns an act at a level, or sets the level of a known one; false for a bad id or a full pool.
+bool CHAR_LearnAction(CHARACTER* ch, int32_t id, int32_t level);
+// Finds the animation of a learned act and its frame count; false when it has none.
+bool CHAR_UpdateActionInfo(CHARACTER* ch, ACT* act);
+void CHAR_UpdateActionInfoAll(CHARACTER* ch);
+ACT* CHAR_GetDefaultAttack(const CHARACTER* ch);
+// True for the default attack node and any act 11.
+bool CHAR_IsDefaultAttack(const CHARACTER* ch, const ACT* act);
+// Chooses the default attack from the weapon; false when the character has none.
+bool CHAR_MakeDefaultAttack(CHARACTER* ch);
+// Makes an act the current act, aimed at target.
+void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target);
+// Makes the learned act of the id the current act, aimed at target.
+void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
+// Frame number n; the shown frame is worked out again.
+void CHAR_SetFrameNum(CHARACTER* ch, int32_t n);
+// Turns the character; fixed monsters keep their direction.
+void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
+// True when the character cannot move now.
+bool CHAR_IsNoMove(CHARACTER* ch);
+// Returns the path list to its pool.
+void CHAR_RemovePath(CHARACTER* ch);
+// A new learned act appended to the list; null when the pool is empty.
+ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level);
+// Appends a learned act (its action info set, a skill also on the quick-slot bar); false for null.
+bool CHAR_AddAction(CHARACTER* ch, ACT* act);
+// Puts a shortcut on the bar (active player) or into the first empty own slot; false when full.
+bool CHAR_AddShortcut(CHARACTER* ch, int32_t type, int32_t id);
+// Opens or closes a trainable skill slot (0 to 15).
+void CHAR_SetSkillOpenOn(CHARACTER* ch, int32_t slot);
+void CHAR_SetSkillOpenOff(CHARACTER* ch, int32_t slot);
+
+// ---- Attributes, stats, life ----
+
+// (The attribute cache, conditions, levels and stats: character/s_character_attr.h and
+// character/s_character_stat.h.)
+// Stores the item in an equipment slot (0 to 7) and refreshes what it changes.
+void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item);
+// Attaches the visual effect of an EFFECTINFOBASE row from owner to bearer; false when none was added.
+bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
+// Life and mana changed by an amount, kept within 0 and the maximum.
 void CHAR_AddLife(CHARACTER* ch, int32_t delta);
 void CHAR_AddMana(CHARACTER* ch, int32_t delta);
+// Only the player side against the hostile side counts as hostile.
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
+// What the current act aims at.
+void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
+
+// ---- Per-frame processing ----
+
+// One frame of an active character.
+void CHAR_Process(CHARACTER* ch);
+// One frame of the dying countdown.
+void CHAR_ProcessDying(CHARACTER* ch);
+// A dying character, frame frames into its death.
+void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+
 // Applies damage of a blow result from att to def with its side effects; nothing for 0 or less
 // or a def that takes no damage.
 void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill);
 // Starts an act on a target, walking into reach first; false when it cannot.
 bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
-// The character's party place 0 to 2; -1 when not a member or null.
-int32_t CHAR_GetPartyIndex(const CHARACTER* ch);
 // Undoes a buff's effects on ch (the node stays in the list); returns it.
 BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff);
 // Undoes and frees every buff, head first.
 void CHAR_RemoveBuffAll(CHARACTER* ch);
-// The learned act of the id, first in list order; null when none.
-ACT* CHAR_FindAction(CHARACTER* ch, int32_t id);
 // Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
 // sealed, 4 its condition fails, 5 no act.
 int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);

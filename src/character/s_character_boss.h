@@ -1,4 +1,4 @@
-// Bosses: the boss action groups.
+// Bosses: the boss action groups, skill lists and drawing.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +8,12 @@ struct CHARACTER;
 int32_t ACTGROUPSYS_Create();
 // Destroys the boss action groups.
 void ACTGROUPSYS_Destroy();
+// Gives a freshly produced monster the skill list of its skill type.
+void CHARBOSS_LearnAction(CHARACTER* ch, int32_t act, int32_t level);
+// Draws a character of display type 5 at a screen point.
+void CHARBOSS_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame);
+// The dark lines between a character under status 20 and its linked hero.
+void CHARBOSS_DrawInternalDarkness(CHARACTER* ch);
 // Overwrite a monster's computed sight: bosses and the map guards see further.
 void CHARBOSS_GetSight(const CHARACTER* ch, int32_t* sight);
 void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);

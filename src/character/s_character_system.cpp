@@ -2,18 +2,28 @@
 
 #include <cstring>
 
+#include "character/s_act.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_boss.h"
 #include "character/s_character_stat.h"
+#include "character/s_checktime.h"
+#include "character/s_hate.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_game.h"
+#include "engine/i_math.h"
 #include "engine/i_mem.h"
+#include "engine/i_sound.h"
+#include "engine/main.h"
 #include "frontend/s_save.h"
 #include "gamestate/state_game.h"
+#include "graphics/i_snasys.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
+#include "world/s_map.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
+#include "world/s_quest.h"
 
 CHARACTER* CHARSYSTEM_pPool;
 int8_t CHARSYSTEM_nHeroMercenarySlot;
@@ -21,6 +31,94 @@ char CHARSYSTEM_pHeroName[CHARSYSTEM_HERO_NAME_SIZE];
 
 namespace {
 bool Used(const CHARACTER& ch) { return ch.nSituation != CHAR_SITUATION_FREE; }
+
+constexpr int32_t kEventState = 13;      // the event sub-state
+constexpr int32_t kPlayState = 2;        // the play sub-state
+constexpr int32_t kTimedFrames = 11;     // frames of reappearing, vanishing and hiding
+constexpr int32_t kReviveAnimation = 1545;
+constexpr int32_t kViewMargin = 6;       // tiles processed beyond the visible window
+constexpr int32_t kSkillSlots = 16;
+constexpr uint32_t kSlowTick = 30;       // play frames between regeneration and aggro ticks, less one
+constexpr int32_t kNeverOffered = 297;   // a quest no NPC offers with a marker
+
+// Row sizes of the tables read here.
+constexpr int32_t kClassRow = 15, kAbilityRow = 6, kPortraitRow = 4, kMonsterRow = 37, kNPCRow = 9, kActRow = 23,
+                  kTrainRow = 9, kQuestRow = 8, kMapRow = 6;
+
+// Creates an item of the data id and puts it on in a slot; an item for a slot outside the eight
+// equipment slots goes back to the pool.
+void EquipNewItem(CHARACTER* ch, int32_t id, int32_t slot) {
+    ITEM* item = ITEMSYSTEM_CreateItem(static_cast<uint16_t>(id));
+    if (item == nullptr) return;
+    if (slot < 0 || slot >= CHAR_EQUIP_COUNT) {
+        ITEMPOOL_Free(item);
+        return;
+    }
+    CHAR_SetEquipItem(ch, slot, item);
+}
+
+void ProduceHero(CHARACTER* ch, int32_t charClass) {
+    ch->nClass = static_cast<int8_t>(charClass);
+    ch->nDataID = 0;
+    ch->nLevel = 1;
+    CHAR_LearnAction(ch, 0, 1);
+    CHAR_LearnAction(ch, 1, 1);
+    ch->nSkillOpen = 0xFFFF;
+    ch->nSide = CHAR_SIDE_PLAYER;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_CHARCLASSBASE, charClass, kClassRow);
+    if (row == nullptr) return;
+    for (int32_t i = 0; i < CHAR_STAT_COUNT; ++i) {
+        CHAR_SetStatBase(ch, i, ch->pStatBase[i] + static_cast<int32_t>(MEM_ReadUint8(row + 4 + i)));
+    }
+    CHAR_LearnAction(ch, static_cast<int32_t>(MEM_ReadUint8(row + 14)), 1);
+    const int32_t weapon = static_cast<int32_t>(MEM_ReadUint16(row + 12));
+    EquipNewItem(ch, weapon, ITEMCLASSBASE_GetSlot(ITEMDATABASE_GetClass(weapon)));
+}
+
+void ProduceMonster(CHARACTER* ch, int32_t id) {
+    ch->nClass = 0;
+    ch->nDataID = static_cast<uint16_t>(id);
+    ch->nLevel = static_cast<uint8_t>(CHARSYSTEM_GetMonsterLevel(id, MAP_nID));
+    CHAR_LearnAction(ch, 0, 1);
+    if (CHAR_GetDisplayType(ch) != CHAR_DISPLAY_ANIMATION) CHAR_LearnAction(ch, 1, 1);
+    CHARBOSS_LearnAction(ch, 0, 1);
+    ch->nSide = CHAR_SIDE_HOSTILE;
+}
+
+void ProduceNPC(CHARACTER* ch, int32_t id) {
+    ch->nClass = 2;
+    ch->nDataID = static_cast<uint16_t>(id);
+    ch->nLevel = 1;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, id, kNPCRow);
+    const int32_t display = row != nullptr ? MEM_ReadInt8(row + 3) : -1;
+    if (display == CHAR_DISPLAY_COSTUME) {
+        for (int32_t act : {0, 13, 12}) CHAR_LearnAction(ch, act, 1);
+    } else if (display >= CHAR_DISPLAY_PALETTE && display <= CHAR_DISPLAY_HERO) {
+        for (int32_t act : {0, 1}) CHAR_LearnAction(ch, act, 1);
+    }
+    CHARSYSTEM_ApplyNPCInfo(ch);
+    ch->nSide = CHAR_SIDE_NEUTRAL;
+}
+
+// The situations that count frames before they move on.
+void CountSituation(CHARACTER* ch) {
+    ch->nSituationFrame = static_cast<uint8_t>(ch->nSituationFrame + 1);
+    switch (ch->nSituation) {
+    case CHAR_SITUATION_REAPPEARING:
+        if (ch->nSituationFrame >= kTimedFrames) CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
+        break;
+    case CHAR_SITUATION_VANISHING:
+        if (ch->nSituationFrame >= kTimedFrames) CHARSYSTEM_Remove(ch);
+        break;
+    case CHAR_SITUATION_HIDING:
+        if (ch->nSituationFrame >= kTimedFrames) CHAR_SetSituation(ch, CHAR_SITUATION_HIDDEN);
+        break;
+    case CHAR_SITUATION_REVIVING:
+        if (ch->nSituationFrame >= SNASYS_GetFrameSize(1, kReviveAnimation)) CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
+        break;
+    default: break;
+    }
+}
 }  // namespace
 
 void CHARSYSTEM_Create() {
@@ -105,38 +203,6 @@ CHARACTER* CHARSYSTEM_FindAsMercenarySlot(int32_t slot) {
     return nullptr;
 }
 
-// Least form until character production lands: a record of the kind and id; a hero gets its
-// class's base stats and starting weapon; life and mana start full.
-CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id) {
-    host::trace("CHARSYSTEM_Produce", kind, id);
-    CHARACTER* ch = CHARSYSTEM_Allocate();
-    if (ch == nullptr) return nullptr;
-    ch->nKind = static_cast<int8_t>(kind);
-    if (kind == CHAR_KIND_HERO) {
-        ch->nClass = static_cast<int8_t>(id);
-        ch->nSide = CHAR_SIDE_PLAYER;
-        const uint8_t* cls = EXCELDATA_GetRowSized(EXCELDATA_CHARCLASSBASE, id, 14);
-        if (cls != nullptr) {
-            for (int32_t stat = 0; stat < CHAR_STAT_COUNT; ++stat) {
-                CHAR_SetStatBase(ch, stat, CHAR_GetStatBase(ch, stat) + static_cast<int32_t>(MEM_ReadUint8(cls + 4 + stat)));
-            }
-            ITEM* weapon = ITEMSYSTEM_CreateItem(MEM_ReadUint16(cls + 12));
-            if (weapon != nullptr) {
-                CHAR_SetEquipItem(ch, ITEMCLASSBASE_GetSlot(ITEMDATABASE_GetClass(static_cast<int32_t>(ITEM_GetItemData(weapon)))),
-                                  weapon);
-            }
-        }
-    } else {
-        ch->nDataID = static_cast<uint16_t>(id);
-        ch->nClass = kind == CHAR_KIND_NPC ? 2 : 0;
-        ch->nSide = kind == CHAR_KIND_MONSTER ? CHAR_SIDE_HOSTILE : CHAR_SIDE_NEUTRAL;
-    }
-    ch->nLife = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
-    ch->nMana = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
-    if (GAMESTATE_nState == 13) ch->nControl = CHAR_CONTROL_EVENT;
-    return ch;
-}
-
 // Least form until deaths and clean-up land: non-mercenaries freed, hired mercenaries outside
 // the party parked, party members kept.
 void CHARSYSTEM_RemoveMap() {
@@ -153,7 +219,229 @@ void CHARSYSTEM_RemoveMap() {
     }
 }
 
-// Least form until character production lands.
-void CHARSYSTEM_ForgetMeAsTarget(CHARACTER* ch, bool onlyHostile) {
-    host::trace("CHARSYSTEM_ForgetMeAsTarget", ch != nullptr, onlyHostile);
+CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id) {
+    CHARACTER* ch = CHARSYSTEM_Allocate();
+    if (ch == nullptr) return nullptr;
+    ch->nKind = static_cast<int8_t>(kind);
+    switch (kind) {
+    case CHAR_KIND_HERO: ProduceHero(ch, id); break;
+    case CHAR_KIND_MONSTER: ProduceMonster(ch, id); break;
+    case CHAR_KIND_NPC: ProduceNPC(ch, id); break;
+    default: break;
+    }
+    CHAR_SetDefaultInfo(ch);
+    ch->nLife = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
+    ch->nMana = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
+    if (GAMESTATE_nState == kEventState) ch->nControl = CHAR_CONTROL_EVENT;
+    return ch;
 }
+
+int32_t CHARSYSTEM_GetMonsterLevel(int32_t monster, int32_t map) {
+    if ((map == 206 || (monster >= 383 && monster <= 385)) && PLAYER_pMainPlayer != nullptr) {
+        return PLAYER_pMainPlayer->nLevel;
+    }
+    if (monster >= 257 && monster <= 259) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MAPINFOBASE, map, kMapRow);
+        return row != nullptr ? static_cast<int32_t>(MEM_ReadUint8(row + 5)) : 1;
+    }
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, monster, kMonsterRow);
+    return row != nullptr ? static_cast<int32_t>(MEM_ReadUint8(row + 2)) : 1;
+}
+
+bool CHARSYSTEM_ApplyNPCInfo(CHARACTER* npc) {
+    if (npc == nullptr || npc->nKind != CHAR_KIND_NPC) return false;
+    int32_t level = 1;
+    bool learned = false;
+    for (int32_t r = 0;; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCABILITYBASE, r, kAbilityRow);
+        if (row == nullptr) break;
+        if (static_cast<int32_t>(MEM_ReadUint16(row)) != npc->nDataID) continue;
+        const int32_t param = static_cast<int32_t>(MEM_ReadUint8(row + 3));
+        const int32_t value = static_cast<int32_t>(MEM_ReadUint16(row + 4));
+        switch (MEM_ReadUint8(row + 2)) {
+        case 0:
+            npc->nClass = static_cast<int8_t>(param);
+            level = value;
+            break;
+        case 1:
+            // Only the six stats take a bonus.
+            if (param < CHAR_STAT_COUNT) CHAR_SetStatBase(npc, param, npc->pStatBase[param] + value);
+            break;
+        case 2: EquipNewItem(npc, value, param); break;
+        case 3: {
+            const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, param, kActRow);
+            const int32_t train = act != nullptr ? MEM_ReadInt8(act + 22) : -1;
+            if (train == -1) break;
+            const uint8_t* trainRow = EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, train, kTrainRow);
+            if (trainRow != nullptr) CHAR_SetSkillOpenOn(npc, static_cast<int32_t>(MEM_ReadUint8(trainRow + 8)));
+            if (value > 0 && CHAR_LearnAction(npc, param, value)) learned = true;
+            break;
+        }
+        default: break;
+        }
+    }
+    CHAR_SetLevel(npc, level);
+    if (learned) CHAR_MakeDefaultAttack(npc);
+    return true;
+}
+
+void CHARSYSTEM_Process() {
+    for (int32_t i = 0; i < 6; ++i) {
+        const int32_t slot = (PLAYER_nShortcutIndex + i) % PLAYER_SHORTCUT_COUNT;
+        if (PLAYER_ShortcutBar[slot].nType != 0) SHORTCUT_ResetState(&PLAYER_ShortcutBar[slot]);
+    }
+    int32_t left = 0, top = 0, right = static_cast<int32_t>(MAP_nW) * 16 - 1, bottom = static_cast<int32_t>(MAP_nH) * 16 - 1;
+    if (GAMESTATE_nState == kPlayState) {
+        left = (MAP_nDisplayBTX - kViewMargin > 0 ? MAP_nDisplayBTX - kViewMargin : 0) * 16;
+        top = (MAP_nDisplayBTY - kViewMargin > 0 ? MAP_nDisplayBTY - kViewMargin : 0) * 16;
+        const int32_t w = static_cast<int32_t>(MAP_nW), h = static_cast<int32_t>(MAP_nH);
+        right = (MAP_nDisplayETX + kViewMargin < w ? MAP_nDisplayETX + kViewMargin : w) * 16;
+        bottom = (MAP_nDisplayETY + kViewMargin < h ? MAP_nDisplayETY + kViewMargin : h) * 16;
+    }
+    for (int32_t i = 0; CHARSYSTEM_pPool != nullptr && i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        switch (ch->nSituation) {
+        case CHAR_SITUATION_ACTIVE:
+            if (ch->x >= left && ch->x <= right && ch->y >= top && ch->y <= bottom) CHAR_Process(ch);
+            break;
+        case CHAR_SITUATION_DYING: CHAR_ProcessDying(ch); break;
+        case CHAR_SITUATION_REAPPEARING:
+        case CHAR_SITUATION_VANISHING:
+        case CHAR_SITUATION_HIDING:
+        case CHAR_SITUATION_REVIVING: CountSituation(ch); break;
+        default: break;
+        }
+    }
+    if (CHECKTIME_nLifeTick < g_nGlobalCoolTimeCount) {
+        CHARSYSTEM_ProcessAttributeRegen();
+        CHECKTIME_nLifeTick = g_nGlobalCoolTimeCount + kSlowTick;
+        HATESYSTEM_Process();
+    }
+    PLAYER_ProcessHate();
+    SOUNDSYSTEM_PlayReserved();
+}
+
+void CHARSYSTEM_ProcessAttributeRegen() {
+    if (CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        if (ch->nSituation != CHAR_SITUATION_ACTIVE) continue;
+        CHAR_AddLife(ch, CHAR_GetAttr(ch, 23));
+        CHAR_AddMana(ch, CHAR_GetAttr(ch, 24));
+    }
+}
+
+void CHARSYSTEM_Remove(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    CHARSYSTEM_ForgetMe(ch);
+    if (ch->nMercenarySlot >= 0 && ch->nMercenarySlot != MERCENARYSYSTEM_nSlotCount) {
+        CHAR_SetSituation(ch, CHAR_SITUATION_PARKED);
+    } else {
+        CHARSYSTEM_Free(ch);
+    }
+}
+
+void CHARSYSTEM_RemoveByID(int32_t kind, int32_t id) {
+    if (CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        if (Used(*ch) && ch->nKind == kind && ch->nDataID == id) CHARSYSTEM_Remove(ch);
+    }
+}
+
+CHARACTER* CHARSYSTEM_Change(CHARACTER* old, int32_t kind, int32_t id) {
+    if (old == nullptr) return nullptr;
+    CHARACTER* ch = CHARSYSTEM_Produce(kind, id);
+    if (ch == nullptr) return nullptr;
+    ch->x = old->x;
+    ch->y = old->y;
+    CHARSYSTEM_Remove(old);
+    CHAR_UpdateInfoState(ch);
+    return ch;
+}
+
+void CHARSYSTEM_ForgetMe(CHARACTER* ch) {
+    HATESYSTEM_RemoveCharacter(ch);
+    CHARSYSTEM_ForgetMeAsTarget(ch, false);
+}
+
+void CHARSYSTEM_ForgetMeAsTarget(CHARACTER* ch, bool onlyHostile) {
+    if (ch == nullptr) return;
+    if (PLAYER_pNearNPC == ch) PLAYER_pNearNPC = nullptr;
+    if (PLAYER_pGazeTarget == ch && (!onlyHostile || CHAR_IsHostile(ch, PLAYER_pMainPlayer))) PLAYER_pGazeTarget = nullptr;
+    if (CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* r = &CHARSYSTEM_pPool[i];
+        if (r == ch || !Used(*r)) continue;
+        if (onlyHostile && !CHAR_IsHostile(r, ch)) continue;
+        if (r->pTarget == ch) {
+            CHAR_SetTarget(r, nullptr);
+            if ((r->nFlags & 4u) != 0 && PARTY_IsMember(r)) r->nFlags = static_cast<uint8_t>(r->nFlags & ~4u);
+        }
+        if (r->pNextTarget == ch) {
+            r->pNextAction = CHAR_FindAction(r, 0);
+            r->pNextTarget = nullptr;
+        }
+    }
+}
+
+void CHARSYSTEM_ResetInfoState() {
+    if (GAMESTATE_nState == kEventState || CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        if (ch->nSituation == CHAR_SITUATION_ACTIVE && ch->nKind == CHAR_KIND_NPC) ch->nInfoState = 0;
+    }
+}
+
+int32_t CHAR_GetInfoState(CHARACTER* ch) {
+    if (ch == nullptr) return 0;
+    if (ch->nInfoState == 0) CHAR_UpdateInfoState(ch);
+    return ch->nInfoState;
+}
+
+int32_t CHARSYSTEM_GetInfoStateFromQuest(int32_t npc, int32_t quest) {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, quest, kQuestRow);
+    if (row == nullptr) return CHAR_INFO_NONE;
+    const int32_t state = QUESTSYSTEM_pState != nullptr ? QUESTSYSTEM_pState[quest] : 0;
+    const int32_t giver = MEM_ReadInt16(row + 4), reporter = MEM_ReadInt16(row + 6);
+    switch (state) {
+    case 0:
+        if (giver == npc && quest != kNeverOffered && QUESTSYSTEM_IsReadyToBegin(quest)) return CHAR_INFO_QUEST_OPEN;
+        break;
+    case 1:
+        if (reporter == npc) return CHAR_INFO_QUEST_BUSY;
+        break;
+    case 2:
+        if (reporter == npc) return CHAR_INFO_QUEST_DONE;
+        break;
+    default: break;
+    }
+    return CHAR_INFO_NONE;
+}
+
+int32_t CHARSYSTEM_FindPortrait(int32_t kind, int32_t id) {
+    for (int32_t r = 0;; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_PORTRAITBASE, r, kPortraitRow);
+        if (row == nullptr) return -1;
+        if (static_cast<int32_t>(MEM_ReadUint8(row)) == kind && static_cast<int32_t>(MEM_ReadUint16(row + 1)) == id) return r;
+    }
+}
+
+void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    const int32_t step = 100 / MATH_GetRandom(2, 10) + 1;
+    int32_t threshold = step;
+    for (int32_t slot = 0; slot < kSkillSlots; ++slot) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, ACTSYSTEM_FindTrainID(ch->nClass, slot), kTrainRow);
+        if (row == nullptr || MEM_ReadUint8(row + 6) == 0) continue;
+        if (MATH_GetRandom(1, 99) < threshold) {
+            CHAR_SetSkillOpenOn(ch, slot);
+            threshold = threshold - step > 0 ? threshold - step : 0;
+        } else {
+            CHAR_SetSkillOpenOff(ch, slot);
+            threshold += step;
+        }
+    }
+}
+
+void CHARSYSTEM_LoadResourceAll() {}

@@ -8,6 +8,7 @@
 #include "character/s_character_boss.h"
 #include "character/s_character_system.h"
 #include "character/s_hate.h"
+#include "character/s_nodelist.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_math.h"
 #include "engine/i_mem.h"
@@ -20,6 +21,11 @@ CHARSTATE* CHARSTATEPOOL_pListPool;
 
 namespace {
 void ClearNode(CHARSTATE* node) { *node = CHARSTATE{}; }
+// Handing a node out or taking it back clears only its links.
+void ClearLinks(CHARSTATE* node) {
+    node->pLinked = nullptr;
+    node->pNext = nullptr;
+}
 
 constexpr int32_t kStateRowSize = 5;
 constexpr int32_t kFramesPerUnit = 15;
@@ -74,70 +80,25 @@ bool FreeNodeOf(CHARACTER* ch, int32_t status) {
 }  // namespace
 
 void CHARSTATEPOOL_Create() {
-    CHARSTATEPOOL_pListPool = nullptr;
-    CHARSTATEPOOL_pPool = static_cast<CHARSTATE*>(MEM_Malloc(sizeof(CHARSTATE) * CHARSTATEPOOL_SIZE));
-    CHARSTATEPOOL_Initialize();
+    CHARSTATEPOOL_pPool = nodelist::Create(CHARSTATEPOOL_SIZE, &CHARSTATEPOOL_pListPool, ClearNode);
 }
 
 void CHARSTATEPOOL_Initialize() {
-    CHARSTATEPOOL_pListPool = nullptr;
-    if (CHARSTATEPOOL_pPool == nullptr) return;
-    for (int32_t i = 0; i < CHARSTATEPOOL_SIZE; ++i) {
-        CHARSTATE* node = &CHARSTATEPOOL_pPool[i];
-        ClearNode(node);
-        node->pNext = CHARSTATEPOOL_pListPool;
-        CHARSTATEPOOL_pListPool = node;
-    }
+    nodelist::Fill(CHARSTATEPOOL_pPool, CHARSTATEPOOL_SIZE, &CHARSTATEPOOL_pListPool, ClearNode);
 }
 
-CHARSTATE* CHARSTATEPOOL_Allocate() {
-    CHARSTATE* node = CHARSTATEPOOL_pListPool;
-    if (node == nullptr) return nullptr;
-    CHARSTATEPOOL_pListPool = node->pNext;
-    node->pLinked = nullptr;
-    node->pNext = nullptr;
-    return node;
-}
+CHARSTATE* CHARSTATEPOOL_Allocate() { return nodelist::Allocate(&CHARSTATEPOOL_pListPool, ClearLinks); }
 
-void CHARSTATEPOOL_Free(CHARSTATE* node) {
-    if (node == nullptr) return;
-    node->pLinked = nullptr;
-    node->pNext = CHARSTATEPOOL_pListPool;
-    CHARSTATEPOOL_pListPool = node;
-}
+void CHARSTATEPOOL_Free(CHARSTATE* node) { nodelist::Free(&CHARSTATEPOOL_pListPool, node, ClearLinks); }
 
-void CHARSTATEPOOL_FreeList(CHARSTATE* head) {
-    while (head != nullptr) {
-        CHARSTATE* next = head->pNext;
-        CHARSTATEPOOL_Free(head);
-        head = next;
-    }
-}
+void CHARSTATEPOOL_FreeList(CHARSTATE* head) { nodelist::FreeList(head, CHARSTATEPOOL_Free); }
 
-void CHARSTATELIST_AddHead(CHARSTATE** list, CHARSTATE* node) {
-    if (list == nullptr || node == nullptr) return;
-    node->pNext = *list;
-    *list = node;
-}
+void CHARSTATELIST_AddHead(CHARSTATE** list, CHARSTATE* node) { nodelist::AddHead(list, node); }
 
-CHARSTATE* CHARSTATELIST_PopHead(CHARSTATE** list) {
-    if (list == nullptr || *list == nullptr) return nullptr;
-    CHARSTATE* head = *list;
-    *list = head->pNext;
-    head->pNext = nullptr;
-    return head;
-}
+CHARSTATE* CHARSTATELIST_PopHead(CHARSTATE** list) { return nodelist::PopHead(list); }
 
 CHARSTATE* CHARSTATELIST_RemoveNode(CHARSTATE** list, CHARSTATE* previous, CHARSTATE* node) {
-    if (list == nullptr || *list == nullptr || node == nullptr) return nullptr;
-    CHARSTATE* next = node->pNext;
-    if (previous == nullptr) {
-        *list = next;
-    } else {
-        previous->pNext = next;
-    }
-    CHARSTATEPOOL_Free(node);
-    return next;
+    return nodelist::RemoveNode(list, previous, node, CHARSTATEPOOL_Free);
 }
 
 CHARSTATE* CHAR_FindCharState(const CHARACTER* ch, int32_t id) {

@@ -14,5 +14,9 @@ void EVTSYSTEM_InitializeVariable();
 void EVTSYSTEM_SetReady(int32_t event);
 // Flags the event areas of the current map for every event not yet done.
 void EVTSYSTEM_CheckOnMapLoad();
+// The lowest event not yet done that talking to the NPC would start; -1 when none.
+int32_t EVTSYSTEM_GetTalkEvent(int32_t npc);
+// Least form: the NPC whose talk event EVTSYSTEM_GetTalkEvent reports (as event 0); -1 none.
+extern int32_t EVTSYSTEM_nTalkEventNPC;
 // The key handler of the event sub-state.
 void EVTSYSTEM_PressKey(int32_t key);

@@ -3,6 +3,7 @@
 #include "world/s_mapchange.h"
 
 #include "character/s_character.h"
+#include "character/s_character_system.h"
 #include "engine/i_game.h"
 #include "host/host_trace.h"
 #include "world/s_map.h"
@@ -71,4 +72,7 @@ void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing
             PlaceOnTile(member, tx, ty, facing);
     }
     MAP_SetFocus(player->x, player->y);
+    // The NPC markers are worked out again on the new map, and the characters' resources reloaded.
+    CHARSYSTEM_ResetInfoState();
+    CHARSYSTEM_LoadResourceAll();
 }

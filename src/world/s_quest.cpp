@@ -1,6 +1,8 @@
 // Quest texts, list and pop-ups, and the text helpers other modules share.
 #include "world/s_quest.h"
 
+#include "engine/i_exceldata.h"
+#include "engine/i_mem.h"
 #include "host/host_trace.h"
 
 int32_t GetCharByte(uint32_t lead) {
@@ -22,8 +24,29 @@ QUEST* QUESTSYSTEM_pPool = g_questPool;
 uint8_t QUESTSYSTEM_nCount;
 uint8_t* QUESTSYSTEM_pState;
 
-void QUESTSYSTEM_Create() {}
-void QUESTSYSTEM_Initialize() { QUESTSYSTEM_nCount = 0; }
+void QUESTSYSTEM_Create() {
+    QUESTSYSTEM_pState = nullptr;
+    if (QUESTINFOBASE_nRecordCount > 0) QUESTSYSTEM_pState = static_cast<uint8_t*>(MEM_Malloc(QUESTINFOBASE_nRecordCount));
+    QUESTSYSTEM_Initialize();
+}
+
+void QUESTSYSTEM_Initialize() {
+    QUESTSYSTEM_nCount = 0;
+    if (QUESTSYSTEM_pState == nullptr) return;
+    for (uint32_t q = 0; q < QUESTINFOBASE_nRecordCount; ++q) QUESTSYSTEM_pState[q] = 0;
+}
+
+// Prerequisites are not looked at yet.
+int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q) {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, q, 13);
+    if (row == nullptr || QUESTSYSTEM_pState == nullptr) return 0;
+    return MEM_ReadUint8(row + 12) != 6 && QUESTSYSTEM_pState[q] == 0 ? 1 : 0;
+}
+
+int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc) {
+    host::trace("QUESTSYSTEM_GetUseItemCompleteIndex", i, npc);
+    return -1;
+}
 
 void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
 

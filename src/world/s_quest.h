@@ -19,8 +19,13 @@ extern uint8_t* QUESTSYSTEM_pState;  // one state byte per quest: 0 none, 1 in p
 
 // Makes the 64 active quests and the quest state bytes (once, at loading).
 void QUESTSYSTEM_Create();
-// No active quests.
+// No active quests; every quest state 0.
 void QUESTSYSTEM_Initialize();
+// 1 when quest q is a valid id that may be taken now, else 0.
+int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q);
+// The QUESTCOMPLETEBASE row of active quest slot i that completes by handing an item to the NPC;
+// -1 when none.
+int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc);
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();
 

@@ -162,8 +162,6 @@ TEST_F(AttrTest, EquippingAndRemovingRefreshTheAttributesTheyChange) {
     Unequip(hero, 7);
     Unequip(hero, 6);
     EXPECT_EQ(read(), (std::vector<int>{0, 5, 0, 10, 0, 0, 1, 0, 0, 0}));
-    // The default attack, the act infos and the costume were rebuilt each time.
-    EXPECT_EQ(Calls("CHAR_MakeDefaultAttack").size(), 6u);
 
     CHARACTER* archer = Make(CHAR_KIND_HERO, 1);
     Equip(archer, 7, kItemSword);

@@ -3,7 +3,16 @@
 
 #include <algorithm>
 
+#include "character/s_character_attr.h"
+#include "character/s_checktime.h"
 #include "engine/i_game.h"
+#include "engine/i_math.h"
+#include "graphics/i_snasys.h"
+#include "support/game_tables.h"
+#include "world/s_event.h"
+#include "world/s_item.h"
+#include "world/s_map.h"
+#include "world/s_mercenary_system.h"
 
 namespace {
 
@@ -64,7 +73,7 @@ TEST_F(CharacterTest, ClearAllDestroysUsedRecordsAndKeepsTheirSituations) {
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_PARKED);
     EXPECT_EQ(b->pStateList, nullptr);
     std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ACTPOOL_FreeList"), 2);  // the two used records only
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "PATHPOOL_FreeList"), 2);  // the two used records only
     CHARSYSTEM_Initialize();
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_FREE);
     EXPECT_EQ(CHARSYSTEM_Allocate(), a);
@@ -120,6 +129,495 @@ TEST_F(CharacterTest, InTheEventSubStateIdsOneAndTwoAreTheMainAndActivePlayers) 
     PLAYER_pActivePlayer = nullptr;
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_HERO, 2), nullptr);
     GAMESTATE_nState = 0;
+}
+
+}  // namespace
+
+// ---- Production from the sample tables ----
+
+namespace {
+
+using chartest::SampleCharacterTest;
+
+TEST_F(SampleCharacterTest, AHeroOfEachClassGetsItsActsStatsWeaponAndStance) {
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, k);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->nKind, CHAR_KIND_HERO);
+        EXPECT_EQ(hero->nClass, k);
+        EXPECT_EQ(hero->nDataID, 0);
+        EXPECT_EQ(hero->nLevel, 1);
+        EXPECT_EQ(hero->nSide, CHAR_SIDE_PLAYER);
+        EXPECT_EQ(hero->nControl, CHAR_CONTROL_AI);
+        EXPECT_EQ(hero->nSkillOpen, 0xFFFF);
+        const uint8_t* row = EXCELDATA_GetRow(EXCELDATA_CHARCLASSBASE, k);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(hero->pStatBase[i], row[4 + i]) << i;
+        // Stand, walk, the starting skill, then the default attack chosen from the weapon.
+        EXPECT_EQ(Acts(hero), (std::vector<int>{0, 1, 30 + k, 2}));
+        ASSERT_NE(hero->pDefaultAttack, nullptr);
+        EXPECT_EQ(hero->pDefaultAttack->nID, 2);
+        EXPECT_EQ(hero->pShortcutType[0], 1);  // the skill went to its own quick slots
+        EXPECT_EQ(hero->pShortcutID[0], 30 + k);
+        ASSERT_NE(hero->pEquip[6], nullptr);   // the weapon hand, the slot of its item class
+        EXPECT_EQ(ITEM_GetItemData(hero->pEquip[6]), 7 + k);
+        // Standing in its own class's animation (the class conditions pick the define row).
+        ASSERT_NE(hero->pAction, nullptr);
+        EXPECT_EQ(hero->pAction->nID, 0);
+        EXPECT_EQ(hero->pAction->nAniDefine, k);
+        EXPECT_EQ(hero->pAction->nFrameCount, 8);
+        EXPECT_EQ(hero->pDefaultAttack->nAniDefine, 12 + k);
+        EXPECT_EQ(hero->pDefaultAttack->nFrameCount, 6);
+        EXPECT_EQ(CHAR_GetDisplayType(hero), CHAR_DISPLAY_HERO);
+        EXPECT_EQ(hero->nAreaType, 0);
+        EXPECT_GT(hero->nLife, 0);  // full
+        EXPECT_EQ(hero->nLife, CHAR_GetAttr(hero, CHAR_ATTR_MAX_LIFE));
+        EXPECT_EQ(hero->nMana, CHAR_GetAttr(hero, CHAR_ATTR_MAX_MANA));
+        EXPECT_EQ(CHAR_GetCostumePartsIndex(hero, 3), -1);  // no helmet
+    }
+}
+
+TEST_F(SampleCharacterTest, MonstersAndNPCsLearnTheActsOfTheirDisplayTypes) {
+    struct Case {
+        int kind, id;
+        std::vector<int> acts;
+        int side, level, klass, area, defaultAttack;
+    } cases[] = {
+        {CHAR_KIND_MONSTER, 1, {0, 1, 2}, CHAR_SIDE_HOSTILE, 1, 0, 1, 2},  // palette-swapped slime
+        {CHAR_KIND_MONSTER, 6, {0, 1, 2}, CHAR_SIDE_HOSTILE, 4, 0, 4, 2},  // costumed bandit
+        {CHAR_KIND_NPC, 1, {0, 1, 2}, CHAR_SIDE_NEUTRAL, 1, 2, 3, 2},      // the elder, a villager
+        {CHAR_KIND_NPC, 4, {0, 13, 12}, CHAR_SIDE_NEUTRAL, 1, 2, 4, -1},   // display type 1: no default attack
+        {CHAR_KIND_NPC, 74, {}, CHAR_SIDE_NEUTRAL, 1, 2, 1, -1},           // a well: area row of its animation
+        {CHAR_KIND_NPC, 3, {0, 1, 2, 35}, CHAR_SIDE_NEUTRAL, 5, 0, 4, 2},  // the guard and his ability rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 1000 + c.id);
+        host::trace_take();
+        CHARACTER* ch = CHARSYSTEM_Produce(c.kind, c.id);
+        ASSERT_NE(ch, nullptr);
+        EXPECT_EQ(ch->nDataID, c.id);
+        EXPECT_EQ(Acts(ch), c.acts);
+        EXPECT_EQ(ch->nSide, c.side);
+        EXPECT_EQ(ch->nLevel, c.level);
+        EXPECT_EQ(ch->nClass, c.klass);
+        EXPECT_EQ(ch->nAreaType, c.area);
+        EXPECT_EQ(ch->pDefaultAttack != nullptr ? ch->pDefaultAttack->nID : -1, c.defaultAttack);
+        EXPECT_EQ(ch->pAction != nullptr ? ch->pAction->nID : -1, c.acts.empty() ? -1 : 0);
+        const std::vector<host::TraceEntry> calls = host::trace_take();
+        const bool skills = std::any_of(calls.begin(), calls.end(), [](const host::TraceEntry& e) {
+            return e.name == "CHARBOSS_LearnAction" && e.b == 0 && e.c == 1;
+        });
+        EXPECT_EQ(skills, c.kind == CHAR_KIND_MONSTER);  // monsters take their skill list
+    }
+    // The guard's rows: warrior class, level 5, stat bonus, helmet and spear, the skill's slot.
+    CHARACTER* guard = CHARSYSTEM_Find(CHAR_KIND_NPC, 3);
+    EXPECT_EQ(guard->pStatBase[0], 4);
+    EXPECT_EQ(ITEM_GetItemData(guard->pEquip[0]), 1);
+    EXPECT_EQ(ITEM_GetItemData(guard->pEquip[6]), 12);
+    EXPECT_EQ(guard->nSkillOpen, 1);
+}
+
+TEST_F(SampleCharacterTest, ACharacterMadeDuringAnEventIsDrivenByTheEvent) {
+    GAMESTATE_nState = 13;
+    EXPECT_EQ(CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2)->nControl, CHAR_CONTROL_EVENT);
+    GAMESTATE_nState = 2;
+    EXPECT_EQ(CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2)->nControl, CHAR_CONTROL_AI);
+    for (int i = 2; i < CHARSYSTEM_POOL_SIZE; ++i) CHARSYSTEM_Allocate();
+    EXPECT_EQ(CHARSYSTEM_Produce(CHAR_KIND_HERO, 0), nullptr);  // a full pool
+}
+
+TEST_F(SampleCharacterTest, MonsterLevelsComeFromTheTableTheMapOrTheMainPlayer) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    hero->nLevel = 17;
+    PLAYER_pMainPlayer = hero;
+    struct Case {
+        int monster, map, level;
+    } cases[] = {
+        {384, 0, 17},  // 383 to 385 follow the main player on any map
+        {258, 206, 17},  // on map 206 the map rule comes first
+        {2, 206, 17},
+        {257, 2, 6},   // 257 to 259 take the map's level
+        {259, 1, 3},
+        {2, 1, 3},     // the table's level
+        {6, 0, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CHARSYSTEM_GetMonsterLevel(c.monster, c.map), c.level) << c.monster << " on " << c.map;
+    }
+    MAP_nID = 0;
+    EXPECT_EQ(CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2)->nLevel, 3);
+    PLAYER_pMainPlayer = nullptr;
+}
+
+TEST_F(SampleCharacterTest, AnAbilityRowOnlyOpeningASkillSlotLeavesTheDefaultAttackAlone) {
+    // The guard's rows become (kind 0, class 5, level 10) and (kind 3, act 35, level 0).
+    testsupport::PokeU8(EXCELDATA_NPCABILITYBASE, 0, 3, 5);
+    testsupport::PokeU16(EXCELDATA_NPCABILITYBASE, 0, 4, 10);
+    for (int row : {1, 2, 3}) testsupport::PokeU16(EXCELDATA_NPCABILITYBASE, row, 0, 999);
+    testsupport::PokeU16(EXCELDATA_NPCABILITYBASE, 4, 4, 0);
+    CHARACTER* npc = CHARSYSTEM_Allocate();
+    npc->nKind = CHAR_KIND_NPC;
+    npc->nDataID = 3;
+    EXPECT_TRUE(CHARSYSTEM_ApplyNPCInfo(npc));
+    EXPECT_EQ(npc->nClass, 5);
+    EXPECT_EQ(npc->nLevel, 10);
+    EXPECT_EQ(npc->nSkillOpen, 1);  // the skill's slot (training row 5, slot 0) is open
+    EXPECT_TRUE(Acts(npc).empty());  // but the act is not learned
+    EXPECT_EQ(npc->pDefaultAttack, nullptr);
+    // Learning it at level 1 does rebuild the default attack.
+    testsupport::PokeU16(EXCELDATA_NPCABILITYBASE, 4, 4, 1);
+    EXPECT_TRUE(CHARSYSTEM_ApplyNPCInfo(npc));
+    EXPECT_EQ(Acts(npc), (std::vector<int>{35, 2}));
+    ASSERT_NE(npc->pDefaultAttack, nullptr);
+    // Not an NPC, or none at all.
+    npc->nKind = CHAR_KIND_MONSTER;
+    EXPECT_FALSE(CHARSYSTEM_ApplyNPCInfo(npc));
+    EXPECT_FALSE(CHARSYSTEM_ApplyNPCInfo(nullptr));
+}
+
+TEST_F(SampleCharacterTest, StatIndicesAndSlotsOutsideTheRecordAreRefused) {
+    // The guard's stat bonus goes to stat 6 and his helmet to slot 8; the starting weapon of the
+    // warrior's sword class to slot 9.
+    testsupport::PokeU8(EXCELDATA_NPCABILITYBASE, 1, 3, 6);
+    testsupport::PokeU8(EXCELDATA_NPCABILITYBASE, 2, 3, 8);
+    testsupport::PokeU8(EXCELDATA_ITEMCLASSBASE, 0, 4, 9);
+    CHARACTER* guard = CHARSYSTEM_Produce(CHAR_KIND_NPC, 3);
+    ASSERT_NE(guard, nullptr);
+    // The same guard without the stat row: the refused bonus changed nothing, not even the
+    // byte past the base stats.
+    testsupport::PokeU16(EXCELDATA_NPCABILITYBASE, 1, 0, 999);
+    CHARACTER* plain = CHARSYSTEM_Produce(CHAR_KIND_NPC, 3);
+    for (int i = 0; i < CHAR_STAT_COUNT; ++i) {
+        EXPECT_EQ(guard->pStatBase[i], plain->pStatBase[i]) << i;
+        EXPECT_EQ(guard->pStatMain[i], plain->pStatMain[i]) << i;
+    }
+    CHARSYSTEM_Free(plain);
+    EXPECT_EQ(guard->pEquip[0], nullptr);
+    EXPECT_EQ(guard->pBuffList, nullptr);  // the pointer past the slots is untouched
+    ASSERT_NE(guard->pEquip[6], nullptr);
+    // The refused helmet went back to the item pool: the spear took its record.
+    ITEM* spear = guard->pEquip[6];
+    ITEM* next = ITEMSYSTEM_CreateItem(5);
+    EXPECT_EQ(next, spear + 1);
+    ITEMPOOL_Free(next);
+
+    CHARACTER* warrior = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    for (ITEM* item : warrior->pEquip) EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(warrior->pBuffList, nullptr);
+    EXPECT_EQ(ITEMSYSTEM_CreateItem(5), spear + 1);  // the sword was given back too
+}
+
+TEST_F(SampleCharacterTest, ANewMercenaryOpensASeededShareOfItsTrainableSlots) {
+    // Class 3's skill slots 0 to 5 from the six training rows; slot 3 cannot be trained.
+    for (int row = 0; row < 6; ++row) {
+        testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 0, 3);
+        testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 8, row);
+        testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 6, row == 3 ? 0 : 5);
+    }
+    CHARACTER ch{};
+    CHAR_Initialize(&ch);
+    ch.nClass = 3;
+    // Seed 7 draws 9 (a step of 100 / 9 + 1 = 12), then the rolls 6, 78, 4, 60, 99 for the slots
+    // 0, 1, 2, 4, 5: 6 < 12 opens (the bar falls to 0), 78 closes (back to 12), 4 opens, 60 and 99
+    // close. Seed 11 draws 8 (step 13) and 31, 86, 12, 90, 42: only 12 is below its bar (39).
+    struct Case {
+        uint64_t seed;
+        uint16_t before, after;
+    } cases[] = {
+        {7, 0x0000, 0x0005},
+        {7, 0xFFFF, 0xFFCD},  // slot 3 and slots 6 on are not trainable: they stay as they were
+        {11, 0x0008, 0x000C},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        ch.nSkillOpen = c.before;
+        MATH_SetRandom(c.seed);
+        CHARSYSTEM_CreateSkillOpen(&ch);
+        EXPECT_EQ(ch.nSkillOpen, c.after);
+    }
+    CHARSYSTEM_CreateSkillOpen(nullptr);
+}
+
+TEST_F(SampleCharacterTest, ARevivalLastsAsLongAsItsAnimation) {
+    const int count = SNASYS_GetFrameSize(1, 1545);
+    ASSERT_EQ(count, 36);  // six pictures, two frames each, three times
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    CHAR_SetSituation(hero, CHAR_SITUATION_REVIVING);
+    GAMESTATE_nState = 2;
+    for (int frame = 1; frame < count; ++frame) CHARSYSTEM_Process();
+    EXPECT_EQ(hero->nSituation, CHAR_SITUATION_REVIVING);
+    CHARSYSTEM_Process();
+    EXPECT_EQ(hero->nSituation, CHAR_SITUATION_ACTIVE);
+}
+
+TEST_F(SampleCharacterTest, PortraitsAreFoundByKindAndId) {
+    EXPECT_EQ(CHARSYSTEM_FindPortrait(CHAR_KIND_HERO, 3), 3);
+    EXPECT_EQ(CHARSYSTEM_FindPortrait(CHAR_KIND_NPC, 3), 8);
+    EXPECT_EQ(CHARSYSTEM_FindPortrait(CHAR_KIND_NPC, 6), -1);
+    EXPECT_EQ(CHARSYSTEM_FindPortrait(CHAR_KIND_MONSTER, 0), -1);
+}
+
+TEST_F(SampleCharacterTest, ChangingACharacterKeepsItsPlaceOrLeavesItWhenThePoolIsFull) {
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    slime->x = 200;
+    slime->y = 120;
+    CHARACTER* npc = CHARSYSTEM_Change(slime, CHAR_KIND_NPC, 1);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->x, 200);
+    EXPECT_EQ(npc->y, 120);
+    EXPECT_EQ(slime->nSituation, CHAR_SITUATION_FREE);
+    EXPECT_EQ(npc->nInfoState, CHAR_INFO_QUEST_OPEN);  // its marker worked out: the elder offers quest 0
+    while (CHARSYSTEM_Allocate() != nullptr) {
+    }
+    EXPECT_EQ(CHARSYSTEM_Change(npc, CHAR_KIND_MONSTER, 2), nullptr);
+    EXPECT_EQ(npc->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(CHARSYSTEM_Change(nullptr, CHAR_KIND_MONSTER, 2), nullptr);
+}
+
+}  // namespace
+
+// ---- The per-frame dispatch ----
+
+namespace {
+
+using chartest::CharacterTest;
+
+// The characters CHAR_Process was called for in one dispatch, as (x, y).
+std::vector<std::pair<long, long>> Processed() {
+    std::vector<std::pair<long, long>> out;
+    for (const host::TraceEntry& e : host::trace_take()) {
+        if (e.name == "CHAR_Process") out.emplace_back(e.a, e.b);
+    }
+    return out;
+}
+
+class Dispatch : public CharacterTest {
+protected:
+    void SetUp() override {
+        CharacterTest::SetUp();
+        // A 72 x 64 map seen through columns 30 to 44 and rows 20 to 29.
+        MAP_nW = 72;
+        MAP_nH = 64;
+        MAP_nDisplayBTX = 30;
+        MAP_nDisplayETX = 44;
+        MAP_nDisplayBTY = 20;
+        MAP_nDisplayETY = 29;
+        g_nGlobalFrame = 0;
+        g_nGlobalCoolTimeCount = 0;
+        CHECKTIME_Initialize();
+    }
+    void TearDown() override {
+        MAP_Initialize();
+        GAMESTATE_nState = 0;
+        CharacterTest::TearDown();
+    }
+    CHARACTER* At(int x, int y, int situation = CHAR_SITUATION_ACTIVE) {
+        CHARACTER* ch = CHARSYSTEM_Allocate();
+        ch->x = static_cast<int16_t>(x);
+        ch->y = static_cast<int16_t>(y);
+        ch->nSituation = static_cast<uint8_t>(situation);
+        return ch;
+    }
+};
+
+TEST_F(Dispatch, InPlayOnlyCharactersWithinSixTilesOfTheViewAreProcessed) {
+    const int y = 25 * 16 + 8, x = 37 * 16 + 8;
+    const std::pair<long, long> in[] = {
+        {24 * 16 + 8, y},  // six columns left of the view
+        {50 * 16, y},      // the right bound: the first pixel of column 44 + 6
+        {x, 14 * 16 + 8},  // six rows above
+        {x, 35 * 16},      // the bottom bound
+    };
+    const std::pair<long, long> out[] = {
+        {23 * 16 + 8, y},  // seven columns left
+        {50 * 16 + 8, y},  // inside column 50
+        {x, 13 * 16 + 8},  // seven rows above
+        {x, 35 * 16 + 8},
+    };
+    for (const auto& p : in) At(static_cast<int>(p.first), static_cast<int>(p.second));
+    for (const auto& p : out) At(static_cast<int>(p.first), static_cast<int>(p.second));
+    At(x, y, CHAR_SITUATION_PARKED);
+    At(x, y, CHAR_SITUATION_HIDDEN);
+    At(x, y, CHAR_SITUATION_DEAD_MEMBER);
+    host::trace_take();
+    GAMESTATE_nState = 2;
+    CHARSYSTEM_Process();
+    EXPECT_EQ(Processed(), (std::vector<std::pair<long, long>>(std::begin(in), std::end(in))));
+    // Outside play the whole map is processed.
+    GAMESTATE_nState = 13;
+    CHARSYSTEM_Process();
+    EXPECT_EQ(Processed().size(), 8u);
+    // A map narrower than the widened view: clamped to its edges.
+    GAMESTATE_nState = 2;
+    MAP_nW = 40;
+    CHARSYSTEM_Process();
+    EXPECT_EQ(Processed().size(), 3u);  // column 50's edge lies past the map now
+}
+
+TEST_F(Dispatch, TimedSituationsMoveOnAfterElevenFrames) {
+    GAMESTATE_nState = 2;
+    CHARACTER* back = At(40, 40, CHAR_SITUATION_REAPPEARING);
+    CHARACTER* gone = At(40, 40, CHAR_SITUATION_VANISHING);
+    CHARACTER* hiding = At(40, 40, CHAR_SITUATION_HIDING);
+    CHARACTER* dying = At(40, 40, CHAR_SITUATION_DYING);
+    PLAYER_pNearNPC = gone;
+    for (int frame = 1; frame <= 10; ++frame) CHARSYSTEM_Process();
+    EXPECT_EQ(back->nSituation, CHAR_SITUATION_REAPPEARING);
+    EXPECT_EQ(gone->nSituation, CHAR_SITUATION_VANISHING);
+    EXPECT_EQ(hiding->nSituation, CHAR_SITUATION_HIDING);
+    host::trace_take();
+    CHARSYSTEM_Process();
+    EXPECT_EQ(back->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(gone->nSituation, CHAR_SITUATION_FREE);
+    EXPECT_EQ(PLAYER_pNearNPC, nullptr);  // forgotten on the way out
+    EXPECT_EQ(hiding->nSituation, CHAR_SITUATION_HIDDEN);
+    EXPECT_EQ(dying->nSituation, CHAR_SITUATION_DYING);  // its countdown is the dying handler's
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CHAR_ProcessDying"), 1);
+}
+
+TEST_F(Dispatch, RegenerationAndAggroRunThirtyOnePlayFramesApartAndPauseOutsidePlay) {
+    GAMESTATE_nState = 2;
+    CHARACTER* hero = At(40, 40);
+    const int attributes[][2] = {{21, 100}, {22, 40}, {23, 2}, {24, 1}};
+    for (const auto& a : attributes) CHAR_SetAttribute(hero, a[0], a[1]);
+    hero->nLife = 50;
+    hero->nMana = 39;
+    std::vector<uint32_t> ticks;
+    for (int frame = 0; frame < 70; ++frame) {
+        host::trace_take();
+        CHARSYSTEM_Process();
+        for (const host::TraceEntry& e : host::trace_take()) {
+            if (e.name == "HATESYSTEM_Process") ticks.push_back(g_nGlobalCoolTimeCount);
+        }
+        ++g_nGlobalCoolTimeCount;  // the play frame counts
+    }
+    EXPECT_EQ(ticks, (std::vector<uint32_t>{31, 62}));
+    EXPECT_EQ(hero->nLife, 54);  // two ticks of 2
+    EXPECT_EQ(hero->nMana, 40);  // kept at the maximum
+    // The menu: frames pass, the play count does not, and nothing ticks.
+    GAMESTATE_nState = 3;
+    for (int frame = 0; frame < 100; ++frame) CHARSYSTEM_Process();
+    EXPECT_EQ(hero->nLife, 54);
+}
+
+TEST_F(Dispatch, ReviveAndRemoval) {
+    // Without the revival animation loaded the count is over at once.
+    CHARACTER* reviving = At(40, 40, CHAR_SITUATION_REVIVING);
+    CHARSYSTEM_Process();
+    EXPECT_EQ(reviving->nSituation, CHAR_SITUATION_ACTIVE);
+    // A hired mercenary is parked, the wait-room recruit and anything else freed.
+    CHARACTER* hired = At(10, 10);
+    hired->nMercenarySlot = 3;
+    CHARACTER* recruit = At(10, 10);
+    recruit->nMercenarySlot = MERCENARYSYSTEM_nSlotCount;
+    CHARACTER* monster = At(10, 10);
+    CHARSYSTEM_Remove(hired);
+    CHARSYSTEM_Remove(recruit);
+    CHARSYSTEM_Remove(monster);
+    CHARSYSTEM_Remove(nullptr);
+    EXPECT_EQ(hired->nSituation, CHAR_SITUATION_PARKED);
+    EXPECT_EQ(recruit->nSituation, CHAR_SITUATION_FREE);
+    EXPECT_EQ(monster->nSituation, CHAR_SITUATION_FREE);
+    // By id: every used record of the kind and data id.
+    for (int i = 0; i < 3; ++i) {
+        CHARACTER* wolf = At(10, 10);
+        wolf->nKind = CHAR_KIND_MONSTER;
+        wolf->nDataID = 2;
+    }
+    CHARSYSTEM_RemoveByID(CHAR_KIND_MONSTER, 2);
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_MONSTER, 2), nullptr);
+}
+
+TEST_F(Dispatch, AForgottenCharacterIsNobodysTargetAnyMore) {
+    CHARACTER* hero = At(10, 10);
+    hero->nSide = CHAR_SIDE_PLAYER;
+    CHARACTER* wolf = At(10, 10);
+    wolf->nSide = CHAR_SIDE_HOSTILE;
+    CHARACTER* ally = At(10, 10);
+    ally->nSide = CHAR_SIDE_PLAYER;
+    ACT* stand = ACTPOOL_Allocate();
+    stand->nID = 0;
+    ACTPOOL_AddTail(&ally->pActList, stand);
+    ACT* attack = ACTPOOL_Allocate();
+    attack->nID = 2;
+    ACTPOOL_AddTail(&ally->pActList, attack);
+    PARTY_pChar[0] = hero;
+    PARTY_pChar[1] = ally;
+    for (CHARACTER* c : {hero, ally}) {
+        c->pTarget = wolf;
+        c->nFlags = 4;  // in combat
+    }
+    ally->pNextAction = attack;
+    ally->pNextTarget = wolf;
+    wolf->pTarget = hero;
+    PLAYER_pMainPlayer = hero;
+    PLAYER_pGazeTarget = wolf;
+    // Only those hostile to the wolf: the hero forgets it, the wolf keeps its own target.
+    CHARSYSTEM_ForgetMeAsTarget(wolf, true);
+    EXPECT_EQ(hero->pTarget, nullptr);
+    EXPECT_EQ(hero->nFlags, 0);          // a party member leaves combat
+    EXPECT_EQ(ally->pNextAction, stand);  // what followed becomes standing
+    EXPECT_EQ(ally->pNextTarget, nullptr);
+    EXPECT_EQ(PLAYER_pGazeTarget, nullptr);  // hostile to the main player
+    // With the filter a friend's target and the gaze on a friend stay; the enemy's goes.
+    PLAYER_pGazeTarget = ally;
+    wolf->pTarget = ally;
+    hero->pTarget = ally;
+    CHARSYSTEM_ForgetMeAsTarget(ally, true);
+    EXPECT_EQ(PLAYER_pGazeTarget, ally);
+    EXPECT_EQ(hero->pTarget, ally);
+    EXPECT_EQ(wolf->pTarget, nullptr);
+    wolf->pTarget = ally;
+    host::trace_take();
+    CHARSYSTEM_ForgetMe(ally);
+    EXPECT_EQ(PLAYER_pGazeTarget, nullptr);
+    EXPECT_EQ(wolf->pTarget, nullptr);
+    EXPECT_EQ(hero->pTarget, nullptr);
+    EXPECT_EQ(Calls().front(), "HATESYSTEM_RemoveCharacter");
+    PLAYER_pMainPlayer = nullptr;
+}
+
+TEST_F(Dispatch, MarkersFollowTheQuestStatesTalkEventsAndResets) {
+    QUESTSYSTEM_Create();
+    ASSERT_NE(QUESTSYSTEM_pState, nullptr);
+    CHARACTER* elder = At(10, 10);
+    elder->nKind = CHAR_KIND_NPC;
+    elder->nDataID = 1;  // giver and reporter of quest 0
+    CHARACTER* merchant = At(10, 10);
+    merchant->nKind = CHAR_KIND_NPC;
+    merchant->nDataID = 2;
+    struct Case {
+        uint8_t state;
+        int talk;  // NPC with a talk event
+        int elder, merchant;
+    } cases[] = {
+        {0, -1, CHAR_INFO_QUEST_OPEN, CHAR_INFO_NONE},
+        {1, -1, CHAR_INFO_QUEST_BUSY, CHAR_INFO_NONE},
+        {2, -1, CHAR_INFO_QUEST_DONE, CHAR_INFO_NONE},
+        {3, -1, CHAR_INFO_NONE, CHAR_INFO_NONE},
+        {3, 2, CHAR_INFO_NONE, CHAR_INFO_TALK},      // only a talk event
+        {2, 1, CHAR_INFO_QUEST_DONE, CHAR_INFO_NONE},  // 5 stays over a talk event
+        {1, 1, CHAR_INFO_TALK, CHAR_INFO_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state * 10 + c.talk);
+        QUESTSYSTEM_pState[0] = c.state;
+        EVTSYSTEM_nTalkEventNPC = c.talk;
+        CHARSYSTEM_ResetInfoState();
+        EXPECT_EQ(elder->nInfoState, 0);
+        EXPECT_EQ(CHAR_GetInfoState(elder), c.elder);
+        EXPECT_EQ(CHAR_GetInfoState(merchant), c.merchant);
+    }
+    // Markers stay as they are during events, and never go down by CHAR_SetInfoState.
+    GAMESTATE_nState = 13;
+    CHARSYSTEM_ResetInfoState();
+    EXPECT_EQ(elder->nInfoState, CHAR_INFO_TALK);
+    CHAR_SetInfoState(elder, CHAR_INFO_QUEST_BUSY);
+    EXPECT_EQ(elder->nInfoState, CHAR_INFO_TALK);
+    EVTSYSTEM_nTalkEventNPC = -1;
+    // The quest that is never offered with a marker.
+    EXPECT_EQ(CHARSYSTEM_GetInfoStateFromQuest(1, 297), CHAR_INFO_NONE);
 }
 
 }  // namespace

@@ -1,12 +1,25 @@
 // The character record: defaults, destruction, situations, equipment, shortcuts and names.
 #include "character_fixture.h"
 
+#include <array>
 #include <cstring>
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
+#include "character/s_character_attr.h"
+#include "character/s_effect.h"
+#include "graphics/i_graphic.h"
+#include "graphics/i_graphicsfilter.h"
+#include "graphics/i_snasys.h"
+#include "support/game_tables.h"
 #include "support/sound_fixture.h"
+#include "ui/s_ui_control.h"
+#include "world/s_gen.h"
 #include "world/s_item.h"
+#include "world/s_map.h"
+#include "world/s_mapdraw.h"
+#include "world/s_maptrash.h"
+#include "world/s_objview.h"
 
 namespace {
 
@@ -42,13 +55,16 @@ TEST_F(CharacterTest, InitializeSetsTheDefaultsAndKeepsTheSituation) {
 
 TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     CHARACTER* ch = CHARSYSTEM_Allocate();
-    ACT walk{1, 1, -2, -2, 1, 0, nullptr};
-    ch->pActList = &walk;
-    ch->pAction = &walk;
-    ch->pDefaultAttack = &walk;
+    ACT* walk = ACTPOOL_Allocate();
+    walk->nID = 1;
+    ACTPOOL_AddTail(&ch->pActList, walk);
+    ch->pAction = walk;
+    ch->pDefaultAttack = walk;
     CHARSTATELIST_AddHead(&ch->pStateList, CHARSTATEPOOL_Allocate());
-    BUFFPOOL_AddHead(&ch->pBuffList, BUFFPOOL_Allocate());
-    ASSERT_NE(ch->pBuffList, nullptr);
+    BUFF* buff = BUFFPOOL_Allocate();
+    ch->pBuffList = buff;
+    EFFECT* effect = EFFECTPOOL_Allocate();
+    EFFECTLIST_AddHead(&ch->pEffectList, effect);
     ITEM* helmet = ITEMSYSTEM_CreateItem(1);
     ITEM* sword = ITEMSYSTEM_CreateItem(7);
     ASSERT_NE(helmet, nullptr);
@@ -57,13 +73,16 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     ch->pEquip[6] = sword;
     host::trace_take();
     CHAR_Destroy(ch);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"ACTPOOL_FreeList", "PATHPOOL_FreeList", "EFFECTPOOL_FreeList"}));
-    EXPECT_EQ(ch->pBuffList, nullptr);
-    EXPECT_EQ(BUFFPOOL_Allocate(), &BUFFPOOL_pPool[BUFFPOOL_SIZE - 1]);  // the buff went back first
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"PATHPOOL_FreeList"}));
     EXPECT_EQ(ch->pActList, nullptr);
     EXPECT_EQ(ch->pAction, nullptr);  // it pointed into the returned list
     EXPECT_EQ(ch->pDefaultAttack, nullptr);
     EXPECT_EQ(ch->pStateList, nullptr);
+    EXPECT_EQ(ch->pBuffList, nullptr);
+    EXPECT_EQ(ch->pEffectList, nullptr);
+    EXPECT_EQ(ACTPOOL_pListPool, walk);  // each node went back to its pool
+    EXPECT_EQ(BUFFPOOL_pListPool, buff);
+    EXPECT_EQ(EFFECTPOOL_pListPool, effect);
     for (ITEM* item : ch->pEquip) EXPECT_EQ(item, nullptr);
     EXPECT_EQ(helmet->nPoolFlag & 1, 0);  // both items went back to their pool
     EXPECT_EQ(sword->nPoolFlag & 1, 0);
@@ -189,6 +208,827 @@ TEST_F(CharacterTest, NamesComeFromTheTablesByKindUnlessHidden) {
     CHAR_SetName(&elder, "Bob");
     EXPECT_STREQ(CHAR_GetName(&elder), "Merchant Tobin");
     EXPECT_EQ(CHAR_GetName(nullptr), nullptr);
+}
+
+}  // namespace
+
+// ---- Costume parts ----
+
+namespace {
+
+using chartest::SampleCharacterTest;
+
+class Costume : public SampleCharacterTest {
+protected:
+    // A warrior from the sample tables, with an item of the data id put into a slot.
+    CHARACTER* Hero() { return CHARSYSTEM_Produce(CHAR_KIND_HERO, 0); }
+    static void Wear(CHARACTER* ch, int slot, int id) {
+        if (ch->pEquip[slot] != nullptr) ITEMPOOL_Free(ch->pEquip[slot]);
+        CHAR_SetEquipItem(ch, slot, id < 0 ? nullptr : ITEMSYSTEM_CreateItem(static_cast<uint16_t>(id)));
+    }
+    static int Part(const CHARACTER* ch, int part) { return CHAR_GetCostumePartsIndex(ch, part); }
+};
+
+TEST_F(Costume, ACoveringHelmetShowsAsPartThreeAndSwapsTheHair) {
+    CHARACTER* hero = Hero();
+    EXPECT_EQ(Part(hero, 3), -1);
+    Wear(hero, 0, 1);  // the iron helmet: head cover 1, costume index 0
+    EXPECT_EQ(Part(hero, 3), 0);
+    EXPECT_EQ(Part(hero, 2), 1);  // the row's alternative hair
+    Wear(hero, 0, 2);  // the cap: index 1
+    EXPECT_EQ(Part(hero, 3), 1);
+    CHAR_SetShowHelmet(hero, false);
+    EXPECT_EQ(hero->bShowHelmet & 1, 0);
+    EXPECT_EQ(Part(hero, 3), -1);
+    EXPECT_EQ(Part(hero, 2), 0);  // the base hair
+    CHAR_SetShowHelmet(hero, true);
+    EXPECT_EQ(Part(hero, 3), 1);
+    // Head cover 2 hides parts 4 and 13 and shows no helmet part; the hair follows the head item.
+    EXPECT_EQ(Part(hero, 4), 0);
+    testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 2, 16, 2);
+    CHAR_UpdateCostumePartsIndex(hero);
+    EXPECT_EQ(Part(hero, 3), -1);
+    EXPECT_EQ(Part(hero, 4), -1);
+    EXPECT_EQ(Part(hero, 13), -1);
+    EXPECT_EQ(Part(hero, 2), 1);  // the cap's own index through the head group
+    // A fixed head ignores helmets: its alternative hair, no part 3, parts 4 and 13 shown.
+    testsupport::PokeU8(EXCELDATA_CHARACTERCOSTUMEBASE, 0, 0, 1);
+    CHAR_UpdateCostumePartsIndex(hero);
+    EXPECT_EQ(Part(hero, 3), -1);
+    EXPECT_EQ(Part(hero, 2), 1);
+    EXPECT_EQ(Part(hero, 4), 0);
+    EXPECT_EQ(Part(hero, 13), 0);
+}
+
+TEST_F(Costume, GroupsDressPartsFromTheirSlotsWithinTheirClassMasks) {
+    // Costume indices that tell the items apart: sword 9, armour 3 and 4, shield 2.
+    testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 7, 13, 9);
+    testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 3, 13, 3);
+    testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 3, 14, 4);
+    testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 6, 13, 2);
+    CHARACTER* hero = Hero();
+    EXPECT_EQ(Part(hero, 5), 9);   // the sword in the weapon hand (class 0 is in the mask)
+    EXPECT_EQ(Part(hero, 0), 0);   // empty body slot: the row's item (-1) gives index 0
+    EXPECT_EQ(Part(hero, 6), -1);  // empty off hand and no default off-hand item
+    EXPECT_EQ(Part(hero, 4), 0);   // no slot for the face: the row's index
+    EXPECT_EQ(Part(hero, 8), -1);  // no slot, no rule
+    Wear(hero, 1, 3);
+    EXPECT_EQ(Part(hero, 0), 3);
+    EXPECT_EQ(Part(hero, 1), 4);   // the second index for part 1
+    // The row's default off-hand item, when its class is allowed.
+    testsupport::PokeU16(EXCELDATA_CHARACTERCOSTUMEBASE, 0, 8, 6);
+    CHAR_UpdateCostumePartsIndex(hero);
+    EXPECT_EQ(Part(hero, 6), 2);
+    // An item whose class the group does not allow is not shown.
+    testsupport::PokeU8(EXCELDATA_CHARACTERCOSTUMEGROUPBASE, 5, 1, 0);
+    CHAR_UpdateCostumePartsIndex(hero);
+    EXPECT_EQ(Part(hero, 5), -1);
+    // Parts 0 and 1 from the row's own item, whatever the body wears.
+    testsupport::PokeU8(EXCELDATA_CHARACTERCOSTUMEBASE, 0, 0, 2);
+    testsupport::PokeU16(EXCELDATA_CHARACTERCOSTUMEBASE, 0, 4, 7);
+    CHAR_UpdateCostumePartsIndex(hero);
+    EXPECT_EQ(Part(hero, 0), 9);
+    EXPECT_EQ(Part(hero, 1), 0);
+}
+
+TEST_F(Costume, AGroupSlotPastTheEquipmentDressesNothing) {
+    CHARACTER* hero = Hero();
+    BUFF* buff = BUFFPOOL_Allocate();  // what lies past the slots in the record
+    hero->pBuffList = buff;
+    testsupport::PokeU8(EXCELDATA_CHARACTERCOSTUMEGROUPBASE, 5, 0, 8);
+    testsupport::PokeU8(EXCELDATA_CHARACTERCOSTUMEGROUPBASE, 7, 0, 127);
+    CHAR_UpdateCostumePartsIndex(hero);
+    EXPECT_EQ(Part(hero, 5), -1);
+    EXPECT_EQ(Part(hero, 7), -1);
+    EXPECT_EQ(hero->pBuffList, buff);
+}
+
+TEST_F(Costume, MonsterCostumesAndSingleIndexCostumes) {
+    CHARACTER* bandit = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 6);
+    const int expected[20] = {0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    for (int part = 0; part < 20; ++part) EXPECT_EQ(Part(bandit, part), expected[part]) << part;
+    testsupport::PokeU8(EXCELDATA_MONDATABASE, 6, 24, 1);  // the bareheaded row
+    CHARACTER* bare = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 6);
+    EXPECT_EQ(Part(bare, 3), -1);
+    CHARACTER* hunter = CHARSYSTEM_Produce(CHAR_KIND_NPC, 4);
+    for (int part = 0; part < 20; ++part) EXPECT_EQ(Part(hunter, part), 1) << part;
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    for (int part = 0; part < 20; ++part) EXPECT_EQ(Part(slime, part), -1) << part;
+    EXPECT_EQ(Part(hunter, 20), -1);
+    EXPECT_EQ(Part(hunter, -1), -1);
+    EXPECT_EQ(CHAR_CalculateCostumePartsIndex(hunter, 20), -1);
+}
+
+}  // namespace
+
+// ---- Drawing ----
+
+namespace {
+
+using chartest::SampleCharacterTest;
+
+constexpr uint16_t kGround = 0x4A69;  // the background every drawing test starts from
+
+#define EXPECT_SAME_PICTURE(a, b) EXPECT_EQ(Diff((a), (b)), 0)
+
+class Drawing : public SampleCharacterTest {
+protected:
+    using Screen = std::vector<uint16_t>;
+    void SetUp() override {
+        SampleCharacterTest::SetUp();
+        Fill(kGround);
+    }
+    Screen Shot() const { return Screen(Pixels(), Pixels() + Width() * Height()); }
+    // The screen after drawing, from a clean background; the background is cleaned again after.
+    template <typename F>
+    Screen Draw(F&& draw) {
+        Fill(kGround);
+        draw();
+        Screen s = Shot();
+        Fill(kGround);
+        return s;
+    }
+    // Points that differ from the background.
+    std::vector<std::pair<int, int>> Drawn(const Screen& s) const {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < Height(); ++y) {
+            for (int x = 0; x < Width(); ++x) {
+                if (s[y * Width() + x] != kGround) out.emplace_back(x, y);
+            }
+        }
+        return out;
+    }
+    // Bounding box of the drawn points: left, top, right, bottom (inclusive).
+    std::array<int, 4> Box(const Screen& s) const {
+        std::array<int, 4> b{Width(), Height(), -1, -1};
+        for (const auto& [x, y] : Drawn(s)) {
+            b[0] = std::min(b[0], x);
+            b[1] = std::min(b[1], y);
+            b[2] = std::max(b[2], x);
+            b[3] = std::max(b[3], y);
+        }
+        return b;
+    }
+    uint16_t At(const Screen& s, int x, int y) const { return s[y * Width() + x]; }
+    // Number of pixels in which two screens differ (0: the same picture).
+    static int Diff(const Screen& a, const Screen& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        return n + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    }
+    // The act node of a made-up act with another act's animation.
+    ACT* MadeUpAct(int id, const ACT* like, int frames = -1) {
+        ACT* a = ACTPOOL_Allocate();
+        a->nID = static_cast<uint16_t>(id);
+        a->nAniDefine = like->nAniDefine;
+        a->nFrameCount = static_cast<int8_t>(frames > 0 ? frames : like->nFrameCount);
+        return a;
+    }
+};
+
+TEST_F(Drawing, EveryDisplayTypeDrawsAtTheFootPoint) {
+    struct Case {
+        int kind, id, type;
+    } cases[] = {
+        {CHAR_KIND_HERO, 0, 4},     {CHAR_KIND_MONSTER, 1, 2}, {CHAR_KIND_MONSTER, 6, 3},
+        {CHAR_KIND_NPC, 4, 1},      {CHAR_KIND_NPC, 3, 4},     {CHAR_KIND_NPC, 1, 2},
+        {CHAR_KIND_NPC, 74, 0},     {CHAR_KIND_NPC, 160, 0},
+    };
+    QUESTSYSTEM_pState[0] = 3;  // no quest markers over the NPCs here
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 1000 + c.id);
+        CHARACTER* ch = CHARSYSTEM_Produce(c.kind, c.id);
+        EXPECT_EQ(CHAR_GetDisplayType(ch), c.type);
+        const Screen s = Draw([&] { CHAR_Draw(ch, 200, 150); });
+        const auto box = Box(s);
+        ASSERT_GE(box[2], 0) << "nothing was drawn";
+        EXPECT_LE(box[0], 200);
+        EXPECT_GE(box[2], 200);
+        EXPECT_GE(box[3], 146);  // the feet stand on the point
+        EXPECT_LE(box[3], 152);
+    }
+    // Bosses are drawn by the boss drawer with the define row and frame.
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2);
+    boss->nDisplayType = CHAR_DISPLAY_BOSS;
+    boss->nDir = 3;
+    host::trace_take();
+    CHAR_Draw(boss, 70, 80);
+    const auto calls = host::trace_take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].name, "CHARBOSS_DrawEx");
+    EXPECT_EQ(std::vector<long>({calls[0].a, calls[0].b, calls[0].c, calls[0].d, calls[0].e}),
+              std::vector<long>({70, 80, 3, boss->pAction->nAniDefine, 0}));
+}
+
+TEST_F(Drawing, SwapPalettesRecolourTheSameShape) {
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    CHARACTER* blue = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 4);
+    const Screen a = Draw([&] { CHAR_Draw(slime, 100, 100); });
+    const Screen b = Draw([&] { CHAR_Draw(blue, 100, 100); });
+    EXPECT_EQ(Drawn(a), Drawn(b));
+    EXPECT_NE(a, b);
+}
+
+TEST_F(Drawing, FacingLeftMirrorsTheSidePicture) {
+    // A palette drawing: the left picture is the right one turned over.
+    CHARACTER* wolf = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2);
+    wolf->nDir = 3;
+    const Screen right = Draw([&] { CHAR_Draw(wolf, 150, 120); });
+    wolf->nDir = 1;
+    const Screen left = Draw([&] { CHAR_Draw(wolf, 150, 120); });
+    const auto rb = Box(right), lb = Box(left);
+    ASSERT_EQ(rb[2] - rb[0], lb[2] - lb[0]);
+    EXPECT_EQ(rb[1], lb[1]);
+    EXPECT_NE(Diff(right, left), 0);
+    for (int y = rb[1]; y <= rb[3]; ++y) {
+        for (int dx = 0; dx <= rb[2] - rb[0]; ++dx) ASSERT_EQ(At(right, rb[0] + dx, y), At(left, lb[2] - dx, y));
+    }
+    // A costume drawing: each layer of the side picture mirrored as a whole (the sprite system's
+    // own mirroring); a bare head's costume layer draws nothing in either.
+    CHARACTER* rogue = CHARSYSTEM_Produce(CHAR_KIND_HERO, 2);
+    rogue->nSide = CHAR_SIDE_NEUTRAL;  // no gauges
+    for (int dir : {1, 3}) {
+        rogue->nDir = static_cast<int8_t>(dir);
+        EXPECT_EQ(Diff(Draw([&] { CHAR_Draw(rogue, 150, 120); }),
+                       Draw([&] { SNASYS_DrawAnimationEx(2, 1021, 0, 150, 120, dir == 1); })), 0) << dir;
+    }
+}
+
+TEST_F(Drawing, CostumeLayersWithoutAnIndexOrPastTheTwentyPartsAreSkipped) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    const Screen bare = Draw([&] { CHAR_Draw(hero, 120, 120); });
+    CHAR_SetEquipItem(hero, 0, ITEMSYSTEM_CreateItem(1));
+    const Screen helmet = Draw([&] { CHAR_Draw(hero, 120, 120); });
+    // The helmet only changes the head.
+    int changed = 0;
+    for (const auto& [x, y] : Drawn(helmet)) {
+        if (At(helmet, x, y) == At(bare, x, y)) continue;
+        ++changed;
+        EXPECT_LT(y, 120 - 14) << x;
+    }
+    EXPECT_GT(changed, 20);
+    // A frame whose costume layer names part 25 draws like the bare head.
+    SNAFRAME* frame = SNASYS_GetFrame(2, SNAANI_GetAniFrame(SNASYS_GetAnimation(2, 1000), 0)->nFrameID);
+    ASSERT_NE(frame, nullptr);
+    bool patched = false;
+    for (int i = 0; i < frame->nCount; ++i) {
+        FRAMELAYER* layer = SNAFRAME_GetLayer(frame, i);
+        if ((layer->nFlag & FRAMELAYER_FLAG_COSTUME) == 0) continue;
+        layer->nSpriteID = static_cast<uint16_t>((25 << 8) | (layer->nSpriteID & 255));
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 120, 120); }), bare);
+}
+
+TEST_F(Drawing, ADashLeavesTwoAfterImages) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    hero->nSide = CHAR_SIDE_NEUTRAL;  // no gauges
+    ACT* dash = MadeUpAct(14, hero->pAction);
+    ACTPOOL_AddTail(&hero->pActList, dash);
+    struct Case {
+        int dir, dx, dy;
+        bool behind;
+    } cases[] = {{0, 0, -10, true}, {1, 10, 0, true}, {3, -10, 0, true}, {2, 0, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        hero->nDir = static_cast<int8_t>(c.dir);
+        CHAR_SetAction(hero, dash, nullptr);
+        CHAR_SetFrameNum(hero, 2);
+        const Screen drawn = Draw([&] { CHAR_Draw(hero, 200, 160); });
+        const int frame = hero->nShowFrame;
+        const Screen expected = Draw([&] {
+            auto images = [&] {
+                GRP_AddAlpha(50);
+                for (int k : c.behind ? std::vector<int>{2, 1} : std::vector<int>{1, 2}) {
+                    CHAR_DrawEx(hero, 200 + c.dx * k, 160 + c.dy * k, c.dir, dash->nAniDefine, frame);
+                }
+                GRP_RemoveFilter();
+            };
+            if (c.behind) images();
+            CHAR_DrawEx(hero, 200, 160, c.dir, dash->nAniDefine, frame);
+            if (!c.behind) images();
+        });
+        EXPECT_EQ(Diff(drawn, expected), 0);
+        CHAR_SetFrameNum(hero, 3);  // no images on other frames
+        EXPECT_EQ(Diff(Draw([&] { CHAR_Draw(hero, 200, 160); }),
+                       Draw([&] { CHAR_DrawEx(hero, 200, 160, c.dir, dash->nAniDefine, 3); })), 0);
+    }
+}
+
+TEST_F(Drawing, FiltersAndTonesAreUndoneAndTheGammaFlashFades) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    const Screen plain = Draw([&] { CHAR_Draw(hero, 100, 100); });
+    hero->nStateMask = (1u << 6) | (1u << 10) | (1u << 14) | (1u << 16) | (1u << 17) | (1u << 20);
+    hero->bHitFlash = 1;
+    hero->nGammaFlash = 50;
+    host::trace_take();
+    const Screen toned = Draw([&] { CHAR_Draw(hero, 100, 100); });
+    EXPECT_NE(toned, plain);
+    EXPECT_EQ(Drawn(toned).size() >= Drawn(plain).size() / 2, true);
+    EXPECT_EQ(GRP_nFilterCount, 0);
+    EXPECT_EQ(GRP_nFilterFailureCount, 0);
+    EXPECT_EQ(GRP_nColorToneCount, 0);
+    EXPECT_EQ(GRP_nColorToneAddFailCount, 0);
+    EXPECT_EQ(hero->bHitFlash & 1, 0);  // the hit flash lasts one drawing
+    const std::vector<std::string> calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "CHARBOSS_DrawInternalDarkness"), calls.end());
+    // 50, then 32, 14, -4: off from there on.
+    std::vector<int> flashes;
+    for (int i = 0; i < 4; ++i) {
+        flashes.push_back(hero->nGammaFlash);
+        Draw([&] { CHAR_Draw(hero, 100, 100); });
+    }
+    EXPECT_EQ(flashes, (std::vector<int>{32, 14, -4, -4}));
+    // The status tones by frame.
+    struct Case {
+        void (*set)(uint32_t);
+        uint32_t frame, param;
+    } tones[] = {
+        {CHAR_SetToxicFilter, 0, 0x54873C}, {CHAR_SetToxicFilter, 4, 0x45B013},
+        {CHAR_SetBloodFilter, 2, 0x814441}, {CHAR_SetDestructionFilter, 1, 0x021EC0},
+    };
+    for (const Case& t : tones) {
+        t.set(t.frame);
+        ASSERT_EQ(GRP_nColorToneCount, 1);
+        EXPECT_EQ(GRP_pColorToneList[0], 2);
+        EXPECT_EQ(GRP_pColorToneParam[0], t.param);
+        GRP_RemoveColorTone();
+    }
+}
+
+TEST_F(Drawing, GaugesAreForThePlayersSideAndTheParty) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    hero->nLife = 70;
+    hero->nMana = 12;
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    CHARACTER* guard = CHARSYSTEM_Produce(CHAR_KIND_NPC, 3);
+    PARTY_pChar[1] = guard;  // an NPC in the party
+    CHARACTER* summon = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2);
+    summon->nSide = CHAR_SIDE_PLAYER;
+    CHARSTATE* bond = CHARSTATEPOOL_Allocate();
+    bond->nID = 12;
+    bond->nDuration = 300;
+    bond->nElapsed = 100;
+    CHARSTATELIST_AddHead(&summon->pStateList, bond);
+    QUESTSYSTEM_pState[0] = 3;
+    for (CHARACTER* c : {hero, slime, guard, summon}) {
+        CHAR_SetAttribute(c, 21, 100);
+        CHAR_SetAttribute(c, 22, 40);
+        if (c != hero) {
+            c->nLife = 100;
+            c->nMana = 40;
+        }
+    }
+    struct Case {
+        CHARACTER* ch;
+        int life, second, colour;  // filled widths of the two 16-pixel bars, the second's colour
+    } cases[] = {
+        {hero, 11, 4, 5},    // 70 of 100 life, 12 of 40 mana
+        {slime, -1, -1, 0},  // no gauges
+        {guard, 16, 16, 5},
+        {summon, 16, 10, 6},  // 200 of 300 frames of its summoning left
+    };
+    const SPRITE* frame = SNASYS_GetSprite(9, 77);
+    ASSERT_NE(frame, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ch->nKind * 1000 + c.ch->nDataID);
+        const Screen s = Draw([&] { CHAR_Draw(c.ch, 150, 150); });
+        int faceX = 0, faceY = 0;
+        CHAR_GetFaceOffset(c.ch, &faceX, &faceY);
+        const int gx = 150 - (faceX + 9), gy = 150 - (faceY + 20);
+        // The gauge frame at (gx, gy) under the bars.
+        const Screen ref = Draw([&] { SPR_Draw(frame, gx, gy); });
+        int framed = 0;
+        for (const auto& [x, y] : Drawn(ref)) framed += At(s, x, y) == At(ref, x, y);
+        if (c.life < 0) {
+            EXPECT_LT(framed, static_cast<int>(Drawn(ref).size()) / 2);
+            continue;
+        }
+        EXPECT_GT(framed, 0);
+        for (int row = 0; row < 2; ++row) {
+            const uint16_t life = static_cast<uint16_t>(COLOR_nValue[4]);
+            const uint16_t second = static_cast<uint16_t>(COLOR_nValue[c.colour]);
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(At(s, gx + 1 + i, gy + 1 + row) == life, i < c.life) << i;
+                EXPECT_EQ(At(s, gx + 1 + i, gy + 4 + row) == second, i < c.second) << i;
+            }
+        }
+    }
+    // The main player also carries its mark; and nobody has gauges while bowing.
+    PLAYER_pMainPlayer = hero;
+    const Screen marked = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    const Screen mark = Draw([&] { SPR_Draw(SNASYS_GetSprite(9, 76), 133, 113); });
+    for (const auto& [x, y] : Drawn(mark)) EXPECT_EQ(At(marked, x, y), At(mark, x, y)) << x << "," << y;
+    PLAYER_pMainPlayer = nullptr;
+    const Screen standing = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    CHAR_SetActionID(hero, 4, nullptr);
+    hero->nSide = CHAR_SIDE_NEUTRAL;
+    const Screen bowing = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    hero->nSide = CHAR_SIDE_PLAYER;
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 150, 150); }), bowing);  // the same stand animation
+    EXPECT_NE(Diff(standing, bowing), 0);
+}
+
+TEST_F(Drawing, NPCMarkersShowTheQuestStateOverTheHead) {
+    CHARACTER* elder = CHARSYSTEM_Produce(CHAR_KIND_NPC, 1);
+    g_nGlobalFrame = 13;
+    struct Case {
+        uint8_t state;
+        int animation;
+    } cases[] = {{0, 1546}, {1, 1548}, {2, 1547}, {3, -1}};
+    const Screen body = [&] {
+        QUESTSYSTEM_pState[0] = 3;
+        CHARSYSTEM_ResetInfoState();
+        return Draw([&] { CHAR_Draw(elder, 150, 150); });
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        QUESTSYSTEM_pState[0] = c.state;
+        CHARSYSTEM_ResetInfoState();
+        const Screen s = Draw([&] { CHAR_Draw(elder, 150, 150); });
+        if (c.animation < 0) {
+            EXPECT_SAME_PICTURE(s, body);
+            continue;
+        }
+        const int count = SNASYS_GetFrameSize(1, c.animation);
+        ASSERT_GT(count, 0);
+        const Screen mark = Draw([&] { SNASYS_DrawAnimationEx(1, c.animation, 13 % count, 150, 150 - 36, 0); });
+        ASSERT_FALSE(Drawn(mark).empty());
+        for (const auto& [x, y] : Drawn(mark)) ASSERT_EQ(At(s, x, y), At(mark, x, y)) << x << "," << y;
+    }
+    // A marker state past the known ones shows nothing.
+    elder->nInfoState = 9;
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(elder, 150, 150); }), body);
+    // No markers during events.
+    QUESTSYSTEM_pState[0] = 0;
+    CHARSYSTEM_ResetInfoState();
+    GAMESTATE_nState = 13;
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(elder, 150, 150); }), body);
+    GAMESTATE_nState = 0;
+}
+
+TEST_F(Drawing, EffectsPlayOnceAndLoopEffectsNeedAnAnimation) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    QUESTSYSTEM_pState[0] = 3;
+    const Screen body = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    // A hit spark (effect 0: animation 1400 of four frames) and one with no animation.
+    EFFECT* spark = EFFECTPOOL_Allocate();
+    spark->nID = 0;
+    spark->nAnimation = 1400;
+    EFFECT* empty = EFFECTPOOL_Allocate();
+    EFFECTLIST_AddHead(&hero->pEffectList, spark);
+    EFFECTLIST_AddHead(&hero->pEffectList, empty);
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const Screen s = Draw([&] { CHAR_Draw(hero, 150, 150); });
+        EXPECT_NE(s, body);
+        EXPECT_EQ(hero->pEffectList, frame < 3 ? spark : nullptr);  // the empty one goes at once
+    }
+    EXPECT_EQ(EFFECTPOOL_pListPool, spark);  // back in the pool
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 150, 150); }), body);
+    // A face-height effect (effect 1) is drawn at y - (16 - 18).
+    EFFECT* heal = EFFECTPOOL_Allocate();
+    heal->nID = 1;
+    heal->nAnimation = 1405;
+    EFFECTLIST_AddHead(&hero->pEffectList, heal);
+    const Screen healed = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    const Screen sparkle = Draw([&] { SNASYS_DrawAnimationEx(1, 1405, 0, 150, 152, 0); });
+    for (const auto& [x, y] : Drawn(sparkle)) ASSERT_EQ(At(healed, x, y), At(sparkle, x, y));
+    EFFECTPOOL_FreeList(hero->pEffectList);
+    hero->pEffectList = nullptr;
+
+    // The blessing (buff 0) loops its glow once its sparkle (six frames) has played; the haste
+    // (buff 1) and status 0 name no effect; the stun (status 3) loops its ring.
+    BUFF* blessing = BUFFPOOL_Allocate();
+    blessing->nID = 0;
+    blessing->nElapsed = 6;
+    BUFF* haste = BUFFPOOL_Allocate();
+    haste->nID = 1;
+    haste->nElapsed = 40;
+    blessing->pNext = haste;
+    hero->pBuffList = blessing;
+    CHARSTATE* calm = CHARSTATEPOOL_Allocate();
+    calm->nID = 0;
+    calm->nElapsed = 9;
+    CHARSTATELIST_AddHead(&hero->pStateList, calm);
+    EXPECT_EQ(Diff(Draw([&] { CHAR_Draw(hero, 150, 150); }), body), 0);
+    blessing->nElapsed = 7;
+    const Screen blessed = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    hero->pBuffList = nullptr;
+    EXPECT_SAME_PICTURE(blessed, Draw([&] {
+                            CHAR_Draw(hero, 150, 150);
+                            SNASYS_DrawAnimationEx(1, 1437, 7 % SNASYS_GetFrameSize(1, 1437), 150, 150, 0);
+                        }));
+    BUFFPOOL_Free(blessing);
+    BUFFPOOL_Free(haste);
+    CHARSTATE* stun = CHARSTATEPOOL_Allocate();
+    stun->nID = 3;
+    stun->nElapsed = 11;
+    CHARSTATELIST_AddHead(&hero->pStateList, stun);
+    const Screen stunned = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    CHARSTATEPOOL_FreeList(hero->pStateList);
+    hero->pStateList = nullptr;
+    EXPECT_SAME_PICTURE(stunned, Draw([&] {
+                            CHAR_Draw(hero, 150, 150);
+                            SNASYS_DrawAnimationEx(1, 1404, 11 % SNASYS_GetFrameSize(1, 1404), 150, 152, 0);
+                        }));
+}
+
+TEST_F(Drawing, OnceTheActRunsOutTheStandAnimationShowsUnlessABossHoldsItsFirstFrame) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    hero->nSide = CHAR_SIDE_NEUTRAL;  // no gauges
+    QUESTSYSTEM_pState[0] = 3;
+    ACT* attack = hero->pDefaultAttack;
+    ACT* stand = hero->pAction;
+    CHAR_SetAction(hero, attack, nullptr);
+    CHAR_SetFrameNum(hero, 6);  // the attack's six frames are over
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 150, 150); }),
+              Draw([&] { CHAR_DrawEx(hero, 150, 150, 0, stand->nAniDefine, 6); }));
+    CHAR_SetFrameNum(hero, 19);
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 150, 150); }),
+              Draw([&] { CHAR_DrawEx(hero, 150, 150, 0, stand->nAniDefine, 19 % 8); }));
+    // The dark devils keep frame 0 of their act.
+    CHARACTER* devil = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2);
+    devil->nDataID = 297;
+    devil->nDisplayType = CHAR_DISPLAY_BOSS;
+    ACT* bite = devil->pDefaultAttack;
+    CHAR_SetAction(devil, bite, nullptr);
+    CHAR_SetFrameNum(devil, 12);
+    host::trace_take();
+    CHAR_Draw(devil, 10, 10);
+    const auto calls = host::trace_take();
+    ASSERT_EQ(calls[0].name, "CHARBOSS_DrawEx");
+    EXPECT_EQ(calls[0].d, bite->nAniDefine);
+    EXPECT_EQ(calls[0].e, 0);
+}
+
+TEST_F(Drawing, AnimationFramesFollowAttackSpeedHitFramesSkillsAndRepeatedShots) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ACT* attack = hero->pDefaultAttack;  // six frames, hit at frame 3
+    CHAR_SetAction(hero, attack, nullptr);
+    auto frames = [&](int upTo) {
+        std::vector<int> shown;
+        for (int n = 0; n <= upTo; ++n) {
+            CHAR_SetFrameNum(hero, n);
+            shown.push_back(CHAR_GetAnimationFrame(hero));
+        }
+        return shown;
+    };
+    CHAR_SetAttribute(hero, 31, 10);
+    CHAR_SetAttribute(hero, 30, 1000);  // no frames skipped: ten frames, the last held
+    EXPECT_EQ(frames(10), (std::vector<int>{0, 1, 2, 3, 4, 5, 5, 5, 5, 5, -1}));
+    CHAR_SetAttribute(hero, 30, 500);  // half skipped
+    EXPECT_EQ(frames(5), (std::vector<int>{0, 1, 2, 3, 4, -1}));
+    CHAR_SetAttribute(hero, 30, 800);  // never shorter than the hit frame + 1
+    EXPECT_EQ(frames(4), (std::vector<int>{0, 1, 2, 3, -1}));
+    // The cached frame is kept until the frame number changes.
+    CHAR_SetFrameNum(hero, 2);
+    EXPECT_EQ(CHAR_GetAnimationFrame(hero), 2);
+    hero->nFrame = 3;
+    EXPECT_EQ(CHAR_GetAnimationFrame(hero), 2);
+    // A skill holds its last frame five more frames.
+    CHAR_SetAction(hero, CHAR_FindAction(hero, 30), nullptr);
+    EXPECT_EQ(frames(11), (std::vector<int>{0, 1, 2, 3, 4, 5, 5, 5, 5, 5, 5, -1}));
+    // Act 62 repeats its shooting frames 8 and 9 once per extra hit.
+    ACT* shot = MadeUpAct(62, attack, 12);
+    ACTPOOL_AddTail(&hero->pActList, shot);
+    CHAR_SetAction(hero, shot, nullptr);
+    CHAR_SetAttribute(hero, 81, 3);
+    const std::vector<int> shown = frames(14);
+    EXPECT_EQ(std::vector<int>(shown.begin() + 8, shown.end()), (std::vector<int>{8, 9, 8, 9, 8, 9, -1}));
+    hero->pAction = nullptr;
+    EXPECT_EQ(CHAR_GetAnimationFrame(hero), -1);
+}
+
+TEST_F(Drawing, ActsDrawnOutsideTheMapFaceDownAndLoop) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 1);
+    g_nGlobalFrame = 21;
+    host::trace_take();
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_DrawStand(hero, 60, 60); }),
+              Draw([&] { CHAR_DrawEx(hero, 60, 60, 0, hero->pAction->nAniDefine, 21 % 8); }));
+    const Screen none = Draw([] {});
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_DrawAction(hero, 60, 60, 5); }), none);  // not learned: nothing
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_DrawAction(hero, 60, 60, 12); }), none);
+    EXPECT_EQ(Calls().empty(), true);
+    EXPECT_EQ(Acts(hero), (std::vector<int>{0, 1, 31, 2}));  // and nothing learned by asking
+}
+
+TEST_F(Drawing, ARevivalShowsTheCharacterLyingThenStanding) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    QUESTSYSTEM_pState[0] = 3;
+    const int count = SNASYS_GetFrameSize(1, 1545);
+    ASSERT_GT(count, 30);
+    const Screen standing = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    EXPECT_SAME_PICTURE(Draw([&] { CHAR_DrawRevive(hero, 150, 150, count); }), standing);
+    const Screen early = Draw([&] { CHAR_DrawRevive(hero, 150, 150, 4); });
+    const Screen lying = Draw([&] {
+        SNASYS_DrawAnimationEx(1, 1545, 4, 150, 150, 0);
+        GRP_SetGamma(40);
+        CHAR_DrawEx(hero, 150, 150 - 2 + 6, 0, 117, 0);
+        GRP_RemoveColorTone();
+    });
+    EXPECT_SAME_PICTURE(early, lying);
+    EXPECT_EQ(GRP_nColorToneCount, 0);
+    const Screen late = Draw([&] { CHAR_DrawRevive(hero, 150, 150, 31); });
+    const Screen column = Draw([&] {
+        CHAR_Draw(hero, 150, 150);
+        SNASYS_DrawAnimationEx(1, 1545, 31, 150, 150, 0);
+    });
+    EXPECT_SAME_PICTURE(late, column);
+}
+
+// ---- Display helpers ----
+
+TEST_F(SampleCharacterTest, NameColoursByLevelDifference) {
+    CHARACTER viewer{};
+    CHARACTER target{};
+    viewer.nLevel = 20;
+    struct Case {
+        int d;
+        uint32_t r, g, b;
+    } cases[] = {
+        {8, 168, 0, 255},   {7, 255, 0, 0},      {5, 255, 0, 0},      {4, 255, 198, 0},  {2, 255, 198, 0},
+        {1, 255, 255, 255}, {-1, 255, 255, 255}, {-2, 0, 255, 102},   {-4, 0, 255, 102}, {-5, 0, 168, 255},
+        {-7, 0, 168, 255},  {-8, 128, 128, 128}, {-19, 128, 128, 128}, {30, 168, 0, 255},
+    };
+    for (const Case& c : cases) {
+        target.nLevel = static_cast<uint8_t>(20 + c.d);
+        EXPECT_EQ(CHAR_GetTargetColor(&viewer, &target), GRP_procGetPixelFromRGB(c.r, c.g, c.b)) << c.d;
+    }
+    EXPECT_EQ(CHAR_GetTargetColor(nullptr, &target), 0u);
+    EXPECT_EQ(CHAR_GetTargetColor(&viewer, nullptr), 0u);
+}
+
+TEST_F(SampleCharacterTest, TheFirstDefineRowWhoseConditionsHoldIsTaken) {
+    CHARACTER* archer = CHARSYSTEM_Produce(CHAR_KIND_HERO, 1);
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), 1);  // row 0 is the warrior's
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 31), 31);
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 30), -1);  // another class's skill
+    archer->nClass = 9;
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), -1);
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 38);
+    slime->nDataID = 200;  // no monster row: no animation type
+    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 0), -1);
+    // A second mask must pass too.
+    testsupport::PokeU16(EXCELDATA_ANIMATIONDEFINEBASE, 1, 3, 1u << 3);
+    archer->nClass = 1;
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), -1);
+}
+
+TEST_F(SampleCharacterTest, FaceOffsetsAreaTypesShadowsAndHalfTransparency) {
+    int x = -1, y = -1;
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    EXPECT_TRUE(CHAR_GetFaceOffset(hero, &x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 16));
+    CHARACTER* well = CHARSYSTEM_Produce(CHAR_KIND_NPC, 74);
+    EXPECT_TRUE(CHAR_GetFaceOffset(well, &x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 20));
+    well->nAreaType = -1;
+    EXPECT_FALSE(CHAR_GetFaceOffset(well, &x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 10));
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2);
+    EXPECT_TRUE(CHAR_IsDrawShadow(boss));
+    boss->nDataID = 451;
+    EXPECT_FALSE(CHAR_IsDrawShadow(boss));
+    EXPECT_TRUE(CHAR_IsDrawShadow(hero));
+    EXPECT_FALSE(CHAR_IsAlpha(hero));
+    hero->nStateMask = 1u << 6;
+    EXPECT_TRUE(CHAR_IsAlpha(hero));
+    testsupport::PokeU8(EXCELDATA_NPCINFOBASE, 74, 2, 0x10);
+    EXPECT_TRUE(CHAR_IsAlpha(well));
+    PARTY_pChar[2] = hero;
+    EXPECT_EQ(CHAR_GetPartyIndex(hero), 2);
+    EXPECT_EQ(CHAR_GetPartyIndex(well), -1);
+}
+
+}  // namespace
+
+// ---- Acts ----
+
+namespace {
+
+using chartest::SampleCharacterTest;
+
+TEST_F(SampleCharacterTest, ActsFourAndFiveAreLearnedWhenAskedFor) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    EXPECT_EQ(CHAR_FindAction(hero, 12), nullptr);
+    ACT* bow = CHAR_FindAction(hero, 4);
+    ASSERT_NE(bow, nullptr);
+    EXPECT_EQ(bow->nLevel, 1);
+    EXPECT_EQ(bow->nAniDefine, 18);  // the warrior's row for act 4
+    EXPECT_EQ(CHAR_FindAction(hero, 4), bow);
+    EXPECT_EQ(Acts(hero), (std::vector<int>{0, 1, 30, 2, 4}));
+    EXPECT_FALSE(CHAR_LearnAction(hero, 999, 1));  // past the act table
+    EXPECT_TRUE(CHAR_LearnAction(hero, 30, 3));    // a known act changes its level
+    EXPECT_EQ(CHAR_FindAction(hero, 30)->nLevel, 3);
+}
+
+TEST_F(SampleCharacterTest, StoppingAWalkOffTheGridFinishesTheStepFirst) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ACT* stand = hero->pAction;
+    CHAR_SetActionID(hero, 1, nullptr);
+    EXPECT_EQ(hero->pAction->nID, 1);
+    hero->x = 100;  // between grid points
+    CHAR_SetAction(hero, stand, nullptr);
+    EXPECT_EQ(hero->pAction->nID, 1);
+    EXPECT_EQ(hero->bAlignGrid, 1);
+    hero->x = 104;
+    CHAR_SetAction(hero, stand, hero);
+    EXPECT_EQ(hero->pAction, stand);
+    EXPECT_EQ(hero->pTarget, hero);
+    EXPECT_EQ(hero->nFrame, 0);
+    EXPECT_EQ(hero->bHoldFrame, 1);
+    // No walking for a rooted character, and no act without an animation.
+    hero->nStateMask = 1u << 3;
+    CHAR_SetActionID(hero, 1, nullptr);
+    EXPECT_EQ(hero->pAction, stand);
+    hero->nStateMask = 0;
+    CHAR_SetActionID(hero, 13, nullptr);
+    EXPECT_EQ(hero->pAction, stand);
+}
+
+TEST_F(SampleCharacterTest, TheDefaultAttackNodeFollowsTheWeapon) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ACT* attack = hero->pDefaultAttack;
+    ASSERT_NE(attack, nullptr);
+    // Make the sword's class 11 (a bow class): the same node becomes act 6.
+    testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 7, 2, 11);
+    testsupport::PokeU8(EXCELDATA_ITEMCLASSBASE, 11, 2, 3);
+    EXPECT_TRUE(CHAR_MakeDefaultAttack(hero));
+    EXPECT_EQ(hero->pDefaultAttack, attack);
+    EXPECT_EQ(attack->nID, 6);
+    // Class 10 keeps the melee act without act 87 or 103, and turns to 9 with 103.
+    testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 7, 2, 10);
+    testsupport::PokeU8(EXCELDATA_ITEMCLASSBASE, 10, 2, 3);
+    EXPECT_TRUE(CHAR_MakeDefaultAttack(hero));
+    EXPECT_EQ(attack->nID, 2);
+    ACT* magic = ACTPOOL_Allocate();
+    magic->nID = 103;
+    ACTPOOL_AddTail(&hero->pActList, magic);
+    EXPECT_TRUE(CHAR_MakeDefaultAttack(hero));
+    EXPECT_EQ(attack->nID, 9);
+    // Fixed objects and single-index costumes have none.
+    CHARACTER* hunter = CHARSYSTEM_Produce(CHAR_KIND_NPC, 4);
+    EXPECT_FALSE(CHAR_MakeDefaultAttack(hunter));
+    EXPECT_EQ(hunter->pDefaultAttack, nullptr);
+    EXPECT_TRUE(CHAR_IsDefaultAttack(hero, attack));
+    EXPECT_FALSE(CHAR_IsDefaultAttack(hero, magic));
+    EXPECT_FALSE(CHAR_IsDefaultAttack(hero, nullptr));
+}
+
+}  // namespace
+
+// ---- A picture of the sample characters ----
+
+namespace {
+
+using chartest::SampleCharacterTest;
+
+// Every sample character standing on the town's ground, written into the build folder for people
+// to look at: each class bare-headed and in a helmet, the monsters in their palettes, the town's
+// people and its objects.
+TEST_F(SampleCharacterTest, EverySampleCharacterStandsForItsPicture) {
+    MAPSYSTEM_Create();
+    OBJVIEWPOOL_Create();
+    MAPTRASHSYSTEM_Create();
+    GOBJSYSTEM_Create();
+    GENSYSTEM_Initialize();
+    MAP_Load(0);
+    ASSERT_EQ(MAP_nID, 0);
+    MAP_SetFocus(23 * 16, 15 * 16);
+    MAP_nPaintType = MAP_PAINT_ALL;
+    MAP_DrawBase();
+    CHARSYSTEM_ClearAll();  // the town's own people go; the picture places every figure itself
+    CHARSYSTEM_Initialize();
+    QUESTSYSTEM_pState[0] = 0;  // the elder offers his quest
+    struct Place {
+        int kind, id, helmet;
+    };
+    std::vector<Place> places;
+    for (int k = 0; k < 6; ++k) places.push_back({CHAR_KIND_HERO, k, -1});
+    for (int k = 0; k < 6; ++k) places.push_back({CHAR_KIND_HERO, k, k % 2 == 0 ? 1 : 2});
+    for (int id : {1, 4, 3, 2, 5, 6}) places.push_back({CHAR_KIND_MONSTER, id, -1});
+    for (int id : {1, 2, 421, 3, 4, 74, 160, 420}) places.push_back({CHAR_KIND_NPC, id, -1});
+    int drawn = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
+        CHARACTER* ch = CHARSYSTEM_Produce(p.kind, p.id);
+        ASSERT_NE(ch, nullptr);
+        if (p.helmet >= 0) CHAR_SetEquipItem(ch, 0, ITEMSYSTEM_CreateItem(static_cast<uint16_t>(p.helmet)));
+        CHARSYSTEM_ResetInfoState();  // as after a map change: markers are worked out when drawn
+        const int x = 30 + static_cast<int>(i % 6) * 70;
+        const int y = 60 + static_cast<int>(i / 6) * 62;
+        const std::vector<uint16_t> before(Pixels(), Pixels() + Width() * Height());
+        CHAR_Draw(ch, x, y);
+        int changed = 0;
+        for (int j = 0; j < Width() * Height(); ++j) changed += Pixels()[j] != before[j];
+        EXPECT_GT(changed, 30) << p.kind << " " << p.id;
+        drawn += changed > 30;
+    }
+    EXPECT_EQ(drawn, static_cast<int>(places.size()));
+    WritePng("character_sample_town.png");
 }
 
 }  // namespace

@@ -125,15 +125,19 @@ TEST_F(BuffTest, TougherMonstersTakeShorterStatuses) {
 
 TEST_F(BuffTest, StatusesThatStopTheCurrentAct) {
     CHARACTER* hero = Make(CHAR_KIND_HERO);
+    ACT stand{0, 1, 0, 8, 1, 0, nullptr};
+    ACT attack{2, 1, 0, 8, 1, 0, &stand};
+    hero->pActList = &attack;
     for (int status = 0; status <= 20; ++status) {
-        host::trace_take();
+        hero->pAction = &attack;
         ASSERT_TRUE(CHAR_SetCharState(nullptr, hero, status, 1)) << status;
         const bool stops = status == 0 || status == 2 || status == 3 || status == 4 || status == 5 || status == 11 ||
                            status == 15 || status == 19;
-        EXPECT_EQ(Calls("CHAR_SetActionID").size(), stops ? 1u : 0u) << status;
+        EXPECT_EQ(hero->pAction, stops ? &stand : &attack) << status;
         CHAR_RemoveStateAll(hero);
     }
     EXPECT_EQ(hero->nStateMask, 0u);
+    hero->pActList = hero->pAction = nullptr;
 }
 
 TEST_F(BuffTest, CancellingAGroupRemovesOnlyItsStatuses) {
@@ -162,12 +166,13 @@ TEST_F(BuffTest, CancellingAGroupRemovesOnlyItsStatuses) {
 TEST_F(BuffTest, CharmMakesAMonsterFightForTheCasterUntilItEnds) {
     CHARACTER* hero = Make(CHAR_KIND_HERO);
     CHARACTER* wolf = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
-    host::trace_take();
+    CHARACTER* packmate = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
+    hero->pTarget = wolf;
+    packmate->pTarget = wolf;
     ASSERT_TRUE(CHAR_SetCharState(hero, wolf, 11, 10));
     EXPECT_EQ(wolf->nSide, CHAR_SIDE_PLAYER);
-    auto forget = Calls("CHARSYSTEM_ForgetMeAsTarget");
-    ASSERT_EQ(forget.size(), 1u);
-    EXPECT_EQ(forget[0].b, 0);  // every character forgets it
+    EXPECT_EQ(hero->pTarget, nullptr);  // every character forgets it
+    EXPECT_EQ(packmate->pTarget, nullptr);
     // A charmed character cannot charm.
     CHARACTER* other = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
     EXPECT_FALSE(CHAR_SetCharState(wolf, other, 11, 10));
@@ -200,10 +205,13 @@ TEST_F(BuffTest, StatusesWithEndingsAndEffectsOfTheirOwn) {
     CHAR_RemoveState(clone, 20);
     EXPECT_EQ(Calls("CHARBOSS_SetDisappear").size(), 1u);
 
+    CHARACTER* hunter = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
+    CHARACTER* mate = Make(CHAR_KIND_HERO);
+    hunter->pTarget = hero;
+    mate->pTarget = hero;
     ASSERT_TRUE(CHAR_SetCharState(nullptr, hero, 6, 10));
-    auto forget = Calls("CHARSYSTEM_ForgetMeAsTarget");
-    ASSERT_EQ(forget.size(), 1u);
-    EXPECT_EQ(forget[0].b, 1);  // only the hostile ones forget it
+    EXPECT_EQ(hunter->pTarget, nullptr);  // only the hostile ones forget it
+    EXPECT_EQ(mate->pTarget, hero);
 
     // A taunted active player shows the taunter on the target line and attacks it.
     CHARACTER* wolf = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);

@@ -217,8 +217,8 @@ TEST_F(GameState, AHeldDirectionReachesPlayEveryFrameAndOtherKeysOnce) {
 }
 
 TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
-    ACT walk{1, 1, -2, -2, 1, 0, nullptr};
-    ACT stand{0, 1, -2, -2, 1, 0, nullptr};
+    ACT walk{1, 1, 6, 8, 1, 0, nullptr};
+    ACT stand{0, 1, 0, 8, 1, 0, &walk};
     struct Case {
         const char* what;
         ACT* act;
@@ -237,6 +237,7 @@ TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CHAR_Initialize(&player);
+        player.pActList = &stand;
         player.pAction = c.act;
         player.x = c.x;
         player.y = c.y;
@@ -246,12 +247,11 @@ TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
         GAMESTATE_PressKey();
         const std::vector<host::TraceEntry> calls = host::trace_take();
         std::vector<std::string> names;
-        for (const host::TraceEntry& e : calls) names.push_back(e.name);
-        Names expected;
-        if (c.stops_at_once) expected.push_back("CHAR_SetActionID");
-        expected.push_back("GAMESTATE_PressKeyPlay");  // the handler hears the key once more
-        EXPECT_EQ(names, expected);
-        if (c.stops_at_once) EXPECT_EQ(calls[0].b, 0);  // the stand act
+        for (const host::TraceEntry& e : calls) {
+            if (e.name.rfind("GAMESTATE_", 0) == 0) names.push_back(e.name);
+        }
+        EXPECT_EQ(names, Names{"GAMESTATE_PressKeyPlay"});  // the handler hears the key once more
+        EXPECT_EQ(player.pAction, c.stops_at_once ? &stand : c.act);
         EXPECT_EQ(player.bAlignGrid, c.aligns ? 1 : 0);
         EXPECT_EQ(player.bApproach, c.act == &walk ? 0 : 1);
         EXPECT_EQ(KEY_bPressed, 0);

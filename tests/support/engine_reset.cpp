@@ -4,9 +4,11 @@
 #include <thread>
 
 #include "account/ActiveUserModuleManager.h"
+#include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
+#include "character/s_effect.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -64,6 +66,7 @@
 #include "world/s_weather.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
+#include "world/s_quest.h"
 
 namespace testsupport {
 namespace {
@@ -146,8 +149,14 @@ void ResetEngine(int64_t start_ms) {
     INITSTATE_LoadFrameCnt = 0;
     RZ_ActiveUserReset();
     CHARSYSTEM_Reset();
-    BUFFPOOL_pPool = BUFFPOOL_pListPool = nullptr;
-    CHARSTATEPOOL_pPool = CHARSTATEPOOL_pListPool = nullptr;
+    ACTPOOL_Reset();
+    BUFFPOOL_Reset();
+    EFFECTPOOL_Reset();
+    CHARSTATEPOOL_pPool = nullptr;
+    CHARSTATEPOOL_pListPool = nullptr;
+    QUESTSYSTEM_pState = nullptr;
+    QUESTSYSTEM_nCount = 0;
+    EVTSYSTEM_nTalkEventNPC = -1;
     PARTY_Initialize();
     PLAYER_Initialize();
     INVEN_Initialize();

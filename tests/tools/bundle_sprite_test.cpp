@@ -405,7 +405,7 @@ TEST_F(SamplePacks, EveryPackDecodesAndRefersOnlyToItsOwnEntries) {
     expect_consistent(pack("i_tile.dat"));
     expect_consistent(pack("i_mapfeature.dat"));
     expect_consistent(pack("i_imgfont.dat"));
-    EXPECT_EQ(sample_->sprite_packs.size(), 9u);
+    EXPECT_EQ(sample_->sprite_packs.size(), 10u);
     // The image font is 114 glyph sprites and nothing else.
     const bundle::PackContents font = pack("i_imgfont.dat");
     EXPECT_EQ(font.entries.size(), 114u);
@@ -422,9 +422,9 @@ TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {
             EXPECT_EQ(steps_of(heroes, 1006 + 10 * k + f), 6u);  // attack
         }
     }
-    // Costume 3 holds the head gear: two variants with a picture per facing.
+    // Costume 3 holds the head gear: six variants with a picture per facing.
     const bundle::Costume gear = bundle::decode_costume(heroes.entries.at(heroes.base(EntryKind::Costume) + 3));
-    ASSERT_EQ(gear.parts.size(), 2u);
+    ASSERT_EQ(gear.parts.size(), 6u);
     EXPECT_EQ(gear.parts[0].size(), 3u);
 
     const bundle::PackContents monsters = pack("i_sprite3.dat");
@@ -459,12 +459,12 @@ TEST_F(SamplePacks, EffectsAndMarksSitAtTheIdsTheGameAsksFor) {
     }
 
     const bundle::PackContents marks = pack("i_sprite9.dat");
-    for (std::uint32_t id : {67u, 68u, 69u, 76u, 77u, 154u, 155u, 156u, 157u, 158u, 159u, 160u, 161u, 162u}) {
+    for (std::uint32_t id : {45u, 67u, 68u, 69u, 76u, 77u, 154u, 155u, 156u, 157u, 158u, 159u, 160u, 161u, 162u}) {
         EXPECT_TRUE(draws_something(marks, id)) << id;
         EXPECT_TRUE(marks.compressed[id]) << id;  // the source asks for compressed entries
     }
-    EXPECT_FALSE(draws_something(marks, 45));   // fillers draw nothing and are stored plain
-    EXPECT_FALSE(marks.compressed[45]);
+    EXPECT_FALSE(draws_something(marks, 30));   // fillers draw nothing and are stored plain
+    EXPECT_FALSE(marks.compressed[30]);
     // Pack 9 is installed as it is (no flag byte), so it starts with its entry count.
     EXPECT_EQ(rd(sample_->files.at("i_sprite9.dat"), 0, 4), marks.entries.size());
 }

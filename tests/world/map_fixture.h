@@ -31,6 +31,18 @@ namespace maptest {
 using testsupport::Bytes;
 using testsupport::MapRecord;
 
+// The characters in the pool, in pool order (after a map load: what it produced, in order), as
+// entries of (kind, data id, x, y); of one kind, or of every kind for a kind of -1.
+inline std::vector<host::TraceEntry> PoolCharacters(int kind = -1) {
+    std::vector<host::TraceEntry> out;
+    for (int i = 0; CHARSYSTEM_pPool != nullptr && i < CHARSYSTEM_POOL_SIZE; ++i) {
+        const CHARACTER& ch = CHARSYSTEM_pPool[i];
+        if (ch.nSituation == CHAR_SITUATION_FREE || (kind >= 0 && ch.nKind != kind)) continue;
+        out.push_back(host::TraceEntry{"CHARSYSTEM_Produce", ch.nKind, ch.nDataID, ch.x, ch.y});
+    }
+    return out;
+}
+
 class MapTest : public ::testing::Test {
 protected:
     static constexpr int kMaps = 221;      // map rows 0 to 220
@@ -127,13 +139,8 @@ protected:
         return out;
     }
     // The characters of a kind produced since the last look (every recorded call is taken).
-    static std::vector<host::TraceEntry> Produced(int kind) {
-        std::vector<host::TraceEntry> out;
-        for (const host::TraceEntry& e : Named(host::trace_take(), "CHARSYSTEM_Produce")) {
-            if (e.a == kind) out.push_back(e);
-        }
-        return out;
-    }
+    // The characters in the pool (see maptest::PoolCharacters).
+    static std::vector<host::TraceEntry> Produced(int kind = -1) { return PoolCharacters(kind); }
     // The tile id of a cell.
     static uint32_t TileAt(int x, int y) { return MAP_nTileID[MAP_nBaseTile[y][x]]; }
 

@@ -116,6 +116,32 @@ Bytes QuestPack() {
     return sprtest::build_pack(p);
 }
 
+// Pack 7: the test characters, fixed objects looping one-step animations 200 and 201 of a 10 x 14
+// box in their colour standing on the foot point, outlined in black.
+Bytes ObjectPack() {
+    sprtest::Pack p;
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint8_t> indices(10 * 14, 2);
+        for (int y = 0; y < 14; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                if (x == 0 || x == 9 || y == 0 || y == 13) indices[static_cast<size_t>(y * 10 + x)] = 1;
+            }
+        }
+        p.sprites.push_back({sprtest::sprite_own(10, 14, 5, 13, {0, 0, BoxColour(i)}, indices, true)});
+    }
+    for (uint16_t i = 0; i < 2; ++i) {
+        sprtest::Layer layer;
+        layer.sprite = i;
+        p.frames.push_back({sprtest::frame_entry({layer})});
+    }
+    for (int id = 4; id < 202; ++id) {
+        sprtest::Step step;
+        step.frame = static_cast<uint16_t>(id == 201 ? 3 : 2);
+        p.animations.push_back({sprtest::animation_entry({step})});
+    }
+    return sprtest::build_pack(p);
+}
+
 void WriteDoc(const std::string& name, const Bytes& bytes) {
     std::ofstream f(host::app_paths().documents + "/" + name, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -179,6 +205,12 @@ void MapScreen::SetUp() {
     MAPCOLORBASE_pData = colour_rows.data();
     MAPCOLORBASE_nRecordCount = 2;
     MAPCOLORBASE_nRecordSize = 16;
+    // NPCs 0 and 1: fixed objects (display type 0) of animations 200 and 201.
+    npc_rows.assign(2 * 9, 0);
+    for (int n = 0; n < 2; ++n) npc_rows[static_cast<size_t>(n) * 9 + 5] = static_cast<uint8_t>(200 + n);
+    NPCINFOBASE_pData = npc_rows.data();
+    NPCINFOBASE_nRecordCount = 2;
+    NPCINFOBASE_nRecordSize = 9;
     feature_rows.assign(kFeatureRows * 4, 0);
     MAPFEATUREINFOBASE_pData = feature_rows.data();
     MAPFEATUREINFOBASE_nRecordCount = kFeatureRows;
@@ -188,6 +220,7 @@ void MapScreen::SetUp() {
     feature_pack = FeaturePack();
     file_packs.assign(10, Bytes{});
     file_packs[1] = QuestPack();
+    file_packs[7] = ObjectPack();
     file_packs[9] = MarkPack();
     Install();
 
@@ -273,6 +306,7 @@ CHARACTER* MapScreen::Character(int x, int y) {
     EXPECT_NE(ch, nullptr);
     if (ch == nullptr) return nullptr;
     ch->nKind = CHAR_KIND_NPC;
+    ch->nDataID = static_cast<uint16_t>((ch - CHARSYSTEM_pPool) % 2);  // the box of its record's colour
     ch->x = static_cast<int16_t>(x);
     ch->y = static_cast<int16_t>(y);
     return ch;

@@ -53,8 +53,8 @@ uint16_t RippleColour(int step);   // ripple sprites 156..158 (20 x 6, origin (1
 uint16_t WeatherColour(int kind);  // weather sprites 159..162 (8 x 8, origin (0, 0))
 uint16_t ShadowColour();           // the characters' shadow, sprite 154 (8 x 4, origin (4, 2))
 uint16_t MarkerColour();           // the quest marker's one frame (6 x 6, origin (3, 6))
-// The fill of the placeholder character box of pool record i (10 x 14 standing on its foot,
-// outlined in black).
+// The fill of the box test character i stands as (10 x 14 on its foot, outlined in black): pack 7's
+// animation of NPC i (a fixed object), for pool records of even and odd index.
 uint16_t BoxColour(int i);
 
 // The pools and systems the staged loader makes for maps and their drawing: the character pool,
@@ -100,7 +100,7 @@ protected:
     void Install();
 
     testsupport::TempDir tmp;
-    std::vector<uint8_t> map_rows, colour_rows, feature_rows;
+    std::vector<uint8_t> map_rows, colour_rows, feature_rows, npc_rows;
 };
 
 }  // namespace mapscreen

@@ -92,7 +92,7 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     ASSERT_EQ(MAP_nID, 0);
     const std::vector<host::TraceEntry> calls = host::trace_take();
 
-    const auto produced = Named(calls, "CHARSYSTEM_Produce");
+    const auto produced = Produced();
     ASSERT_EQ(produced.size(), 1u);  // NPC 7 only: boxes and wells are places, 116 is ignored
     EXPECT_EQ(produced[0].a, CHAR_KIND_NPC);
     EXPECT_EQ(produced[0].b, 7);
@@ -144,7 +144,7 @@ TEST_F(MapTest, RemovedObjectMarksKeepNPCsAndSpawnPointsOffTheirMapOnly) {
     MAPTRASHSYSTEM_Add(3, 1, 8);   // a spawn mark does not hide NPC 8
     MAP_Load(3);
     const std::vector<host::TraceEntry> calls = host::trace_take();
-    const auto npcs = Named(calls, "CHARSYSTEM_Produce");
+    const auto npcs = Produced();
     ASSERT_EQ(npcs.size(), 1u);
     EXPECT_EQ(npcs[0].b, 8);
     const auto spawns = Named(calls, "GENSYSTEM_Add");
@@ -372,7 +372,7 @@ TEST_F(MapTest, PortalMapsReplaceEveryMonsterEntry) {
             spawned.push_back(spawns[i].b);
             EXPECT_EQ(spawns[i].e, c.delay[i]);  // the delay of the entry's own monster
         }
-        for (const host::TraceEntry& e : Named(calls, "CHARSYSTEM_Produce")) {
+        for (const host::TraceEntry& e : Produced()) {
             produced.push_back(e.a);
             produced.push_back(e.b);
         }
@@ -478,7 +478,7 @@ TEST_F(MapTest, FilesAndRecordsThatCannotBeReadLeaveNoMap) {
         EXPECT_EQ(MAP_nID, -1);
         EXPECT_EQ(MAP_nW, 0u);
         const std::vector<host::TraceEntry> calls = host::trace_take();
-        EXPECT_TRUE(Named(calls, "CHARSYSTEM_Produce").empty());
+        EXPECT_TRUE(Produced().empty());
         EXPECT_EQ(MAPFEATURESYSTEM_nPoolSize, 0);
     }
     // The largest map loads.
@@ -585,7 +585,7 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         uint32_t w, h;
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
-        {0, 40, 30, 2, 1, 3, 0, 0, 0},  // the town: its three people
+        {0, 40, 30, 2, 1, 4, 0, 0, 0},  // the town: its four people
         {1, 56, 40, 5, 2, 0, 5, 4, 0},  // the field: the track to the town and the cave mouth's chain
         {2, 30, 24, 2, 1, 0, 4, 0, 1},  // the dungeon
     };
@@ -602,9 +602,9 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         EXPECT_EQ(g_nMapLinkAreaCount, static_cast<uint32_t>(c.areas));
         const std::vector<host::TraceEntry> calls = host::trace_take();
         int npcs = 0, wells = 0;
-        for (const host::TraceEntry& e : calls) {
-            wells += e.name == "CHARSYSTEM_Produce" && e.a == CHAR_KIND_NPC && e.b == 74;
-            npcs += e.name == "CHARSYSTEM_Produce" && e.a == CHAR_KIND_NPC && e.b < 74;
+        for (const host::TraceEntry& e : maptest::PoolCharacters(CHAR_KIND_NPC)) {
+            wells += e.b == 74;
+            npcs += e.b < 74;
         }
         EXPECT_EQ(npcs, c.npcs);
         EXPECT_EQ(WEATHERSYSTEM_nCount, c.weather);

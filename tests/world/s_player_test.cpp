@@ -49,7 +49,9 @@ TEST_F(PartyTest, SwitchingTheActivePlayerSnapsOrPansTheCamera) {
     MAP_MoveFocus();
     EXPECT_EQ(MAP_nFocusX, 308);
 
-    ACT walk{1, 1, -2, -2, 1, 0, nullptr};
+    ACT stand{0, 1, 0, 8, 1, 0, nullptr};
+    ACT walk{1, 1, 0, 8, 1, 0, &stand};
+    hero->pActList = &walk;
     hero->pAction = &walk;
     PLAYKEY_bPressed = 1;
     host::trace_take();
@@ -59,9 +61,8 @@ TEST_F(PartyTest, SwitchingTheActivePlayerSnapsOrPansTheCamera) {
     EXPECT_EQ(MAP_nFocusY, 240);
     EXPECT_EQ(MAP_nPaintType, MAP_PAINT_ALL);
     EXPECT_EQ(PLAYKEY_bPressed, 0);
-    const auto stop = Calls("CHAR_SetActionID");
-    ASSERT_EQ(stop.size(), 1u);
-    EXPECT_EQ(stop[0].b, 0);
+    EXPECT_EQ(hero->pAction, &stand);  // it stops
+    hero->pActList = hero->pAction = nullptr;
 }
 
 TEST_F(PartyTest, TheTargetLineRestartsForTheNewLeadersTarget) {

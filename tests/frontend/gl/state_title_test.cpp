@@ -22,6 +22,7 @@
 #include "support/engine_reset.h"
 #include "support/flat_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/s_ui_control.h"
 #include "world/s_map.h"
 #include "world/s_player.h"
 
@@ -63,6 +64,9 @@ protected:
     static uint16_t Px(int x, int y) {
         return static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer))[y * GRP_nScreenWidth + x];
     }
+    static uint16_t Back(int x, int y) {
+        return static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_BackFrameBuffer))[y * GRP_nScreenWidth + x];
+    }
 
     testsupport::TempDir tmp;
     std::vector<RunScriptEvent> script;
@@ -90,12 +94,17 @@ TEST_F(IntoTheTown, SelectAtTheTitleStartsANewGameInTheTownAroundTheStartTile) {
     EXPECT_EQ(hero->nClass, 3);
     EXPECT_EQ(hero->x, 18 * 16 + 8);
     EXPECT_EQ(hero->y, 15 * 16 + 8);
-    // The view centres on the hero on the 384 x 256 software screen: the hero's box stands on
-    // the screen's centre.
+    // The view centres on the hero on the 384 x 256 software screen: the mage stands on the
+    // screen's centre, its full life bar 36 pixels above its feet (the face offset 16 + 20).
     EXPECT_EQ(MAP_nFocusX, hero->x);
     EXPECT_EQ(MAP_nFocusY, hero->y);
     EXPECT_EQ(MAP_nPaintType, MAP_PAINT_RESTORE);
-    EXPECT_EQ(Px(192, 124), 0xE1E7);  // the placeholder box's fill (230, 60, 60)
+    int figure = 0;
+    for (int y = 100; y <= 128; ++y) {
+        for (int x = 184; x <= 200; ++x) figure += Px(x, y) != Back(x, y);
+    }
+    EXPECT_GT(figure, 100);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(Px(192 - 9 + 1 + i, 128 - 36 + 1), static_cast<uint16_t>(COLOR_nValue[4])) << i;
     // The town's ground around the start tile as painted and saved at frame 51 (characters are drawn
     // over it each frame and do not count). A change of the town, its tiles or the ground's drawing
     // changes this value.
