@@ -1123,3 +1123,16 @@ int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
     if (ch == nullptr || act == nullptr) return 5;
     return act->nCoolEnd > g_nGlobalCoolTimeCount ? 2 : 0;
 }
+
+// Least form until the display helpers land.
+bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
+    if (ch == nullptr || ch->nKind != CHAR_KIND_NPC) return false;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 3);
+    return row != nullptr && (MEM_ReadUint8(row + 2) & 0x04u) != 0;
+}
+
+// Least form until item use lands: reviving costs nothing.
+int32_t CHAR_GetReviveCost(CHARACTER*) { return 0; }
+
+// Least form until the AI lands.
+void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) { host::trace("CHAR_Follow", ch != nullptr, leader != nullptr); }

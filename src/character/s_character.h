@@ -274,3 +274,9 @@ void CHAR_RemoveBuffAll(CHARACTER* ch);
 // Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
 // sealed, 4 its condition fails, 5 no act.
 int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);
+// An NPC whose NPCINFOBASE flags mark it special.
+bool CHAR_IsSpecialNPC(const CHARACTER* ch);
+// Money to revive a dead party member.
+int32_t CHAR_GetReviveCost(CHARACTER* ch);
+// The party member's turn when it follows its leader.
+void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);

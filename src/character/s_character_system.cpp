@@ -1,5 +1,6 @@
 #include "character/s_character_system.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "character/s_act.h"
@@ -445,3 +446,18 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch) {
 }
 
 void CHARSYSTEM_LoadResourceAll() {}
+
+void CHARSYSTEM_ResetAttributeAsParty() {
+    if (CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        if (ch->nSituation != CHAR_SITUATION_ACTIVE || ch->nKind != CHAR_KIND_MONSTER) continue;
+        const int64_t maximum = ch->pAttr[CHAR_ATTR_MAX_LIFE];
+        const int64_t share = std::clamp<int64_t>(maximum != 0 ? int64_t{ch->nLife} * 100 / maximum : 0, 1, 100);
+        CHAR_ResetAttrUpdated(ch, CHAR_ATTR_MAX_DAMAGE);
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 4);
+        if (row != nullptr && MEM_ReadUint8(row + 3) == 2) continue;
+        CHAR_ResetAttrUpdated(ch, CHAR_ATTR_MAX_LIFE);
+        ch->nLife = static_cast<int32_t>(std::max<int64_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE)} * share / 100, 1));
+    }
+}

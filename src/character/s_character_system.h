@@ -75,6 +75,9 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch);
 void CHARSYSTEM_LoadResourceAll();
 // Clears the pool of everything that does not travel with the party.
 void CHARSYSTEM_RemoveMap();
+// After the party grew or shrank: every active monster's damage and life are worked out again for
+// the new party, its share of life kept.
+void CHARSYSTEM_ResetAttributeAsParty();
 
 // Forgets the pool, the hero's name and slot (tests).
 void CHARSYSTEM_Reset();

@@ -58,6 +58,10 @@ protected:
         t.At(EXCELDATA_EXPRESSBASE, 11).u16(0, 80);
         t.At(EXCELDATA_EXPRESSBASE, 12).u16(0, 81);
         t.Formula(80, "b").Formula(81, "a 0 -").Formula(82, "0 1 -");
+        // Levels far apart and a cap of 99, so that shares stay experience.
+        t.At(EXCELDATA_EXPRESSBASE, 0).u16(0, 83);
+        t.Formula(83, "1000000");
+        t.At(EXCELDATA_CONSTBASE, 0).u16(0, 99);
         t.At(EXCELDATA_ACTDATABASE, kActA).u8(9, 7).u8(10, 1);
         t.At(EXCELDATA_ACTDATABASE, kActB).u8(9, 8).u8(10, 1);
         t.At(EXCELDATA_ITEMDATABASE, kPotionA).u8(2, 2).u8(5, 0x81).u16(7, 30);
