@@ -52,3 +52,11 @@ void ACTPOOL_Reset();
 const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i);
 // Attribute 13 plus the mean of attributes 19 and 2.
 int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch);
+
+// Mana cost of an act row's skill at a level from the row's formula; 0 for level 0 or a null row.
+int32_t ACTDATA_GetMana(const uint8_t* act, int32_t level);
+// The first SKILLDESCBASE row whose first byte is the act id; -1 when none.
+int32_t ACTSYSTEM_FindDescID(int32_t act);
+// Character level needed for a skill level: the act's SKILLTRAINBASE base level plus (level - 1)
+// steps; 0 when the act has no training row.
+int32_t CHAR_GetNeededLevelForSkill(CHARACTER* ch, int32_t act, int32_t level);

@@ -7,6 +7,7 @@
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_move.h"
 #include "character/s_character_stat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
@@ -29,6 +30,7 @@
 #include "ui/s_ui_control.h"
 #include "world/s_event.h"
 #include "world/s_item.h"
+#include "world/s_item_stat.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -1065,16 +1067,58 @@ void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
     ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
 }
 
-// Least form until the AI lands.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
-    if (a == nullptr || b == nullptr) return false;
-    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
-           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+// Least form until the equipment rules land.
+int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr || !ITEM_IsRealEquip(item)) return 0;
+    const int32_t id = static_cast<int32_t>(ITEM_GetItemData(item));
+    if ((ITEMDATABASE_GetFlag6(id) & ITEMDATA_FLAG6_FIXED) != 0) return 0;
+    if (ch->nLevel < ITEM_GetEquipLevel(item)) return 0;
+    const uint8_t* itemClass = ITEMCLASSBASE_GetRow(ITEMDATABASE_GetClass(id));
+    if (itemClass == nullptr || ch->nClass < 0 || ch->nClass > 7) return 0;
+    return (MEM_ReadUint8(itemClass + 5) >> ch->nClass) & 1;
 }
 
-// Least form until the path search lands: no target marker.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target) {
-    if (ch != nullptr) ch->pTarget = target;
+// Least form until the equipment rules land.
+int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr) return 0;
+    return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) == 0 ? 1 : 0;
+}
+
+int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit) {
+    if (ch == nullptr || bit < 0 || bit > 15) return 0;
+    return (ch->nSkillOpen >> bit) & 1;
+}
+
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    // Down to the grid line below the value, up to the one above, or to the nearer one (a
+    // remainder of 4 or less goes down).
+    const auto snap = [](int32_t v, int32_t way) {
+        const int32_t r = v & 7;
+        if (r == 0) return v;
+        if (way < 0 || (way == 0 && r <= 4)) return v - r;
+        return v - r + 8;
+    };
+    const int32_t wayX = direction == UTIL_DIR_LEFT ? -1 : direction == UTIL_DIR_RIGHT ? 1 : 0;
+    const int32_t wayY = direction == UTIL_DIR_UP ? -1 : direction == UTIL_DIR_DOWN ? 1 : 0;
+    ch->x = static_cast<int16_t>(snap(ch->x, wayX));
+    ch->y = static_cast<int16_t>(snap(ch->y, wayY));
+    ch->bAlignGrid = 0;
+}
+
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    RECT ra, rb;
+    CHAR_GetAreaRect(a, a->x, a->y, &ra);
+    CHAR_GetAreaRect(b, b->x, b->y, &rb);
+    return UTIL_GetRectDistance(&ra, &rb) + 2;
+}
+
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*)) {
+    if (!CHAR_SearchPathAsTarget(ch, target, range)) return false;
+    if (callback != nullptr) ch->fpPathEnd = callback;
+    return true;
 }
 
 // Least form until the per-frame processing lands.
@@ -1133,6 +1177,3 @@ bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
 
 // Least form until item use lands: reviving costs nothing.
 int32_t CHAR_GetReviveCost(CHARACTER*) { return 0; }
-
-// Least form until the AI lands.
-void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) { host::trace("CHAR_Follow", ch != nullptr, leader != nullptr); }

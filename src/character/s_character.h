@@ -122,6 +122,13 @@ uint8_t CHAR_GetShortcutType(const CHARACTER* ch, int32_t i);
 uint16_t CHAR_GetShortcutID(const CHARACTER* ch, int32_t i);
 void CHAR_SetShortcutType(CHARACTER* ch, int32_t i, int32_t type);
 void CHAR_SetShortcutID(CHARACTER* ch, int32_t i, int32_t id);
+// 1 when the character may put the item on: real equipment, not fixed in place, the character's
+// level reaches its equip level and its class is allowed by the item's class; else 0.
+int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item);
+// 1 when the item may be taken off now (it is not fixed in place); else 0.
+int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item);
+// Bit n of the character's skill-open bits (0 or 1).
+int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
@@ -248,10 +255,13 @@ bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
 // Life and mana changed by an amount, kept within 0 and the maximum.
 void CHAR_AddLife(CHARACTER* ch, int32_t delta);
 void CHAR_AddMana(CHARACTER* ch, int32_t delta);
-// Only the player side against the hostile side counts as hostile.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
-// What the current act aims at.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
+// Snaps the position onto the 8-pixel grid, rounding by the facing, and clears the align flag.
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction);
+// Gap between the area rectangles in 8-pixel steps, plus 2; 0 when either is null.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
+// CHAR_SearchPathAsTarget; on success a non-null callback becomes the path-end callback.
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*));
 
 // ---- Per-frame processing ----
 
@@ -278,5 +288,3 @@ int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);
 bool CHAR_IsSpecialNPC(const CHARACTER* ch);
 // Money to revive a dead party member.
 int32_t CHAR_GetReviveCost(CHARACTER* ch);
-// The party member's turn when it follows its leader.
-void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);

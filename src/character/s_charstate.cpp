@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "character/s_character.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_system.h"

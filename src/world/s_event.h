@@ -2,7 +2,11 @@
 #pragma once
 #include <cstdint>
 
+struct CHARACTER;
+
 extern int8_t EVTSYSTEM_nEventBGM;  // music requested by the running event; negative: none
+extern int32_t EVTSYSTEM_nState;          // the interpreter's phase; 0 idle
+extern CHARACTER* EVTSYSTEM_pFocusChar;   // the character the camera follows during an event
 
 // Makes the interpreter, the letterbox and the done-flag bits (once, at loading).
 void EVTSYSTEM_Create();
@@ -20,3 +24,7 @@ int32_t EVTSYSTEM_GetTalkEvent(int32_t npc);
 extern int32_t EVTSYSTEM_nTalkEventNPC;
 // The key handler of the event sub-state.
 void EVTSYSTEM_PressKey(int32_t key);
+// Looks for an event of a trigger and readies it; the event, or -1 when none starts.
+int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger);
+// Disarms the event-area cells of an event on a map.
+void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map);

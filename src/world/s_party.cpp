@@ -5,6 +5,7 @@
 
 #include "character/s_act.h"
 #include "character/s_character.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"

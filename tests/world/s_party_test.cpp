@@ -289,14 +289,23 @@ TEST_F(Party, HandingControlOverAndFollowing) {
     EXPECT_EQ(PARTY_SetNextActivePlayerAnyway(), 1);
     EXPECT_EQ(PLAYER_pActivePlayer, m[2]);
 
-    // The gather key: the meter is reset and the active members on the player's side follow.
+    // The gather key: the meter is reset and the active members on the player's side follow (next
+    // to the leader, they stand).
     PLAYER_SetActivePlayer(m[0]);
     m[2]->nSide = CHAR_SIDE_HOSTILE;  // charmed away
+    ACT stand[3], attack[3];
+    for (int i = 0; i < 3; ++i) {
+        stand[i] = ACT{0, 1, 0, 8, 1, 0, nullptr};
+        attack[i] = ACT{2, 1, 0, 8, 1, 0, &stand[i]};
+        m[i]->pActList = m[i]->pAction = &attack[i];
+    }
     PLAYER_AddHate();
-    host::trace_take();
     PARTY_Follow();
     EXPECT_EQ(PLAYER_nHate, 0);
-    EXPECT_EQ(Calls("CHAR_Follow").size(), 1u);
+    EXPECT_EQ(m[0]->pAction, &attack[0]);
+    EXPECT_EQ(m[1]->pAction, &stand[1]);
+    EXPECT_EQ(m[2]->pAction, &attack[2]);
+    for (CHARACTER* ch : m) ch->pActList = ch->pAction = nullptr;
 }
 
 TEST_F(Party, TheMenuChoiceSkipsEmptyPlacesAndFollowsThePartyKeys) {

@@ -1,0 +1,80 @@
+#include "character/s_character_ai.h"
+
+#include "character/s_act.h"
+#include "character/s_character.h"
+#include "character/s_path.h"
+#include "engine/i_math.h"
+#include "engine/i_util.h"
+#include "gamestate/state_game.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
+
+namespace {
+constexpr int32_t kActStand = 0, kActWalk = 1;
+constexpr int32_t kFollowDistance = 4;
+constexpr uint8_t kInCombat = 0x04;
+constexpr int32_t kEventState = 13;
+constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
+}  // namespace
+
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return false;
+    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
+           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+}
+
+bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b) {
+    return a != nullptr && b != nullptr && a->nSide == b->nSide;
+}
+
+void CHAR_Wander(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    int32_t dir = ch->nDir;
+    const bool standing = ch->pAction != nullptr && ch->pAction->nID == kActStand;
+    if (!CHAR_IsNoMove(ch) && standing) {
+        if (MATH_GetRandom(0, 100) < kWalkChance) {
+            if (MATH_GetRandom(0, 100) < kTurnChance) dir = (dir + 1) % 4;
+            CHAR_SetDirection(ch, dir);
+            if (CHAR_MakeMove(ch, dir, 8 * UTIL_PlayDice(1, 4, 2))) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+                return;
+            }
+        } else if (MATH_GetRandom(0, 100) < kOnlyTurnChance) {
+            dir = (dir + 1) % 4;
+        }
+    }
+    CHAR_SetDirection(ch, dir);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// Least form until the AI lands: the leader's fight is joined, the leader followed, else the
+// character stands.
+void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
+    if (ch == nullptr || leader == nullptr) return;
+    if ((leader->nFlags & kInCombat) != 0 && CHAR_IsHostile(leader, leader->pTarget)) {
+        CHAR_BeginAction(ch, ch->pDefaultAttack, leader->pTarget);
+        return;
+    }
+    if (CHAR_GetDistance(ch, leader) > kFollowDistance && CHAR_SearchPathAsTarget(ch, leader, kFollowDistance)) {
+        CHAR_SetActionID(ch, kActWalk, leader);
+        return;
+    }
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// Least form until the AI lands: in events and for neutral NPCs the character stands; a hostile
+// character under AI control wanders; a party member under AI control follows the active player;
+// every other character stands.
+void CHAR_ProcessAI(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+        CHAR_Wander(ch);
+        return;
+    }
+    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_PLAYER &&
+        PARTY_IsMember(ch) && PLAYER_pActivePlayer != nullptr && ch != PLAYER_pActivePlayer) {
+        CHAR_Follow(ch, PLAYER_pActivePlayer);
+        return;
+    }
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
