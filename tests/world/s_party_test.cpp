@@ -3,8 +3,17 @@
 // step back.
 #include "party_fixture.h"
 
+#include <cstdlib>
+
+#include "character/s_effect.h"
 #include "engine/i_key.h"
+#include "engine/i_memorytext.h"
+#include "graphics/i_graphicsfilter.h"
+#include "graphics/i_snasys.h"
+#include "graphics/i_sprite.h"
 #include "support/game_tables.h"
+#include "support/sample_game.h"
+#include "world/s_quest.h"
 
 namespace {
 
@@ -364,6 +373,90 @@ TEST_F(Party, StepsBackAgainstItsFacingOntoTheGrid) {
         EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(c.to_x));
         EXPECT_EQ(MAP_nFocusY, MAP_GetValidFocusY(c.to_y));
     }
+}
+
+}  // namespace
+
+// ---- The party drawn in the menus, over the sample game ----
+
+namespace {
+
+class PartyPicture : public testsupport::SampleGameTest {
+protected:
+    void SetUp() override {
+        SampleGameTest::SetUp();
+        ASSERT_TRUE(MEMORYTEXT_Create("memorytext_en.dat"));
+        ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
+        CHARSYSTEM_Create();
+        ITEMSYSTEM_Create();
+        CHARSTATEPOOL_Create();
+        ACTPOOL_Create();
+        BUFFSYSTEM_Create();
+        EFFECTPOOL_Create();
+        hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+        mate = CHARSYSTEM_Produce(CHAR_KIND_NPC, 5);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(mate, nullptr);
+        PARTY_SetMember(0, hero);
+        PARTY_SetMember(1, mate);
+        PARTY_nMenuIndex = 0;
+    }
+    void TearDown() override {
+        PARTY_Initialize();
+        SampleGameTest::TearDown();
+    }
+    using Screen = std::vector<uint16_t>;
+    template <typename F>
+    Screen Draw(F&& draw) {
+        Fill(kBack);
+        draw();
+        return Screen(Pixels(), Pixels() + Width() * Height());
+    }
+    // The pixels of a screen within columns [x0, x1) that are not the background.
+    std::vector<uint16_t> Inked(const Screen& s, int x0, int x1) const {
+        std::vector<uint16_t> out;
+        for (int y = 0; y < Height(); ++y)
+            for (int x = x0; x < x1; ++x)
+                if (s[y * Width() + x] != kBack) out.push_back(s[y * Width() + x]);
+        return out;
+    }
+    static int Luma(uint16_t p) { return ((p >> 11) << 3) * 3 + (((p >> 5) & 63) << 2) * 6 + ((p & 31) << 3); }
+    static constexpr uint16_t kBack = 0x0841;
+    CHARACTER* hero = nullptr;
+    CHARACTER* mate = nullptr;
+};
+
+TEST_F(PartyPicture, TheChosenStandsTheOthersBrightOrGreyAndEmptyPlacesShowTheirMark) {
+    const Screen party = Draw([] { PARTY_DrawMember(60, 150, 80); });
+    // The chosen member, the hero, stands in full colour.
+    const Screen standing = Draw([&] { CHAR_DrawStand(hero, 60, 150); });
+    EXPECT_EQ(Inked(party, 20, 100), Inked(standing, 20, 100));
+    // The empty third place shows the empty-place mark.
+    const Screen mark = Draw([] { SPR_Draw(SNASYS_GetSprite(9, 45), 220, 150); });
+    EXPECT_FALSE(Inked(mark, 180, 260).empty());
+    EXPECT_EQ(Inked(party, 180, 260), Inked(mark, 180, 260));
+    // The other member is drawn brighter than plain.
+    const int define = mate->pActList != nullptr ? mate->pActList->nAniDefine : -1;
+    const Screen plain = Draw([&] { CHAR_DrawEx(mate, 140, 150, 0, define, 0); });
+    const std::vector<uint16_t> bright = Inked(party, 100, 180), flat = Inked(plain, 100, 180);
+    ASSERT_FALSE(flat.empty());
+    long sumBright = 0, sumFlat = 0;
+    for (uint16_t p : bright) sumBright += Luma(p);
+    for (uint16_t p : flat) sumFlat += Luma(p);
+    EXPECT_GT(sumBright, sumFlat);
+    // Dead, it is grey: every channel alike (within the 565 rounding).
+    mate->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    const Screen dead = Draw([] { PARTY_DrawMember(60, 150, 80); });
+    const std::vector<uint16_t> grey = Inked(dead, 100, 180);
+    ASSERT_FALSE(grey.empty());
+    for (uint16_t p : grey) {
+        const int r = (p >> 11) << 3, g = ((p >> 5) & 63) << 2, b = (p & 31) << 3;
+        EXPECT_LE(std::abs(r - g), 8);
+        EXPECT_LE(std::abs(b - g), 8);
+    }
+    // The filters and tones are all taken off again.
+    EXPECT_EQ(GRP_nColorToneCount, 0);
+    EXPECT_EQ(GRP_nFilterCount, 0);
 }
 
 }  // namespace
