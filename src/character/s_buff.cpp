@@ -36,6 +36,17 @@ int32_t Saturate(int64_t v) {
 const uint8_t* BuffRow(int32_t id) { return EXCELDATA_GetRowSized(EXCELDATA_BUFFDATABASE, id, kBuffRowSize); }
 const uint8_t* UnitRow(int32_t row) { return EXCELDATA_GetRowSized(EXCELDATA_BUFFUNITBASE, row, kUnitRowSize); }
 
+// Calls f(unit) for each BUFFUNITBASE row of a buff row, in order, until f returns false.
+template <typename F>
+void ForEachUnit(const uint8_t* row, F f) {
+    const int32_t first = static_cast<int32_t>(MEM_ReadUint8(row + 4));
+    const int32_t count = static_cast<int32_t>(MEM_ReadUint8(row + 5));
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t* unit = UnitRow(first + k);
+        if (unit != nullptr && !f(unit)) return;
+    }
+}
+
 bool IsPeriodic(const uint8_t* row) { return (MEM_ReadUint8(row) & 0x02u) != 0; }
 bool IsHarmful(const uint8_t* row) { return (MEM_ReadUint8(row) & 0x01u) != 0; }
 int32_t MaxStack(const uint8_t* row) { return static_cast<int32_t>(MEM_ReadUint8(row) >> 2); }
@@ -163,12 +174,8 @@ void CHAR_InitializeFromBuff(CHARACTER* bearer, BUFF* node, bool apply) {
     CHARACTER* caster = node->pCaster;
     const bool periodic = IsPeriodic(row);
     const int32_t maxLife = CHAR_GetAttr(bearer, kLifeAttribute);
-    const int32_t first = static_cast<int32_t>(MEM_ReadUint8(row + 4));
-    const int32_t count = static_cast<int32_t>(MEM_ReadUint8(row + 5));
 
-    for (int32_t k = 0; k < count; ++k) {
-        const uint8_t* unit = UnitRow(first + k);
-        if (unit == nullptr) continue;
+    ForEachUnit(row, [&](const uint8_t* unit) {
         const int32_t index = MEM_ReadInt8(unit + 1);
         const int32_t op = MEM_ReadInt8(unit + 2);
         const int32_t v = BUFFUNIT_GetValue(unit, level);
@@ -213,12 +220,13 @@ void CHAR_InitializeFromBuff(CHARACTER* bearer, BUFF* node, bool apply) {
         case BUFFUNIT_CANCEL:
             if (apply && CHAR_FindBuff(bearer, index) != nullptr) {
                 CHAR_RemoveBuffbyID(bearer, index);
-                return;
+                return false;
             }
             break;
         default: break;
         }
-    }
+        return true;
+    });
 }
 
 BUFF* CHAR_FindBuff(const CHARACTER* ch, int32_t buffId) {
@@ -240,11 +248,7 @@ void CHAR_ApplyDot(CHARACTER* bearer, BUFF* node) {
     if (bearer == nullptr || node == nullptr) return;
     const uint8_t* row = BuffRow(node->nID);
     if (row == nullptr || !IsPeriodic(row)) return;
-    const int32_t first = static_cast<int32_t>(MEM_ReadUint8(row + 4));
-    const int32_t count = static_cast<int32_t>(MEM_ReadUint8(row + 5));
-    for (int32_t k = 0; k < count; ++k) {
-        const uint8_t* unit = UnitRow(first + k);
-        if (unit == nullptr) continue;
+    ForEachUnit(row, [&](const uint8_t* unit) {
         const int32_t op = MEM_ReadInt8(unit + 2);
         const int32_t sv = Saturate(int64_t{node->nStack} * BUFFUNIT_GetValue(unit, node->nLevel));
         switch (MEM_ReadUint8(unit)) {
@@ -263,7 +267,8 @@ void CHAR_ApplyDot(CHARACTER* bearer, BUFF* node) {
             break;
         default: break;
         }
-    }
+        return true;
+    });
 }
 
 void CHAR_RemoveBadState(CHARACTER* ch) {

@@ -15,6 +15,7 @@
 #include "engine/i_exceldata.h"
 #include "host/host_trace.h"
 #include "support/item_tables.h"
+#include "support/pool_characters.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 
@@ -127,16 +128,8 @@ protected:
     }
 
     // A new active character of the kind (monsters by data id) and side, at full life and mana.
-    CHARACTER* Make(int kind, int id = 0, int side = CHAR_SIDE_PLAYER, int level = 1) {
-        CHARACTER* ch = CHARSYSTEM_Allocate();
-        EXPECT_NE(ch, nullptr);
-        ch->nKind = static_cast<int8_t>(kind);
-        ch->nDataID = static_cast<uint16_t>(kind == CHAR_KIND_HERO ? 0 : id);
-        ch->nSide = static_cast<uint8_t>(side);
-        ch->nLevel = static_cast<uint8_t>(level);
-        ch->nLife = CHAR_GetAttr(ch, 21);
-        ch->nMana = CHAR_GetAttr(ch, 22);
-        return ch;
+    static CHARACTER* Make(int kind, int id = 0, int side = CHAR_SIDE_PLAYER, int level = 1) {
+        return MakePoolCharacter(kind, id, side, level);
     }
     static int FreeBuffNodes() {
         int n = 0;
@@ -153,13 +146,7 @@ protected:
         for (BUFF* b = ch->pBuffList; b != nullptr; b = b->pNext) ++n;
         return n;
     }
-    // Recorded calls of one name since the last look.
-    static std::vector<host::TraceEntry> Calls(const std::string& name) {
-        std::vector<host::TraceEntry> out;
-        for (const host::TraceEntry& e : host::trace_take())
-            if (e.name == name) out.push_back(e);
-        return out;
-    }
+    static std::vector<host::TraceEntry> Calls(const std::string& name) { return TakeCalls(name); }
 };
 
 }  // namespace bufftest

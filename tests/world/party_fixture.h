@@ -21,6 +21,7 @@
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
 #include "support/item_tables.h"
+#include "support/pool_characters.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
@@ -103,16 +104,8 @@ protected:
     }
 
     // A new active character: a hero of a level, an NPC or a monster by data id.
-    CHARACTER* Make(int kind, int id = 0, int level = 1, int side = CHAR_SIDE_PLAYER) {
-        CHARACTER* ch = CHARSYSTEM_Allocate();
-        EXPECT_NE(ch, nullptr);
-        ch->nKind = static_cast<int8_t>(kind);
-        ch->nDataID = static_cast<uint16_t>(kind == CHAR_KIND_HERO ? 0 : id);
-        ch->nLevel = static_cast<uint8_t>(level);
-        ch->nSide = static_cast<uint8_t>(side);
-        ch->nLife = CHAR_GetAttr(ch, 21);
-        ch->nMana = CHAR_GetAttr(ch, 22);
-        return ch;
+    static CHARACTER* Make(int kind, int id = 0, int level = 1, int side = CHAR_SIDE_PLAYER) {
+        return MakePoolCharacter(kind, id, side, level);
     }
     // Appends a learned act (kept by the fixture).
     ACT* Learn(CHARACTER* ch, int id, uint32_t cool_end = 0) {
@@ -120,13 +113,7 @@ protected:
         ch->pActList = &acts_.back();
         return ch->pActList;
     }
-    // Recorded calls of one name since the last look.
-    static std::vector<host::TraceEntry> Calls(const std::string& name) {
-        std::vector<host::TraceEntry> out;
-        for (const host::TraceEntry& e : host::trace_take())
-            if (e.name == name) out.push_back(e);
-        return out;
-    }
+    static std::vector<host::TraceEntry> Calls(const std::string& name) { return TakeCalls(name); }
 
 private:
     std::deque<ACT> acts_;
