@@ -1,6 +1,6 @@
-// One frame of buffs and statuses at full load: 80 characters carrying the 200 buffs and 128
-// statuses the pools hold, aged once as the per-frame processing ages them, with periodic ticks and
-// an eighth of the nodes expiring (their units undone, their bits switched off). The counter
+// One frame of buffs and statuses at full load: 80 standing characters carrying the 200 buffs and
+// 128 statuses the pools hold, put through their per-frame update once, with periodic ticks and an
+// eighth of the nodes expiring (their units undone, their bits switched off). The counter
 // frame_share is the frame's time as a share of the 66 ms frame period.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_process.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "engine/i_exceldata.h"
@@ -61,6 +62,7 @@ struct Load {
         }
         monsters.Row(0)[7] = 0xE8;  // life 1000
         monsters.Row(0)[8] = 0x03;
+        monsters.Row(0)[23] = 2;    // drawn as a palette swap, processed like anyone
         buffs.Publish(BUFFDATABASE_pData, BUFFDATABASE_nRecordCount, BUFFDATABASE_nRecordSize);
         units.Publish(BUFFUNITBASE_pData, BUFFUNITBASE_nRecordCount, BUFFUNITBASE_nRecordSize);
         states.Publish(CHARACTERSTATEBASE_pData, CHARACTERSTATEBASE_nRecordCount, CHARACTERSTATEBASE_nRecordSize);
@@ -107,37 +109,6 @@ struct Load {
     }
 };
 
-// The ageing of one character's statuses and buffs in a processed frame.
-void Age(CHARACTER* ch) {
-    CHARSTATE* previousState = nullptr;
-    for (CHARSTATE* s = ch->pStateList; s != nullptr;) {
-        if (s->nElapsed <= s->nDuration) {
-            ++s->nElapsed;
-            previousState = s;
-            s = s->pNext;
-        } else {
-            CHAR_SetCharStateOff(ch, s->nID);
-            s = CHARSTATELIST_RemoveNode(&ch->pStateList, previousState, s);
-        }
-    }
-    BUFF* previous = nullptr;
-    for (BUFF* b = ch->pBuffList; b != nullptr;) {
-        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_BUFFDATABASE, b->nID, 9);
-        if (row != nullptr && (row[0] & 2) != 0) {
-            const int period = row[1] * 15;
-            if ((period == 0 ? b->nElapsed : b->nElapsed % period) == 0) CHAR_ApplyDot(ch, b);
-        }
-        if (b->nElapsed <= b->nDuration) {
-            ++b->nElapsed;
-            previous = b;
-            b = b->pNext;
-        } else {
-            CHAR_RemoveBuff(ch, b);
-            b = BUFFPOOL_RemoveNode(&ch->pBuffList, previous, b);
-        }
-    }
-}
-
 Load& TheLoad() {
     static Load load;
     return load;
@@ -149,7 +120,7 @@ void BM_BuffAndStatusFrame(benchmark::State& state) {
     for (auto _ : state) {
         load.Fill();
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) Age(&CHARSYSTEM_pPool[i]);
+        for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) CHAR_Process(&CHARSYSTEM_pPool[i]);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         total += took.count();

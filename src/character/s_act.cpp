@@ -2,10 +2,12 @@
 // land.
 #include "character/s_act.h"
 
+#include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_nodelist.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
+#include "host/host_trace.h"
 #include "engine/i_calculator.h"
 #include "engine/i_memorytext.h"
 
@@ -81,6 +83,10 @@ int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch) {
         (static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_MIN_DAMAGE)) + CHAR_GetAttr(ch, CHAR_ATTR_MAX_DAMAGE)) / 2;
     return static_cast<int32_t>(static_cast<uint32_t>(CHAR_GetAttr(ch, 13)) + static_cast<uint32_t>(mean));
 }
+// Least form until this module lands.
+void ACTTRANSSYSTEM_Process() { host::trace("ACTTRANSSYSTEM_Process"); }
+void ACTTRANSSYSTEM_Draw() { host::trace("ACTTRANSSYSTEM_Draw"); }
+void CHAR_ProcessAction(CHARACTER* ch) { host::trace("CHAR_ProcessAction", ch != nullptr ? ch->nDataID : -1); }
 
 namespace {
 constexpr int32_t kActRowSize = 23;        // ACTDATABASE bytes read here (+22 the training row)

@@ -52,6 +52,11 @@ void ACTPOOL_Reset();
 const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i);
 // Attribute 13 plus the mean of attributes 19 and 2.
 int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch);
+// One frame of the travelling effects, and their drawing.
+void ACTTRANSSYSTEM_Process();
+void ACTTRANSSYSTEM_Draw();
+// Runs the units of the character's current act (at its hit frame).
+void CHAR_ProcessAction(CHARACTER* ch);
 
 // Mana cost of an act row's skill at a level from the row's formula; 0 for level 0 or a null row.
 int32_t ACTDATA_GetMana(const uint8_t* act, int32_t level);

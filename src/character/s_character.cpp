@@ -988,6 +988,17 @@ void CHAR_RemovePath(CHARACTER* ch) {
     ch->pPathList = nullptr;
 }
 
+// Least form until the act set-up lands: no path search, so the act starts on the target at once.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    host::trace("CHAR_BeginAction", ch != nullptr, act != nullptr ? act->nID : -1, target != nullptr);
+    if (ch == nullptr) return false;
+    ch->bApproach = 0;
+    if (act == nullptr || target == nullptr) return false;
+    CHAR_SetAction(ch, act, target);
+    return true;
+}
+
+
 // Least form until starting acts and skills land: the skill is not put on the quick-slot bar of
 // the active player beyond what the bar's own least form keeps.
 ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level) {
@@ -1121,45 +1132,12 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
     return true;
 }
 
-// Least form until the per-frame processing lands.
-void CHAR_Process(CHARACTER* ch) {
-    if (ch != nullptr) host::trace("CHAR_Process", ch->x, ch->y);
-}
-
-void CHAR_ProcessDying(CHARACTER* ch) {
-    if (ch != nullptr) host::trace("CHAR_ProcessDying", ch->x, ch->y);
-}
-
-// Least form until the per-frame processing lands: a dying character is drawn as it stood.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
-
 // Least form until combat resolution lands: the life lost and the hate.
 void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill) {
     host::trace("CHAR_AddDamage", att != nullptr, def != nullptr, damage, result, skill);
     if (def == nullptr || damage <= 0 || ((def->nStateMask >> 9) & 1u) != 0) return;
     CHAR_AddLife(def, -damage);
     if (att != nullptr) HATESYSTEM_Add(def, att, static_cast<int32_t>(int64_t{damage} * CHAR_GetAttr(att, 78) / 1000));
-}
-
-// Least form until the act set-up lands.
-bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
-    host::trace("CHAR_BeginAction", ch != nullptr, act != nullptr, target != nullptr);
-    return false;
-}
-
-// Least form until per-frame processing lands: the undo of the buff's units.
-BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff) {
-    CHAR_InitializeFromBuff(ch, buff, false);
-    return buff;
-}
-
-// Least form until per-frame processing lands.
-void CHAR_RemoveBuffAll(CHARACTER* ch) {
-    if (ch == nullptr) return;
-    while (ch->pBuffList != nullptr) {
-        CHAR_RemoveBuff(ch, ch->pBuffList);
-        BUFFPOOL_Free(BUFFPOOL_PopHead(&ch->pBuffList));
-    }
 }
 
 // Least form until starting actions land: no act, or its cool-down.

@@ -234,6 +234,8 @@ void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
 bool CHAR_IsNoMove(CHARACTER* ch);
 // Returns the path list to its pool.
 void CHAR_RemovePath(CHARACTER* ch);
+// Starts the act on the target when it is within the act's reach; false when it cannot.
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 // A new learned act appended to the list; null when the pool is empty.
 ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level);
 // Appends a learned act (its action info set, a skill also on the quick-slot bar); false for null.
@@ -263,24 +265,11 @@ int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
 bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
                                       void (*callback)(CHARACTER*));
 
-// ---- Per-frame processing ----
-
-// One frame of an active character.
-void CHAR_Process(CHARACTER* ch);
-// One frame of the dying countdown.
-void CHAR_ProcessDying(CHARACTER* ch);
-// A dying character, frame frames into its death.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)
 
 // Applies damage of a blow result from att to def with its side effects; nothing for 0 or less
 // or a def that takes no damage.
 void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill);
-// Starts an act on a target, walking into reach first; false when it cannot.
-bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
-// Undoes a buff's effects on ch (the node stays in the list); returns it.
-BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff);
-// Undoes and frees every buff, head first.
-void CHAR_RemoveBuffAll(CHARACTER* ch);
 // Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
 // sealed, 4 its condition fails, 5 no act.
 int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);

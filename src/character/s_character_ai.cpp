@@ -2,10 +2,13 @@
 
 #include "character/s_act.h"
 #include "character/s_character.h"
+#include "character/s_character_skill.h"
 #include "character/s_path.h"
+#include "engine/i_key.h"
 #include "engine/i_math.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
+#include "host/host_trace.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 
@@ -62,19 +65,42 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     CHAR_SetActionID(ch, kActStand, nullptr);
 }
 
-// Least form until the AI lands: in events and for neutral NPCs the character stands; a hostile
-// character under AI control wanders; a party member under AI control follows the active player;
-// every other character stands.
+// Least form until the AI lands: in events and for neutral NPCs the character stands; the
+// key-controlled character consumes the play key left to it and starts its next act; a hostile
+// character under AI control wanders; a party member under AI control follows the active player
+// once its act is done; every other character starts its next act or stands.
 void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch == nullptr) return;
-    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+    if (GAMESTATE_nState == kEventState || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
+        CHAR_SetActionID(ch, kActStand, nullptr);
+        return;
+    }
+    if (ch->nControl == CHAR_CONTROL_KEYS) {
+        if (PLAYKEY_bPressed & 1) {
+            host::trace("CHAR_ProcessAI", PLAYKEY_nCode);
+            PLAYKEY_bPressed = 0;
+        }
+        CHAR_StartActionNext(ch);
+        return;
+    }
+    if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
         CHAR_Wander(ch);
         return;
     }
-    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_PLAYER &&
-        PARTY_IsMember(ch) && PLAYER_pActivePlayer != nullptr && ch != PLAYER_pActivePlayer) {
-        CHAR_Follow(ch, PLAYER_pActivePlayer);
-        return;
+    CHARACTER* leader = PLAYER_pActivePlayer;
+    if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_PLAYER && PARTY_IsMember(ch) && leader != nullptr &&
+        ch != leader) {
+        const int32_t act = ch->pAction != nullptr ? ch->pAction->nID : kActStand;
+        if (act == kActStand || (act == kActWalk && ch->pTarget == leader)) {
+            CHAR_Follow(ch, leader);
+            return;
+        }
     }
-    CHAR_SetActionID(ch, kActStand, nullptr);
+    CHAR_StartActionNext(ch);
+}
+
+// Least form until the AI lands: the gaze target stays as it is.
+CHARACTER* CHAR_FindNextTarget(CHARACTER* ch, CHARACTER* gaze) {
+    host::trace("CHAR_FindNextTarget", ch != nullptr, gaze != nullptr);
+    return gaze;
 }

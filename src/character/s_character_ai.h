@@ -13,6 +13,8 @@ void CHAR_ProcessAI(CHARACTER* ch);
 // A standing character that can move sometimes walks a few steps on a found path, sometimes
 // turns, and otherwise stands.
 void CHAR_Wander(CHARACTER* ch);
+// The next gaze target when the player cycles targets.
+CHARACTER* CHAR_FindNextTarget(CHARACTER* ch, CHARACTER* gaze);
 // A party member's turn behind its leader: join the leader's fight, else walk up to it when it
 // is more than 4 away, else stand.
 void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);

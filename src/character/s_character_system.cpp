@@ -7,6 +7,7 @@
 #include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_process.h"
 #include "character/s_character_stat.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
@@ -448,6 +449,17 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch) {
 }
 
 void CHARSYSTEM_LoadResourceAll() {}
+
+// Least form until deaths land: a party member stays as a corpse, anyone else leaves the pool.
+void CHARSYSTEM_Die(CHARACTER* ch) {
+    host::trace("CHARSYSTEM_Die", ch != nullptr ? ch->nKind : -1, ch != nullptr ? ch->nDataID : -1);
+    if (ch == nullptr) return;
+    if (PARTY_IsMember(ch)) {
+        ch->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    } else {
+        CHARSYSTEM_Free(ch);
+    }
+}
 
 void CHARSYSTEM_ResetAttributeAsParty() {
     if (CHARSYSTEM_pPool == nullptr) return;

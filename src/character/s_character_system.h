@@ -75,6 +75,8 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch);
 void CHARSYSTEM_LoadResourceAll();
 // Clears the pool of everything that does not travel with the party.
 void CHARSYSTEM_RemoveMap();
+// The end of a death: a party member stays as a corpse, anyone else leaves the pool.
+void CHARSYSTEM_Die(CHARACTER* ch);
 // After the party grew or shrank: every active monster's damage and life are worked out again for
 // the new party, its share of life kept.
 void CHARSYSTEM_ResetAttributeAsParty();

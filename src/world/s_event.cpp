@@ -14,12 +14,13 @@ constexpr int32_t kOpeningEvent = 0;
 constexpr int32_t kTownMap = 0, kStartTileX = 18, kStartTileY = 15, kStartFacing = 0;
 constexpr int32_t kMapChangeState = 43;
 // The two companions who join the hero there (special NPCs), in party places 1 and 2.
-constexpr int32_t kCompanions[] = {5, 6};
+constexpr int32_t kCompanions[] = {7, 8};
 }  // namespace
 
 int8_t EVTSYSTEM_nEventBGM = -1;
 int32_t EVTSYSTEM_nState;
 CHARACTER* EVTSYSTEM_pFocusChar;
+int32_t EVTSYSTEM_nTalkEvent = -1;
 
 void EVTSYSTEM_Create() {}
 void EVTSYSTEM_Initialize() {}
@@ -44,6 +45,14 @@ int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger) {
     return -1;
 }
 void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map) { host::trace("EVTSYSTEM_SetEventAreaOff", event, map); }
+
+// Least form until the interpreter lands: only the talk trigger answers, with what a test set, and
+// never while an event runs.
+int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger) {
+    host::trace("EVTSYSTEM_CheckAllEvent", static_cast<long>(trigger));
+    if (GAMESTATE_nState == 13 || trigger != 1) return -1;
+    return EVTSYSTEM_nTalkEvent;
+}
 
 int32_t EVTSYSTEM_nTalkEventNPC = -1;
 

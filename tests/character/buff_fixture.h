@@ -10,6 +10,7 @@
 #include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_process.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "engine/i_exceldata.h"

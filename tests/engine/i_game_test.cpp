@@ -140,7 +140,7 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
         const CHARACTER* companion = PARTY_pChar[place];
         ASSERT_NE(companion, nullptr);
         EXPECT_EQ(companion->nKind, CHAR_KIND_NPC);
-        EXPECT_EQ(companion->nDataID, 4 + place);
+        EXPECT_EQ(companion->nDataID, 6 + place);
         EXPECT_TRUE(CHAR_IsSpecialNPC(companion));
         EXPECT_EQ(companion->nSide, CHAR_SIDE_PLAYER);
         EXPECT_EQ(companion->nMercenarySlot, place);

@@ -7,6 +7,7 @@
 
 #include "character/s_buff.h"
 #include "character/s_character.h"
+#include "character/s_character_process.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "engine/i_exceldata.h"

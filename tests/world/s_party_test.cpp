@@ -394,7 +394,7 @@ protected:
         BUFFSYSTEM_Create();
         EFFECTPOOL_Create();
         hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
-        mate = CHARSYSTEM_Produce(CHAR_KIND_NPC, 5);
+        mate = CHARSYSTEM_Produce(CHAR_KIND_NPC, 7);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(mate, nullptr);
         PARTY_SetMember(0, hero);

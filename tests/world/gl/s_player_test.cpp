@@ -9,7 +9,7 @@
 #include "graphics/i_font.h"
 #include "platform/RZ_graphic.h"
 #include "ui/s_ui_pmenu.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 #include "world/s_player.h"
 
 namespace {
