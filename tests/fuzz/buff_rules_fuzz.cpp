@@ -16,43 +16,21 @@
 #include "engine/i_memorytext.h"
 #include "host/host_trace.h"
 #include "support/fuzz_home.h"
+#include "support/fuzz_tables.h"
 #include "support/game_tables.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 
 namespace {
 
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
-    bool Done() const { return pos_ >= size_; }
+using fuzzsupport::Bytes;
 
-private:
-    const uint8_t* data_;
-    size_t size_, pos_ = 0;
-};
-
-struct Shape {
-    int table, rows, size;
-};
-const Shape kShapes[] = {
+const fuzzsupport::TableShape kShapes[] = {
     {EXCELDATA_BUFFDATABASE, 8, 9},     {EXCELDATA_BUFFUNITBASE, 16, 5},  {EXCELDATA_CHARACTERSTATEBASE, 24, 5},
     {EXCELDATA_CHARACTERSTATECHANGEBASE, 4, 1}, {EXCELDATA_MONDATABASE, 3, 37}, {EXCELDATA_ATTRINITBASE, 6, 4},
     {EXCELDATA_CONSTBASE, 6, 2},
 };
 const char* const kFormulas[] = {"a", "0", "a 5000 *", "0 500 -", "2147483647", "0 1 -", "a a *", "a 0 /"};
-
-void Fill(testsupport::GameTables& tables, Bytes& in) {
-    for (const Shape& s : kShapes) {
-        tables.Size(s.table, s.size);
-        for (int r = 0; r < s.rows; ++r) {
-            auto row = tables.At(s.table, r);
-            for (int b = 0; b < s.size; ++b) row.u8(b, in.Next() % 8 == 0 ? 0 : in.Next());
-        }
-    }
-    for (int id = 0; id < 8; ++id) tables.Formula(id, kFormulas[id]);
-}
 
 int8_t AnyStatus(Bytes& in) { return static_cast<int8_t>(in.Next() % 40) - 8; }
 
@@ -81,13 +59,11 @@ void Step(CHARACTER* const* who, Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    const std::string& home = fuzzsupport::UseFuzzHome();
-    fuzzsupport::WriteHomeFile("bundle/.keep", nullptr, 0);
-    MEM_Create();
     Bytes in(data, size);
     testsupport::GameTables tables;
-    Fill(tables, in);
-    if (tables.Load(home + "/bundle")) {
+    fuzzsupport::FillTables(tables, kShapes, sizeof kShapes / sizeof kShapes[0], in);
+    for (int id = 0; id < 8; ++id) tables.Formula(id, kFormulas[id]);
+    if (fuzzsupport::LoadTables(tables)) {
         CHARSYSTEM_Create();
         CHARSTATEPOOL_Create();
         BUFFPOOL_Create();
@@ -105,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             PARTY_SetMember(1, mate);
             PLAYER_pMainPlayer = PLAYER_pActivePlayer = hero;
             CHARACTER* const who[3] = {hero, mate, monster};
-            for (int n = 0; n < 200 && !in.Done(); ++n) Step(who, in);
+            for (int n = 0; n < 120; ++n) Step(who, in);
             for (CHARACTER* ch : who) {
                 CHAR_RemoveBuffAll(ch);
                 CHAR_RemoveStateAll(ch);
@@ -119,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     host::trace_take();
     EXCELDATA_Reset();
-    MEMORYTEXT_Reset();
+    fuzzsupport::FreeTextTables();
     MEM_Reset();
     return 0;
 }
