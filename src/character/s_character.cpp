@@ -12,6 +12,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_hate.h"
 #include "character/s_path.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
@@ -1131,3 +1132,26 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
     return true;
 }
 
+// Least form until combat resolution lands: the life lost and the hate.
+void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill) {
+    host::trace("CHAR_AddDamage", att != nullptr, def != nullptr, damage, result, skill);
+    if (def == nullptr || damage <= 0 || ((def->nStateMask >> 9) & 1u) != 0) return;
+    CHAR_AddLife(def, -damage);
+    if (att != nullptr) HATESYSTEM_Add(def, att, static_cast<int32_t>(int64_t{damage} * CHAR_GetAttr(att, 78) / 1000));
+}
+
+// Least form until starting actions land: no act, or its cool-down.
+int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
+    if (ch == nullptr || act == nullptr) return 5;
+    return act->nCoolEnd > g_nGlobalCoolTimeCount ? 2 : 0;
+}
+
+// Least form until the display helpers land.
+bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
+    if (ch == nullptr || ch->nKind != CHAR_KIND_NPC) return false;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 3);
+    return row != nullptr && (MEM_ReadUint8(row + 2) & 0x04u) != 0;
+}
+
+// Least form until item use lands: reviving costs nothing.
+int32_t CHAR_GetReviveCost(CHARACTER*) { return 0; }

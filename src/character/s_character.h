@@ -266,3 +266,14 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
                                       void (*callback)(CHARACTER*));
 
 // (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)
+
+// Applies damage of a blow result from att to def with its side effects; nothing for 0 or less
+// or a def that takes no damage.
+void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill);
+// Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
+// sealed, 4 its condition fails, 5 no act.
+int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);
+// An NPC whose NPCINFOBASE flags mark it special.
+bool CHAR_IsSpecialNPC(const CHARACTER* ch);
+// Money to revive a dead party member.
+int32_t CHAR_GetReviveCost(CHARACTER* ch);

@@ -44,6 +44,9 @@ int32_t CHARBOSS_SetBossDying(CHARACTER* boss) {
     return 1;
 }
 
+// Least form until this module lands.
+void CHARBOSS_SetDisappear(CHARACTER* ch) { host::trace("CHARBOSS_SetDisappear", ch != nullptr); }
+
 // Least form until this module lands: bosses use the generic target lists.
 int32_t CHARBOSS_MakeTargetList(CHARACTER*, CHARACTER*, int32_t, int32_t, int32_t, int32_t, CHARACTER**, int32_t) {
     return 0;

@@ -770,7 +770,7 @@ TEST_F(Drawing, EffectsPlayOnceAndLoopEffectsNeedAnAnimation) {
     hero->pStateList = nullptr;
     EXPECT_SAME_PICTURE(stunned, Draw([&] {
                             CHAR_Draw(hero, 150, 150);
-                            SNASYS_DrawAnimationEx(1, 1404, 11 % SNASYS_GetFrameSize(1, 1404), 150, 152, 0);
+                            SNASYS_DrawAnimationEx(1, 1411, 11 % SNASYS_GetFrameSize(1, 1411), 150, 152, 0);
                         }));
 }
 

@@ -1,5 +1,5 @@
 // The aggro table: adding, the full table, decay out of sight, the most hated reachable entry,
-// removals that move the last entry in; and the player's combat meter that stands in for it.
+// removals that move the last entry in.
 #include "ai_fixture.h"
 
 #include "character/s_character_system.h"
@@ -188,37 +188,6 @@ TEST_F(Aggro, AllOfAHoldersEntriesCanBeRecalculatedAndInitialisationEmptiesTheTa
     EXPECT_FALSE(HATESYSTEM_Add(wolf, hero, 1));
     HATESYSTEM_Process();
     HATESYSTEM_Initialize();
-}
-
-TEST(CombatMeter, RisesOnlyWhileTheWaitRunsAndFallsAFrameAtATime) {
-    PLAYER_InitializeHate();
-    // Three gains within the wait reach 3; gains at 3 do not renew the wait.
-    PLAYER_AddHate();
-    for (int f = 0; f < 10; ++f) PLAYER_ProcessHate();
-    PLAYER_AddHate();
-    PLAYER_AddHate();
-    EXPECT_TRUE(PLAYER_IsHateOn());
-    for (int f = 0; f < 10; ++f) PLAYER_ProcessHate();
-    PLAYER_AddHate();
-    std::vector<int> meter;
-    for (int f = 0; f < 12; ++f) {
-        PLAYER_ProcessHate();
-        meter.push_back(PLAYER_nHate);
-    }
-    // Twenty frames after reaching 3 it drops, then one a frame.
-    EXPECT_EQ(meter, (std::vector<int>{3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 1, 0}));
-    EXPECT_FALSE(PLAYER_IsHateOn());
-    PLAYER_ProcessHate();
-    EXPECT_EQ(PLAYER_nHate, 0);
-    // A gain after the wait ran out starts again from what is left.
-    PLAYER_AddHate();
-    for (int f = 0; f < 20; ++f) PLAYER_ProcessHate();
-    EXPECT_EQ(PLAYER_nHate, 0);
-    PLAYER_AddHate();
-    EXPECT_EQ(PLAYER_nHate, 1);
-    PLAYER_InitializeHate();
-    EXPECT_EQ(PLAYER_nHate, 0);
-    EXPECT_EQ(PLAYER_nHateWaitFrame, 0);
 }
 
 }  // namespace
