@@ -5,6 +5,7 @@
 #include "engine/i_calculator.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
+#include "host/host_trace.h"
 
 BUFF* BUFFPOOL_pPool;
 BUFF* BUFFPOOL_pListPool;
@@ -32,4 +33,26 @@ void BUFFPOOL_FreeList(BUFF* head) { nodelist::FreeList(head, BUFFPOOL_Free); }
 int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level) {
     if (unit == nullptr) return 0;
     return CAL_Calculate(MEMORYTEXT_GetText_E(static_cast<int32_t>(MEM_ReadUint16(unit + 3))), &level, 1);
+}
+
+// Least forms until buffs and statuses land: recorded, and nothing is put on or taken off.
+bool CHAR_CreateBuff(CHARACTER* caster, CHARACTER* target, int32_t buff, int32_t level) {
+    host::trace("CHAR_CreateBuff", caster != nullptr, target != nullptr, buff, level);
+    return false;
+}
+
+bool CHAR_Act_State(CHARACTER* caster, CHARACTER* target, int32_t status, int32_t units, int32_t chance) {
+    host::trace("CHAR_Act_State", caster != nullptr, target != nullptr, status, units, chance);
+    return false;
+}
+
+bool CHAR_SetCharState(CHARACTER* caster, CHARACTER* target, int32_t status, int32_t units) {
+    host::trace("CHAR_SetCharState", caster != nullptr, target != nullptr, status, units);
+    return false;
+}
+
+void CHAR_RemoveState(CHARACTER* ch, int32_t status) { host::trace("CHAR_RemoveState", ch != nullptr, status); }
+
+void CHAR_CancelStateGroup(CHARACTER* ch, uint32_t mask) {
+    host::trace("CHAR_CancelStateGroup", ch != nullptr, static_cast<long>(mask));
 }

@@ -33,3 +33,14 @@ void BUFFPOOL_FreeList(BUFF* head);
 void BUFFPOOL_Reset();
 // The value of a BUFFUNITBASE row at a buff level; 0 for a null row.
 int32_t BUFFUNIT_GetValue(const uint8_t* unit, int32_t level);
+
+// A buff of a level cast on target; false when none was put on.
+bool CHAR_CreateBuff(CHARACTER* caster, CHARACTER* target, int32_t buff, int32_t level);
+// The status act unit: a status for units (of 15 frames) at a per-mille chance; false when it did
+// not take.
+bool CHAR_Act_State(CHARACTER* caster, CHARACTER* target, int32_t status, int32_t units, int32_t chance);
+// Puts a status on target for units (of 15 frames); false when it did not take.
+bool CHAR_SetCharState(CHARACTER* caster, CHARACTER* target, int32_t status, int32_t units);
+// Takes a status off; takes off every status whose bit is in the mask.
+void CHAR_RemoveState(CHARACTER* ch, int32_t status);
+void CHAR_CancelStateGroup(CHARACTER* ch, uint32_t mask);

@@ -7,6 +7,7 @@
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_combat.h"
 #include "character/s_character_stat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
@@ -14,6 +15,7 @@
 #include "character/s_path.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
@@ -28,6 +30,7 @@
 #include "ui/s_ui_control.h"
 #include "world/s_event.h"
 #include "world/s_item.h"
+#include "world/s_mapview.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -841,9 +844,29 @@ void CHAR_UpdateInfoState(CHARACTER* npc) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Acts. Least form until the act set-up lands: learning and looking up acts, their animations,
-// the default attack without the bosses' own and the double attack, and starting an act
-// without its follow-up, double attack and costs.
+// Acts: learning them, the default attack, the current act with what follows it, and walking
+// into reach before acting.
+
+namespace {
+// ACTDATABASE fields read here.
+constexpr int32_t kActTargetKind = 2, kActFollowUp = 4, kActFlagsAt = 10;
+// Target kind of acts aimed at the given character: its user turns to the target.
+constexpr int32_t kTargetGiven = 2;
+// Follow-ups.
+enum { kFollowAuto = 0, kFollowRepeat = 1, kFollowStand = 2, kFollowDefault = 3 };
+constexpr int32_t kAttrDoubleAttack = 41;
+
+// A byte of an act's row; fallback when the act has no row that long.
+int32_t ActByte(int32_t act, int32_t offset, int32_t fallback) {
+    const uint8_t* row = ACTDATA_GetRow(act, offset + 1);
+    return row != nullptr ? static_cast<int32_t>(MEM_ReadUint8(row + offset)) : fallback;
+}
+
+// Turns ch towards another character.
+void FaceTowards(CHARACTER* ch, const CHARACTER* target) {
+    CHAR_SetDirection(ch, UTIL_GetDirection(ch->x, ch->y, target->x, target->y));
+}
+}  // namespace
 
 ACT* CHAR_FindAction(CHARACTER* ch, int32_t id) {
     if (ch == nullptr) return nullptr;
@@ -888,8 +911,15 @@ bool CHAR_IsDefaultAttack(const CHARACTER* ch, const ACT* act) {
     return act == ch->pDefaultAttack || act->nID == kActDoubleAttack;
 }
 
+bool CHAR_IsDoubleAttackOn(const CHARACTER* ch) {
+    if (ch == nullptr || (ch->nClass != 0 && ch->nClass != 2)) return false;
+    const ITEM* offHand = ch->pEquip[7];
+    return offHand != nullptr && (ITEMCLASSBASE_GetFlag(ITEMDATABASE_GetClass(ItemID(offHand))) & 2) != 0;
+}
+
 bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
     if (ch == nullptr) return false;
+    if (CHARBOSS_MakeDefaultAttack(ch)) return true;
     const int32_t display = CHAR_GetDisplayType(ch);
     if (display == CHAR_DISPLAY_ANIMATION || display == CHAR_DISPLAY_COSTUME) {
         ch->pDefaultAttack = nullptr;
@@ -925,33 +955,160 @@ bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
         if (KnownAction(ch, id) == nullptr && !CHAR_LearnAction(ch, id, 1)) return false;
         ch->pDefaultAttack = KnownAction(ch, id);
     } else if (ch->pDefaultAttack->nID != id) {
+        // The same node keeps serving, so the quick slots that point at it stay valid.
         ch->pDefaultAttack->nID = static_cast<uint16_t>(id);
         CHAR_UpdateActionInfo(ch, ch->pDefaultAttack);
+    }
+    if (CHAR_IsDoubleAttackOn(ch)) {
+        if (ACT* twice = KnownAction(ch, kActDoubleAttack); twice != nullptr) {
+            CHAR_UpdateActionInfo(ch, twice);
+        } else {
+            CHAR_LearnAction(ch, kActDoubleAttack, 1);
+        }
     }
     return true;
 }
 
 void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
-    if (ch == nullptr || act == nullptr || act->nAniDefine < 0) return;
+    if (ch == nullptr || act == nullptr || act->nAniDefine == -1) return;
     if (act->nID == kActWalk && CHAR_IsNoMove(ch)) return;
     if (act->nID != kActWalk && ch->pAction != nullptr && ch->pAction->nID == kActWalk) {
         CHAR_RemovePath(ch);
-        if (ch->x % 8 != 0 || ch->y % 8 != 0) {
+        // Off the grid the walk finishes its step first and the caller asks again.
+        if ((ch->x & 7) != 0 || (ch->y & 7) != 0) {
             ch->bAlignGrid = 1;
             return;
         }
     }
+    if (act->nID != kActWalk || ch->bApproach == 0) {
+        ch->bApproach = 0;
+        CHAR_SetNextAction(ch, act, target);
+    }
+    if (act == ch->pDefaultAttack && CHAR_IsDoubleAttackOn(ch) &&
+        MATH_GetRandom(1, 999) < CHAR_GetAttr(ch, kAttrDoubleAttack)) {
+        if (ACT* twice = KnownAction(ch, kActDoubleAttack); twice != nullptr) act = twice;
+    }
     ch->pAction = act;
-    ch->nFrame = 0;
-    ch->bFrameChanged = 1;
+    CHAR_SetFrameNum(ch, 0);
     ch->nHitCount = 0;
     ch->pTarget = target;
     ch->bHoldFrame = 1;
+    if (target != nullptr && ActByte(act->nID, kActTargetKind, -1) == kTargetGiven) FaceTowards(ch, target);
+    if (IsSkillAct(act->nID)) {
+        CHAR_AddMana(ch, -ACT_GetMana(act));
+        CHAR_SetActionNextTime(ch, act);
+        ch->nFlags = static_cast<uint8_t>(ch->nFlags | 1u);
+    } else {
+        ch->nFlags = static_cast<uint8_t>(ch->nFlags & ~1u);
+    }
 }
 
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
     if (ch == nullptr) return;
     CHAR_SetAction(ch, CHAR_FindAction(ch, id), target);
+}
+
+void CHAR_SetNextAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr || act == nullptr) return;
+    switch (ActByte(act->nID, kActFollowUp, -1)) {
+    case kFollowAuto: {
+        const ACT* now = ch->pAction;
+        const bool fighting = now != nullptr && (CHAR_IsDefaultAttack(ch, now) || IsSkillAct(now->nID));
+        ch->pNextAction = fighting ? CHAR_GetDefaultAttack(ch) : CHAR_FindAction(ch, kActStand);
+        break;
+    }
+    case kFollowRepeat: ch->pNextAction = act; break;
+    case kFollowStand: ch->pNextAction = CHAR_FindAction(ch, kActStand); break;
+    case kFollowDefault: ch->pNextAction = CHAR_GetDefaultAttack(ch); break;
+    default: return;
+    }
+    ch->pNextTarget = target;
+}
+
+void CHAR_SetActionAndStand(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr || act == nullptr) return;
+    CHAR_SetAction(ch, act, target);
+    if (act->nID == kActBow) {
+        CHAR_SetDirection(ch, UTIL_DIR_DOWN);
+    } else if (act->nID != kActFlinch) {
+        ch->pNextAction = CHAR_FindAction(ch, kActStand);
+    }
+}
+
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr) return false;
+    if (act == nullptr || target == nullptr) {
+        ch->bApproach = 0;
+        return false;
+    }
+    const int32_t reach = CHAR_GetActDistance(ch, act);
+    if (reach >= CHAR_GetDistance(ch, target)) {
+        ch->bApproach = 0;
+        FaceTowards(ch, target);
+        CHAR_SetAction(ch, act, target);
+        return true;
+    }
+    if (!CHAR_SearchPathAsTargetAndNotify(ch, target, reach, ch->fpPathEnd)) {
+        CHAR_SetActionID(ch, kActStand, target);
+        return false;
+    }
+    ch->bApproach = 1;
+    ch->pNextAction = act;
+    ch->pNextTarget = target;
+    CHAR_SetActionID(ch, kActWalk, target);
+    return true;
+}
+
+bool CHAR_BeginActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
+    return CHAR_BeginAction(ch, CHAR_FindAction(ch, id), target);
+}
+
+int32_t CHAR_SetActionNextTime(CHARACTER* ch, ACT* act) {
+    if (ch == nullptr || act == nullptr) return 0;
+    const int32_t cool = CHAR_GetActionCoolTime(ch, act);
+    act->nCoolEnd = static_cast<uint32_t>(cool) + g_nGlobalCoolTimeCount;
+    return cool;
+}
+
+int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act) {
+    if (act == nullptr) return 0;
+    return ActByte(act->nID, 5, 0) + CHAR_GetAttr(ch, CHAR_ATTR_REACH);
+}
+
+namespace {
+// Least form until movement lands: the area rectangle of a character at its position.
+RECT AreaRect(CHARACTER* ch) {
+    int32_t left = 8, top = 8, right = 8, bottom = 8;
+    if (ch->nAreaType >= 0) {
+        const bool object = CHAR_GetDisplayType(ch) == CHAR_DISPLAY_ANIMATION;
+        const uint8_t* row = object ? Row(EXCELDATA_ANIMATIONAREABASE, ch->nAreaType, kAreaRow)
+                                    : Row(EXCELDATA_ANIMATIONTYPEBASE, ch->nAreaType, kTypeRow);
+        if (row != nullptr) {
+            const int32_t at = object ? 4 : 5;
+            left = MEM_ReadInt8(row + at);
+            right = MEM_ReadInt8(row + at + 1);
+            top = MEM_ReadInt8(row + at + 2);
+            bottom = MEM_ReadInt8(row + at + 3);
+        }
+    }
+    return RECT{static_cast<int16_t>(ch->x - left), static_cast<int16_t>(ch->y - top),
+                static_cast<int16_t>(ch->x + right), static_cast<int16_t>(ch->y + bottom)};
+}
+}  // namespace
+
+// Least form until movement lands.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    const RECT ra = AreaRect(a), rb = AreaRect(b);
+    return UTIL_GetRectDistance(&ra, &rb) + 2;
+}
+
+// Least form until the path search lands: the target is taken and no path is found.
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range, void (*callback)(CHARACTER*)) {
+    host::trace("CHAR_SearchPathAsTargetAndNotify", ch != nullptr, target != nullptr, range, callback != nullptr);
+    if (ch == nullptr || target == nullptr) return false;
+    CHAR_SetTarget(ch, target);
+    return false;
 }
 
 void CHAR_SetFrameNum(CHARACTER* ch, int32_t n) {
@@ -1040,29 +1197,36 @@ void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
     CHAR_InitializeFromEquip(ch, item, slot);
 }
 
-// Least form until the act set-up lands.
 bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
-    host::trace("CHAR_AddActEffect", owner != nullptr, bearer != nullptr, id);
-    return false;
+    // An effect needs somebody to stand on as well as somebody who made it.
+    if (owner == nullptr || bearer == nullptr) return false;
+    const uint8_t* row = Row(EXCELDATA_EFFECTINFOBASE, id, kEffectRow);
+    if (row == nullptr) return false;
+    if ((MEM_ReadUint8(row + 2) & 0x04u) != 0 && !CHAR_IsActivePlayerGroup(owner)) return false;
+    const int32_t animation = MEM_ReadInt16(row);
+    const int32_t group = MEM_ReadInt8(row + 4);
+    if (animation < 0) return false;
+    const int32_t count = SNASYS_GetFrameSize(group, animation);
+    if (count <= 0) return false;
+    EFFECT* effect = EFFECTPOOL_Allocate();
+    if (effect == nullptr) return false;
+    effect->nGroup = static_cast<int8_t>(group);
+    effect->nID = static_cast<int16_t>(id);
+    effect->nAnimation = static_cast<int16_t>(animation);
+    effect->nFrame = 0;
+    effect->nFrameCount = static_cast<uint8_t>(count > 255 ? 255 : count);
+    effect->x = bearer->x;
+    effect->y = bearer->y;
+    switch (MEM_ReadInt8(row + 3)) {
+    case 0: EFFECTLIST_AddHead(&EFFECTSYSTEM_pTopList, effect); break;
+    case kGroundLayer: EFFECTLIST_AddHead(&EFFECTSYSTEM_pGroundList, effect); break;
+    default: EFFECTLIST_AddHead(&bearer->pEffectList, effect); break;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Life, sides and targets
-
-// Least form until combat lands: no life threshold event.
-void CHAR_AddLife(CHARACTER* ch, int32_t delta) {
-    if (ch == nullptr) return;
-    const int64_t life = static_cast<int64_t>(ch->nLife) + delta;
-    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
-    ch->nLife = static_cast<int32_t>(life < 0 ? 0 : life > most ? most : life);
-}
-
-void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
-    if (ch == nullptr) return;
-    const int64_t mana = static_cast<int64_t>(ch->nMana) + delta;
-    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
-    ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
-}
 
 // Least form until the AI lands.
 bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
@@ -1087,3 +1251,88 @@ void CHAR_ProcessDying(CHARACTER* ch) {
 
 // Least form until the per-frame processing lands: a dying character is drawn as it stood.
 void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
+
+// ---------------------------------------------------------------------------------------------
+// Least forms until the AI, starting acts, summons and heals, and knockback land.
+
+namespace {
+constexpr int32_t kCandidateEnemies = 3;
+}  // namespace
+
+// Least form: ch for kind 1, the given character for kinds 2 and 8, the active hostile characters
+// within range of the point for kind 3; nothing for the other kinds.
+int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
+                            CHARACTER** out, int32_t max) {
+    int32_t count = 0;
+    if (ch == nullptr || out == nullptr || max < 1) return 0;
+    switch (kind) {
+    case 1: out[count++] = ch; break;
+    case 2:
+    case 8:
+        if (given != nullptr) out[count++] = given;
+        break;
+    case kCandidateEnemies:
+        for (int32_t i = 0; CHARSYSTEM_pPool != nullptr && i < CHARSYSTEM_POOL_SIZE && count < max; ++i) {
+            CHARACTER* c = &CHARSYSTEM_pPool[i];
+            if (c->nSituation != CHAR_SITUATION_ACTIVE || !CHAR_IsHostile(ch, c)) continue;
+            if (range >= 1 && MAP_GetWaitCoordDistance(x, y, c->x, c->y) > range) continue;
+            out[count++] = c;
+        }
+        break;
+    default: break;
+    }
+    return count;
+}
+
+// Least form: the act's cool-down row value in units of 15 play frames.
+int32_t CHAR_GetActionCoolTime(CHARACTER*, const ACT* act) {
+    if (act == nullptr) return 0;
+    const uint8_t* row = ACTDATA_GetRow(act->nID, 16);
+    return row != nullptr ? static_cast<int32_t>(MEM_ReadUint16(row + 14)) * 15 : 0;
+}
+
+// Least form: an act aimed at the given character takes ch's target, or else the nearest active
+// hostile character within sight, and is begun on it; other acts start on the current target.
+bool CHAR_StartActionEx(CHARACTER* ch, ACT* act, bool search) {
+    (void)search;
+    if (ch == nullptr || act == nullptr) return false;
+    const uint8_t* row = ACTDATA_GetRow(act->nID, 3);
+    if (row == nullptr || MEM_ReadUint8(row + 2) != kTargetGiven) {
+        CHAR_SetAction(ch, act, ch->pTarget);
+        return true;
+    }
+    CHARACTER* target = ch->pTarget;
+    if (target == nullptr || target->nSituation != CHAR_SITUATION_ACTIVE) {
+        target = nullptr;
+        const int32_t sight = CHAR_GetSight(ch);
+        int32_t best = 0;
+        for (int32_t i = 0; CHARSYSTEM_pPool != nullptr && i < CHARSYSTEM_POOL_SIZE; ++i) {
+            CHARACTER* c = &CHARSYSTEM_pPool[i];
+            if (c->nSituation != CHAR_SITUATION_ACTIVE || !CHAR_IsHostile(ch, c)) continue;
+            const int32_t d = MAP_GetWaitCoordDistance(ch->x, ch->y, c->x, c->y);
+            if (d > sight || (target != nullptr && d >= best)) continue;
+            target = c;
+            best = d;
+        }
+    }
+    return CHAR_BeginAction(ch, act, target);
+}
+
+// Least forms: recorded, and nothing happens.
+void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount) {
+    host::trace("CHAR_Act_Heal", healer != nullptr, target != nullptr, amount);
+}
+
+bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep) {
+    host::trace("CHAR_Act_Summon", summoner != nullptr, keep);
+    return false;
+}
+
+bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent) {
+    host::trace("CHAR_Act_SummonBomb", owner != nullptr, bomb != nullptr, percent);
+    return false;
+}
+
+void CHAR_Knockback(CHARACTER* attacker, CHARACTER* victim) {
+    host::trace("CHAR_Knockback", attacker != nullptr, victim != nullptr);
+}

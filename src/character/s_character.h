@@ -213,12 +213,36 @@ void CHAR_UpdateActionInfoAll(CHARACTER* ch);
 ACT* CHAR_GetDefaultAttack(const CHARACTER* ch);
 // True for the default attack node and any act 11.
 bool CHAR_IsDefaultAttack(const CHARACTER* ch, const ACT* act);
-// Chooses the default attack from the weapon; false when the character has none.
+// True for a warrior or rogue (class 0 or 2) holding a weapon in the off hand.
+bool CHAR_IsDoubleAttackOn(const CHARACTER* ch);
+// Chooses the default attack from the weapon (rewriting the same node when it changes) and learns
+// the double attack where it applies; false when the character has none.
 bool CHAR_MakeDefaultAttack(CHARACTER* ch);
-// Makes an act the current act, aimed at target.
+// Makes an act the current act aimed at target, with its follow-up, the double attack's chance,
+// the turn to the target and a skill's mana and cool-down. Off the grid, leaving a walk only asks
+// for the step to be finished.
 void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 // Makes the learned act of the id the current act, aimed at target.
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
+// The act that follows act and its target, by act's follow-up.
+void CHAR_SetNextAction(CHARACTER* ch, ACT* act, CHARACTER* target);
+// CHAR_SetAction, then standing afterwards (act 4 faces down, act 5 keeps its follow-up).
+void CHAR_SetActionAndStand(CHARACTER* ch, ACT* act, CHARACTER* target);
+// Acts on the target when it is within the act's reach, or walks a found path towards it first;
+// false for a missing part or when no path is found (the character then stands).
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
+bool CHAR_BeginActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
+// Starts the act's cool-down now; the cool-down in play frames.
+int32_t CHAR_SetActionNextTime(CHARACTER* ch, ACT* act);
+// The act's reach plus the character's reach bonus.
+int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act);
+// The gap between two characters' areas in 8-pixel steps, plus 2; 0 when either is null.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
+// Searches a path towards the target within range; on success a non-null callback is called when
+// the walk ends.
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range, void (*callback)(CHARACTER*));
+// The act's cool-down in play frames.
+int32_t CHAR_GetActionCoolTime(CHARACTER* ch, const ACT* act);
 // Frame number n; the shown frame is worked out again.
 void CHAR_SetFrameNum(CHARACTER* ch, int32_t n);
 // Turns the character; fixed monsters keep their direction.
@@ -252,6 +276,19 @@ void CHAR_AddMana(CHARACTER* ch, int32_t delta);
 bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
 // What the current act aims at.
 void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
+// The characters an act's target kind names around a point, at most max; their number.
+int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
+                            CHARACTER** out, int32_t max);
+// Starts an act on a target its target kind chooses; false when it could not start.
+bool CHAR_StartActionEx(CHARACTER* ch, ACT* act, bool search);
+// Heals target by amount raised by the healer's healing power.
+void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount);
+// Summons the summoner's monsters (keep 1: earlier ones stay); false when none came.
+bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep);
+// The bomb bursts on its owner's enemies for a share of its life; false when either is missing.
+bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent);
+// Pushes the victim away from the attacker by whole tiles.
+void CHAR_Knockback(CHARACTER* attacker, CHARACTER* victim);
 
 // ---- Per-frame processing ----
 

@@ -19,3 +19,4 @@ void CHARBOSS_DrawInternalDarkness(CHARACTER* ch) { host::trace("CHARBOSS_DrawIn
 // Least form until this module lands: no monster is a boss or a guard.
 void CHARBOSS_GetSight(const CHARACTER*, int32_t*) {}
 void CHARGUARD_GetSight(const CHARACTER*, int32_t*) {}
+bool CHARBOSS_MakeDefaultAttack(CHARACTER*) { return false; }

@@ -6,6 +6,13 @@
 #include "host/host_trace.h"
 
 EFFECT* EFFECTPOOL_pPool;
+EFFECT* EFFECTSYSTEM_pGroundList;
+EFFECT* EFFECTSYSTEM_pTopList;
+
+bool EFFECTSYSTEM_AddDamage(int32_t kind, int32_t value, int32_t x, int32_t y) {
+    host::trace("EFFECTSYSTEM_AddDamage", kind, value, x, y);
+    return true;
+}
 EFFECT* EFFECTPOOL_pListPool;
 
 bool EFFECTSYSTEM_AddEffect(int32_t animation, int32_t x, int32_t y, int32_t layer, bool mirrored) {
@@ -14,7 +21,11 @@ bool EFFECTSYSTEM_AddEffect(int32_t animation, int32_t x, int32_t y, int32_t lay
 }
 
 void EFFECTSYSTEM_Create() { EFFECTPOOL_Create(); }
-void EFFECTSYSTEM_initialize() { EFFECTPOOL_Initialize(); }
+void EFFECTSYSTEM_initialize() {
+    EFFECTSYSTEM_pGroundList = nullptr;
+    EFFECTSYSTEM_pTopList = nullptr;
+    EFFECTPOOL_Initialize();
+}
 
 void EFFECTPOOL_Create() {
     EFFECTPOOL_pPool = nodelist::Create(EFFECTPOOL_SIZE, &EFFECTPOOL_pListPool, EFFECT_Initialize);
@@ -27,6 +38,8 @@ void EFFECTPOOL_Initialize() {
 void EFFECTPOOL_Reset() {
     EFFECTPOOL_pPool = nullptr;
     EFFECTPOOL_pListPool = nullptr;
+    EFFECTSYSTEM_pGroundList = nullptr;
+    EFFECTSYSTEM_pTopList = nullptr;
 }
 
 void EFFECT_Initialize(EFFECT* node) {

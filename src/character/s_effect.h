@@ -22,6 +22,12 @@ extern EFFECT* EFFECTPOOL_pListPool;  // the free list
 // Makes the 200 effects and 16 damage numbers (once, at loading) and empties them.
 void EFFECTSYSTEM_Create();
 void EFFECTSYSTEM_initialize();
+// The placed effects: drawn under the characters (ground) and over them (top).
+extern EFFECT* EFFECTSYSTEM_pGroundList;
+extern EFFECT* EFFECTSYSTEM_pTopList;
+// A floating number of a kind (1, 2 outside the player's side, 3, 4 on it; even kinds critical)
+// at a map pixel.
+bool EFFECTSYSTEM_AddDamage(int32_t kind, int32_t value, int32_t x, int32_t y);
 // Adds an effect animation of sprite group 1 at a map pixel on layer 0 (top) or 3 (ground).
 bool EFFECTSYSTEM_AddEffect(int32_t animation, int32_t x, int32_t y, int32_t layer, bool mirrored);
 // The node pool: every node reset and free; a reset node or null; back to the free list.

@@ -33,3 +33,12 @@ int32_t EVTSYSTEM_GetTalkEvent(int32_t npc) {
     host::trace("EVTSYSTEM_GetTalkEvent", npc);
     return npc >= 0 && npc == EVTSYSTEM_nTalkEventNPC ? 0 : -1;
 }
+
+CHARACTER* EVTSYSTEM_pObject;
+int32_t EVTSYSTEM_nLifeEvent = -1;
+
+// Least form until the interpreter lands: only the life trigger can start the event a test sets.
+int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger) {
+    host::trace("EVTSYSTEM_DoCheckAllEvent", static_cast<long>(trigger));
+    return trigger == 4 ? EVTSYSTEM_nLifeEvent : -1;
+}

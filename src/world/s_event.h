@@ -2,7 +2,11 @@
 #pragma once
 #include <cstdint>
 
+struct CHARACTER;
+
 extern int8_t EVTSYSTEM_nEventBGM;  // music requested by the running event; negative: none
+// The character whose life just fell under its 30 % line, while its trigger is tested.
+extern CHARACTER* EVTSYSTEM_pObject;
 
 // Makes the interpreter, the letterbox and the done-flag bits (once, at loading).
 void EVTSYSTEM_Create();
@@ -20,3 +24,7 @@ int32_t EVTSYSTEM_GetTalkEvent(int32_t npc);
 extern int32_t EVTSYSTEM_nTalkEventNPC;
 // The key handler of the event sub-state.
 void EVTSYSTEM_PressKey(int32_t key);
+// Tests the events of a trigger and readies the first that holds; its id, or -1 when none.
+int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger);
+// Least form: the event the life trigger (4) starts; -1 none.
+extern int32_t EVTSYSTEM_nLifeEvent;

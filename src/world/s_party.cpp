@@ -35,3 +35,5 @@ int32_t PARTY_GetSize() {
     for (const CHARACTER* c : PARTY_pChar) n += c != nullptr ? 1 : 0;
     return n;
 }
+
+CHARACTER* PARTY_GetMember(int32_t place) { return place >= 0 && place < 3 ? PARTY_pChar[place] : nullptr; }

@@ -14,5 +14,7 @@ bool PARTY_IsMember(const CHARACTER* ch);
 int32_t PARTY_Include(CHARACTER* ch);
 // 1 when an active member sees hidden characters (status 7).
 int32_t PARTY_IsVisible();
+// The character in a place (0 to 2); null for an empty place or another index.
+CHARACTER* PARTY_GetMember(int32_t place);
 // Number of occupied places.
 int32_t PARTY_GetSize();
