@@ -1,0 +1,305 @@
+#include "character/s_act.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "character/character_fixture.h"
+#include "character/combat_fixture.h"
+#include "support/game_tables.h"
+#include "engine/i_util.h"
+#include "support/sound_fixture.h"
+#include "world/s_mapview.h"
+
+namespace {
+
+using combattest::CombatTest;
+using namespace combattest;
+
+// ---- The act tables ----
+
+TEST_F(CombatTest, ManaCostsDescriptionsTrainingRowsAndBuffsOfActs) {
+    const uint8_t* bolt = ACTDATA_GetRow(kActFireBolt, ACTDATA_ROW_SIZE);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(ACTDATA_GetMana(bolt, 2), 11);  // 2 x 3 + the training value 5
+    EXPECT_EQ(ACTDATA_GetMana(bolt, 0), 0);
+    EXPECT_EQ(ACTDATA_GetMana(nullptr, 2), 0);
+    ACT learned{kActFireBolt, 3, 0, 6, 1, 0, nullptr};
+    EXPECT_EQ(ACT_GetMana(&learned), 14);
+    testsupport::PokeU8(EXCELDATA_ACTDATABASE, kActFireBolt, 22, 0xFF);  // no training row: b is 1
+    EXPECT_EQ(ACT_GetMana(&learned), 10);
+    EXPECT_NE(ACTDATA_GetActUnit(bolt, 1), nullptr);
+    EXPECT_EQ(ACTDATA_GetActUnit(bolt, 2), nullptr);
+    EXPECT_EQ(ACTDATA_GetActUnit(bolt, -1), nullptr);
+    EXPECT_EQ(ACTSYSTEM_FindDescID(kActFireBolt), 1);
+    EXPECT_EQ(ACTSYSTEM_FindDescID(kActBlow), -1);
+    EXPECT_EQ(ACTSYSTEM_FindTrainID(1, 4), 1);
+    EXPECT_EQ(ACTSYSTEM_FindTrainID(3, 4), -1);
+    EXPECT_EQ(ACTSYSTEM_FindBuffID(kActFireBolt), 7);
+    EXPECT_EQ(ACTSYSTEM_FindBuffID(kActBlow), -1);
+    EXPECT_EQ(ACTSYSTEM_FindBuffID(999), -1);
+}
+
+TEST_F(CombatTest, DamageGettersRollBetweenTheMinimumAndTheMaximum) {
+    CHARACTER* ch = Fighter(CHAR_SIDE_PLAYER);
+    Attrs(ch, {{CHAR_ATTR_MIN_DAMAGE, 5}, {CHAR_ATTR_MAX_DAMAGE, 9}, {CHAR_ATTR_DAMAGE_BONUS, 2},
+               {CHAR_ATTR_MAGIC_BONUS, 4}, {CHAR_ATTR_PHYSICAL_POWER, 500}});
+    for (int roll : {5, 9}) {
+        SCOPED_TRACE(roll);
+        SeedWhere([roll] { return MATH_GetRandom(5, 9) == roll; });
+        EXPECT_EQ(CHAR_GetAttackDamage(ch), roll + 2);
+        SeedWhere([roll] { return MATH_GetRandom(5, 9) == roll; });
+        EXPECT_EQ(CHAR_GetMagicAttackDamage(ch), roll + 4);
+    }
+    EXPECT_EQ(CHAR_GetDefaultDamage(ch), 9);
+    EXPECT_EQ(CHAR_GetDefaultMagicDamage(ch), 11);
+    EXPECT_EQ(CHAR_GetNormalDamage(ch), 13);
+}
+
+TEST_F(CombatTest, EveryLearnedActBecomesReady) {
+    CHARACTER* ch = Fighter(CHAR_SIDE_PLAYER);
+    CHAR_InitCoolTime(ch);  // nothing learned: nothing happens
+    Learn(ch, kActBlow)->nCoolEnd = 40;
+    Learn(ch, kActFireBolt)->nCoolEnd = 90;
+    CHAR_InitCoolTime(ch);
+    for (const ACT* a = ch->pActList; a != nullptr; a = a->pNext) EXPECT_EQ(a->nCoolEnd, 0u);
+    CHAR_InitCoolTime(nullptr);
+}
+
+// ---- Units ----
+
+TEST_F(CombatTest, AStatusFollowsOnlyABlowThatLandedOnATargetStillStanding) {
+    struct Case {
+        const char* name;
+        int accuracy, life;
+        bool status;
+        int lifeAfter;
+    } cases[] = {
+        {"hit", 1000, 100, true, 90},
+        {"miss", 0, 100, false, 100},
+        {"killed", 1000, 6, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHARACTER* a = Fighter(CHAR_SIDE_PLAYER);
+        CHARACTER* t = Fighter(CHAR_SIDE_HOSTILE, 116, 100);
+        SureHit(a, 10);
+        Attrs(a, {{CHAR_ATTR_ACCURACY, c.accuracy}});
+        t->nLife = c.life;
+        host::trace_take();
+        EXPECT_EQ(CHAR_ProcessActionDirect(a, t, a->x, a->y, kActStunCut, 1, 2), 1);
+        EXPECT_EQ(t->nLife, c.lifeAfter);
+        // The stun is tried with its chance of 300 and 2 units.
+        const std::vector<std::vector<long>> stuns = Calls("CHAR_Act_State");
+        using Calls_ = std::vector<std::vector<long>>;
+        EXPECT_EQ(stuns, (c.status ? Calls_{{1, 1, kStatusStun, 2}} : Calls_{}));
+        CHARSYSTEM_Free(a);
+        CHARSYSTEM_Free(t);
+    }
+}
+
+TEST_F(CombatTest, AUnitThatLandsShowsItsEffectOnItsTarget) {
+    CHARACTER* a = Fighter(CHAR_SIDE_PLAYER);
+    CHARACTER* t = Fighter(CHAR_SIDE_HOSTILE, 116, 100);
+    SureHit(a, 10);
+    CHAR_ProcessActionDirect(a, t, a->x, a->y, kActBlow, 1, 2);
+    ASSERT_NE(t->pEffectList, nullptr);
+    EXPECT_EQ(t->pEffectList->nID, 0);
+    EXPECT_EQ(t->pEffectList->nAnimation, 1400);
+    EXPECT_EQ(t->pEffectList->nFrame, 0);
+    // A missed blow shows nothing.
+    Attrs(a, {{CHAR_ATTR_ACCURACY, 0}});
+    EFFECT* before = t->pEffectList;
+    CHAR_ProcessActionDirect(a, t, a->x, a->y, kActBlow, 1, 2);
+    EXPECT_EQ(t->pEffectList, before);
+    // The plain hit effects of the hostile side are not shown on the player's side; others are.
+    CHARACTER* player = Fighter(CHAR_SIDE_PLAYER);
+    for (int id : {0, 1, 2}) CHAR_AddEffect(t, player, id);
+    ASSERT_NE(player->pEffectList, nullptr);
+    EXPECT_EQ(player->pEffectList->nID, 2);
+    EXPECT_EQ(player->pEffectList->pNext, nullptr);
+    CHAR_AddEffect(a, player, 99);  // no such effect
+    EXPECT_EQ(player->pEffectList->pNext, nullptr);
+}
+
+TEST_F(CombatTest, AnEmptyEffectPoolLeavesTheEffectOut) {
+    CHARACTER* a = Fighter(CHAR_SIDE_PLAYER);
+    CHARACTER* t = Fighter(CHAR_SIDE_HOSTILE, 116, 100);
+    SureHit(a, 10);
+    std::vector<EFFECT*> taken;
+    while (EFFECT* e = EFFECTPOOL_Allocate()) taken.push_back(e);
+    EXPECT_EQ(taken.size(), static_cast<size_t>(EFFECTPOOL_SIZE));
+    CHAR_AddEffect(a, t, 0);
+    EXPECT_EQ(t->pEffectList, nullptr);
+    // The blow itself still lands.
+    CHAR_ProcessActionDirect(a, t, a->x, a->y, kActBlow, 1, 2);
+    EXPECT_EQ(t->nLife, 90);
+    EXPECT_EQ(t->pEffectList, nullptr);
+    for (EFFECT* e : taken) EFFECTPOOL_Free(e);
+    CHAR_AddEffect(a, t, 0);
+    EXPECT_NE(t->pEffectList, nullptr);
+}
+
+TEST_F(CombatTest, ABuffUnitTakesItsChance) {
+    struct Case {
+        int chance, roll;  // roll -1: not drawn
+        bool lands;
+    } cases[] = {{1000, -1, true}, {0, 1, false}, {500, 499, true}, {500, 500, false}};
+    CHARACTER* a = Fighter(CHAR_SIDE_PLAYER);
+    CHARACTER* t = Fighter(CHAR_SIDE_PLAYER);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chance * 1000 + c.roll);
+        if (c.roll >= 0) SeedWhere([&c] { return MATH_GetRandom(1, 999) == c.roll; });
+        host::trace_take();
+        EXPECT_EQ(CHAR_ProcessActUnit(a, t, kActBlow, ACTUNIT_BUFF, 7, 0, 3, c.chance), c.lands);
+        using Calls_ = std::vector<std::vector<long>>;
+        EXPECT_EQ(Calls("CHAR_CreateBuff"), (c.lands ? Calls_{{1, 1, 7, 3}} : Calls_{}));
+    }
+}
+
+TEST_F(CombatTest, UnitsOnTheUserRunOncePerListedTarget) {
+    CHARACTER* a = Fighter(CHAR_SIDE_PLAYER, 100, 100);
+    Fighter(CHAR_SIDE_HOSTILE, 116, 100);
+    Fighter(CHAR_SIDE_HOSTILE, 100, 132);
+    Fighter(CHAR_SIDE_HOSTILE, 300, 100);   // beyond the reach of 8 steps
+    Fighter(CHAR_SIDE_NEUTRAL, 108, 100);   // not an enemy
+    Attrs(a, {{11, 5}, {4, 70}});
+    CHAR_ProcessActionDirect(a, nullptr, a->x, a->y, kActSelf, 1, 8);
+    EXPECT_EQ(CHAR_GetAttr(a, 11), 25);  // + 10 for each of the two enemies in reach
+    EXPECT_FALSE(CHAR_IsAttrUpdated(a, 4));
+}
+
+TEST_F(CombatTest, TheRushHitsHarderTheFartherTheTargetStoodFromItsStart) {
+    CHARACTER* a = Fighter(CHAR_SIDE_PLAYER, 100, 100);
+    CHARACTER* atStart = Fighter(CHAR_SIDE_HOSTILE, 100, 100);
+    CHARACTER* fourAway = Fighter(CHAR_SIDE_HOSTILE, 132, 100);
+    atStart->nLife = fourAway->nLife = 500;
+    SureHit(a, 50);
+    a->nRushFrom = (100u << 16) | 100u;
+    CHAR_ProcessActionDirect(a, nullptr, a->x, a->y, kActRush, 1, 8);
+    EXPECT_EQ(atStart->nLife, 500 - 80);
+    EXPECT_EQ(fourAway->nLife, 500 - 120);
+}
+
+TEST_F(CombatTest, UnitGuardsAndTheUsersOwnStatuses) {
+    CHARACTER* a = Fighter(CHAR_SIDE_PLAYER);
+    CHARACTER* t = Fighter(CHAR_SIDE_HOSTILE, 116, 100, CHAR_KIND_MONSTER);
+    t->nDataID = 1;
+    SureHit(a, 10);
+    // An inactive user does nothing; an invulnerable enemy takes nothing.
+    a->nSituation = CHAR_SITUATION_DYING;
+    EXPECT_FALSE(CHAR_ProcessActUnit(a, t, kActBlow, ACTUNIT_PHYSICAL, 0, 2, 0, 0));
+    a->nSituation = CHAR_SITUATION_ACTIVE;
+    t->nStateMask = 1u << kStatusInvulnerable;
+    EXPECT_FALSE(CHAR_ProcessActUnit(a, t, kActBlow, ACTUNIT_PHYSICAL, 0, 2, 0, 0));
+    EXPECT_EQ(t->nLife, 100);
+    t->nStateMask = 0;
+    // Self-hurt: the user takes the same damage; the mirror of a monster heals its kind by 4 %.
+    Status(a, kStatusSelfHurt);
+    CHARACTER* kin = Fighter(CHAR_SIDE_HOSTILE, 0, 0, CHAR_KIND_MONSTER);
+    kin->nDataID = 1;
+    Status(a, kStatusMirror, kin);
+    EXPECT_TRUE(CHAR_ProcessActUnit(a, t, kActBlow, ACTUNIT_PHYSICAL, 0, 2, 0, 5));
+    EXPECT_EQ(a->nLife, 85);
+    EXPECT_EQ(t->nLife, 100 - 15 + 8);
+    // A cool-down reset makes the target's act ready.
+    ACT* bolt = Learn(t, kActFireBolt);
+    bolt->nCoolEnd = 70;
+    EXPECT_TRUE(CHAR_ProcessActUnit(a, t, kActBlow, ACTUNIT_COOL_RESET, kActFireBolt, 0, 1000, 0));
+    EXPECT_EQ(bolt->nCoolEnd, 0u);
+    EXPECT_FALSE(CHAR_ProcessActUnit(nullptr, t, kActBlow, ACTUNIT_PHYSICAL, 0, 2, 0, 0));
+}
+
+// ---- The hit frame ----
+
+TEST_F(CombatTest, TheHitFrameSoundsShakesAndEndsVanishingByActAndActor) {
+    testsupport::SoundStage sound;
+    enum Actor { kPlayer, kShaker, kMonster };
+    struct Case {
+        const char* name;
+        Actor actor;
+        int act;
+        std::vector<std::string> heard;
+        int shake;
+        bool endsVanish;
+    } cases[] = {
+        {"delivery 0 is silent", kPlayer, kActSilent, {}, 0, false},
+        // The blow misses (no accuracy) with the sound of a bare miss, then the act sounds.
+        {"the player's act", kPlayer, kActLoud, {"SE/e55", "SE/e7"}, 1, true},
+        {"monster 296 shakes too", kShaker, kActLoud, {"SE/e55", "SE/e7"}, 1, true},
+        {"other monsters do not", kMonster, kActLoud, {"SE/e55", "SE/e7"}, 0, true},
+        {"travelling", kPlayer, kActTravel, {"SE/e6"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHARACTER* ch = Fighter(c.actor == kPlayer ? CHAR_SIDE_PLAYER : CHAR_SIDE_HOSTILE, 100, 100,
+                                c.actor == kPlayer ? CHAR_KIND_HERO : CHAR_KIND_MONSTER);
+        ch->nDataID = static_cast<uint16_t>(c.actor == kShaker ? 296 : c.actor == kMonster ? 1 : 0);
+        CHARACTER* enemy = Fighter(c.actor == kPlayer ? CHAR_SIDE_HOSTILE : CHAR_SIDE_PLAYER, 116, 100);
+        if (c.actor == kPlayer) PLAYER_pActivePlayer = ch;
+        ch->pAction = Learn(ch, c.act);
+        ch->pTarget = enemy;
+        Status(ch, 6);
+        MAP_InitializeShake();
+        host::trace_take();
+        CHAR_ProcessAction(ch);
+        EXPECT_EQ(sound.TakeStarted(), c.heard);
+        EXPECT_EQ(MAP_nShakeType, c.shake);
+        const std::vector<std::string> names = Names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "CHAR_RemoveState"), c.endsVanish ? 1 : 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "ACTTRANSSYSTEM_Make"), c.act == kActTravel ? 1 : 0);
+        PLAYER_pActivePlayer = nullptr;
+        CHARSYSTEM_Free(ch);
+        CHARSYSTEM_Free(enemy);
+    }
+    CHAR_ProcessAction(nullptr);
+}
+
+// ---- A fight on the sample game ----
+
+using chartest::SampleCharacterTest;
+
+TEST_F(SampleCharacterTest, TheWarriorCutsDownASlimeBlowByBlow) {
+    testsupport::SoundStage sound;
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(slime, nullptr);
+    PLAYER_pActivePlayer = PLAYER_pMainPlayer = hero;
+    hero->x = 200;
+    hero->y = 200;
+    slime->x = 216;
+    slime->y = 200;
+    ASSERT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->nDir, UTIL_DIR_RIGHT);
+    MATH_SetRandom(3);
+    int blows = 0, landed = 0;
+    while (slime->nLife > 0 && blows < 40) {
+        const int before = slime->nLife;
+        EFFECT* sparks = slime->pEffectList;
+        host::trace_take();
+        CHAR_ProcessAction(hero);
+        ++blows;
+        const std::vector<std::string> names = Calls();
+        const long numbers = std::count(names.begin(), names.end(), "EFFECTSYSTEM_AddDamage");
+        if (slime->nLife < before) {
+            ++landed;
+            // A spark on the slime and a number over it for every blow that lands.
+            EXPECT_NE(slime->pEffectList, sparks);
+            EXPECT_EQ(slime->pEffectList->nID, 0);
+            EXPECT_EQ(numbers, 1);
+        } else {
+            EXPECT_EQ(numbers, 0);
+        }
+    }
+    EXPECT_EQ(slime->nLife, 0);
+    EXPECT_GT(landed, 1);
+    EXPECT_LT(blows, 40);
+    EXPECT_FALSE(sound.TakeStarted().empty());
+    EXPECT_NE(hero->nFlags & 4, 0);
+}
+
+}  // namespace
