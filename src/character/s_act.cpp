@@ -3,6 +3,7 @@
 
 #include "character/s_buff.h"
 #include "character/s_character.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_combat.h"
 #include "character/s_charstate.h"
@@ -81,7 +82,7 @@ ACT* ACTLIST_RemoveNode(ACT** list, ACT* previous, ACT* node) {
 // The act tables
 
 namespace {
-constexpr int32_t kTrainRow = 9, kDescRow = 10;
+constexpr int32_t kTrainRow = 9;
 
 // The training value of an act row (SKILLTRAINBASE +4 of its training row); fallback without one.
 int32_t TrainValue(const uint8_t* act, int32_t fallback) {
@@ -108,7 +109,7 @@ const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i) {
 }
 
 int32_t ACTDATA_GetMana(const uint8_t* act, int32_t level) {
-    if (act == nullptr || level == 0) return 0;
+    if (act == nullptr || level <= 0) return 0;
     return Formula(MEM_ReadUint16(act + 12), level, TrainValue(act, 1));
 }
 
@@ -119,7 +120,7 @@ int32_t ACT_GetMana(const ACT* act) {
 
 int32_t ACTSYSTEM_FindDescID(int32_t act) {
     for (int32_t r = 0;; ++r) {
-        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_SKILLDESCBASE, r, kDescRow);
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_SKILLDESCBASE, r, 1);
         if (row == nullptr) return -1;
         if (static_cast<int32_t>(MEM_ReadUint8(row)) == act) return r;
     }
@@ -381,4 +382,14 @@ void CHAR_AddEffect(CHARACTER* a, CHARACTER* t, int32_t id) {
     effect->x = t->x;
     effect->y = t->y;
     EFFECTLIST_AddHead(&t->pEffectList, effect);
+}
+
+// Least form until starting acts and skills land: the training row's level for skill level 1, and
+// its steps for the levels above.
+int32_t CHAR_GetNeededLevelForSkill(CHARACTER*, int32_t act, int32_t level) {
+    const uint8_t* row = ACTDATA_GetRow(act, 23);
+    const uint8_t* train = row != nullptr ? EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, MEM_ReadInt8(row + 22), kTrainRow)
+                                          : nullptr;
+    if (train == nullptr) return 0;
+    return static_cast<int32_t>(MEM_ReadUint8(train + 4)) + (level - 1) * static_cast<int32_t>(MEM_ReadUint8(train + 7));
 }

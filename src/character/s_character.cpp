@@ -6,8 +6,10 @@
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_combat.h"
+#include "character/s_character_move.h"
 #include "character/s_character_stat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
@@ -30,6 +32,7 @@
 #include "ui/s_ui_control.h"
 #include "world/s_event.h"
 #include "world/s_item.h"
+#include "world/s_item_stat.h"
 #include "world/s_mapview.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
@@ -1075,42 +1078,6 @@ int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act) {
     return ActByte(act->nID, 5, 0) + CHAR_GetAttr(ch, CHAR_ATTR_REACH);
 }
 
-namespace {
-// Least form until movement lands: the area rectangle of a character at its position.
-RECT AreaRect(CHARACTER* ch) {
-    int32_t left = 8, top = 8, right = 8, bottom = 8;
-    if (ch->nAreaType >= 0) {
-        const bool object = CHAR_GetDisplayType(ch) == CHAR_DISPLAY_ANIMATION;
-        const uint8_t* row = object ? Row(EXCELDATA_ANIMATIONAREABASE, ch->nAreaType, kAreaRow)
-                                    : Row(EXCELDATA_ANIMATIONTYPEBASE, ch->nAreaType, kTypeRow);
-        if (row != nullptr) {
-            const int32_t at = object ? 4 : 5;
-            left = MEM_ReadInt8(row + at);
-            right = MEM_ReadInt8(row + at + 1);
-            top = MEM_ReadInt8(row + at + 2);
-            bottom = MEM_ReadInt8(row + at + 3);
-        }
-    }
-    return RECT{static_cast<int16_t>(ch->x - left), static_cast<int16_t>(ch->y - top),
-                static_cast<int16_t>(ch->x + right), static_cast<int16_t>(ch->y + bottom)};
-}
-}  // namespace
-
-// Least form until movement lands.
-int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
-    if (a == nullptr || b == nullptr) return 0;
-    const RECT ra = AreaRect(a), rb = AreaRect(b);
-    return UTIL_GetRectDistance(&ra, &rb) + 2;
-}
-
-// Least form until the path search lands: the target is taken and no path is found.
-bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range, void (*callback)(CHARACTER*)) {
-    host::trace("CHAR_SearchPathAsTargetAndNotify", ch != nullptr, target != nullptr, range, callback != nullptr);
-    if (ch == nullptr || target == nullptr) return false;
-    CHAR_SetTarget(ch, target);
-    return false;
-}
-
 void CHAR_SetFrameNum(CHARACTER* ch, int32_t n) {
     if (ch == nullptr) return;
     ch->nFrame = static_cast<int8_t>(n);
@@ -1228,16 +1195,58 @@ bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
 // ---------------------------------------------------------------------------------------------
 // Life, sides and targets
 
-// Least form until the AI lands.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
-    if (a == nullptr || b == nullptr) return false;
-    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
-           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+// Least form until the equipment rules land.
+int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr || !ITEM_IsRealEquip(item)) return 0;
+    const int32_t id = static_cast<int32_t>(ITEM_GetItemData(item));
+    if ((ITEMDATABASE_GetFlag6(id) & ITEMDATA_FLAG6_FIXED) != 0) return 0;
+    if (ch->nLevel < ITEM_GetEquipLevel(item)) return 0;
+    const uint8_t* itemClass = ITEMCLASSBASE_GetRow(ITEMDATABASE_GetClass(id));
+    if (itemClass == nullptr || ch->nClass < 0 || ch->nClass > 7) return 0;
+    return (MEM_ReadUint8(itemClass + 5) >> ch->nClass) & 1;
 }
 
-// Least form until the path search lands: no target marker.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target) {
-    if (ch != nullptr) ch->pTarget = target;
+// Least form until the equipment rules land.
+int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr) return 0;
+    return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) == 0 ? 1 : 0;
+}
+
+int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit) {
+    if (ch == nullptr || bit < 0 || bit > 15) return 0;
+    return (ch->nSkillOpen >> bit) & 1;
+}
+
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
+    if (ch == nullptr) return;
+    // Down to the grid line below the value, up to the one above, or to the nearer one (a
+    // remainder of 4 or less goes down).
+    const auto snap = [](int32_t v, int32_t way) {
+        const int32_t r = v & 7;
+        if (r == 0) return v;
+        if (way < 0 || (way == 0 && r <= 4)) return v - r;
+        return v - r + 8;
+    };
+    const int32_t wayX = direction == UTIL_DIR_LEFT ? -1 : direction == UTIL_DIR_RIGHT ? 1 : 0;
+    const int32_t wayY = direction == UTIL_DIR_UP ? -1 : direction == UTIL_DIR_DOWN ? 1 : 0;
+    ch->x = static_cast<int16_t>(snap(ch->x, wayX));
+    ch->y = static_cast<int16_t>(snap(ch->y, wayY));
+    ch->bAlignGrid = 0;
+}
+
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    RECT ra, rb;
+    CHAR_GetAreaRect(a, a->x, a->y, &ra);
+    CHAR_GetAreaRect(b, b->x, b->y, &rb);
+    return UTIL_GetRectDistance(&ra, &rb) + 2;
+}
+
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*)) {
+    if (!CHAR_SearchPathAsTarget(ch, target, range)) return false;
+    if (callback != nullptr) ch->fpPathEnd = callback;
+    return true;
 }
 
 // Least form until the per-frame processing lands.
@@ -1253,36 +1262,7 @@ void CHAR_ProcessDying(CHARACTER* ch) {
 void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
 
 // ---------------------------------------------------------------------------------------------
-// Least forms until the AI, starting acts, summons and heals, and knockback land.
-
-namespace {
-constexpr int32_t kCandidateEnemies = 3;
-}  // namespace
-
-// Least form: ch for kind 1, the given character for kinds 2 and 8, the active hostile characters
-// within range of the point for kind 3; nothing for the other kinds.
-int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
-                            CHARACTER** out, int32_t max) {
-    int32_t count = 0;
-    if (ch == nullptr || out == nullptr || max < 1) return 0;
-    switch (kind) {
-    case 1: out[count++] = ch; break;
-    case 2:
-    case 8:
-        if (given != nullptr) out[count++] = given;
-        break;
-    case kCandidateEnemies:
-        for (int32_t i = 0; CHARSYSTEM_pPool != nullptr && i < CHARSYSTEM_POOL_SIZE && count < max; ++i) {
-            CHARACTER* c = &CHARSYSTEM_pPool[i];
-            if (c->nSituation != CHAR_SITUATION_ACTIVE || !CHAR_IsHostile(ch, c)) continue;
-            if (range >= 1 && MAP_GetWaitCoordDistance(x, y, c->x, c->y) > range) continue;
-            out[count++] = c;
-        }
-        break;
-    default: break;
-    }
-    return count;
-}
+// Least forms until starting acts, summons and heals land.
 
 // Least form: the act's cool-down row value in units of 15 play frames.
 int32_t CHAR_GetActionCoolTime(CHARACTER*, const ACT* act) {
@@ -1331,8 +1311,4 @@ bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep) {
 bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent) {
     host::trace("CHAR_Act_SummonBomb", owner != nullptr, bomb != nullptr, percent);
     return false;
-}
-
-void CHAR_Knockback(CHARACTER* attacker, CHARACTER* victim) {
-    host::trace("CHAR_Knockback", attacker != nullptr, victim != nullptr);
 }

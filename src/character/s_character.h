@@ -122,6 +122,13 @@ uint8_t CHAR_GetShortcutType(const CHARACTER* ch, int32_t i);
 uint16_t CHAR_GetShortcutID(const CHARACTER* ch, int32_t i);
 void CHAR_SetShortcutType(CHARACTER* ch, int32_t i, int32_t type);
 void CHAR_SetShortcutID(CHARACTER* ch, int32_t i, int32_t id);
+// 1 when the character may put the item on: real equipment, not fixed in place, the character's
+// level reaches its equip level and its class is allowed by the item's class; else 0.
+int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item);
+// 1 when the item may be taken off now (it is not fixed in place); else 0.
+int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item);
+// Bit n of the character's skill-open bits (0 or 1).
+int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
@@ -236,11 +243,6 @@ bool CHAR_BeginActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
 int32_t CHAR_SetActionNextTime(CHARACTER* ch, ACT* act);
 // The act's reach plus the character's reach bonus.
 int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act);
-// The gap between two characters' areas in 8-pixel steps, plus 2; 0 when either is null.
-int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
-// Searches a path towards the target within range; on success a non-null callback is called when
-// the walk ends.
-bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range, void (*callback)(CHARACTER*));
 // The act's cool-down in play frames.
 int32_t CHAR_GetActionCoolTime(CHARACTER* ch, const ACT* act);
 // Frame number n; the shown frame is worked out again.
@@ -272,13 +274,13 @@ bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id);
 // Life and mana changed by an amount, kept within 0 and the maximum.
 void CHAR_AddLife(CHARACTER* ch, int32_t delta);
 void CHAR_AddMana(CHARACTER* ch, int32_t delta);
-// Only the player side against the hostile side counts as hostile.
-bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b);
-// What the current act aims at.
-void CHAR_SetTarget(CHARACTER* ch, CHARACTER* target);
-// The characters an act's target kind names around a point, at most max; their number.
-int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
-                            CHARACTER** out, int32_t max);
+// Snaps the position onto the 8-pixel grid, rounding by the facing, and clears the align flag.
+void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction);
+// Gap between the area rectangles in 8-pixel steps, plus 2; 0 when either is null.
+int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
+// CHAR_SearchPathAsTarget; on success a non-null callback becomes the path-end callback.
+bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
+                                      void (*callback)(CHARACTER*));
 // Starts an act on a target its target kind chooses; false when it could not start.
 bool CHAR_StartActionEx(CHARACTER* ch, ACT* act, bool search);
 // Heals target by amount raised by the healer's healing power.
@@ -287,8 +289,6 @@ void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount);
 bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep);
 // The bomb bursts on its owner's enemies for a share of its life; false when either is missing.
 bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent);
-// Pushes the victim away from the attacker by whole tiles.
-void CHAR_Knockback(CHARACTER* attacker, CHARACTER* victim);
 
 // ---- Per-frame processing ----
 

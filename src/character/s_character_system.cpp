@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "character/s_act.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_stat.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
+#include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"

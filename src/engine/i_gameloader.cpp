@@ -18,6 +18,7 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
+#include "engine/i_util.h"
 #include "engine/main.h"
 #include "frontend/state_init.h"
 #include "frontend/state_title.h"
@@ -65,30 +66,6 @@ constexpr int32_t kLabelRow = 129;
 // The last staged-loader step that does anything.
 constexpr int32_t kLastLoadStep = 32;
 
-// Writes the format text into dest with each "%d" replaced by number and "%%" by "%"; any other
-// "%" stands for itself, so a format text from data can never read arguments that are not there.
-void format_message(char* dest, const char* format, int32_t number) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
-    size_t n = 0;
-    const size_t limit = GAMELOADER_TEXT_SIZE - 1;
-    auto put = [&](const char* s, size_t len) {
-        for (size_t i = 0; i < len && n < limit; ++i) dest[n++] = s[i];
-    };
-    for (const char* p = format; *p != '\0' && n < limit; ++p) {
-        if (p[0] == '%' && p[1] == 'd') {
-            put(digits, std::strlen(digits));
-            ++p;
-        } else if (p[0] == '%' && p[1] == '%') {
-            put("%", 1);
-            ++p;
-        } else {
-            put(p, 1);
-        }
-    }
-    dest[n] = '\0';
-}
-
 void set_text(const char* text) {
     if (GAMELOADER_pText == nullptr) return;
     std::snprintf(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, "%s", text);
@@ -118,7 +95,7 @@ void report_failure(int32_t row, const char* name) {
         set_text("ERROR");
         return;
     }
-    format_message(GAMELOADER_pText, format, row);
+    UTIL_FormatInts(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, format, &row, 1);
 }
 
 // An install that fails part-way leaves no half-written file behind: the pack is closed and

@@ -2,6 +2,7 @@
 #include "engine/i_util.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/i_file.h"
@@ -302,6 +303,110 @@ int32_t UTIL_GetNextTextIndex(const char* text, int32_t index) {
     int32_t next = index + 1;
     while (next < index + n && text[next] != 0) ++next;
     return next;
+}
+
+namespace {
+
+// Appends the whole characters of the first len bytes of text behind buffer[*length]; 1 when all
+// of them went in. A character cut short by len counts as stray bytes, each standing for itself.
+int32_t AppendRange(char* buffer, int32_t size, int32_t* length, const char* text, size_t len) {
+    int32_t n = std::clamp(*length, 0, size - 1);
+    size_t taken = 0;
+    bool whole = true;
+    while (taken < len) {
+        size_t step = static_cast<size_t>(GetCharByte(static_cast<unsigned char>(text[taken])));
+        if (step < 1 || taken + step > len) step = 1;
+        for (size_t k = 1; k < step; ++k) {
+            if (text[taken + k] == '\0') {
+                step = 1;
+                break;
+            }
+        }
+        if (static_cast<size_t>(n) + taken + step > static_cast<size_t>(size - 1)) {
+            whole = false;
+            break;
+        }
+        taken += step;
+    }
+    std::memcpy(buffer + n, text, taken);
+    n += static_cast<int32_t>(taken);
+    buffer[n] = '\0';
+    *length = n;
+    return whole ? 1 : 0;
+}
+
+// Reads one integer conversion at format (just past its '%') into conversion as a safe printf
+// specification; the number of format bytes it covers, or 0 when it is not one.
+int32_t ReadIntConversion(const char* format, char* conversion, char* kind) {
+    int32_t i = 0, out = 0;
+    conversion[out++] = '%';
+    while (format[i] != '\0' && std::strchr("-+ 0#", format[i]) != nullptr) {
+        if (out < 6) conversion[out++] = format[i];
+        ++i;
+    }
+    auto digits = [&]() {
+        int32_t n = 0;
+        while (format[i] >= '0' && format[i] <= '9') {
+            if (++n > 2) return false;
+            conversion[out++] = format[i++];
+        }
+        return true;
+    };
+    if (!digits()) return 0;
+    if (format[i] == '.') {
+        conversion[out++] = format[i++];
+        if (!digits()) return 0;
+    }
+    for (int32_t n = 0; n < 2 && (format[i] == 'h' || format[i] == 'l'); ++n) ++i;
+    if (format[i] == '\0' || std::strchr("diuxXo", format[i]) == nullptr) return 0;
+    *kind = format[i];
+    conversion[out++] = format[i++];
+    conversion[out] = '\0';
+    return i;
+}
+
+}  // namespace
+
+int32_t UTIL_AppendText(char* buffer, int32_t size, int32_t* length, const char* text) {
+    if (buffer == nullptr || length == nullptr || size < 1) return 0;
+    return AppendRange(buffer, size, length, text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0);
+}
+
+int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const int32_t* values, int32_t count) {
+    if (buffer == nullptr || size < 1) return 0;
+    int32_t length = 0;
+    buffer[0] = '\0';
+    if (format == nullptr) return 0;
+    int32_t used = 0;
+    const char* p = format;
+    while (*p != '\0') {
+        const char* percent = std::strchr(p, '%');
+        const size_t run = percent != nullptr ? static_cast<size_t>(percent - p) : std::strlen(p);
+        if (!AppendRange(buffer, size, &length, p, run)) return length;
+        if (percent == nullptr) break;
+        p = percent + 1;
+        if (*p == '%') {
+            if (!AppendRange(buffer, size, &length, "%", 1)) return length;
+            ++p;
+            continue;
+        }
+        char conversion[16], kind = 0;
+        const int32_t covered = ReadIntConversion(p, conversion, &kind);
+        if (covered == 0 || values == nullptr || used >= count) {
+            // The '%' stands for itself; the conversion's own characters follow as plain text.
+            if (!AppendRange(buffer, size, &length, "%", 1)) return length;
+            continue;
+        }
+        char number[128];
+        const int32_t value = values[used++];
+        if (kind == 'd' || kind == 'i')
+            std::snprintf(number, sizeof number, conversion, static_cast<int>(value));
+        else
+            std::snprintf(number, sizeof number, conversion, static_cast<unsigned>(value));
+        if (!AppendRange(buffer, size, &length, number, std::strlen(number))) return length;
+        p += covered;
+    }
+    return length;
 }
 
 int32_t UTIL_ShortenText(const char* text, char* out, int32_t outSize, int32_t width, int32_t font,

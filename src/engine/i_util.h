@@ -81,6 +81,16 @@ int32_t UTIL_PlayDice(int32_t low, int32_t high, int32_t count);
 // Index of the character after the one at index; a stray byte counts as one and the walk never
 // passes the terminating zero.
 int32_t UTIL_GetNextTextIndex(const char* text, int32_t index);
+// Appends the whole characters of text that fit behind the first *length bytes of buffer (size
+// bytes, kept terminated) and advances *length; 1 when all of text went in, 0 when it was cut
+// (or for a missing buffer). A null text appends nothing.
+int32_t UTIL_AppendText(char* buffer, int32_t size, int32_t* length, const char* text);
+// Writes a format text that comes from data into buffer (size bytes, kept terminated, cut on a
+// character boundary): its integer conversions (d, i, u, x, X, o with flags "-+ 0#", a width and
+// a precision of at most two digits each, and an ignored h or l) take values in order, "%%" is
+// "%"; a conversion past the count of values or of any other kind is written as it stands, so the
+// text never reads an argument that is not there. The length written.
+int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const int32_t* values, int32_t count);
 
 // Width of a text's first len bytes (-1 for the whole text) in a font.
 typedef int32_t (*UTIL_TEXTWIDTHFUNC)(const char* text, int32_t len, int32_t font);

@@ -2,6 +2,15 @@
 #include "gamestate/gamestate_inven.h"
 
 #include "host/host_trace.h"
+#include "world/s_item.h"
+
+int8_t INVENMENU_nActiveArea;
+
+// Least form: only a repair tool applies, to a broken item.
+int32_t INVENMENU_IsApplyStuff(const ITEM* target, const ITEM* item) {
+    if (target == nullptr || item == nullptr) return 0;
+    return ITEMSYSTEM_IsRepairTool(ITEM_GetItemData(item)) && ITEM_IsRealBroken(target) ? 1 : 0;
+}
 
 void GAMESTATE_EnterInven() { host::trace("GAMESTATE_EnterInven"); }
 void GAMESTATE_ExitInven() { host::trace("GAMESTATE_ExitInven"); }

@@ -3,8 +3,6 @@
 
 #include "host/host_trace.h"
 
-NPCPOPUP NPCPopup;
-
 void GAMESTATE_EnterNPC() { host::trace("GAMESTATE_EnterNPC"); }
 void GAMESTATE_ExitNPC() { host::trace("GAMESTATE_ExitNPC"); }
 void GAMESTATE_DrawNPC() { host::trace("GAMESTATE_DrawNPC"); }

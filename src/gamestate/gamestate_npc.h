@@ -2,11 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_npcbox.h"
 
-// The NPC talk screen's layout; bit 0 of nFlags: open.
-typedef PopupLayout NPCPOPUP;
-extern NPCPOPUP NPCPopup;
 // Sub-state handlers.
 void GAMESTATE_EnterNPC();
 void GAMESTATE_ExitNPC();

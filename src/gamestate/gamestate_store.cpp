@@ -3,6 +3,8 @@
 
 #include "host/host_trace.h"
 
+int8_t STOREMENU_nActiveArea;
+
 void GAMESATE_TouchStore(uint32_t x, uint32_t y) { host::trace("GAMESATE_TouchStore", x, y); }
 
 void GAMESTATE_EnterStore() { host::trace("GAMESTATE_EnterStore"); }

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+// The store's active side: 0 the goods, 1 the inventory.
+extern int8_t STOREMENU_nActiveArea;
 // A touch press in the store.
 void GAMESATE_TouchStore(uint32_t x, uint32_t y);
 // Sub-state handlers.

@@ -13,6 +13,10 @@ constexpr int32_t kMapChangeState = 43;
 }  // namespace
 
 int8_t EVTSYSTEM_nEventBGM = -1;
+int32_t EVTSYSTEM_nState;
+CHARACTER* EVTSYSTEM_pFocusChar;
+CHARACTER* EVTSYSTEM_pObject;
+int32_t EVTSYSTEM_nLifeEvent = -1;
 
 void EVTSYSTEM_Create() {}
 void EVTSYSTEM_Initialize() {}
@@ -26,6 +30,12 @@ void EVTSYSTEM_SetReady(int32_t event) {
 }
 void EVTSYSTEM_CheckOnMapLoad() { host::trace("EVTSYSTEM_CheckOnMapLoad"); }
 void EVTSYSTEM_PressKey(int32_t key) { host::trace("EVTSYSTEM_PressKey", key); }
+// Least form until the interpreter lands: only the life trigger can start the event a test sets.
+int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger) {
+    host::trace("EVTSYSTEM_DoCheckAllEvent", trigger);
+    return trigger == 4 ? EVTSYSTEM_nLifeEvent : -1;
+}
+void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map) { host::trace("EVTSYSTEM_SetEventAreaOff", event, map); }
 
 int32_t EVTSYSTEM_nTalkEventNPC = -1;
 
@@ -34,11 +44,3 @@ int32_t EVTSYSTEM_GetTalkEvent(int32_t npc) {
     return npc >= 0 && npc == EVTSYSTEM_nTalkEventNPC ? 0 : -1;
 }
 
-CHARACTER* EVTSYSTEM_pObject;
-int32_t EVTSYSTEM_nLifeEvent = -1;
-
-// Least form until the interpreter lands: only the life trigger can start the event a test sets.
-int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger) {
-    host::trace("EVTSYSTEM_DoCheckAllEvent", static_cast<long>(trigger));
-    return trigger == 4 ? EVTSYSTEM_nLifeEvent : -1;
-}

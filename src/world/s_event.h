@@ -5,6 +5,8 @@
 struct CHARACTER;
 
 extern int8_t EVTSYSTEM_nEventBGM;  // music requested by the running event; negative: none
+extern int32_t EVTSYSTEM_nState;          // the interpreter's phase; 0 idle
+extern CHARACTER* EVTSYSTEM_pFocusChar;   // the character the camera follows during an event
 // The character whose life just fell under its 30 % line, while its trigger is tested.
 extern CHARACTER* EVTSYSTEM_pObject;
 
@@ -24,7 +26,9 @@ int32_t EVTSYSTEM_GetTalkEvent(int32_t npc);
 extern int32_t EVTSYSTEM_nTalkEventNPC;
 // The key handler of the event sub-state.
 void EVTSYSTEM_PressKey(int32_t key);
-// Tests the events of a trigger and readies the first that holds; its id, or -1 when none.
+// Looks for an event of a trigger and readies it; the event, or -1 when none starts.
 int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger);
 // Least form: the event the life trigger (4) starts; -1 none.
 extern int32_t EVTSYSTEM_nLifeEvent;
+// Disarms the event-area cells of an event on a map.
+void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map);

@@ -1,6 +1,7 @@
-// Least form until this module lands: points are stored, nothing is produced.
+// Least forms until this module lands.
 #include "world/s_gen.h"
 
+#include "character/s_character_system.h"
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
 #include "host/host_trace.h"
@@ -15,6 +16,8 @@ void GENSYSTEM_Initialize() {
     GENSYSTEM_nCount = 0;
 }
 
+// Least form until spawn points land: a monster point produces its monster once, at the tile
+// centre, as it is added; nothing respawns.
 int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay) {
     host::trace("GENSYSTEM_Add", kind, id, tx, ty, delay);
     for (GEN& g : GENSYSTEM_pData) {
@@ -22,6 +25,17 @@ int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t 
         g = GEN{static_cast<uint8_t>(0x80 | (kind & 0x0F)), static_cast<uint16_t>(id), static_cast<uint8_t>(tx),
                 static_cast<uint8_t>(ty), static_cast<uint8_t>(delay), 0, nullptr};
         ++GENSYSTEM_nCount;
+        if (kind == 1) {
+            CHARACTER* ch = CHARSYSTEM_Produce(1, id);
+            if (ch != nullptr) {
+                ch->x = static_cast<int16_t>(tx * 16 + 8);
+                ch->y = static_cast<int16_t>(ty * 16 + 8);
+                ch->nOrigin = 1;
+                ch->nGenIndex = static_cast<uint16_t>(&g - GENSYSTEM_pData);
+                g.pProduct = ch;
+                g.nFlags |= 0x40;
+            }
+        }
         return 1;
     }
     return 0;

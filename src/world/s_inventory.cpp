@@ -1,13 +1,22 @@
 // Least form until this module lands.
 #include "world/s_inventory.h"
 
+#include "engine/i_util.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
 
 ITEM* INVEN_pBagSlot[INVEN_BAG_COUNT];
+ITEM* INVEN_pItem[INVEN_BAG_COUNT][INVEN_BAG_SLOT_COUNT];
+uint8_t INVEN_nBagSlotSelected;
+uint32_t INVEN_nMoney;
 
 void INVEN_Initialize() {
     for (ITEM*& bag : INVEN_pBagSlot) bag = nullptr;
+    for (auto& bag : INVEN_pItem) {
+        for (ITEM*& item : bag) item = nullptr;
+    }
+    INVEN_nBagSlotSelected = 0;
+    INVEN_nMoney = 0;
 }
 
 int32_t INVEN_SaveItem(ITEM* item) {
@@ -19,3 +28,20 @@ void INVEN_RemoveItemData(int32_t id, int32_t count) { host::trace("INVEN_Remove
 
 // No token is ever stored.
 int32_t INVEN_HaveDeadMercenary(int32_t) { return 0; }
+
+int32_t INVEN_GetBagSize(int32_t bag) {
+    if (bag < 0 || bag >= INVEN_BAG_COUNT || INVEN_pBagSlot[bag] == nullptr) return 0;
+    return static_cast<int32_t>(
+        UTIL_GetBitValue(INVEN_pBagSlot[bag]->nValue, ITEM_VALUE_STATIC_HI, ITEM_VALUE_STATIC_LO));
+}
+
+uint32_t INVEN_GetMoney() { return INVEN_nMoney; }
+
+int32_t INVEN_HaveItem(int32_t id) {
+    for (auto& bag : INVEN_pItem) {
+        for (ITEM* item : bag) {
+            if (item != nullptr && static_cast<int32_t>(ITEM_GetItemData(item)) == id) return 1;
+        }
+    }
+    return 0;
+}

@@ -1,13 +1,19 @@
-// The party's inventory: five bag places and their item slots.
+// The party's inventory: five bag places and their item slots, and the party's money.
 #pragma once
 #include <cstdint>
 
 struct ITEM;
 
-enum { INVEN_BAG_COUNT = 5 };
+enum { INVEN_BAG_COUNT = 5, INVEN_BAG_SLOT_COUNT = 16 };
 
 // The bag item of each bag place; null for an empty place.
 extern ITEM* INVEN_pBagSlot[INVEN_BAG_COUNT];
+// The items of the five bags, 16 slots a bag in bag order; null for an empty slot.
+extern ITEM* INVEN_pItem[INVEN_BAG_COUNT][INVEN_BAG_SLOT_COUNT];
+// The open bag, 0 to 4.
+extern uint8_t INVEN_nBagSlotSelected;
+// The party's money in copper.
+extern uint32_t INVEN_nMoney;
 
 // Empties the bags and slots; money 0.
 void INVEN_Initialize();
@@ -17,3 +23,10 @@ int32_t INVEN_SaveItem(ITEM* item);
 void INVEN_RemoveItemData(int32_t id, int32_t count);
 // 1 when the inventory holds the dead-mercenary token of the mercenary slot.
 int32_t INVEN_HaveDeadMercenary(int32_t slot);
+// Item slots of a bag: the size kept in its bag item; 0 for a bag number out of range or an
+// empty bag place.
+int32_t INVEN_GetBagSize(int32_t bag);
+// The party's money.
+uint32_t INVEN_GetMoney();
+// 1 when a bag slot holds an item of the data id.
+int32_t INVEN_HaveItem(int32_t id);

@@ -456,3 +456,37 @@ int32_t ITEMSYSTEM_IsPackItem(uint32_t id) {
     }
     return 0;
 }
+
+namespace {
+// The first row of a table whose u16 at the offset is the data id; -1 when none.
+int32_t FindRowByID(int32_t table, int32_t count, int32_t offset, int32_t id) {
+    for (int32_t r = 0; r < count; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(table, r, offset + 2);
+        if (row != nullptr && static_cast<int32_t>(MEM_ReadUint16(row + offset)) == id) return r;
+    }
+    return -1;
+}
+}  // namespace
+
+// Least form until this module lands.
+int32_t ITEMSYSTEM_FindDescID(int32_t id) {
+    return FindRowByID(EXCELDATA_ITEMDESCBASE, ITEMDESCBASE_nRecordCount, 0, id);
+}
+
+// Least form until crafting lands.
+int32_t ITEMSYSTEM_GetRecipeID(int32_t id) {
+    return FindRowByID(EXCELDATA_MIXTUREBASE, MIXTUREBASE_nRecordCount, 2, id);
+}
+
+// Least form until this module lands.
+int32_t ITEMSYSTEM_GetPackInfoList(int32_t id, int32_t* rows, int32_t* count) {
+    int32_t n = 0;
+    for (int32_t r = 0; r < ITEMPACKBASE_nRecordCount && n < 4; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_ITEMPACKBASE, r, 2);
+        if (row == nullptr || static_cast<int32_t>(MEM_ReadUint16(row)) != id) continue;
+        if (rows != nullptr) rows[n] = r;
+        ++n;
+    }
+    if (count != nullptr) *count = n;
+    return n > 0 ? 1 : 0;
+}

@@ -51,7 +51,10 @@ enum {
     ITEMDATA_FLAG5_SHORTCUT = 0x80,
     ITEMDATA_FLAG6_SHORTCUT = 0x01,
     ITEMDATA_FLAG6_RECIPE = 0x02,
+    ITEMDATA_FLAG6_CHAOS_TARGET = 0x04,
     ITEMDATA_FLAG6_SKILL_SEAL = 0x08,
+    ITEMDATA_FLAG6_FIXED = 0x20,
+    ITEMDATA_FLAG6_NO_DROP = 0x80,
     ITEMCLASS_FLAG_EQUIP = 0x01,
     ITEMCLASS_FLAG_WEAPON = 0x02,
     ITEMCLASS_FLAG_ARMOUR = 0x04,
@@ -191,3 +194,10 @@ int32_t ITEMSYSTEM_IsUseAfterConfirm(uint32_t id);
 int32_t ITEMSYSTEM_IsShortcutUse(uint32_t id);
 // Items with ITEMPACKBASE contents.
 int32_t ITEMSYSTEM_IsPackItem(uint32_t id);
+// The first ITEMDESCBASE row of the data id; -1 when none.
+int32_t ITEMSYSTEM_FindDescID(int32_t id);
+// The first MIXTUREBASE row whose recipe item is the data id; -1 when none.
+int32_t ITEMSYSTEM_GetRecipeID(int32_t id);
+// Up to 4 ITEMPACKBASE rows of a pack item, in row order, into rows and their number into
+// count; 1 when there is any, else 0.
+int32_t ITEMSYSTEM_GetPackInfoList(int32_t id, int32_t* rows, int32_t* count);

@@ -64,18 +64,7 @@ struct NameWriter {
 
     void Append(const char* text) {
         if (text == nullptr || cut) return;
-        int32_t taken = 0;
-        while (text[taken] != '\0') {
-            const int32_t next = UTIL_GetNextTextIndex(text, taken);
-            if (length + next >= size) {
-                cut = true;
-                break;
-            }
-            taken = next;
-        }
-        std::memcpy(buffer + length, text, static_cast<size_t>(taken));
-        length += taken;
-        buffer[length] = '\0';
+        if (!UTIL_AppendText(buffer, size, &length, text)) cut = true;
     }
 };
 

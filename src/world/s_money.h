@@ -8,3 +8,8 @@ void MONEY_Draw(uint32_t amount, int32_t x, int32_t y, int32_t boxMode, int32_t 
                 int32_t unused, uint32_t color);
 // Width in pixels of the amount as MONEY_Draw lays it out.
 int32_t MONEY_GetSize(uint32_t amount);
+
+struct ITEM;
+// What the shop asks for the item and what it pays for it; 0 for null.
+uint32_t ITEM_GetBuyPrice(const ITEM* item);
+uint32_t ITEM_GetSellPrice(const ITEM* item);

@@ -1,6 +1,8 @@
 // Least form until this module lands.
 #include "world/s_npc.h"
 
+#include "ui/s_ui_npcbox.h"
+
 namespace {
 struct HiddenName {
     int32_t kind, id;
@@ -27,9 +29,10 @@ int32_t NAMEHIDESYSTEM_Add(int32_t kind, int32_t id) {
     return 1;
 }
 
-void POS_Initialize() {}
+void POS_Initialize() { NPCBOX_Initialize(); }
 
 uint8_t NPCTASKLIST_nIndex = 255;
+uint8_t NPCTASKLIST_nSelectedType;
 
 // Least form until the task list lands: quest states are not kept yet, so every quest shows as new.
 uint32_t NPCTASK_GetIcon(const NPCTASK* task) {

@@ -24,6 +24,8 @@ struct NPCTASK {
 
 // The focused row of the NPC's task list; 255 for none.
 extern uint8_t NPCTASKLIST_nIndex;
+// Type of the NPC task chosen (1 and 2 are shops that repair).
+extern uint8_t NPCTASKLIST_nSelectedType;
 // Icon number of a task in the NPC dialog: 42 NPC function, 58 delivery or object change, 52,
 // 56 or 54 for a quest new, in progress or to report; 0xFFFFFFFF for no task.
 uint32_t NPCTASK_GetIcon(const NPCTASK* task);

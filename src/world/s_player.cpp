@@ -63,3 +63,10 @@ void PLAYER_MakeChangeShortcutUI(int32_t type, int32_t id) { host::trace("PLAYER
 void PLAYER_RemoveShortcutAll(CHARACTER* c, int32_t type, int32_t id) {
     host::trace("PLAYER_RemoveShortcutAll", c != nullptr, type, id);
 }
+
+int32_t PLAYER_FindShortcut(int32_t type, int32_t id) {
+    for (int32_t i = 0; i < PLAYER_SHORTCUT_COUNT; ++i) {
+        if (PLAYER_ShortcutBar[i].nType == type && PLAYER_ShortcutBar[i].nID == id) return i;
+    }
+    return -1;
+}

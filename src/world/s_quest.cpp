@@ -1,8 +1,13 @@
 // Quest texts, list and pop-ups, and the text helpers other modules share.
 #include "world/s_quest.h"
 
+#include <cstring>
+#include <string>
+
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
+#include "engine/i_util.h"
+#include "graphics/w_Graphic.h"
 #include "host/host_trace.h"
 
 int32_t GetCharByte(uint32_t lead) {
@@ -58,3 +63,39 @@ void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
 
 // Least form: no quest popup has a title yet.
 void DrawQuestTitle() {}
+
+// Least form until quest texts land: greedy forward breaking at spaces.
+int32_t SplitString(char (*lines)[64], const char* text, int32_t maxLines, int32_t width, int32_t) {
+    if (lines == nullptr || maxLines < 1) return 0;
+    if (text == nullptr) text = "";
+    int32_t count = 0, length = 0;
+    lines[0][0] = '\0';
+    const char* p = text;
+    while (*p == ' ') ++p;
+    while (*p != '\0') {
+        const char* end = std::strchr(p, ' ');
+        const size_t wordLength = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+        char word[64];
+        int32_t wordBytes = 0;
+        // A word longer than a line keeps the whole characters that fit.
+        UTIL_AppendText(word, sizeof word, &wordBytes, std::string(p, wordLength).c_str());
+        char candidate[64];
+        int32_t candidateLength = length;
+        std::memcpy(candidate, lines[count], static_cast<size_t>(length) + 1);
+        const bool fits = (length == 0 || UTIL_AppendText(candidate, sizeof candidate, &candidateLength, " ")) &&
+                          UTIL_AppendText(candidate, sizeof candidate, &candidateLength, word) &&
+                          (length == 0 || GRPX_GetTextWidthWithFont(candidate, -1, 3) <= width);
+        if (fits) {
+            std::memcpy(lines[count], candidate, static_cast<size_t>(candidateLength) + 1);
+            length = candidateLength;
+        } else {
+            if (count + 1 >= maxLines) break;
+            ++count;
+            std::memcpy(lines[count], word, static_cast<size_t>(wordBytes) + 1);
+            length = wordBytes;
+        }
+        p += wordLength;
+        while (*p == ' ') ++p;
+    }
+    return length > 0 || count > 0 ? count + 1 : 0;
+}

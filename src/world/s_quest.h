@@ -5,6 +5,11 @@
 // Bytes of the UTF-8 character that starts with this lead byte: 1 to 6, or 0 for a
 // continuation byte (10xxxxxx), 0xFE and 0xFF. Only the low 8 bits are looked at.
 int32_t GetCharByte(uint32_t lead);
+// Splits a UTF-8 text into at most maxLines lines (64 bytes each, whole characters, zero-ended)
+// of about width pixels in font 3, breaking forwards at spaces; a word wider than the width
+// stands on a line of its own. Text beyond the last line is dropped. The number of lines (0 for
+// an empty text).
+int32_t SplitString(char (*lines)[64], const char* text, int32_t maxLines, int32_t width, int32_t mode);
 
 // An active quest.
 struct QUEST {

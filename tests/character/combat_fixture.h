@@ -129,7 +129,7 @@ protected:
         CHARSTATEPOOL_Create();
         ACTPOOL_Create();
         BUFFSYSTEM_Create();
-        EFFECTPOOL_Create();
+        EFFECTSYSTEM_Create();
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
         for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         EVTSYSTEM_pObject = nullptr;

@@ -261,6 +261,13 @@ TEST_F(CombatTest, TheHitFrameSoundsShakesAndEndsVanishingByActAndActor) {
 
 using chartest::SampleCharacterTest;
 
+// The floating numbers shown.
+int Shown() {
+    int n = 0;
+    for (int i = 0; i < EFFECTSYSTEM_DAMAGE_COUNT; ++i) n += EFFECTSYSTEM_pDamage[i].nKind != 0 ? 1 : 0;
+    return n;
+}
+
 TEST_F(SampleCharacterTest, TheWarriorCutsDownASlimeBlowByBlow) {
     testsupport::SoundStage sound;
     CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
@@ -275,24 +282,23 @@ TEST_F(SampleCharacterTest, TheWarriorCutsDownASlimeBlowByBlow) {
     ASSERT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
     EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
     EXPECT_EQ(hero->nDir, UTIL_DIR_RIGHT);
+    EFFECTSYSTEM_Create();
     MATH_SetRandom(3);
     int blows = 0, landed = 0;
     while (slime->nLife > 0 && blows < 40) {
         const int before = slime->nLife;
         EFFECT* sparks = slime->pEffectList;
-        host::trace_take();
+        const int shownBefore = Shown();
         CHAR_ProcessAction(hero);
         ++blows;
-        const std::vector<std::string> names = Calls();
-        const long numbers = std::count(names.begin(), names.end(), "EFFECTSYSTEM_AddDamage");
         if (slime->nLife < before) {
             ++landed;
             // A spark on the slime and a number over it for every blow that lands.
             EXPECT_NE(slime->pEffectList, sparks);
             EXPECT_EQ(slime->pEffectList->nID, 0);
-            EXPECT_EQ(numbers, 1);
+            EXPECT_EQ(Shown(), shownBefore + 1);
         } else {
-            EXPECT_EQ(numbers, 0);
+            EXPECT_EQ(Shown(), shownBefore);
         }
     }
     EXPECT_EQ(slime->nLife, 0);

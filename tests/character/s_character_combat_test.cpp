@@ -202,7 +202,7 @@ TEST_F(CombatTest, AnInvulnerableDefenderTakesNothingButTheSideEffectsStillRun) 
     const std::vector<std::string> names = Names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "CHAR_CreateBuff"), 4);  // buff 6, then 7 for each place
     EXPECT_EQ(std::count(names.begin(), names.end(), "HATESYSTEM_Add"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "EFFECTSYSTEM_AddDamage"), 0);
+    EXPECT_EQ(EFFECTSYSTEM_bDamageOn, 0);
 }
 
 TEST_F(CombatTest, DamageFeedsHateSelfDamageAndWakesTheSleeper) {
@@ -264,7 +264,11 @@ TEST_F(CombatTest, NumbersOverOneCharacterFanOutAndCriticalsStandOut) {
     CHAR_AddDamage(player, monster, 9, CHAR_RESULT_CRITICAL, false);
     CHAR_AddDamage(monster, player, 3, CHAR_RESULT_HIT, false);
     CHAR_AddDamage(monster, other, 3, CHAR_RESULT_HIT, false);  // nobody of the player's group
-    const std::vector<std::vector<long>> numbers = Calls("EFFECTSYSTEM_AddDamage");
+    std::vector<std::vector<long>> numbers;
+    for (int i = 0; i < EFFECTSYSTEM_DAMAGE_COUNT; ++i) {
+        const EFFECTDAMAGE& n = EFFECTSYSTEM_pDamage[i];
+        if (n.nKind != 0) numbers.push_back({n.nKind, n.nValue, n.x, n.y});
+    }
     const std::vector<std::vector<long>> expected = {
         {1, 5, 100, 65}, {1, 6, 103, 67}, {1, 7, 97, 63}, {1, 8, 100, 65},
         {2, 9, 103, 70},   // a critical: kind 2, 3 lower

@@ -5,6 +5,7 @@
 
 #include "character/s_character_attr.h"
 #include "character/s_checktime.h"
+#include "character/s_path.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"
 #include "graphics/i_snasys.h"
@@ -67,13 +68,19 @@ TEST_F(CharacterTest, ClearAllDestroysUsedRecordsAndKeepsTheirSituations) {
     CHARACTER* b = CHARSYSTEM_Allocate();
     CHAR_SetSituation(b, CHAR_SITUATION_PARKED);
     CHARSTATELIST_AddHead(&b->pStateList, CHARSTATEPOOL_Allocate());
-    host::trace_take();
+    PATHPOOL_Create();
+    PATHLIST_AddHead(&a->pPathList, PATHPOOL_Allocate());
+    PATHLIST_AddHead(&b->pPathList, PATHPOOL_Allocate());
     CHARSYSTEM_ClearAll();
     EXPECT_EQ(a->nSituation, CHAR_SITUATION_ACTIVE);
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_PARKED);
     EXPECT_EQ(b->pStateList, nullptr);
-    std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "PATHPOOL_FreeList"), 2);  // the two used records only
+    EXPECT_EQ(a->pPathList, nullptr);
+    EXPECT_EQ(b->pPathList, nullptr);
+    int free_paths = 0;
+    for (PATH* p = PATHPOOL_pListPool; p != nullptr; p = p->pNext) ++free_paths;
+    EXPECT_EQ(free_paths, PATHPOOL_SIZE);
+    ASSYSTEM_Reset();
     CHARSYSTEM_Initialize();
     EXPECT_EQ(b->nSituation, CHAR_SITUATION_FREE);
     EXPECT_EQ(CHARSYSTEM_Allocate(), a);
@@ -308,9 +315,11 @@ TEST_F(SampleCharacterTest, StatIndicesAndSlotsOutsideTheRecordAreRefused) {
 }
 
 TEST_F(SampleCharacterTest, ANewMercenaryOpensASeededShareOfItsTrainableSlots) {
-    // Class 3's skill slots 0 to 5 from the six training rows; slot 3 cannot be trained.
-    for (int row = 0; row < 6; ++row) {
-        testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 0, 3);
+    // Class 3's skill slots 0 to 5 from the six training rows; slot 3 cannot be trained. The
+    // sample's other rows go to a class nobody has.
+    for (int row = 0; row < SKILLTRAINBASE_nRecordCount; ++row) {
+        testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 0, row < 6 ? 3 : 9);
+        if (row >= 6) continue;
         testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 8, row);
         testsupport::PokeU8(EXCELDATA_SKILLTRAINBASE, row, 6, row == 3 ? 0 : 5);
     }

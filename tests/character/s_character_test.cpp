@@ -8,9 +8,11 @@
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
 #include "character/s_effect.h"
+#include "character/s_path.h"
 #include "graphics/i_graphic.h"
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
+#include "engine/i_util.h"
 #include "support/game_tables.h"
 #include "support/sound_fixture.h"
 #include "ui/s_ui_control.h"
@@ -27,7 +29,6 @@
 namespace {
 
 using chartest::CharacterTest;
-
 
 TEST_F(CharacterTest, InitializeSetsTheDefaultsAndKeepsTheSituation) {
     CHARACTER ch;
@@ -68,6 +69,8 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     ch->pBuffList = buff;
     EFFECT* effect = EFFECTPOOL_Allocate();
     EFFECTLIST_AddHead(&ch->pEffectList, effect);
+    PATHPOOL_Create();
+    PATHLIST_AddHead(&ch->pPathList, PATHPOOL_Allocate());
     ITEM* helmet = ITEMSYSTEM_CreateItem(1);
     ITEM* sword = ITEMSYSTEM_CreateItem(7);
     ASSERT_NE(helmet, nullptr);
@@ -76,7 +79,12 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     ch->pEquip[6] = sword;
     host::trace_take();
     CHAR_Destroy(ch);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"PATHPOOL_FreeList"}));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(ch->pPathList, nullptr);
+    int free_paths = 0;
+    for (PATH* p = PATHPOOL_pListPool; p != nullptr; p = p->pNext) ++free_paths;
+    EXPECT_EQ(free_paths, PATHPOOL_SIZE);
+    ASSYSTEM_Reset();
     EXPECT_EQ(ch->pActList, nullptr);
     EXPECT_EQ(ch->pAction, nullptr);  // it pointed into the returned list
     EXPECT_EQ(ch->pDefaultAttack, nullptr);
@@ -92,7 +100,8 @@ TEST_F(CharacterTest, DestroyReturnsEveryListAndFreesTheEquipment) {
     EXPECT_EQ(ch->nSituation, CHAR_SITUATION_ACTIVE);  // destroying leaves the situation
 }
 
-TEST_F(CharacterTest, DyingAddsTheGroundEffectAndTheMonstersDeathSound) {
+// The ground effect itself is checked over the sample effect pack (s_effect_test).
+TEST_F(CharacterTest, DyingPlaysTheMonstersDeathSound) {
     // Sample monsters: 1 dies silently (65535), 2 with sound 1; 257 has its own death animation.
     static uint8_t rows[260][37];
     rows[2][35] = 1;
@@ -110,11 +119,11 @@ TEST_F(CharacterTest, DyingAddsTheGroundEffectAndTheMonstersDeathSound) {
         std::vector<std::string> calls;
         std::vector<std::string> sounds;
     } cases[] = {
-        {CHAR_KIND_MONSTER, 2, {"EFFECTSYSTEM_AddEffect"}, {"SE/e1"}},
-        {CHAR_KIND_MONSTER, 1, {"EFFECTSYSTEM_AddEffect"}, {}},
+        {CHAR_KIND_MONSTER, 2, {}, {"SE/e1"}},
+        {CHAR_KIND_MONSTER, 1, {}, {}},
         {CHAR_KIND_MONSTER, 257, {}, {"SE/e9"}},
-        {CHAR_KIND_NPC, 257, {"EFFECTSYSTEM_AddEffect"}, {}},
-        {CHAR_KIND_MONSTER, 300, {"EFFECTSYSTEM_AddEffect"}, {}},  // no row: no sound
+        {CHAR_KIND_NPC, 257, {}, {}},
+        {CHAR_KIND_MONSTER, 300, {}, {}},  // no row: no sound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -134,14 +143,6 @@ TEST_F(CharacterTest, DyingAddsTheGroundEffectAndTheMonstersDeathSound) {
         for (const host::TraceEntry& e : calls) names.push_back(e.name);
         EXPECT_EQ(names, c.calls);
         EXPECT_EQ(sound.TakeStarted(), c.sounds);
-        for (const host::TraceEntry& e : calls) {
-            if (e.name == "EFFECTSYSTEM_AddEffect") {
-                EXPECT_EQ(e.a, 1400);  // the animation of the death effect row
-                EXPECT_EQ(e.b, 100);
-                EXPECT_EQ(e.c, 120);
-                EXPECT_EQ(e.d, 3);     // on the ground
-            }
-        }
     }
     MONDATABASE_pData = saved;
     MONDATABASE_nRecordCount = count;
@@ -211,6 +212,44 @@ TEST_F(CharacterTest, NamesComeFromTheTablesByKindUnlessHidden) {
     CHAR_SetName(&elder, "Bob");
     EXPECT_STREQ(CHAR_GetName(&elder), "Merchant Tobin");
     EXPECT_EQ(CHAR_GetName(nullptr), nullptr);
+}
+
+TEST_F(CharacterTest, WaitCoordinatesRoundByTheFacing) {
+    struct Case {
+        int dir, x, y, wx, wy;
+    } cases[] = {
+        {UTIL_DIR_LEFT, 13, 20, 8, 16},   {UTIL_DIR_RIGHT, 9, 20, 16, 16},   // x by the facing, y to the nearer line
+        {UTIL_DIR_RIGHT, 9, 21, 16, 24},  {UTIL_DIR_UP, 12, 23, 8, 16},     // a remainder of 4 goes down
+        {UTIL_DIR_DOWN, 13, 17, 16, 24},  {UTIL_DIR_DOWN, 16, 24, 16, 24},  // on the grid nothing moves
+        {UTIL_DIR_LEFT, -3, 5, -8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dir << ": " << c.x << "," << c.y);
+        CHARACTER ch{};
+        ch.x = static_cast<int16_t>(c.x);
+        ch.y = static_cast<int16_t>(c.y);
+        ch.bAlignGrid = 1;
+        CHAR_SetWaitCoord(&ch, c.dir);
+        EXPECT_EQ(ch.x, c.wx);
+        EXPECT_EQ(ch.y, c.wy);
+        EXPECT_EQ(ch.bAlignGrid, 0);
+    }
+}
+
+TEST_F(CharacterTest, DistancesCountTheGapBetweenAreasInEighthsPlusTwo) {
+    CHARACTER* a = CHARSYSTEM_Allocate();
+    CHARACTER* b = CHARSYSTEM_Allocate();
+    struct Case {
+        int bx, by, distance;
+    } cases[] = {{104, 100, 2}, {116, 100, 2}, {124, 100, 3}, {140, 100, 5}, {140, 132, 7}, {100, 60, 5}};
+    a->x = a->y = 100;
+    for (const Case& c : cases) {
+        b->x = static_cast<int16_t>(c.bx);
+        b->y = static_cast<int16_t>(c.by);
+        EXPECT_EQ(CHAR_GetDistance(a, b), c.distance) << c.bx << "," << c.by;
+    }
+    EXPECT_EQ(CHAR_GetDistance(a, nullptr), 0);
+    EXPECT_EQ(CHAR_GetDistance(nullptr, b), 0);
 }
 
 }  // namespace
@@ -690,9 +729,9 @@ TEST_F(Drawing, EffectsPlayOnceAndLoopEffectsNeedAnAnimation) {
     }
     EXPECT_EQ(EFFECTPOOL_pListPool, spark);  // back in the pool
     EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 150, 150); }), body);
-    // A face-height effect (effect 1) is drawn at y - (16 - 18).
+    // A face-height effect (effect 59) is drawn at y - (16 - 18).
     EFFECT* heal = EFFECTPOOL_Allocate();
-    heal->nID = 1;
+    heal->nID = 59;
     heal->nAnimation = 1405;
     EFFECTLIST_AddHead(&hero->pEffectList, heal);
     const Screen healed = Draw([&] { CHAR_Draw(hero, 150, 150); });
@@ -995,6 +1034,13 @@ protected:
         hero->y = 200;
         slime->x = 216;
         slime->y = 200;
+        // An open field for the paths.
+        ASSYSTEM_Create();
+        PATHPOOL_Create();
+        MAP_nW = MAP_nH = 40;
+        for (auto& row : MAP_nBaseInfo)
+            for (uint8_t& cell : row) cell = 0;
+        GAMESTATE_nState = 2;
         strike = CHAR_FindAction(hero, 30);
         stand = CHAR_FindAction(hero, 0);
         ASSERT_NE(strike, nullptr);
@@ -1003,6 +1049,9 @@ protected:
     }
     void TearDown() override {
         PLAYER_pActivePlayer = PLAYER_pMainPlayer = nullptr;
+        ASSYSTEM_Reset();
+        MAP_nW = MAP_nH = 0;
+        GAMESTATE_nState = 0;
         SampleCharacterTest::TearDown();
     }
     CHARACTER* hero = nullptr;
@@ -1053,15 +1102,27 @@ TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
         EXPECT_EQ(hero->pTarget, slime);
         EXPECT_EQ(hero->bApproach, 0);
         EXPECT_EQ(hero->nDir, UTIL_DIR_RIGHT);
-        EXPECT_TRUE(Calls().empty());  // no path
+        EXPECT_EQ(hero->pPathList, nullptr);
     }
-    slime->x = 224;  // one step farther
+    // One step farther: a path first, the attack kept for the end of the walk.
+    slime->x = 224;
     CHAR_SetActionID(hero, 0, nullptr);
     EXPECT_EQ(CHAR_GetDistance(hero, slime), 3);
-    host::trace_take();
-    CHAR_BeginAction(hero, hero->pDefaultAttack, slime);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"CHAR_SearchPathAsTargetAndNotify"}));
-    EXPECT_NE(hero->pAction, hero->pDefaultAttack);
+    EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction->nID, 1);
+    EXPECT_EQ(hero->bApproach, 1);
+    EXPECT_EQ(hero->pNextAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->pNextTarget, slime);
+    EXPECT_EQ(hero->pTarget, slime);
+    EXPECT_NE(hero->pPathList, nullptr);
+    // Nowhere to go: the hero stands.
+    for (int x = 0; x < 40; ++x) MAP_nBaseInfo[12][x] = MAP_CELL_BLOCKED;  // a wall across the field
+    slime->y = 216;
+    slime->x = 200;
+    CHAR_SetActionID(hero, 0, nullptr);
+    hero->y = 180;
+    EXPECT_FALSE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction->nID, 0);
     // Without a target or an act nothing starts and the approach is off.
     hero->bApproach = 1;
     EXPECT_FALSE(CHAR_BeginAction(hero, hero->pDefaultAttack, nullptr));

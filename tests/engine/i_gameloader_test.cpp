@@ -230,16 +230,16 @@ TEST_F(Install, MissingNameTextFailsAtItsRow) {
     EXPECT_TRUE(std::filesystem::exists(doc_path("i_mapfeature.dat")));
 }
 
-// The failure message's format text is data: only "%d" takes the row number, and any other
-// "%" sequence is written as it stands.
+// The failure message's format text is data: its first integer conversion takes the row number,
+// and any other "%" sequence is written as it stands.
 TEST_F(Install, FailureFormatFromDataCannotReadArguments) {
     std::vector<std::string> texts(1108, "");
-    texts[1107] = "%s%n%x row %d (%d) 100%%";
+    texts[1107] = "%s%n row %d (%d) 100%%";
     put_doc("memorytext_en.dat", compressed(text_image(texts)));
     put_doc("memorytext_e.dat", plain(text_image({"i_tile.dat", "nothing.dat"})));
     load_data();
     EXPECT_FALSE(GAMELOADER_ProcessInstall());
-    EXPECT_EQ(message(), "%s%n%x row 1 (1) 100%");
+    EXPECT_EQ(message(), "%s%n row 1 (%d) 100%");
 
     texts[1107] = std::string(400, 'a') + "%d";
     put_doc("memorytext_en.dat", plain(text_image(texts)));

@@ -211,6 +211,77 @@ TEST(UtilText, NextTextIndexStepsWholeCharacters) {
     EXPECT_EQ(UTIL_GetNextTextIndex("\xFC", 0), 1);
 }
 
+TEST(UtilText, AppendTextKeepsWholeCharactersInsideTheBuffer) {
+    char buffer[8];
+    int32_t length = 0;
+    EXPECT_EQ(UTIL_AppendText(buffer, sizeof buffer, &length, "ab"), 1);
+    EXPECT_EQ(UTIL_AppendText(buffer, sizeof buffer, &length, nullptr), 1);
+    // "\xE2\x82\xAC" (3 bytes) fits once more, the next one would need byte 8.
+    EXPECT_EQ(UTIL_AppendText(buffer, sizeof buffer, &length, "\xE2\x82\xAC\xE2\x82\xAC"), 0);
+    EXPECT_EQ(length, 5);
+    EXPECT_STREQ(buffer, "ab\xE2\x82\xAC");
+    EXPECT_EQ(UTIL_AppendText(buffer, sizeof buffer, &length, "xy"), 1);
+    EXPECT_EQ(UTIL_AppendText(buffer, sizeof buffer, &length, "z"), 0);
+    EXPECT_STREQ(buffer, "ab\xE2\x82\xACxy");
+    EXPECT_EQ(UTIL_AppendText(nullptr, 8, &length, "a"), 0);
+    length = 99;  // a length past the buffer is taken as full
+    EXPECT_EQ(UTIL_AppendText(buffer, sizeof buffer, &length, "q"), 0);
+    EXPECT_EQ(length, 7);
+}
+
+// Format texts come from the text tables: only integer conversions read values, and only as many
+// as were given.
+TEST(UtilText, FormatIntsFillsOnlyTheIntegerConversionsGiven) {
+    const int32_t values[] = {8, 15, -3};
+    struct Case {
+        const char* format;
+        int count;
+        const char* expect;
+    } cases[] = {
+        {"%d/%d", 2, "8/15"},
+        {"%i %u %x %X %o", 3, "8 15 fffffffd %X %o"},
+        {"[%3d|%-3d|%03d|%+d]", 3, "[  8|15 |-03|%+d]"},
+        {"%.2d %ld %hd", 3, "08 15 -3"},
+        {"%s %n %p %c %f %d", 3, "%s %n %p %c %f 8"},
+        {"%999d %d", 3, "%999d 8"},
+        {"100%% %d%", 3, "100% 8%"},
+        {"%d %d %d %d", 3, "8 15 -3 %d"},
+        {"%*d %d", 3, "%*d 8"},
+        {"no values %d", 0, "no values %d"},
+        {"", 3, ""},
+        {"%", 3, "%"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        const int32_t n = UTIL_FormatInts(out, sizeof out, c.format, values, c.count);
+        EXPECT_STREQ(out, c.expect) << c.format;
+        EXPECT_EQ(n, static_cast<int32_t>(std::strlen(c.expect))) << c.format;
+    }
+    char out[8];
+    EXPECT_EQ(UTIL_FormatInts(out, sizeof out, nullptr, values, 3), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(UTIL_FormatInts(out, sizeof out, "%d", nullptr, 3), 2);
+    EXPECT_STREQ(out, "%d");
+}
+
+TEST(UtilText, FormatIntsStaysInsideTheBufferOnACharacterBoundary) {
+    const int32_t values[] = {123456};
+    char out[10];
+    std::memset(out, 'Z', sizeof out);
+    EXPECT_EQ(UTIL_FormatInts(out, 9, "ab%dcd", values, 1), 8);
+    EXPECT_STREQ(out, "ab123456");
+    EXPECT_EQ(out[9], 'Z');
+    // A two-byte character that would end on the last byte is left out whole.
+    EXPECT_EQ(UTIL_FormatInts(out, 9, "%d\xC3\xA9\xC3\xA9", values, 1), 8);
+    EXPECT_STREQ(out, "123456\xC3\xA9");
+    EXPECT_EQ(UTIL_FormatInts(out, 8, "%d\xC3\xA9", values, 1), 6);
+    EXPECT_STREQ(out, "123456");
+    EXPECT_EQ(UTIL_FormatInts(out, 6, "a%d", values, 1), 5);
+    EXPECT_STREQ(out, "a1234");
+    EXPECT_EQ(UTIL_FormatInts(out, 1, "abc", values, 1), 0);
+    EXPECT_STREQ(out, "");
+}
+
 // Ten pixels a character, whatever its length in bytes.
 int32_t TenPerCharacter(const char* text, int32_t len, int32_t) {
     const int32_t n = len < 0 ? static_cast<int32_t>(std::strlen(text)) : len;

@@ -34,6 +34,7 @@
 #include "support/sample_bundle.h"
 #include "support/temp_dir.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_event.h"
@@ -326,7 +327,7 @@ TEST_F(Applet, TouchRoutingOrder) {
     } cases[] = {
         {"social buttons on press", 23, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; }, "NRV_SNSTouchEvent"},
         {"message box keeps it from the rest", 25, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, ""},
-        {"npc popup", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, "IsInAtNPCPopupButton"},
+        {"npc popup keeps it from the rest", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, ""},
         {"choice popup", 23, [] { isChoicePopupActive = 1; WipeOutPopup.nFlags = 1; }, "IsInAtChoiceButton"},
         {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "IsInAtWipePopupButton"},
         {"wipe-out press falls through", 23, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "VP_TouchEvent"},
@@ -360,6 +361,12 @@ TEST_F(Applet, TouchRoutingOrder) {
     }
 }
 
+int32_t g_pressed;
+int32_t RecordKey(int32_t key) {
+    g_pressed = key;
+    return 0;
+}
+
 int32_t g_answers;
 void CountAnswer(uint64_t param) { g_answers += static_cast<int32_t>(param); }
 
@@ -384,9 +391,25 @@ TEST_F(Applet, MessageBoxTakesTouchesBeforeTheOtherPopups) {
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(g_answers, 7);
-    // Closed, the NPC popup gets the next touch.
-    handleCletEvent(24, point, 0);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"IsInAtNPCPopupButton"});
+    // Closed, the NPC popup gets the next touch: a release on its close button in the NPC talk
+    // screen sends the back key to the screen.
+    InitNPCPopup();
+    GAMESTATE_nState = 14;
+    STATE_fpPressKey = RecordKey;
+    KEY_bActive = 1;
+    g_pressed = 0;
+    const PopupRect& close = NPCPopup.button[1].rect;
+    int32_t onClose[2] = {2 * (close.x1 + 5), 2 * (close.y1 + 5)};
+    handleCletEvent(24, onClose, 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(g_pressed, KEYSET_nData[18]);
+    EXPECT_EQ(isReleased, 0);
+    // A touch beside the window is the window's too: nothing reaches the screen.
+    g_pressed = 0;
+    int32_t beside[2] = {10, 10};
+    handleCletEvent(24, beside, 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(g_pressed, 0);
 }
 
 TEST_F(Applet, MainMenuOpeningSwallowsTheFirstTouch) {
@@ -399,12 +422,6 @@ TEST_F(Applet, MainMenuOpeningSwallowsTheFirstTouch) {
     EXPECT_TRUE(Calls().empty());
     handleCletEvent(23, point, 0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"UICONTROLLIST_Event"});
-}
-
-int32_t g_pressed;
-int32_t RecordKey(int32_t key) {
-    g_pressed = key;
-    return 0;
 }
 
 TEST_F(Applet, KeysAreRecordedOnlyWhileActive) {

@@ -18,7 +18,7 @@
 #include "engine/i_memorytext.h"
 #include "gamestate/gamestate_minelevel.h"
 #include "host/host_trace.h"
-#include "support/fuzz_home.h"
+#include "support/fuzz_tables.h"
 #include "support/game_tables.h"
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
@@ -28,22 +28,10 @@
 
 namespace {
 
-// Hands out the input's bytes in order, then zeros.
-class Bytes {
-public:
-    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint8_t Next() { return pos_ < size_ ? data_[pos_++] : 0; }
-
-private:
-    const uint8_t* data_;
-    size_t size_, pos_ = 0;
-};
+using fuzzsupport::Bytes;
 
 // Tables read by the item and character rules: (table, rows, record size).
-struct Shape {
-    int table, rows, size;
-};
-const Shape kShapes[] = {
+const fuzzsupport::TableShape kShapes[] = {
     {EXCELDATA_ITEMDATABASE, 12, 17},   {EXCELDATA_ITEMCLASSBASE, 8, 14},   {EXCELDATA_ITEMWEAPONBASE, 3, 13},
     {EXCELDATA_ITEMDEFENSEBASE, 3, 7},  {EXCELDATA_ITEMGRADEBASE, 16, 8},   {EXCELDATA_ITEMSTATICBASE, 2, 4},
     {EXCELDATA_ITEMOPTINFOBASE, 8, 11}, {EXCELDATA_CONSTBASE, 18, 2},       {EXCELDATA_EXPRESSBASE, 27, 2},
@@ -61,13 +49,7 @@ const char* const kFormulas[] = {"a",        "b",        "a b +",    "a a *",   
 const char* const kTexts[] = {"", "Sword", "\xC3\x89p\xC3\xA9" "e", "x", "Broken", "\xE6\x96\xA7"};
 
 void Fill(testsupport::GameTables& tables, Bytes& in) {
-    for (const Shape& s : kShapes) {
-        tables.Size(s.table, s.size);
-        for (int r = 0; r < s.rows; ++r) {
-            auto row = tables.At(s.table, r);
-            for (int b = 0; b < s.size; ++b) row.u8(b, in.Next() % 16 == 0 ? 0 : in.Next());
-        }
-    }
+    fuzzsupport::FillTables(tables, kShapes, sizeof kShapes / sizeof kShapes[0], in);
     for (int id = 0; id < 16; ++id) tables.Formula(id, kFormulas[id]);
     for (int id = 0; id < 1106; ++id) tables.Text(id, kTexts[id % 6]);
 }
@@ -120,13 +102,10 @@ void Exercise(CHARACTER* ch, Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    const std::string& home = fuzzsupport::UseFuzzHome();
-    fuzzsupport::WriteHomeFile("bundle/.keep", nullptr, 0);
-    MEM_Create();
     Bytes in(data, size);
     testsupport::GameTables tables;
     Fill(tables, in);
-    if (tables.Load(home + "/bundle")) {
+    if (fuzzsupport::LoadTables(tables)) {
         ITEMSYSTEM_Create();
         static CHARACTER hero, monster;
         ACT acts[2][4];

@@ -9,6 +9,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_filepack.h"
@@ -46,8 +47,10 @@
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_control2.h"
+#include "ui/s_ui_desc.h"
 #include "ui/s_ui_imgfont.h"
 #include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_pinput.h"
 #include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
@@ -111,7 +114,8 @@ void ResetEngine(int64_t start_ms) {
     GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
-    NPCPopup = NPCPOPUP{};
+    NPCBOX_Reset();
+    DESC_Reset();
     POPUPMSG_Reset();
     TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
@@ -150,7 +154,8 @@ void ResetEngine(int64_t start_ms) {
     CHARSYSTEM_Reset();
     ACTPOOL_Reset();
     BUFFPOOL_Reset();
-    EFFECTPOOL_Reset();
+    ASSYSTEM_Reset();
+    EFFECTSYSTEM_Reset();
     CHARSTATEPOOL_pPool = nullptr;
     CHARSTATEPOOL_pListPool = nullptr;
     QUESTSYSTEM_pState = nullptr;

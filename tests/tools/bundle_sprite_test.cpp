@@ -455,7 +455,7 @@ TEST_F(SamplePacks, EffectsAndMarksSitAtTheIdsTheGameAsksFor) {
     // Item icons: the sample items' and the broken icons of the item classes.
     const bundle::PackContents items = pack("i_sprite8.dat");
     for (std::uint32_t id = 0; id < 32; ++id) {
-        EXPECT_EQ(draws_something(items, id), id < 14 || id >= 20) << id;
+        EXPECT_TRUE(draws_something(items, id)) << id;
     }
 
     const bundle::PackContents marks = pack("i_sprite9.dat");

@@ -92,7 +92,7 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     ASSERT_EQ(MAP_nID, 0);
     const std::vector<host::TraceEntry> calls = host::trace_take();
 
-    const auto produced = Produced();
+    const auto produced = Produced(CHAR_KIND_NPC);
     ASSERT_EQ(produced.size(), 1u);  // NPC 7 only: boxes and wells are places, 116 is ignored
     EXPECT_EQ(produced[0].a, CHAR_KIND_NPC);
     EXPECT_EQ(produced[0].b, 7);
@@ -111,6 +111,13 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     EXPECT_EQ(spawns[0].c, 8);
     EXPECT_EQ(spawns[0].d, 9);
     EXPECT_EQ(spawns[0].e, 12 % 7 + 1);  // the monster's respawn delay
+    // The spawn point produces its monster at the tile centre as the map loads.
+    const CHARACTER* monster = CHARSYSTEM_Find(CHAR_KIND_MONSTER, 12);
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->x, 8 * 16 + 8);
+    EXPECT_EQ(monster->y, 9 * 16 + 8);
+    EXPECT_EQ(monster->nOrigin, 1);
+    EXPECT_EQ(GENSYSTEM_pData[monster->nGenIndex].pProduct, monster);
 
     // The pool holds the declared total; layer 2 starts after layer 0's one feature.
     ASSERT_EQ(MAPFEATURESYSTEM_nPoolSize, 3);
@@ -144,7 +151,7 @@ TEST_F(MapTest, RemovedObjectMarksKeepNPCsAndSpawnPointsOffTheirMapOnly) {
     MAPTRASHSYSTEM_Add(3, 1, 8);   // a spawn mark does not hide NPC 8
     MAP_Load(3);
     const std::vector<host::TraceEntry> calls = host::trace_take();
-    const auto npcs = Produced();
+    const auto npcs = Produced(CHAR_KIND_NPC);
     ASSERT_EQ(npcs.size(), 1u);
     EXPECT_EQ(npcs[0].b, 8);
     const auto spawns = Named(calls, "GENSYSTEM_Add");
@@ -372,9 +379,12 @@ TEST_F(MapTest, PortalMapsReplaceEveryMonsterEntry) {
             spawned.push_back(spawns[i].b);
             EXPECT_EQ(spawns[i].e, c.delay[i]);  // the delay of the entry's own monster
         }
-        for (const host::TraceEntry& e : Produced()) {
-            produced.push_back(e.a);
-            produced.push_back(e.b);
+        // What the loader produced itself, not what its spawn points produced as they were added.
+        for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+            const CHARACTER& ch = CHARSYSTEM_pPool[i];
+            if (ch.nSituation == CHAR_SITUATION_FREE || ch.nOrigin == 1) continue;
+            produced.push_back(ch.nKind);
+            produced.push_back(ch.nDataID);
         }
         EXPECT_EQ(spawned, c.spawned);
         EXPECT_EQ(produced, c.produced);

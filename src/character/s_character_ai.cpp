@@ -1,0 +1,84 @@
+#include "character/s_character_ai.h"
+
+#include "character/s_act.h"
+#include "character/s_character.h"
+#include "character/s_character_system.h"
+#include "character/s_path.h"
+#include "engine/i_math.h"
+#include "engine/i_util.h"
+#include "gamestate/state_game.h"
+#include "world/s_mapview.h"
+
+namespace {
+constexpr int32_t kActStand = 0, kActWalk = 1;
+constexpr int32_t kCandidateEnemies = 3;  // target kind: the enemies around a point
+constexpr int32_t kEventState = 13;
+constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
+}  // namespace
+
+bool CHAR_IsHostile(const CHARACTER* a, const CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return false;
+    return (a->nSide == CHAR_SIDE_HOSTILE && b->nSide == CHAR_SIDE_PLAYER) ||
+           (a->nSide == CHAR_SIDE_PLAYER && b->nSide == CHAR_SIDE_HOSTILE);
+}
+
+bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b) {
+    return a != nullptr && b != nullptr && a->nSide == b->nSide;
+}
+
+void CHAR_Wander(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    int32_t dir = ch->nDir;
+    const bool standing = ch->pAction != nullptr && ch->pAction->nID == kActStand;
+    if (!CHAR_IsNoMove(ch) && standing) {
+        if (MATH_GetRandom(0, 100) < kWalkChance) {
+            if (MATH_GetRandom(0, 100) < kTurnChance) dir = (dir + 1) % 4;
+            CHAR_SetDirection(ch, dir);
+            if (CHAR_MakeMove(ch, dir, 8 * UTIL_PlayDice(1, 4, 2))) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+                return;
+            }
+        } else if (MATH_GetRandom(0, 100) < kOnlyTurnChance) {
+            dir = (dir + 1) % 4;
+        }
+    }
+    CHAR_SetDirection(ch, dir);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// Least form until the AI lands: in events and for neutral NPCs the character stands; a hostile
+// character under AI control wanders; every other character stands.
+void CHAR_ProcessAI(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+        CHAR_Wander(ch);
+        return;
+    }
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// Least form: ch for kind 1, the given character for kinds 2 and 8, the active hostile characters
+// within range of the point for kind 3; nothing for the other kinds.
+int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
+                            CHARACTER** out, int32_t max) {
+    int32_t count = 0;
+    if (ch == nullptr || out == nullptr || max < 1) return 0;
+    switch (kind) {
+    case 1: out[count++] = ch; break;
+    case 2:
+    case 8:
+        if (given != nullptr) out[count++] = given;
+        break;
+    case kCandidateEnemies:
+        for (int32_t i = 0; CHARSYSTEM_pPool != nullptr && i < CHARSYSTEM_POOL_SIZE && count < max; ++i) {
+            CHARACTER* c = &CHARSYSTEM_pPool[i];
+            if (c->nSituation != CHAR_SITUATION_ACTIVE || !CHAR_IsHostile(ch, c)) continue;
+            if (range >= 1 && MAP_GetWaitCoordDistance(x, y, c->x, c->y) > range) continue;
+            out[count++] = c;
+        }
+        break;
+    default: break;
+    }
+    return count;
+}
+

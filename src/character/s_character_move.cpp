@@ -1,0 +1,435 @@
+#include "character/s_character_move.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "character/s_act.h"
+#include "character/s_character.h"
+#include "character/s_character_attr.h"
+#include "character/s_character_ai.h"
+#include "character/s_character_system.h"
+#include "character/s_path.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_mem.h"
+#include "engine/i_util.h"
+#include "gamestate/state_game.h"
+#include "world/s_event.h"
+#include "world/s_gen.h"
+#include "world/s_map.h"
+#include "world/s_mapfeature.h"
+#include "world/s_mapview.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
+
+namespace {
+
+constexpr int32_t kEventState = 13;
+constexpr int32_t kActStand = 0, kActWalk = 1;
+constexpr int32_t kAreaTrigger = 2;
+constexpr uint8_t kEventRepeatable = 4;  // EVTINFOBASE +7 bit 2: the area stays armed
+
+int32_t Speed(CHARACTER* ch) { return CHAR_GetAttr(ch, CHAR_ATTR_MOVE_SPEED); }
+bool OnGrid(const CHARACTER* ch) { return (ch->x & 7) == 0 && (ch->y & 7) == 0; }
+int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
+bool IsActive(const CHARACTER& c) { return c.nSituation == CHAR_SITUATION_ACTIVE; }
+
+// The extents (left, top, right, bottom) of ch's rectangle from its area type.
+void Extents(CHARACTER* ch, int32_t e[4]) {
+    e[0] = e[1] = e[2] = e[3] = 8;
+    if (ch->nAreaType < 0) return;
+    // Left, right, top and bottom extents: animation types at +5, fixed objects' areas at +4.
+    const bool animated = CHAR_GetDisplayType(ch) != 0;
+    const uint8_t* row = animated ? EXCELDATA_GetRowSized(EXCELDATA_ANIMATIONTYPEBASE, ch->nAreaType, 9)
+                                  : EXCELDATA_GetRowSized(EXCELDATA_ANIMATIONAREABASE, ch->nAreaType, 8);
+    if (row == nullptr) return;
+    row += animated ? 5 : 4;
+    e[0] = MEM_ReadInt8(row);
+    e[2] = MEM_ReadInt8(row + 1);
+    e[1] = MEM_ReadInt8(row + 2);
+    e[3] = MEM_ReadInt8(row + 3);
+}
+
+RECT RectAt(const int32_t e[4], int32_t x, int32_t y) {
+    return RECT{static_cast<int16_t>(x - e[0]), static_cast<int16_t>(y - e[1]), static_cast<int16_t>(x + e[2]),
+                static_cast<int16_t>(y + e[3])};
+}
+
+// The cell flags under a pixel; 0 outside the map.
+uint8_t CellAt(int32_t x, int32_t y) {
+    const int32_t cx = x >> 4, cy = y >> 4;
+    if (cx < 0 || cy < 0 || cx >= static_cast<int32_t>(MAP_nW) || cy >= static_cast<int32_t>(MAP_nH)) return 0;
+    return MAP_nBaseInfo[cy][cx];
+}
+
+// A party member standing in the way is asked to walk 2 steps of its own speed aside: to the
+// mover's left or right first, then straight on. True when it went.
+bool AskToStepAside(CHARACTER* member, int32_t d) {
+    static constexpr int32_t kTurns[3] = {1, 3, 0};
+    for (int32_t turn : kTurns) {
+        if (CHAR_MakeMove(member, (d + turn) % 4, 2 * Speed(member))) {
+            CHAR_SetActionID(member, kActWalk, nullptr);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A water ripple at a pixel; none when the ripple pool is used up.
+void AddRipple(int32_t x, int32_t y) {
+    GOBJ* ripple = GOBJPOOL_Allocate();
+    if (ripple == nullptr) return;
+    ripple->x = static_cast<int16_t>(x);
+    ripple->y = static_cast<int16_t>(y);
+    ripple->nKind = 0;
+    GOBJLIST_AddHead(&GOBJPOOL_pListUsed, ripple);
+}
+
+// Effects of a real step onto (x, y): the camera, water and event areas.
+void AfterStep(CHARACTER* ch, int32_t x, int32_t y) {
+    if ((ch->nControl == CHAR_CONTROL_KEYS && ch == PLAYER_pActivePlayer) ||
+        (ch->nControl == CHAR_CONTROL_EVENT && ch == EVTSYSTEM_pFocusChar)) {
+        MAP_SetFocus(x, y);
+    }
+    const uint8_t cell = CellAt(x, y);
+    if (cell & MAP_CELL_WATER) {
+        if (ch->bOnWater) {
+            AddRipple(ch->x, ch->y);
+        } else {
+            CHAR_SetOnWater(ch, true);
+        }
+    } else if (ch->bOnWater) {
+        CHAR_SetOnWater(ch, false);
+    }
+    if (EVTSYSTEM_nState == 0 && ch == PLAYER_pActivePlayer && (cell & MAP_CELL_EVENT)) {
+        const int32_t event = EVTSYSTEM_DoCheckAllEvent(kAreaTrigger);
+        if (event >= 0) {
+            const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_EVTINFOBASE, event, 8);
+            if (row == nullptr || (row[7] & kEventRepeatable) == 0) EVTSYSTEM_SetEventAreaOff(event, MAP_nID);
+        }
+    }
+}
+
+}  // namespace
+
+void CHAR_GetAreaRect(CHARACTER* ch, int32_t x, int32_t y, RECT* out) {
+    if (ch == nullptr || out == nullptr) return;
+    int32_t e[4];
+    Extents(ch, e);
+    *out = RectAt(e, x, y);
+}
+
+bool CHAR_IsDeepeningOverlap(const RECT* from, const RECT* to, const RECT* obstacle) {
+    return UTIL_GetIntersectionArea(to, obstacle) > UTIL_GetIntersectionArea(from, obstacle);
+}
+
+MAPFEATURE* CHAR_GetFeatureBlock(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
+    if (ch == nullptr) return nullptr;
+    MAPFEATURE* end = MAPFEATURESYSTEM_GetEndMapfeature(0);
+    MAPFEATURE* f = MAPFEATURESYSTEM_GetBeginMapfeature(0);
+    if (f == nullptr || f == end) return nullptr;
+    int32_t e[4];
+    Extents(ch, e);
+    const RECT from = RectAt(e, fx, fy), to = RectAt(e, tx, ty);
+    for (; f != end; ++f) {
+        RECT o;
+        MAPFEATURE_GetAreaRect(f, f->x, f->y, &o);
+        if (CHAR_IsDeepeningOverlap(&from, &to, &o)) return f;
+    }
+    return nullptr;
+}
+
+CHARACTER* CHARSYSTEM_GetCharacterBlockEx(CHARACTER* ch, CHARACTER* except, int32_t fx, int32_t fy, int32_t tx,
+                                          int32_t ty) {
+    if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return nullptr;
+    int32_t e[4];
+    Extents(ch, e);
+    const RECT from = RectAt(e, fx, fy), to = RectAt(e, tx, ty);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch || other == except) continue;
+        RECT o;
+        CHAR_GetAreaRect(other, other->x, other->y, &o);
+        if (CHAR_IsDeepeningOverlap(&from, &to, &o)) return other;
+    }
+    return nullptr;
+}
+
+CHARACTER* CHARSYSTEM_GetCharacterBlock(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
+    return CHARSYSTEM_GetCharacterBlockEx(ch, nullptr, fx, fy, tx, ty);
+}
+
+bool CHAR_CanLocate(CHARACTER* ch, int32_t x, int32_t y) {
+    if (ch == nullptr || MAP_IsBlockingByPixel(x, y)) return false;
+    RECT r;
+    CHAR_GetAreaRect(ch, x, y, &r);
+    MAPFEATURE* end = MAPFEATURESYSTEM_GetEndMapfeature(0);
+    for (MAPFEATURE* f = MAPFEATURESYSTEM_GetBeginMapfeature(0); f != nullptr && f != end; ++f) {
+        RECT o;
+        MAPFEATURE_GetAreaRect(f, f->x, f->y, &o);
+        if (UTIL_IsOverlappedRectangle(&r, &o)) return false;
+    }
+    if (CHARSYSTEM_pPool == nullptr) return true;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch) continue;
+        RECT o;
+        CHAR_GetAreaRect(other, other->x, other->y, &o);
+        if (UTIL_IsOverlappedRectangle(&r, &o)) return false;
+    }
+    return true;
+}
+
+int32_t CHAR_Move(CHARACTER* ch, int32_t direction, int32_t n, bool probe) {
+    if (CHAR_IsNoMove(ch)) return CHAR_MOVE_CANNOT;
+    int32_t tx = ch->x, ty = ch->y;
+    UTIL_GetCoordFromDirection(ch->x, ch->y, direction, n, &tx, &ty);
+    if (MAP_IsBlockingByPixel(tx, ty) || CHAR_GetFeatureBlock(ch, ch->x, ch->y, tx, ty) != nullptr)
+        return CHAR_MOVE_BLOCKED_MAP;
+    if (GAMESTATE_nState != kEventState) {
+        CHARACTER* other = CHARSYSTEM_GetCharacterBlock(ch, ch->x, ch->y, tx, ty);
+        if (other != nullptr) {
+            if (probe) return CHAR_MOVE_BLOCKED_CHAR;
+            const bool standingMember = ch->nControl == CHAR_CONTROL_KEYS && PARTY_IsMember(other) &&
+                                        other->pAction != nullptr && other->pAction->nID == kActStand;
+            if (!standingMember || !AskToStepAside(other, direction)) return CHAR_MOVE_BLOCKED_CHAR;
+        }
+    }
+    ch->x = static_cast<int16_t>(tx);
+    ch->y = static_cast<int16_t>(ty);
+    if (probe) return CHAR_MOVE_OK;
+    AfterStep(ch, tx, ty);
+    return CHAR_MOVE_OK;
+}
+
+bool CHAR_MoveAsBlock(CHARACTER* ch) {
+    if (ch == nullptr) return false;
+    const int32_t d = ch->nDir, s = Speed(ch);
+    const int16_t x0 = ch->x, y0 = ch->y;
+    int32_t chosen = -1;
+    for (int32_t side : {(d + 1) % 4, (d + 3) % 4}) {
+        ch->x = x0;
+        ch->y = y0;
+        for (int32_t i = 0; i < 4 && chosen < 0; ++i) {
+            if (CHAR_Move(ch, side, s, true) != CHAR_MOVE_OK) break;
+            const int16_t sx = ch->x, sy = ch->y;
+            if (CHAR_Move(ch, d, s, true) == CHAR_MOVE_OK) chosen = side;
+            ch->x = sx;
+            ch->y = sy;
+        }
+        if (chosen >= 0) break;
+    }
+    ch->x = x0;
+    ch->y = y0;
+    if (chosen < 0) return false;
+    CHAR_SetDirection(ch, chosen);
+    return CHAR_Move(ch, chosen, s, false) == CHAR_MOVE_OK;
+}
+
+void CHAR_MoveOnWaitCoord(CHARACTER* ch) {
+    if (ch == nullptr || OnGrid(ch)) return;
+    const int32_t d = ch->nDir;
+    int32_t step = Speed(ch);
+    const int32_t rx = ch->x & 7, ry = ch->y & 7;
+    if (rx != 0) {
+        const int32_t limit = d == UTIL_DIR_RIGHT ? 8 - rx : rx;
+        if (step > limit) step = limit;
+    }
+    if (ry != 0) {
+        const int32_t limit = d == UTIL_DIR_DOWN ? 8 - ry : ry;
+        if (step > limit) step = limit;
+    }
+    if (CHAR_Move(ch, d, step, false) != CHAR_MOVE_OK) CHAR_SetWaitCoord(ch, (d + 2) % 4);
+}
+
+bool CHAR_MoveAsPath(CHARACTER* ch) {
+    if (ch == nullptr || ch->pPathList == nullptr) return false;
+    if (ch->bPathToTarget) {
+        CHARACTER* target = ch->pTarget;
+        if (target == nullptr) return false;
+        if (CHAR_GetDistance(ch, target) <= ch->nPathRange) return false;
+        const bool moved = target->x != static_cast<int16_t>(ch->nPathGoalX) ||
+                           target->y != static_cast<int16_t>(ch->nPathGoalY);
+        if (moved && (GAMESTATE_nState == kEventState || CHAR_IsFriendly(ch, PLAYER_pActivePlayer))) {
+            if (!OnGrid(ch)) {
+                CHAR_MoveOnWaitCoord(ch);
+                return true;
+            }
+            if (!CHAR_SearchPathAsTargetAndNotify(ch, target, ch->nPathRange, ch->fpPathEnd)) return false;
+        }
+    }
+    PATH* step = PATHLIST_PopHead(&ch->pPathList);
+    if (step == nullptr) {
+        if (!OnGrid(ch)) ch->bAlignGrid = 1;
+        return false;
+    }
+    const int32_t px = 8 * step->x, py = 8 * step->y;
+    const int32_t dir = UTIL_GetDirection(ch->x, ch->y, px, py);
+    if (dir != ch->nDir && !OnGrid(ch)) {
+        ch->bAlignGrid = 1;
+        PATHLIST_AddHead(&ch->pPathList, step);
+        return true;
+    }
+    const PATH* next = ch->pPathList;
+    const bool straight = next != nullptr && UTIL_GetDirection(px, py, 8 * next->x, 8 * next->y) == dir;
+    CHAR_SetDirection(ch, dir);
+    const bool horizontal = dir == UTIL_DIR_LEFT || dir == UTIL_DIR_RIGHT;
+    const int32_t remaining = horizontal ? std::abs(px - ch->x) : std::abs(py - ch->y);
+    int32_t n = Speed(ch);
+    if (n > remaining && !straight) n = remaining;
+    if (CHAR_Move(ch, dir, n, false) != CHAR_MOVE_OK) {
+        PATHLIST_AddHead(&ch->pPathList, step);
+        return false;
+    }
+    // How far P still lies ahead along the walk: above 0 not reached, below 0 passed.
+    int32_t ahead = 0;
+    switch (dir) {
+    case UTIL_DIR_DOWN: ahead = py - ch->y; break;
+    case UTIL_DIR_LEFT: ahead = ch->x - px; break;
+    case UTIL_DIR_UP: ahead = ch->y - py; break;
+    default: ahead = px - ch->x; break;
+    }
+    if (ahead > 0) {
+        PATHLIST_AddHead(&ch->pPathList, step);
+    } else {
+        PATHPOOL_Free(step);
+    }
+    return true;
+}
+
+void CHAR_SetOnWater(CHARACTER* ch, bool on) {
+    if (ch == nullptr) return;
+    ch->bOnWater = on ? 1 : 0;
+    CHAR_ResetAttrUpdated(ch, CHAR_ATTR_MOVE_SPEED);
+}
+
+void CHAR_Knockback(CHARACTER* attacker, CHARACTER* victim) {
+    if (attacker == nullptr || victim == nullptr) return;
+    if (!CHAR_IsNoMove(victim)) {
+        const int32_t ax = attacker->x >> 3, ay = attacker->y >> 3;
+        int32_t vx = victim->x >> 3, vy = victim->y >> 3;
+        if (ax == vx && ay == vy) {
+            UTIL_GetCoordFromDirection(vx, vy, attacker->nDir, 2, &vx, &vy);
+        } else if (ax == vx) {
+            vy += 2 * Sign(vy - ay);
+        } else if (ay == vy) {
+            vx += 2 * Sign(vx - ax);
+        } else {
+            vx += Sign(vx - ax);
+            vy += Sign(vy - ay);
+        }
+        if (CHAR_CanLocate(victim, 8 * vx, 8 * vy)) {
+            victim->x = static_cast<int16_t>(8 * vx);
+            victim->y = static_cast<int16_t>(8 * vy);
+        }
+    }
+    CHAR_SetActionID(victim, kActStand, victim->pTarget);
+}
+
+bool CHAR_FindValidLocationEx(CHARACTER* ch, int32_t direction, int32_t px, int32_t py, const RECT* rect,
+                              int32_t* outX, int32_t* outY) {
+    if (ch == nullptr || rect == nullptr) return false;
+    const int32_t x0 = rect->left >> 3 > 0 ? rect->left >> 3 : 0;
+    const int32_t right = rect->right >> 3, edge = static_cast<int32_t>(2 * MAP_nW);
+    const int32_t x1 = right < edge ? right : edge;
+    const int32_t n = x1 - x0 + 1;
+    int32_t tx = px >> 3;
+    const int32_t ty = py >> 3;
+    const auto accept = [&](int32_t x) {
+        if (!CHAR_CanLocate(ch, 8 * x, 8 * ty)) return false;
+        if (outX != nullptr) *outX = 8 * x;
+        if (outY != nullptr) *outY = 8 * ty;
+        return true;
+    };
+    switch (direction) {
+    case UTIL_DIR_DOWN:
+    case UTIL_DIR_UP: return accept(tx);
+    case UTIL_DIR_RIGHT:
+        for (int32_t i = 0; i < n; ++i) {
+            if (accept(tx)) return true;
+            if (++tx > x1) tx = x0;
+        }
+        return false;
+    case UTIL_DIR_LEFT:
+        for (int32_t i = 0; i < n; ++i) {
+            if (accept(tx)) return true;
+            if (--tx < x0) tx = x0;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool CHAR_FindCharacterBackLocation(CHARACTER* ch, CHARACTER* target, int32_t* outX, int32_t* outY) {
+    if (ch == nullptr || target == nullptr) return false;
+    const int32_t f = target->nDir & 3, tx = target->x, ty = target->y;
+    RECT a, b;
+    CHAR_GetAreaRect(ch, tx, ty, &a);
+    CHAR_GetAreaRect(target, tx, ty, &b);
+    const int32_t aL = tx - a.left, aT = ty - a.top, aR = a.right - tx, aB = a.bottom - ty;
+    const int32_t bL = tx - b.left, bT = ty - b.top, bR = b.right - tx, bB = b.bottom - ty;
+    const auto rect = [](int32_t l, int32_t t, int32_t r, int32_t bo) {
+        return RECT{static_cast<int16_t>(l), static_cast<int16_t>(t), static_cast<int16_t>(r), static_cast<int16_t>(bo)};
+    };
+    for (int32_t side : {(f + 2) % 4, (f + 3) % 4, (f + 1) % 4, f}) {
+        int32_t cx = tx, cy = ty;
+        RECT r{};
+        switch (side) {
+        case UTIL_DIR_DOWN:
+            cy = b.bottom + aT + 8;
+            r = rect(tx - bL, b.bottom - 8, tx + bR, cy);
+            break;
+        case UTIL_DIR_LEFT:
+            cx = b.left - aR - 8;
+            r = rect(cx, ty - bT, b.left - 8, ty + bB);
+            break;
+        case UTIL_DIR_UP:
+            cy = b.top - aB - 8;
+            r = rect(tx - bL, cy, tx + bR, b.top - 8);
+            break;
+        default:
+            cx = b.right + aL + 8;
+            r = rect(b.right - 8, ty - bT, cx, ty + bB);
+            break;
+        }
+        int32_t x = 0, y = 0;
+        if (!CHAR_FindValidLocationEx(target, (side + 2) % 4, cx, cy, &r, &x, &y)) continue;
+        if (!CHAR_SearchSimplePath(ch, ch->x, ch->y, x, y)) continue;
+        if (outX != nullptr) *outX = x;
+        if (outY != nullptr) *outY = y;
+        return true;
+    }
+    return false;
+}
+
+void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction, bool walk) {
+    if (ch == nullptr || other == nullptr) return;
+    ch->x = other->x;
+    ch->y = other->y;
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t d = (direction + i) % 4;
+        int32_t px = other->x, py = other->y;
+        UTIL_GetCoordFromDirection(other->x, other->y, d, 16, &px, &py);
+        if (!CHAR_SearchPathAsLocationEx(ch, px, py, 0, false)) continue;
+        CHAR_SetDirection(ch, d);
+        if (walk) {
+            CHAR_SetActionID(ch, kActWalk, nullptr);
+        } else {
+            // Jumped out: the path found is not walked.
+            CHAR_RemovePath(ch);
+            ch->x = static_cast<int16_t>(px);
+            ch->y = static_cast<int16_t>(py);
+            CHAR_SetActionID(ch, kActStand, nullptr);
+        }
+        return;
+    }
+    CHAR_SetDirection(ch, direction);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b) {
+    if (a == nullptr || b == nullptr) return 0;
+    RECT ra, rb;
+    CHAR_GetAreaRect(a, a->x, a->y, &ra);
+    CHAR_GetAreaRect(b, b->x, b->y, &rb);
+    return UTIL_GetRectDirection(&ra, &rb);
+}

@@ -1,0 +1,56 @@
+// Movement, collision and placement: the room a character takes (its area rectangle), when a step
+// is blocked by the map, a map feature or another character, the single step with its side
+// effects, sliding past corners, aligning to the 8-pixel grid, walking a found path, knockback,
+// and the searches that put a character on a free spot.
+//
+// A step from F to T is blocked by an obstacle only when the mover's rectangle at T overlaps it
+// more than at F, so a character standing inside another can always walk out.
+#pragma once
+#include <cstdint>
+
+struct CHARACTER;
+struct MAPFEATURE;
+struct RECT;
+
+// Results of CHAR_Move.
+enum { CHAR_MOVE_OK = 0, CHAR_MOVE_BLOCKED_MAP = 1, CHAR_MOVE_BLOCKED_CHAR = 2, CHAR_MOVE_CANNOT = 3 };
+
+// The character's area rectangle placed at (x, y).
+void CHAR_GetAreaRect(CHARACTER* ch, int32_t x, int32_t y, RECT* out);
+// True when the obstacle blocks a step whose mover rectangle goes from `from` to `to`.
+bool CHAR_IsDeepeningOverlap(const RECT* from, const RECT* to, const RECT* obstacle);
+// The first layer-0 map feature that blocks ch's step from (fx, fy) to (tx, ty); null when none.
+MAPFEATURE* CHAR_GetFeatureBlock(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, int32_t ty);
+// The first other active character that blocks ch's step; null when none.
+CHARACTER* CHARSYSTEM_GetCharacterBlock(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, int32_t ty);
+// CHARSYSTEM_GetCharacterBlock passing over one more character as well (null: none).
+CHARACTER* CHARSYSTEM_GetCharacterBlockEx(CHARACTER* ch, CHARACTER* except, int32_t fx, int32_t fy, int32_t tx,
+                                          int32_t ty);
+// True when ch could stand at (x, y): the map is open there and its rectangle overlaps no
+// layer-0 feature and no other active character.
+bool CHAR_CanLocate(CHARACTER* ch, int32_t x, int32_t y);
+// One step of n pixels in a direction: CHAR_MOVE_*. A probe only moves the position (the caller
+// restores it) and never asks a party member to step aside.
+int32_t CHAR_Move(CHARACTER* ch, int32_t direction, int32_t n, bool probe);
+// Slides sideways around an obstacle ahead; true when the sideways step moved.
+bool CHAR_MoveAsBlock(CHARACTER* ch);
+// One step toward the 8-pixel grid.
+void CHAR_MoveOnWaitCoord(CHARACTER* ch);
+// One frame of walking the path; false when the walk is over or blocked.
+bool CHAR_MoveAsPath(CHARACTER* ch);
+// Sets the on-water flag; the move speed is worked out again.
+void CHAR_SetOnWater(CHARACTER* ch, bool on);
+// Pushes the victim away from the attacker by whole path tiles where it can stand; the victim
+// is left standing with its target.
+void CHAR_Knockback(CHARACTER* attacker, CHARACTER* victim);
+// The first tile of a scan through a rectangle where ch can stand (direction 0 or 2: the start
+// tile only; 3: rightwards, wrapping; 1: leftwards, stopping at the left edge); its pixel in
+// (*outX, *outY) and true, or false with the outputs untouched.
+bool CHAR_FindValidLocationEx(CHARACTER* ch, int32_t direction, int32_t px, int32_t py, const RECT* rect,
+                              int32_t* outX, int32_t* outY);
+// A free place for ch next to target that ch can walk to, behind the target first.
+bool CHAR_FindCharacterBackLocation(CHARACTER* ch, CHARACTER* target, int32_t* outX, int32_t* outY);
+// Puts ch onto other and sends it out to a free place beside it, walking or at once.
+void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction, bool walk);
+// Direction from a's area rectangle to b's.
+int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b);

@@ -1,0 +1,31 @@
+// The context pop-up: the action buttons the description panel offers under the described thing.
+#pragma once
+#include <cstdint>
+
+struct CHARACTER;
+
+enum { POPUPBUTTON_COUNT = 5 };
+
+// One action button; action -1 is a free slot.
+struct POPUPBUTTON {
+    int32_t nAction;
+    int32_t nKind;  // 0 normal, 1 not available, 2 skill-information toggle, 3 corner button
+};
+
+struct POPUPBUTTONS {
+    POPUPBUTTON button[POPUPBUTTON_COUNT];
+    int32_t nCount;
+    CHARACTER* pTarget;  // the character the actions apply to
+};
+extern POPUPBUTTONS g_popUpButton;
+
+// All five slots free, no target.
+void PopUpButton_Init();
+// Adds an action (once; a sixth is ignored) with its kind.
+void PopUpButton_SetButton(int32_t action, int32_t kind);
+// Places the buttons beside the touch point and keeps the target.
+void PopUpButton_SetPosition(int32_t x, int32_t y, CHARACTER* target);
+// Draws the buttons.
+void PopUpButton_Draw();
+// Runs the action of a chosen button.
+void PopUpButton_Process();

@@ -1,0 +1,129 @@
+// The sample field from the built bundle: the hero walks in from the town's track and slides past
+// the boulder in its way, while the field's monsters wander on found paths, never walking into one
+// another or into the hero. Pictures of the walk are written into the build folder
+// (field_walk_*.png) for people to look at.
+#include <string>
+#include <vector>
+
+#include "character/s_character_ai.h"
+#include "character/s_character_attr.h"
+#include "character/s_character_move.h"
+#include "character/s_effect.h"
+#include "character/s_path.h"
+#include "character_fixture.h"
+#include "engine/i_math.h"
+#include "world/s_gen.h"
+#include "world/s_map.h"
+#include "world/s_mapdraw.h"
+#include "world/s_maptrash.h"
+#include "world/s_objview.h"
+
+namespace {
+
+constexpr int kField = 1;
+constexpr int kBoulderRight = 14 * 16 + 8 + 6;  // the boulder on the track stands at tile (14, 20)
+
+class FieldWalk : public chartest::SampleCharacterTest {
+protected:
+    void SetUp() override {
+        chartest::SampleCharacterTest::SetUp();
+        EFFECTSYSTEM_Create();
+        ASSYSTEM_Create();
+        PATHPOOL_Create();
+        MAPSYSTEM_Create();
+        OBJVIEWPOOL_Create();
+        MAPTRASHSYSTEM_Create();
+        GOBJSYSTEM_Create();
+        GENSYSTEM_Initialize();
+        GAMESTATE_nState = 2;
+        MATH_SetRandom(3);
+    }
+    void TearDown() override {
+        GAMESTATE_nState = 0;
+        PLAYER_Initialize();
+        chartest::SampleCharacterTest::TearDown();
+    }
+
+    static std::vector<CHARACTER*> Active() {
+        std::vector<CHARACTER*> out;
+        for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i)
+            if (CHARSYSTEM_pPool[i].nSituation == CHAR_SITUATION_ACTIVE) out.push_back(&CHARSYSTEM_pPool[i]);
+        return out;
+    }
+    static void DrawField() {
+        MAP_DrawBase();
+        EFFECTSYSTEM_DrawGround();
+        MAP_DrawLayer();
+        EFFECTSYSTEM_DrawTop();
+        MAP_DrawTopLayer();
+    }
+};
+
+TEST_F(FieldWalk, TheHeroSlidesPastTheBoulderAndTheMonstersWanderOnFoundPaths) {
+    MAP_Load(kField);
+    ASSERT_EQ(MAP_nID, kField);
+    const std::vector<CHARACTER*> monsters = Active();
+    ASSERT_EQ(monsters.size(), 5u);  // one of each spawn point
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ASSERT_NE(hero, nullptr);
+    PLAYER_SetMainPlayer(hero);
+    PLAYER_SetActivePlayer(hero);
+    hero->nControl = CHAR_CONTROL_KEYS;
+    hero->x = 1 * 16 + 8;  // where the track from the town arrives
+    hero->y = 20 * 16 + 8;
+    MAP_SetFocus(hero->x, hero->y);
+
+    int slides = 0, steps = 0, walked = 0, slide_frame = -1;
+    for (int frame = 0; frame < 300; ++frame) {
+        // The right key held, as the play keys move the hero: blocked ahead, it slides aside.
+        if (hero->x < kBoulderRight + 40) {
+            CHAR_SetDirection(hero, UTIL_DIR_RIGHT);
+            if (CHAR_Move(hero, UTIL_DIR_RIGHT, CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED), false) == CHAR_MOVE_BLOCKED_MAP &&
+                CHAR_MoveAsBlock(hero)) {
+                ++slides;
+                if (slide_frame < 0) slide_frame = frame;
+            }
+        }
+        // The monsters walk their paths; when one has none its AI chooses again every 12 frames.
+        for (size_t i = 0; i < monsters.size(); ++i) {
+            CHARACTER* m = monsters[i];
+            if (m->pPathList != nullptr) {
+                if (CHAR_MoveAsPath(m)) {
+                    ++steps;
+                } else {
+                    CHAR_RemovePath(m);
+                    CHAR_SetActionID(m, 0, nullptr);
+                }
+                if (m->pPathList == nullptr) {
+                    ++walked;
+                    EXPECT_EQ(m->x % 8, 0) << "a walk ends on the grid";
+                    EXPECT_EQ(m->y % 8, 0);
+                }
+            } else if (frame % 12 == static_cast<int>(i) * 2) {
+                CHAR_ProcessAI(m);
+            }
+        }
+        EFFECTSYSTEM_Process();
+        // Nobody walks into anybody: the characters never overlap.
+        const std::vector<CHARACTER*> all = Active();
+        for (size_t a = 0; a < all.size(); ++a) {
+            for (size_t b = a + 1; b < all.size(); ++b) {
+                RECT ra, rb;
+                CHAR_GetAreaRect(all[a], all[a]->x, all[a]->y, &ra);
+                CHAR_GetAreaRect(all[b], all[b]->x, all[b]->y, &rb);
+                ASSERT_FALSE(UTIL_IsOverlappedRectangle(&ra, &rb)) << "frame " << frame;
+            }
+        }
+        if (frame == 0 || frame == slide_frame + 2 || frame == 299) {
+            DrawField();
+            WritePng(std::string("field_walk_") + (frame == 0 ? "start" : frame == 299 ? "end" : "slide") + ".png");
+        }
+    }
+    EXPECT_GT(slides, 0);
+    EXPECT_GT(hero->x, kBoulderRight);  // past the boulder
+    EXPECT_NE(hero->y, 20 * 16 + 8);    // the slide took it off its row
+    EXPECT_GT(steps, 20);
+    EXPECT_GT(walked, 2);
+}
+
+}  // namespace

@@ -1,0 +1,488 @@
+// Movement: area rectangles, the blocking rule, single steps and their side effects, sliding past
+// corners, aligning to the grid, walking a path, knockback and the placement searches.
+#include <cstdlib>
+
+#include "move_fixture.h"
+
+namespace {
+
+using movetest::FeatureSpec;
+using movetest::MoveTest;
+
+TEST_F(MoveTest, AreaRectanglesComeFromTheAreaTypeByDisplayType) {
+    // Animation type 1: left 5, right 6, up 20, down 3; fixed-object area row 1: type 9, 4 2 10 1.
+    std::vector<uint8_t> types(2 * 9, 0), areas(2 * 8, 0);
+    types[9 + 5] = 5, types[9 + 6] = 6, types[9 + 7] = 20, types[9 + 8] = 3;
+    areas[8 + 0] = 9, areas[8 + 4] = 4, areas[8 + 5] = 2, areas[8 + 6] = 10, areas[8 + 7] = 1;
+    ANIMATIONTYPEBASE_pData = types.data();
+    ANIMATIONTYPEBASE_nRecordCount = 2;
+    ANIMATIONTYPEBASE_nRecordSize = 9;
+    ANIMATIONAREABASE_pData = areas.data();
+    ANIMATIONAREABASE_nRecordCount = 2;
+    ANIMATIONAREABASE_nRecordSize = 8;
+    struct Case {
+        int area_type, display_type;
+        RECT rect;
+    } cases[] = {
+        {-1, 2, {92, 192, 108, 208}}, {-1, 0, {92, 192, 108, 208}}, {1, 2, {95, 180, 106, 203}},
+        {1, 4, {95, 180, 106, 203}},  {1, 0, {96, 190, 102, 201}},  {7, 2, {92, 192, 108, 208}},  // no row: the box
+    };
+    CHARACTER* ch = Spawn(CHAR_KIND_HERO, 0, 0, 0, CHAR_SIDE_PLAYER);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area_type << "/" << c.display_type);
+        ch->nAreaType = static_cast<int8_t>(c.area_type);
+        ch->nDisplayType = static_cast<int8_t>(c.display_type);
+        RECT r{};
+        CHAR_GetAreaRect(ch, 100, 200, &r);
+        EXPECT_EQ(r.left, c.rect.left);
+        EXPECT_EQ(r.top, c.rect.top);
+        EXPECT_EQ(r.right, c.rect.right);
+        EXPECT_EQ(r.bottom, c.rect.bottom);
+    }
+}
+
+TEST_F(MoveTest, AStepIsBlockedOnlyWhenItDeepensAnOverlap) {
+    OpenMap(20, 20);
+    // A wall from x 100 to 200 and y 92 to 108; the mover is a 16 x 16 box.
+    Features({{150, 100, 50, 50, 8, 8}});
+    CHARACTER* ch = Spawn(CHAR_KIND_HERO, 0, 0, 0, CHAR_SIDE_PLAYER);
+    struct Case {
+        const char* what;
+        int fx, fy, tx, ty;
+        bool blocked;
+    } cases[] = {
+        {"apart to touching", 88, 100, 92, 100, false},
+        {"touching to overlapping", 92, 100, 96, 100, true},
+        {"deeper", 104, 112, 104, 108, true},
+        {"keeping the overlap", 120, 112, 124, 112, false},
+        {"leaving it", 120, 112, 120, 116, false},
+        {"touching along the side", 120, 116, 124, 116, false},
+        {"out of a deep overlap", 150, 100, 150, 104, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CHAR_GetFeatureBlock(ch, c.fx, c.fy, c.tx, c.ty) != nullptr, c.blocked);
+    }
+    // Characters follow the same rule; the mover and characters not active never block.
+    CHARACTER* other = Spawn(CHAR_KIND_MONSTER, 2, 300, 100);
+    EXPECT_EQ(CHARSYSTEM_GetCharacterBlock(ch, 280, 100, 288, 100), other);
+    EXPECT_EQ(CHARSYSTEM_GetCharacterBlock(ch, 292, 100, 288, 100), nullptr);
+    EXPECT_EQ(CHARSYSTEM_GetCharacterBlockEx(ch, other, 280, 100, 288, 100), nullptr);
+    EXPECT_EQ(CHARSYSTEM_GetCharacterBlock(other, 300, 100, 304, 100), nullptr);
+    other->nSituation = CHAR_SITUATION_DYING;
+    EXPECT_EQ(CHARSYSTEM_GetCharacterBlock(ch, 280, 100, 288, 100), nullptr);
+}
+
+TEST_F(MoveTest, OverlappingCharactersCanStepApartButNotCloser) {
+    OpenMap(10, 10);
+    CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 4, 80, 80);
+    Spawn(CHAR_KIND_MONSTER, 2, 88, 80);
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_RIGHT, 4, false), CHAR_MOVE_BLOCKED_CHAR);
+    EXPECT_EQ(ch->x, 80);
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_DOWN, 4, false), CHAR_MOVE_OK);  // the overlap shrinks
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_LEFT, 4, false), CHAR_MOVE_OK);
+    EXPECT_EQ(ch->x, 76);
+    EXPECT_EQ(ch->y, 84);
+    // During events characters never block one another.
+    GAMESTATE_nState = 13;
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_RIGHT, 8, false), CHAR_MOVE_OK);
+}
+
+TEST_F(MoveTest, AStepReportsWhyItCouldNotMove) {
+    Map({"#####", "#...#", "#####"});
+    CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 2, 24, 24);
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_UP, 2, false), CHAR_MOVE_BLOCKED_MAP);
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_LEFT, 2, false), CHAR_MOVE_BLOCKED_MAP);
+    Features({{48, 24, 4, 4, 4, 4}});
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_RIGHT, 14, false), CHAR_MOVE_BLOCKED_MAP);
+    EXPECT_EQ(CHAR_Move(ch, UTIL_DIR_RIGHT, 12, false), CHAR_MOVE_OK);  // touching only
+    struct Case {
+        const char* what;
+        int kind, id, situation;
+        uint32_t states;
+    } cases[] = {
+        {"speed 0", CHAR_KIND_MONSTER, 0, CHAR_SITUATION_ACTIVE, 0},
+        {"fixed", CHAR_KIND_MONSTER, movetest::kFixedMonster, CHAR_SITUATION_ACTIVE, 0},
+        {"dying", CHAR_KIND_MONSTER, 2, CHAR_SITUATION_DYING, 0},
+        {"rooted", CHAR_KIND_MONSTER, 2, CHAR_SITUATION_ACTIVE, 1u << 15},
+        {"stunned", CHAR_KIND_HERO, 0, CHAR_SITUATION_ACTIVE, 1u << 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHARACTER* stuck = Spawn(c.kind, c.id, 100, 100);
+        stuck->nSituation = static_cast<uint8_t>(c.situation);
+        stuck->nStateMask = c.states;
+        EXPECT_TRUE(CHAR_IsNoMove(stuck));
+        EXPECT_EQ(CHAR_Move(stuck, UTIL_DIR_DOWN, 2, false), CHAR_MOVE_CANNOT);
+        CHARSYSTEM_Free(stuck);
+    }
+    EXPECT_FALSE(CHAR_IsNoMove(ch));
+    EXPECT_TRUE(CHAR_IsNoMove(nullptr));
+}
+
+TEST_F(MoveTest, ThePlayerPushesAStandingPartyMemberAsideAndIsStoppedByOthers) {
+    OpenMap(10, 10);
+    CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 40, 40, CHAR_SIDE_PLAYER);
+    hero->nControl = CHAR_CONTROL_KEYS;
+    CHARACTER* member = Spawn(CHAR_KIND_HERO, 1, 56, 40, CHAR_SIDE_PLAYER);
+    PARTY_pChar[0] = hero;
+    PARTY_pChar[1] = member;
+    Act(member, 0);
+    host::trace_take();
+    EXPECT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 4, true), CHAR_MOVE_BLOCKED_CHAR);  // a probe never pushes
+    hero->x = 40;
+    EXPECT_EQ(member->pPathList, nullptr);
+
+    EXPECT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 4, false), CHAR_MOVE_OK);
+    EXPECT_EQ(hero->x, 44);  // moved in the same frame
+    // The member walks 2 x its speed (4) to the mover's right side: down.
+    EXPECT_EQ(Path(member), (std::vector<std::pair<int, int>>{{7, 6}}));
+    EXPECT_EQ(ActOf(member), 1);  // walking, at no target
+    EXPECT_EQ(member->pTarget, nullptr);
+
+    struct Case {
+        const char* what;
+        int act;
+        bool member;
+        int control;
+    } cases[] = {
+        {"a walking member", 1, true, CHAR_CONTROL_KEYS},
+        {"a monster", 0, false, CHAR_CONTROL_KEYS},
+        {"an AI mover", 0, true, CHAR_CONTROL_AI},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHAR_RemovePath(member);
+        member->x = 56;
+        member->y = 40;
+        hero->x = 40;
+        hero->nControl = static_cast<uint8_t>(c.control);
+        Act(member, c.act);
+        PARTY_pChar[1] = c.member ? member : nullptr;
+        EXPECT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 4, false), CHAR_MOVE_BLOCKED_CHAR);
+        EXPECT_EQ(hero->x, 40);
+        EXPECT_EQ(member->pPathList, nullptr);
+    }
+}
+
+TEST_F(MoveTest, ARealStepMovesTheCameraTestsEventAreasAndLeavesRipplesOnWater) {
+    std::vector<std::string> rows(8, std::string(22, '.'));
+    rows[1] = ".~~E" + std::string(18, '.');
+    Map(rows);
+    // A view of 100 x 100 pixels: the focus stays 50 pixels inside the map.
+    GRP_nDisplayW = 100;
+    MAP_nDisplayH = 100;
+    MAP_SetInformation();
+    MAP_SetFocus(50, 50);
+    CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 8, 24, CHAR_SIDE_PLAYER);
+    hero->nControl = CHAR_CONTROL_KEYS;
+    PLAYER_pActivePlayer = hero;
+    host::trace_take();
+    // Onto water: the flag, no ripple, and the speed is worked out again at half.
+    EXPECT_EQ(CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED), 4);
+    ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
+    EXPECT_EQ(hero->bOnWater, 1);
+    EXPECT_EQ(GOBJPOOL_pListUsed, nullptr);
+    EXPECT_EQ(CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED), 2);
+    // On water again: a ripple where it now stands.
+    ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
+    ASSERT_NE(GOBJPOOL_pListUsed, nullptr);
+    EXPECT_EQ(GOBJPOOL_pListUsed->x, 40);
+    EXPECT_EQ(GOBJPOOL_pListUsed->y, 24);
+    EXPECT_EQ(GOBJPOOL_pListUsed->pNext, nullptr);
+    // Onto the event area: dry again, the area events are tested, and the camera follows.
+    host::trace_take();
+    ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
+    EXPECT_EQ(hero->bOnWater, 0);
+    const auto checks = Recorded("EVTSYSTEM_DoCheckAllEvent");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].a, 2);
+    EXPECT_EQ(MAP_nFocusX, 56);
+    EXPECT_EQ(MAP_nFocusY, 50);
+    // No event test while one runs, nor for anyone but the active player; no camera for others.
+    EVTSYSTEM_nState = 1;
+    hero->x = 40;
+    ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
+    EXPECT_TRUE(Recorded("EVTSYSTEM_DoCheckAllEvent").empty());
+    EVTSYSTEM_nState = 0;
+    CHARACTER* monster = Spawn(CHAR_KIND_MONSTER, 2, 120, 40);
+    ASSERT_EQ(CHAR_Move(monster, UTIL_DIR_DOWN, 16, false), CHAR_MOVE_OK);
+    EXPECT_TRUE(Recorded("EVTSYSTEM_DoCheckAllEvent").empty());
+    EXPECT_EQ(MAP_nFocusX, 56);
+    // The event's focus character moves the camera while the event drives it.
+    monster->nControl = CHAR_CONTROL_EVENT;
+    EVTSYSTEM_pFocusChar = monster;
+    ASSERT_EQ(CHAR_Move(monster, UTIL_DIR_DOWN, 8, false), CHAR_MOVE_OK);
+    EXPECT_EQ(MAP_nFocusX, 120);
+    EXPECT_EQ(MAP_nFocusY, 64);
+    GRP_nDisplayW = 0;
+}
+
+TEST_F(MoveTest, TheBlockedPlayerSlidesPastACornerOnEitherSide) {
+    // The hero at (24, 40) faces right; blocked cells ahead decide the side it slides to.
+    struct Case {
+        const char* what;
+        std::vector<std::string> map;
+        int dir, y;
+    } cases[] = {
+        {"rock above: down first", {"......", "......", "..#...", "......", "......", "......"}, UTIL_DIR_DOWN, 44},
+        {"rock below: up", {"......", "......", "..#...", "..#...", "..#...", "......"}, UTIL_DIR_UP, 36},
+        {"wall ahead: no side", {"..#...", "..#...", "..#...", "..#...", "..#...", "..#..."}, UTIL_DIR_RIGHT, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Map(c.map);
+        CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 24, 40, CHAR_SIDE_PLAYER);
+        hero->nDir = UTIL_DIR_RIGHT;
+        ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 4, false), CHAR_MOVE_BLOCKED_MAP);
+        EXPECT_EQ(CHAR_MoveAsBlock(hero), c.dir != UTIL_DIR_RIGHT);
+        EXPECT_EQ(hero->nDir, c.dir);
+        EXPECT_EQ(hero->x, 24);
+        EXPECT_EQ(hero->y, c.y);
+        CHARSYSTEM_Free(hero);
+    }
+    // A rock feature: the same slide.
+    OpenMap(6, 6);
+    Features({{40, 36, 8, 8, 8, 4}});
+    CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 24, 40, CHAR_SIDE_PLAYER);
+    hero->nDir = UTIL_DIR_RIGHT;
+    EXPECT_TRUE(CHAR_MoveAsBlock(hero));
+    EXPECT_EQ(hero->nDir, UTIL_DIR_DOWN);
+    EXPECT_EQ(hero->y, 44);
+}
+
+TEST_F(MoveTest, AlignToTheGridStepsByTheFacingAndSnapsBackWhenBlocked) {
+    Map({"........", "........", "........", ".....#..", "........"});
+    CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 3, 27, 40);
+    ch->nDir = UTIL_DIR_RIGHT;
+    ch->bAlignGrid = 1;
+    CHAR_MoveOnWaitCoord(ch);
+    EXPECT_EQ(ch->x, 30);
+    CHAR_MoveOnWaitCoord(ch);
+    EXPECT_EQ(ch->x, 32);  // only the 2 pixels left to the grid
+    CHAR_MoveOnWaitCoord(ch);
+    EXPECT_EQ(ch->x, 32);
+    ch->x = 29;
+    ch->nDir = UTIL_DIR_LEFT;
+    CHAR_MoveOnWaitCoord(ch);
+    EXPECT_EQ(ch->x, 26);
+    // Off the grid beside a blocked cell: snapped back to the grid behind.
+    ch->x = 76;
+    ch->y = 56;
+    ch->nDir = UTIL_DIR_RIGHT;
+    ch->bAlignGrid = 1;
+    CHAR_MoveOnWaitCoord(ch);
+    EXPECT_EQ(ch->x, 72);
+    EXPECT_EQ(ch->bAlignGrid, 0);
+}
+
+TEST_F(MoveTest, WalkingAPathCutsTheLastStepOnlyBeforeATurn) {
+    OpenMap(10, 10);
+    CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 3, 24, 24);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> path;
+        std::vector<int> xs;
+    } cases[] = {
+        {"turning after the step", {{4, 3}, {4, 4}}, {27, 30, 32}},
+        {"going on straight", {{4, 3}, {5, 3}}, {27, 30, 33, 36, 39, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ch->x = 24;
+        ch->y = 24;
+        ch->nDir = UTIL_DIR_RIGHT;
+        GivePath(ch, c.path);
+        for (int x : c.xs) {
+            ASSERT_TRUE(CHAR_MoveAsPath(ch));
+            EXPECT_EQ(ch->x, x);
+            EXPECT_EQ(ch->y, 24);
+            EXPECT_EQ(ch->nDir, UTIL_DIR_RIGHT);
+        }
+        CHAR_RemovePath(ch);
+    }
+    // After the turn the walk goes on down and ends on the last step.
+    GivePath(ch, {{4, 4}});
+    ch->x = 32;
+    ASSERT_TRUE(CHAR_MoveAsPath(ch));
+    EXPECT_EQ(ch->nDir, UTIL_DIR_DOWN);
+    ASSERT_TRUE(CHAR_MoveAsPath(ch));
+    ASSERT_TRUE(CHAR_MoveAsPath(ch));
+    EXPECT_EQ(ch->y, 32);
+    EXPECT_EQ(ch->pPathList, nullptr);
+    EXPECT_FALSE(CHAR_MoveAsPath(ch));
+    EXPECT_EQ(FreePathSteps(), PATHPOOL_SIZE);
+}
+
+TEST_F(MoveTest, ATurnOffTheGridAlignsFirst) {
+    OpenMap(10, 10);
+    CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 3, 27, 24);
+    ch->nDir = UTIL_DIR_RIGHT;
+    GivePath(ch, {{3, 4}});
+    EXPECT_TRUE(CHAR_MoveAsPath(ch));
+    EXPECT_EQ(ch->bAlignGrid, 1);
+    EXPECT_EQ(ch->x, 27);
+    EXPECT_EQ(Path(ch), (std::vector<std::pair<int, int>>{{3, 4}}));
+    // A blocked step keeps its path step and reports the walk over.
+    ch->x = 24;
+    Spawn(CHAR_KIND_MONSTER, 2, 24, 40);
+    EXPECT_FALSE(CHAR_MoveAsPath(ch));
+    EXPECT_EQ(Path(ch), (std::vector<std::pair<int, int>>{{3, 4}}));
+}
+
+TEST_F(MoveTest, APathToAMovingTargetEndsInReachAndIsSearchedAgainByFriends) {
+    OpenMap(12, 6);
+    CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 24, 24, CHAR_SIDE_PLAYER);
+    PLAYER_pActivePlayer = hero;
+    CHARACTER* member = Spawn(CHAR_KIND_HERO, 1, 24, 56, CHAR_SIDE_PLAYER);
+    ASSERT_TRUE(CHAR_SearchPathAsTarget(member, hero, 2));
+    // The leader moves away: a friend on the grid searches again toward it.
+    hero->x = 120;
+    ASSERT_TRUE(CHAR_MoveAsPath(member));
+    EXPECT_EQ(member->nPathGoalX, 120);
+    EXPECT_EQ(member->x, 28);
+    // A hostile walker keeps its old path.
+    CHARACTER* monster = Spawn(CHAR_KIND_MONSTER, 4, 152, 72);
+    ASSERT_TRUE(CHAR_SearchPathAsTarget(monster, hero, 2));
+    const auto before = Path(monster);
+    hero->x = 24;
+    ASSERT_TRUE(CHAR_MoveAsPath(monster));
+    EXPECT_EQ(monster->nPathGoalX, 120);
+    EXPECT_EQ(Path(monster), before);  // half way to its first step
+    EXPECT_EQ(std::abs(monster->x - 152) + std::abs(monster->y - 72), 4);
+    // In reach: over. Without a target: over.
+    hero->x = member->x + 16;
+    hero->y = member->y;
+    EXPECT_FALSE(CHAR_MoveAsPath(member));
+    monster->pTarget = nullptr;
+    EXPECT_FALSE(CHAR_MoveAsPath(monster));
+}
+
+TEST_F(MoveTest, KnockbackPushesByWholeTilesWhereTheVictimCanStand) {
+    OpenMap(12, 12);
+    CHARACTER* attacker = Spawn(CHAR_KIND_HERO, 0, 0, 0, CHAR_SIDE_PLAYER);
+    attacker->nDir = UTIL_DIR_LEFT;
+    CHARACTER* victim = Spawn(CHAR_KIND_MONSTER, 2, 0, 0);
+    Learn(victim, 2);  // an attack
+    struct Case {
+        const char* what;
+        int ax, ay, vx, vy, x, y;
+    } cases[] = {
+        {"same tile: along the attacker's facing", 80, 80, 82, 84, 64, 80},
+        {"same column", 80, 80, 80, 96, 80, 112},
+        {"same row", 96, 80, 80, 80, 64, 80},
+        {"diagonal", 80, 80, 96, 64, 104, 56},
+        {"into the map's edge: stays", 80, 16, 80, 8, 80, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        attacker->x = static_cast<int16_t>(c.ax);
+        attacker->y = static_cast<int16_t>(c.ay);
+        victim->x = static_cast<int16_t>(c.vx);
+        victim->y = static_cast<int16_t>(c.vy);
+        Act(victim, 2);
+        victim->pTarget = attacker;
+        CHAR_Knockback(attacker, victim);
+        EXPECT_EQ(victim->x, c.x);
+        EXPECT_EQ(victim->y, c.y);
+        EXPECT_EQ(ActOf(victim), 0);  // standing, still aimed at its target
+        EXPECT_EQ(victim->pTarget, attacker);
+    }
+    // Into a wall: left in place, but its act still stops.
+    Map({".....#......", "............", "............", "............"});
+    attacker->x = 80, attacker->y = 40, victim->x = 80, victim->y = 24;
+    Act(victim, 2);
+    CHAR_Knockback(attacker, victim);
+    EXPECT_EQ(victim->y, 24);
+    EXPECT_EQ(ActOf(victim), 0);
+    Act(victim, 2);
+    CHAR_Knockback(nullptr, victim);
+    EXPECT_EQ(ActOf(victim), 2);
+}
+
+TEST_F(MoveTest, PlacementScansTheRowByDirection) {
+    OpenMap(12, 6);
+    CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 2, 8, 8);
+    Spawn(CHAR_KIND_MONSTER, 2, 48, 40);  // covers tiles 5 and 6 of row 5 (and 4 and 7 partly)
+    const RECT rect{24, 32, 80, 48};      // tiles 3 to 10
+    struct Case {
+        int dir, start_x;
+        bool found;
+        int x;
+    } cases[] = {
+        {UTIL_DIR_DOWN, 48, false, 0}, {UTIL_DIR_UP, 24, true, 24},      // the start tile only
+        {UTIL_DIR_RIGHT, 48, true, 64}, {UTIL_DIR_RIGHT, 80, true, 80},  // rightwards
+        {UTIL_DIR_LEFT, 56, true, 32},                                   // leftwards
+        {4, 24, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dir << " from " << c.start_x);
+        int x = -1, y = -1;
+        EXPECT_EQ(CHAR_FindValidLocationEx(ch, c.dir, c.start_x, 40, &rect, &x, &y), c.found);
+        EXPECT_EQ(x, c.found ? c.x : -1);
+        EXPECT_EQ(y, c.found ? 40 : -1);
+    }
+    // Past the right edge the scan wraps to the left edge; leftwards it stays there.
+    Spawn(CHAR_KIND_MONSTER, 2, 80, 40);
+    int x = -1, y = -1;
+    EXPECT_TRUE(CHAR_FindValidLocationEx(ch, UTIL_DIR_RIGHT, 72, 40, &rect, &x, &y));
+    EXPECT_EQ(x, 24);
+    Spawn(CHAR_KIND_MONSTER, 2, 24, 40);
+    EXPECT_FALSE(CHAR_FindValidLocationEx(ch, UTIL_DIR_LEFT, 40, 40, &rect, &x, &y));
+}
+
+TEST_F(MoveTest, ABackLocationIsBehindTheTargetThenBesideIt) {
+    OpenMap(10, 6);
+    CHARACTER* ch = Spawn(CHAR_KIND_HERO, 0, 24, 72, CHAR_SIDE_PLAYER);
+    CHARACTER* target = Spawn(CHAR_KIND_MONSTER, 2, 80, 56);
+    target->nDir = UTIL_DIR_DOWN;
+    int x = 0, y = 0;
+    ASSERT_TRUE(CHAR_FindCharacterBackLocation(ch, target, &x, &y));
+    EXPECT_EQ(x, 80);
+    EXPECT_EQ(y, 32);  // behind: above, a tile clear of its box
+    // Behind is walled off: beside it, on its right.
+    Map({"..........", "....###...", "..........", "..........", "..........", ".........."});
+    ASSERT_TRUE(CHAR_FindCharacterBackLocation(ch, target, &x, &y));
+    EXPECT_EQ(x, 104);
+    EXPECT_EQ(y, 56);
+    // Spots the character cannot walk to do not count; the outputs stay.
+    Map({"..........", "..........", "..........", "###.......", "#.#.......", "###......."});
+    x = y = -5;
+    EXPECT_FALSE(CHAR_FindCharacterBackLocation(ch, target, &x, &y));
+    EXPECT_EQ(x, -5);
+    EXPECT_EQ(y, -5);
+}
+
+TEST_F(MoveTest, ACharacterAppearsFromAnotherWalkingOrAtOnce) {
+    Map({"........", "........", ".....#..", "........", "........"});
+    CHARACTER* other = Spawn(CHAR_KIND_HERO, 0, 72, 40, CHAR_SIDE_PLAYER);
+    CHARACTER* ch = Spawn(CHAR_KIND_HERO, 1, 8, 8, CHAR_SIDE_PLAYER);
+    // Right of it is blocked: the next direction, down.
+    CHAR_AppearFromCharacter(ch, other, UTIL_DIR_RIGHT, true);
+    EXPECT_EQ(ch->x, 72);
+    EXPECT_EQ(ch->y, 40);
+    EXPECT_EQ(ch->nDir, UTIL_DIR_DOWN);
+    EXPECT_EQ(Path(ch).back(), std::make_pair(9, 7));
+    EXPECT_EQ(ActOf(ch), 1);
+
+    CHAR_AppearFromCharacter(ch, other, UTIL_DIR_LEFT, false);
+    EXPECT_EQ(ch->x, 56);
+    EXPECT_EQ(ch->y, 40);
+    EXPECT_EQ(ch->nDir, UTIL_DIR_LEFT);
+    EXPECT_EQ(ch->pPathList, nullptr);
+    EXPECT_EQ(ActOf(ch), 0);
+
+    // Boxed in: it stays on the other, facing the asked direction, standing.
+    Map({"........", "....###.", "....#.#.", "....###.", "........"});
+    other->x = 88, other->y = 40;
+    Act(ch, 1);
+    CHAR_AppearFromCharacter(ch, other, UTIL_DIR_UP, true);
+    EXPECT_EQ(ch->x, 88);
+    EXPECT_EQ(ch->nDir, UTIL_DIR_UP);
+    EXPECT_EQ(ActOf(ch), 0);
+    ch->x = 40;
+    EXPECT_EQ(CHAR_GetDirectionForCharacter(ch, other), UTIL_DIR_RIGHT);
+    EXPECT_EQ(CHAR_GetDirectionForCharacter(other, ch), UTIL_DIR_LEFT);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "support/fuzz_tables.h"
+
+#include <string>
+
+#include "engine/i_mem.h"
+#include "support/fuzz_home.h"
+
+namespace fuzzsupport {
+
+void FillTables(testsupport::GameTables& tables, const TableShape* shapes, size_t count, Bytes& in) {
+    for (size_t i = 0; i < count; ++i) {
+        const TableShape& s = shapes[i];
+        tables.Size(s.table, s.size);
+        for (int r = 0; r < s.rows; ++r) {
+            auto row = tables.At(s.table, r);
+            for (int b = 0; b < s.size; ++b) row.u8(b, in.Next() % 16 == 0 ? 0 : in.Next());
+        }
+    }
+}
+
+bool LoadTables(const testsupport::GameTables& tables) {
+    const std::string& home = UseFuzzHome();
+    WriteHomeFile("bundle/.keep", nullptr, 0);
+    MEM_Create();
+    return tables.Load(home + "/bundle");
+}
+
+}  // namespace fuzzsupport
