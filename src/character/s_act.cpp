@@ -158,17 +158,25 @@ int32_t Mean(CHARACTER* ch) {
 }
 }  // namespace
 
-int32_t CHAR_GetAttackDamage(CHARACTER* ch) { return Roll(ch) + CHAR_GetAttr(ch, CHAR_ATTR_DAMAGE_BONUS); }
+int32_t CHAR_GetAttackDamage(CHARACTER* ch) {
+    return CHAR_ClampAmount(static_cast<int64_t>(Roll(ch)) + CHAR_GetAttr(ch, CHAR_ATTR_DAMAGE_BONUS));
+}
 
-int32_t CHAR_GetMagicAttackDamage(CHARACTER* ch) { return Roll(ch) + CHAR_GetAttr(ch, CHAR_ATTR_MAGIC_BONUS); }
+int32_t CHAR_GetMagicAttackDamage(CHARACTER* ch) {
+    return CHAR_ClampAmount(static_cast<int64_t>(Roll(ch)) + CHAR_GetAttr(ch, CHAR_ATTR_MAGIC_BONUS));
+}
 
-int32_t CHAR_GetDefaultDamage(CHARACTER* ch) { return CHAR_GetAttr(ch, CHAR_ATTR_DAMAGE_BONUS) + Mean(ch); }
+int32_t CHAR_GetDefaultDamage(CHARACTER* ch) {
+    return CHAR_ClampAmount(static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_DAMAGE_BONUS)) + Mean(ch));
+}
 
-int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch) { return CHAR_GetAttr(ch, CHAR_ATTR_MAGIC_BONUS) + Mean(ch); }
+int32_t CHAR_GetDefaultMagicDamage(CHARACTER* ch) {
+    return CHAR_ClampAmount(static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_MAGIC_BONUS)) + Mean(ch));
+}
 
 int32_t CHAR_GetNormalDamage(CHARACTER* ch) {
-    return static_cast<int32_t>(static_cast<int64_t>(CHAR_GetDefaultDamage(ch)) *
-                                (1000 + CHAR_GetAttr(ch, CHAR_ATTR_PHYSICAL_POWER)) / 1000);
+    return CHAR_ClampAmount(static_cast<int64_t>(CHAR_GetDefaultDamage(ch)) *
+                            (1000 + static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_PHYSICAL_POWER))) / 1000);
 }
 
 void CHAR_InitCoolTime(CHARACTER* ch) {
@@ -304,14 +312,14 @@ bool CHAR_ProcessActUnit(CHARACTER* a, CHARACTER* t, int32_t act, int32_t kind, 
     int32_t damage = 0;
     switch (kind) {
     case ACTUNIT_PHYSICAL:
-        damage = UTIL_Calculate(op, CHAR_GetAttackDamage(a), val1) + val2;
+        damage = CHAR_ClampAmount(static_cast<int64_t>(UTIL_Calculate(op, CHAR_GetAttackDamage(a), val1)) + val2);
         if (CHAR_Act_DD(a, t, damage, act) < 1) return false;
         if (const int32_t extra = CHAR_GetAttr(a, kAttrExtraHit); extra > 0 && Chance(extra)) {
             CHAR_Act_DD(a, t, damage, 2);
         }
         break;
     case ACTUNIT_MAGIC:
-        damage = UTIL_Calculate(op, CHAR_GetMagicAttackDamage(a), val1) + val2;
+        damage = CHAR_ClampAmount(static_cast<int64_t>(UTIL_Calculate(op, CHAR_GetMagicAttackDamage(a), val1)) + val2);
         if (CHAR_Act_M_DD(a, t, damage, act) < 1) return false;
         break;
     case ACTUNIT_BUFF:
@@ -327,7 +335,7 @@ bool CHAR_ProcessActUnit(CHARACTER* a, CHARACTER* t, int32_t act, int32_t kind, 
         }
         break;
     case ACTUNIT_HEAL:
-        CHAR_Act_Heal(a, t, UTIL_Calculate(op, CHAR_GetAttr(a, param), val1) + val2);
+        CHAR_Act_Heal(a, t, CHAR_ClampAmount(static_cast<int64_t>(UTIL_Calculate(op, CHAR_GetAttr(a, param), val1)) + val2));
         if (const int32_t chance = CHAR_GetAttr(a, kAttrHealBuffChance); chance > 0 && Chance(chance)) {
             CHAR_CreateBuff(a, t, kBuffAfterHeal, CHAR_GetAttr(a, kAttrHealBuffLevel));
         }

@@ -998,7 +998,7 @@ void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     ch->bHoldFrame = 1;
     if (target != nullptr && ActByte(act->nID, kActTargetKind, -1) == kTargetGiven) FaceTowards(ch, target);
     if (IsSkillAct(act->nID)) {
-        CHAR_AddMana(ch, -ACT_GetMana(act));
+        CHAR_AddMana(ch, CHAR_ClampAmount(-static_cast<int64_t>(ACT_GetMana(act))));
         CHAR_SetActionNextTime(ch, act);
         ch->nFlags = static_cast<uint8_t>(ch->nFlags | 1u);
     } else {
@@ -1075,7 +1075,7 @@ int32_t CHAR_SetActionNextTime(CHARACTER* ch, ACT* act) {
 
 int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act) {
     if (act == nullptr) return 0;
-    return ActByte(act->nID, 5, 0) + CHAR_GetAttr(ch, CHAR_ATTR_REACH);
+    return CHAR_ClampAmount(static_cast<int64_t>(ActByte(act->nID, 5, 0)) + CHAR_GetAttr(ch, CHAR_ATTR_REACH));
 }
 
 void CHAR_SetFrameNum(CHARACTER* ch, int32_t n) {

@@ -93,13 +93,10 @@ bool Chance(int32_t perMille) { return perMille > 0 && MATH_GetRandom(1, 999) < 
 bool Evaded(int32_t result) {
     return result == CHAR_RESULT_SURE_EVASION || result == CHAR_RESULT_MISS || result == CHAR_RESULT_DODGE;
 }
-// value x (1000 + perMille) / 1000 in 32-bit arithmetic, truncated towards zero.
-int32_t PerMille(int32_t value, int32_t perMille) {
-    return static_cast<int32_t>(static_cast<int64_t>(value) * (1000 + perMille) / 1000);
-}
-int32_t Share(int32_t value, int32_t perMille) {
-    return static_cast<int32_t>(static_cast<int64_t>(value) * perMille / 1000);
-}
+// value x (1000 + perMille) / 1000 and value x perMille / 1000, truncated towards zero; worked
+// out wide so that a large blow cannot wrap round.
+int32_t PerMille(int32_t value, int64_t perMille) { return CHAR_ClampAmount(value * (1000 + perMille) / 1000); }
+int32_t Share(int32_t value, int64_t perMille) { return CHAR_ClampAmount(value * perMille / 1000); }
 bool IsSkill(int32_t act) {
     const uint8_t* row = ACTDATA_GetRow(act, 11);
     return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
@@ -110,7 +107,7 @@ bool IsSkill(int32_t act) {
 int32_t Reduce(CHARACTER* def, int32_t damage, int32_t defence) {
     const int32_t values[2] = {defence, def->nLevel};
     const int32_t percent = EXPRESSBASE_Calculate(kReductionFormula, values, 2);
-    const int32_t reduced = static_cast<int32_t>(static_cast<int64_t>(damage) * (100 - percent) / 100);
+    const int32_t reduced = CHAR_ClampAmount(static_cast<int64_t>(damage) * (100 - static_cast<int64_t>(percent)) / 100);
     return reduced < 0 ? 1 : reduced;
 }
 
@@ -193,7 +190,7 @@ int32_t CHAR_Act_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act) {
         CHAR_SuccessOnWeaponBlock(att, def);
         return 0;
     }
-    int32_t d = base + Attr(att, kAttrFlatDamage);
+    int32_t d = CHAR_ClampAmount(static_cast<int64_t>(base) + Attr(att, kAttrFlatDamage));
     if (result != CHAR_RESULT_PIERCE) {
         if (result == CHAR_RESULT_BLOCK) d = CHAR_SuccessOnShieldBlock(att, def, d);
         d = CHAR_SuccessOnDefense(att, def, d);
@@ -202,10 +199,10 @@ int32_t CHAR_Act_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act) {
         d = CHAR_GetCriticalDamage(att, def, d);
         CHAR_SuccessOnPhysicCritical(att, def, d, act);
     }
-    int32_t bonus = Attr(att, CHAR_ATTR_PHYSICAL_POWER);
+    int64_t bonus = Attr(att, CHAR_ATTR_PHYSICAL_POWER);
     if (act == kActVolley || act == kActRain) bonus += Attr(att, kAttrVolleyPower);
     if (bonus != 0) d = PerMille(d, bonus);
-    if (const int32_t taken = Attr(def, CHAR_ATTR_DAMAGE_REDUCTION); taken != 0) d = PerMille(d, -taken);
+    if (const int64_t taken = Attr(def, CHAR_ATTR_DAMAGE_REDUCTION); taken != 0) d = PerMille(d, -taken);
     CHAR_SuccessOnPhysicAttack(att, def, d, act);
     if (const int32_t steal = Attr(att, kAttrLifeSteal); steal != 0) CHAR_AddLife(att, Share(d, steal));
     if (const int32_t steal = Attr(att, kAttrManaSteal); steal != 0) CHAR_AddMana(att, Share(d, steal));
@@ -223,10 +220,10 @@ int32_t CHAR_Act_M_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act)
         return 0;
     }
     if (act == kActRodA || act == kActRodB) base = PerMille(base, Attr(att, kAttrRodPower));
-    int32_t d = base + Attr(att, kAttrFlatDamage);
+    int32_t d = CHAR_ClampAmount(static_cast<int64_t>(base) + Attr(att, kAttrFlatDamage));
     if (result != CHAR_RESULT_PIERCE) {
         if (result == CHAR_RESULT_BLOCK) d = CHAR_SuccessOnShieldBlock(att, def, d);
-        const int32_t resist = Attr(def, CHAR_ATTR_MAGIC_RESIST);
+        const int64_t resist = Attr(def, CHAR_ATTR_MAGIC_RESIST);
         if (resist > 0) d = PerMille(d, -(resist < 1000 ? resist : 1000));
     }
     if (result == CHAR_RESULT_CRITICAL) {
@@ -234,7 +231,7 @@ int32_t CHAR_Act_M_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act)
         CHAR_SuccessOnMagicCritical(att, def, d, act);
     }
     if (const int32_t power = Attr(att, CHAR_ATTR_MAGIC_POWER); power != 0) d = PerMille(d, power);
-    if (const int32_t taken = Attr(def, CHAR_ATTR_DAMAGE_REDUCTION); taken != 0) d = PerMille(d, -taken);
+    if (const int64_t taken = Attr(def, CHAR_ATTR_DAMAGE_REDUCTION); taken != 0) d = PerMille(d, -taken);
     CHAR_SuccessOnMagicAttack(att, def, d, act);
     CHAR_AddDamage(att, def, d, result, IsSkill(act));
     att->nFlags = static_cast<uint8_t>(att->nFlags | 4u);
@@ -244,7 +241,7 @@ int32_t CHAR_Act_M_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act)
 int32_t CHAR_GetCriticalDamage(CHARACTER* att, CHARACTER* def, int32_t damage) {
     const int64_t resist = 1000 - static_cast<int64_t>(Attr(def, kAttrCriticalResist));
     const int64_t extra = static_cast<int64_t>(damage) * Attr(att, kAttrCriticalPower) / 1000 + Attr(att, kAttrCriticalFlat);
-    return static_cast<int32_t>(damage + extra * (resist > 0 ? resist : 0) / 1000);
+    return CHAR_ClampAmount(damage + extra * (resist > 0 ? resist : 0) / 1000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,10 +264,10 @@ int32_t CHAR_SuccessOnShieldBlock(CHARACTER* att, CHARACTER* def, int32_t damage
     int32_t kept = damage;
     if (const int32_t shield = Attr(def, CHAR_ATTR_SHIELD_DEFENSE); shield > 0) {
         const int64_t value = static_cast<int64_t>(shield) * CONSTBASE_GetValue(kShieldFactor);
-        kept = Reduce(def, damage, PerMille(static_cast<int32_t>(value), Attr(def, CHAR_ATTR_DEFENSE_POWER)));
+        kept = Reduce(def, damage, PerMille(CHAR_ClampAmount(value), Attr(def, CHAR_ATTR_DEFENSE_POWER)));
     }
     if (const int32_t reflect = Attr(def, kAttrReflect); reflect > 0) {
-        int32_t back = Share(damage - kept, reflect);
+        int32_t back = Share(CHAR_ClampAmount(static_cast<int64_t>(damage) - kept), reflect);
         if (back < 1) back = 1;
         CHAR_AddDamage(def, att, back, CHAR_RESULT_HIT, false);
         CHAR_AddActEffect(def, def, kEffectReflect);
@@ -330,7 +327,7 @@ int32_t CHAR_SuccessOnPhysicAttack(CHARACTER* att, CHARACTER* def, int32_t damag
             CHAR_AddActEffect(att, def, kEffectStrike);
         }
         const int64_t power = static_cast<int64_t>(Attr(att, CHAR_ATTR_MAGIC_POWER)) + Attr(att, kAttrStrikePower);
-        const int32_t strike = static_cast<int32_t>(Attr(att, CHAR_ATTR_MAX_DAMAGE) * power / 1000);
+        const int32_t strike = CHAR_ClampAmount(Attr(att, CHAR_ATTR_MAX_DAMAGE) * power / 1000);
         for (int32_t i = 0; i < count; ++i) CHAR_AddDamage(att, list[i], strike, CHAR_RESULT_HIT, false);
     }
     if (Chance(Attr(att, kAttrStun))) CHAR_SetCharState(att, def, kStatusStun, Attr(att, kAttrStunTime));
@@ -354,7 +351,7 @@ void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t resu
     CHAR_AddLife(def, -damage);
     if (att != nullptr) {
         if (const int32_t self = Attr(att, kAttrSelfHurt); self > 0) {
-            CHAR_AddLife(att, -static_cast<int32_t>(static_cast<int64_t>(damage) * self / 100));
+            CHAR_AddLife(att, CHAR_ClampAmount(-(static_cast<int64_t>(damage) * self / 100)));
         }
         HATESYSTEM_Add(def, att, Share(damage, Attr(att, kAttrHate)));
     }
