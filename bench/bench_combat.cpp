@@ -21,28 +21,14 @@
 #include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
+#include "bench_support.h"
 
 namespace {
 
 constexpr double kFrameMs = 66.0;
 
-// A table held here and published through the engine's three globals.
-struct Table {
-    std::vector<uint8_t> bytes;
-    int size;
-    Table(int record_size, int rows) : bytes(static_cast<size_t>(record_size) * rows, 0), size(record_size) {}
-    uint8_t* Row(int r) { return bytes.data() + static_cast<size_t>(r) * size; }
-    void Publish(uint8_t*& data, uint16_t& count, uint8_t& record_size) {
-        data = bytes.data();
-        count = static_cast<uint16_t>(bytes.size() / size);
-        record_size = static_cast<uint8_t>(size);
-    }
-};
-
-void Put16(uint8_t* p, int v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
+using benchsupport::Put16;
+using benchsupport::Table;
 
 void Set(CHARACTER* ch, std::initializer_list<std::pair<int, int>> values) {
     for (const auto& v : values) CHAR_SetAttribute(ch, v.first, v.second);
@@ -79,20 +65,8 @@ struct Arena {
         consts.Publish(CONSTBASE_pData, CONSTBASE_nRecordCount, CONSTBASE_nRecordSize);
         monsters.Publish(MONDATABASE_pData, MONDATABASE_nRecordCount, MONDATABASE_nRecordSize);
 
-        // Language-independent formulas: u32 count, u24 offsets, texts.
         const char* const texts[] = {"0", "a 100 * a b 10 * + 50 + /"};
-        const int n = 2;
-        std::vector<uint8_t> body;
-        formulas.assign(4 + 3 * n, 0);
-        formulas[0] = n;
-        for (int t = 0; t < n; ++t) {
-            const size_t offset = 4 + 3 * n + body.size();
-            for (int b = 0; b < 3; ++b) formulas[4 + 3 * t + b] = static_cast<uint8_t>(offset >> (8 * b));
-            body.insert(body.end(), texts[t], texts[t] + std::strlen(texts[t]) + 1);
-        }
-        formulas.insert(formulas.end(), body.begin(), body.end());
-        MEMORYTEXT_pData_E = formulas.data();
-        MEMORYTEXT_nRecordCount_E = n;
+        benchsupport::PublishFormulas(formulas, texts, 2);
 
         CHARSYSTEM_Reset();
         CHARSYSTEM_Create();

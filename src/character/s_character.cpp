@@ -1173,17 +1173,9 @@ bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
     const int32_t animation = MEM_ReadInt16(row);
     const int32_t group = MEM_ReadInt8(row + 4);
     if (animation < 0) return false;
-    const int32_t count = SNASYS_GetFrameSize(group, animation);
-    if (count <= 0) return false;
-    EFFECT* effect = EFFECTPOOL_Allocate();
+    EFFECT* effect = EFFECTPOOL_MakeNode(group, animation, bearer->x, bearer->y);
     if (effect == nullptr) return false;
-    effect->nGroup = static_cast<int8_t>(group);
     effect->nID = static_cast<int16_t>(id);
-    effect->nAnimation = static_cast<int16_t>(animation);
-    effect->nFrame = 0;
-    effect->nFrameCount = static_cast<uint8_t>(count > 255 ? 255 : count);
-    effect->x = bearer->x;
-    effect->y = bearer->y;
     switch (MEM_ReadInt8(row + 3)) {
     case 0: EFFECTLIST_AddHead(&EFFECTSYSTEM_pTopList, effect); break;
     case kGroundLayer: EFFECTLIST_AddHead(&EFFECTSYSTEM_pGroundList, effect); break;

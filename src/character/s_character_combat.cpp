@@ -178,18 +178,34 @@ int32_t CHAR_GetBlowResult(CHARACTER* att, CHARACTER* def, int32_t act, bool mag
 // ---------------------------------------------------------------------------------------------
 // Blows
 
-int32_t CHAR_Act_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act) {
-    if (att == nullptr || def == nullptr) return 0;
-    const int32_t result = CHAR_GetBlowResult(att, def, act, false);
+namespace {
+// Rolls a blow and plays its sound; a blow evaded or parried sets off what that does and gives -1.
+int32_t RollBlow(CHARACTER* att, CHARACTER* def, int32_t act, bool magic) {
+    const int32_t result = CHAR_GetBlowResult(att, def, act, magic);
     CHAR_PlayHitSound(att, def, act, result);
     if (Evaded(result)) {
         CHAR_SuccessOnEvasion(att, def);
-        return 0;
+        return -1;
     }
     if (result == CHAR_RESULT_PARRY) {
         CHAR_SuccessOnWeaponBlock(att, def);
-        return 0;
+        return -1;
     }
+    return result;
+}
+
+// Applies a landed blow's damage; the attacker is in combat. The damage.
+int32_t Land(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, int32_t act) {
+    CHAR_AddDamage(att, def, damage, result, IsSkill(act));
+    att->nFlags = static_cast<uint8_t>(att->nFlags | 4u);
+    return damage;
+}
+}  // namespace
+
+int32_t CHAR_Act_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act) {
+    if (att == nullptr || def == nullptr) return 0;
+    const int32_t result = RollBlow(att, def, act, false);
+    if (result < 0) return 0;
     int32_t d = CHAR_ClampAmount(static_cast<int64_t>(base) + Attr(att, kAttrFlatDamage));
     if (result != CHAR_RESULT_PIERCE) {
         if (result == CHAR_RESULT_BLOCK) d = CHAR_SuccessOnShieldBlock(att, def, d);
@@ -206,19 +222,13 @@ int32_t CHAR_Act_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act) {
     CHAR_SuccessOnPhysicAttack(att, def, d, act);
     if (const int32_t steal = Attr(att, kAttrLifeSteal); steal != 0) CHAR_AddLife(att, Share(d, steal));
     if (const int32_t steal = Attr(att, kAttrManaSteal); steal != 0) CHAR_AddMana(att, Share(d, steal));
-    CHAR_AddDamage(att, def, d, result, IsSkill(act));
-    att->nFlags = static_cast<uint8_t>(att->nFlags | 4u);
-    return d;
+    return Land(att, def, d, result, act);
 }
 
 int32_t CHAR_Act_M_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act) {
     if (att == nullptr || def == nullptr) return 0;
-    const int32_t result = CHAR_GetBlowResult(att, def, act, true);
-    CHAR_PlayHitSound(att, def, act, result);
-    if (Evaded(result)) {
-        CHAR_SuccessOnEvasion(att, def);
-        return 0;
-    }
+    const int32_t result = RollBlow(att, def, act, true);
+    if (result < 0) return 0;
     if (act == kActRodA || act == kActRodB) base = PerMille(base, Attr(att, kAttrRodPower));
     int32_t d = CHAR_ClampAmount(static_cast<int64_t>(base) + Attr(att, kAttrFlatDamage));
     if (result != CHAR_RESULT_PIERCE) {
@@ -233,9 +243,7 @@ int32_t CHAR_Act_M_DD(CHARACTER* att, CHARACTER* def, int32_t base, int32_t act)
     if (const int32_t power = Attr(att, CHAR_ATTR_MAGIC_POWER); power != 0) d = PerMille(d, power);
     if (const int64_t taken = Attr(def, CHAR_ATTR_DAMAGE_REDUCTION); taken != 0) d = PerMille(d, -taken);
     CHAR_SuccessOnMagicAttack(att, def, d, act);
-    CHAR_AddDamage(att, def, d, result, IsSkill(act));
-    att->nFlags = static_cast<uint8_t>(att->nFlags | 4u);
-    return d;
+    return Land(att, def, d, result, act);
 }
 
 int32_t CHAR_GetCriticalDamage(CHARACTER* att, CHARACTER* def, int32_t damage) {
