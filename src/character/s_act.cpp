@@ -34,10 +34,11 @@ void ACTPOOL_Reset() {
     ACTPOOL_pListPool = nullptr;
 }
 
-// Least form until the travelling effects land.
+// Least forms until the travelling effects land: recorded, and none is made.
 void ACTTRANSSYSTEM_Initialize() {}
+void ACTTRANSSYSTEM_Process() { host::trace("ACTTRANSSYSTEM_Process"); }
+void ACTTRANSSYSTEM_Draw() { host::trace("ACTTRANSSYSTEM_Draw"); }
 
-// Least form until the travelling effects land: the launch is recorded and none is made.
 ACTTRANS* ACTTRANSSYSTEM_Make(CHARACTER* source, CHARACTER* target, int32_t act, int32_t level) {
     host::trace("ACTTRANSSYSTEM_Make", source != nullptr, target != nullptr, act, level);
     return nullptr;

@@ -111,5 +111,8 @@ int32_t CHAR_GetNormalDamage(CHARACTER* ch);
 // Every learned act is ready again.
 void CHAR_InitCoolTime(CHARACTER* ch);
 
+// One frame of the travelling effects, and their drawing.
+void ACTTRANSSYSTEM_Process();
+void ACTTRANSSYSTEM_Draw();
 // Launches a travelling effect of an act from source to target; null when none was made.
 ACTTRANS* ACTTRANSSYSTEM_Make(CHARACTER* source, CHARACTER* target, int32_t act, int32_t level);

@@ -56,3 +56,11 @@ void CHAR_RemoveState(CHARACTER* ch, int32_t status) { host::trace("CHAR_RemoveS
 void CHAR_CancelStateGroup(CHARACTER* ch, uint32_t mask) {
     host::trace("CHAR_CancelStateGroup", ch != nullptr, static_cast<long>(mask));
 }
+
+// Least forms until this module lands.
+void CHAR_InitializeFromBuff(CHARACTER*, BUFF* node, bool apply) {
+    host::trace("CHAR_InitializeFromBuff", node != nullptr ? node->nID : -1, apply);
+}
+void CHAR_ApplyDot(CHARACTER*, BUFF* node) {
+    host::trace("CHAR_ApplyDot", node != nullptr ? node->nID : -1, node != nullptr ? node->nElapsed : -1);
+}

@@ -44,3 +44,7 @@ bool CHAR_SetCharState(CHARACTER* caster, CHARACTER* target, int32_t status, int
 // Takes a status off; takes off every status whose bit is in the mask.
 void CHAR_RemoveState(CHARACTER* ch, int32_t status);
 void CHAR_CancelStateGroup(CHARACTER* ch, uint32_t mask);
+// Applies (true) or undoes (false) a buff's units on its bearer.
+void CHAR_InitializeFromBuff(CHARACTER* bearer, BUFF* node, bool apply);
+// One periodic tick of a buff.
+void CHAR_ApplyDot(CHARACTER* bearer, BUFF* node);

@@ -10,6 +10,7 @@
 #include "character/s_character_boss.h"
 #include "character/s_character_combat.h"
 #include "character/s_character_move.h"
+#include "character/s_character_skill.h"
 #include "character/s_character_stat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
@@ -1241,56 +1242,9 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
     return true;
 }
 
-// Least form until the per-frame processing lands.
-void CHAR_Process(CHARACTER* ch) {
-    if (ch != nullptr) host::trace("CHAR_Process", ch->x, ch->y);
-}
-
-void CHAR_ProcessDying(CHARACTER* ch) {
-    if (ch != nullptr) host::trace("CHAR_ProcessDying", ch->x, ch->y);
-}
-
-// Least form until the per-frame processing lands: a dying character is drawn as it stood.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t) { CHAR_Draw(ch, x, y); }
-
 // ---------------------------------------------------------------------------------------------
-// Least forms until starting acts, summons and heals land.
+// Least forms until summons and heals, and item use, land: recorded, and nothing happens.
 
-// Least form: the act's cool-down row value in units of 15 play frames.
-int32_t CHAR_GetActionCoolTime(CHARACTER*, const ACT* act) {
-    if (act == nullptr) return 0;
-    const uint8_t* row = ACTDATA_GetRow(act->nID, 16);
-    return row != nullptr ? static_cast<int32_t>(MEM_ReadUint16(row + 14)) * 15 : 0;
-}
-
-// Least form: an act aimed at the given character takes ch's target, or else the nearest active
-// hostile character within sight, and is begun on it; other acts start on the current target.
-bool CHAR_StartActionEx(CHARACTER* ch, ACT* act, bool search) {
-    (void)search;
-    if (ch == nullptr || act == nullptr) return false;
-    const uint8_t* row = ACTDATA_GetRow(act->nID, 3);
-    if (row == nullptr || MEM_ReadUint8(row + 2) != kTargetGiven) {
-        CHAR_SetAction(ch, act, ch->pTarget);
-        return true;
-    }
-    CHARACTER* target = ch->pTarget;
-    if (target == nullptr || target->nSituation != CHAR_SITUATION_ACTIVE) {
-        target = nullptr;
-        const int32_t sight = CHAR_GetSight(ch);
-        int32_t best = 0;
-        for (int32_t i = 0; CHARSYSTEM_pPool != nullptr && i < CHARSYSTEM_POOL_SIZE; ++i) {
-            CHARACTER* c = &CHARSYSTEM_pPool[i];
-            if (c->nSituation != CHAR_SITUATION_ACTIVE || !CHAR_IsHostile(ch, c)) continue;
-            const int32_t d = MAP_GetWaitCoordDistance(ch->x, ch->y, c->x, c->y);
-            if (d > sight || (target != nullptr && d >= best)) continue;
-            target = c;
-            best = d;
-        }
-    }
-    return CHAR_BeginAction(ch, act, target);
-}
-
-// Least forms: recorded, and nothing happens.
 void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount) {
     host::trace("CHAR_Act_Heal", healer != nullptr, target != nullptr, amount);
 }
@@ -1302,5 +1256,10 @@ bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep) {
 
 bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent) {
     host::trace("CHAR_Act_SummonBomb", owner != nullptr, bomb != nullptr, percent);
+    return false;
+}
+
+bool CHAR_PickItemAll(CHARACTER* ch) {
+    host::trace("CHAR_PickItemAll", ch != nullptr);
     return false;
 }

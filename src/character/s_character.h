@@ -243,8 +243,6 @@ bool CHAR_BeginActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
 int32_t CHAR_SetActionNextTime(CHARACTER* ch, ACT* act);
 // The act's reach plus the character's reach bonus.
 int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act);
-// The act's cool-down in play frames.
-int32_t CHAR_GetActionCoolTime(CHARACTER* ch, const ACT* act);
 // Frame number n; the shown frame is worked out again.
 void CHAR_SetFrameNum(CHARACTER* ch, int32_t n);
 // Turns the character; fixed monsters keep their direction.
@@ -281,20 +279,13 @@ int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
 // CHAR_SearchPathAsTarget; on success a non-null callback becomes the path-end callback.
 bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
                                       void (*callback)(CHARACTER*));
-// Starts an act on a target its target kind chooses; false when it could not start.
-bool CHAR_StartActionEx(CHARACTER* ch, ACT* act, bool search);
 // Heals target by amount raised by the healer's healing power.
 void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount);
 // Summons the summoner's monsters (keep 1: earlier ones stay); false when none came.
 bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep);
 // The bomb bursts on its owner's enemies for a share of its life; false when either is missing.
 bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent);
+// Picks up every ground item in reach; false when there was none.
+bool CHAR_PickItemAll(CHARACTER* ch);
 
-// ---- Per-frame processing ----
-
-// One frame of an active character.
-void CHAR_Process(CHARACTER* ch);
-// One frame of the dying countdown.
-void CHAR_ProcessDying(CHARACTER* ch);
-// A dying character, frame frames into its death.
-void CHAR_DrawDying(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
+// (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)

@@ -2,16 +2,20 @@
 
 #include "character/s_act.h"
 #include "character/s_character.h"
+#include "character/s_character_skill.h"
 #include "character/s_character_system.h"
 #include "character/s_path.h"
+#include "engine/i_key.h"
 #include "engine/i_math.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
+#include "host/host_trace.h"
 #include "world/s_mapview.h"
 
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
-constexpr int32_t kCandidateEnemies = 3;  // target kind: the enemies around a point
+constexpr int32_t kCandidateEnemies = 3;
+constexpr int32_t kSelectKey = 4;  // the select key's place in the key layout  // target kind: the enemies around a point
 constexpr int32_t kEventState = 13;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 }  // namespace
@@ -46,15 +50,45 @@ void CHAR_Wander(CHARACTER* ch) {
     CHAR_SetActionID(ch, kActStand, nullptr);
 }
 
-// Least form until the AI lands: in events and for neutral NPCs the character stands; a hostile
-// character under AI control wanders; every other character stands.
+// Least form until the AI lands: in events and for neutral NPCs the character stands; the
+// key-controlled character consumes the play key left to it (select picks up or attacks) and
+// otherwise starts its next act; a hostile
+// character under AI control wanders; every other character starts its next act or stands.
 void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch == nullptr) return;
-    if (GAMESTATE_nState != kEventState && ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+    if (GAMESTATE_nState == kEventState || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
+        CHAR_SetActionID(ch, kActStand, nullptr);
+        return;
+    }
+    if (ch->nControl == CHAR_CONTROL_KEYS) {
+        if (PLAYKEY_bPressed & 1) {
+            const int32_t key = PLAYKEY_nCode;
+            host::trace("CHAR_ProcessAI", key);
+            PLAYKEY_bPressed = 0;
+            // Select picks up what lies in reach, or else attacks.
+            if (key == KEYSET_nData[kSelectKey]) {
+                if (CHAR_PickItemAll(ch)) {
+                    CHAR_SetActionID(ch, kActStand, nullptr);
+                } else {
+                    CHAR_StartActionEx(ch, CHAR_GetDefaultAttack(ch), true);
+                }
+                return;
+            }
+        }
+        CHAR_StartActionNext(ch);
+        return;
+    }
+    if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
         CHAR_Wander(ch);
         return;
     }
-    CHAR_SetActionID(ch, kActStand, nullptr);
+    CHAR_StartActionNext(ch);
+}
+
+// Least form until the AI lands: the gaze target stays as it is.
+CHARACTER* CHAR_FindNextTarget(CHARACTER* ch, CHARACTER* gaze) {
+    host::trace("CHAR_FindNextTarget", ch != nullptr, gaze != nullptr);
+    return gaze;
 }
 
 // Least form: ch for kind 1, the given character for kinds 2 and 8, the active hostile characters

@@ -16,3 +16,5 @@ void CHAR_Wander(CHARACTER* ch);
 // The characters an act's target kind names around a point, at most max; their number.
 int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
                             CHARACTER** out, int32_t max);
+// The next gaze target when the player cycles targets.
+CHARACTER* CHAR_FindNextTarget(CHARACTER* ch, CHARACTER* gaze);

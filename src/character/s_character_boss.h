@@ -19,3 +19,7 @@ void CHARBOSS_DrawInternalDarkness(CHARACTER* ch);
 // Overwrite a monster's computed sight: bosses and the map guards see further.
 void CHARBOSS_GetSight(const CHARACTER* ch, int32_t* sight);
 void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);
+// 1 for a monster on the boss list, else 0.
+int32_t CHARBOSS_IsBoss(const CHARACTER* ch);
+// A boss's death; 1 when it is handled, 0 when the boss is processed on.
+int32_t CHARBOSS_SetBossDying(CHARACTER* boss);

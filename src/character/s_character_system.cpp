@@ -6,6 +6,7 @@
 #include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_process.h"
 #include "character/s_character_stat.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
@@ -447,3 +448,16 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch) {
 }
 
 void CHARSYSTEM_LoadResourceAll() {}
+
+// Least form until deaths land: a party member stays as a corpse; anyone else is forgotten by
+// the others and leaves the pool.
+void CHARSYSTEM_Die(CHARACTER* ch) {
+    host::trace("CHARSYSTEM_Die", ch != nullptr ? ch->nKind : -1, ch != nullptr ? ch->nDataID : -1);
+    if (ch == nullptr) return;
+    if (PARTY_IsMember(ch)) {
+        ch->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    } else {
+        CHARSYSTEM_ForgetMe(ch);
+        CHARSYSTEM_Free(ch);
+    }
+}

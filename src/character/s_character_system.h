@@ -75,6 +75,8 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch);
 void CHARSYSTEM_LoadResourceAll();
 // Clears the pool of everything that does not travel with the party.
 void CHARSYSTEM_RemoveMap();
+// The end of a death: a party member stays as a corpse, anyone else leaves the pool.
+void CHARSYSTEM_Die(CHARACTER* ch);
 
 // Forgets the pool, the hero's name and slot (tests).
 void CHARSYSTEM_Reset();

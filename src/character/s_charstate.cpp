@@ -1,6 +1,7 @@
 #include "character/s_charstate.h"
 
 #include "character/s_character.h"
+#include "host/host_trace.h"
 #include "character/s_nodelist.h"
 
 CHARSTATE* CHARSTATEPOOL_pPool;
@@ -46,3 +47,12 @@ CHARSTATE* CHAR_FindCharState(const CHARACTER* ch, int32_t id) {
 }
 
 bool CHARSTATESYSTEM_IsNoActive(uint32_t mask) { return (mask & 0x80800u) != 0; }
+
+bool CHAR_IsInStateGroup(const CHARACTER* ch, uint32_t mask) { return ch != nullptr && (ch->nStateMask & mask) != 0; }
+
+// Least form until the statuses land: the status bit is cleared and the call recorded.
+void CHAR_SetCharStateOff(CHARACTER* ch, int32_t status) {
+    host::trace("CHAR_SetCharStateOff", ch != nullptr, status);
+    if (ch == nullptr || status < 0 || status > 20) return;
+    ch->nStateMask &= ~(1u << status);
+}

@@ -40,3 +40,7 @@ CHARSTATE* CHARSTATELIST_RemoveNode(CHARSTATE** list, CHARSTATE* previous, CHARS
 CHARSTATE* CHAR_FindCharState(const CHARACTER* ch, int32_t id);
 // True when the status mask holds a status that keeps a character from being made active.
 bool CHARSTATESYSTEM_IsNoActive(uint32_t mask);
+// True when any status of the mask is on.
+bool CHAR_IsInStateGroup(const CHARACTER* ch, uint32_t mask);
+// Switches a status off (the node is the caller's).
+void CHAR_SetCharStateOff(CHARACTER* ch, int32_t status);

@@ -2,7 +2,9 @@
 #include "frontend/s_save.h"
 
 #include "character/s_character_system.h"
+#include "engine/i_exceldata.h"
 #include "host/host_trace.h"
+#include "world/s_map.h"
 
 int32_t SAVE_Save() {
     host::trace("SAVE_Save");
@@ -26,4 +28,10 @@ CHARACTER* SAVE_LoadCharacterEx(uint8_t slot, int8_t mercenarySlot) {
     ch->nSide = CHAR_SIDE_PLAYER;
     ch->nMercenarySlot = mercenarySlot;
     return ch;
+}
+
+// Least form until this module lands: the current map's no-save flag decides.
+int32_t SAVE_IsOK() {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MAPINFOBASE, MAP_nID, 3);
+    return row != nullptr && (row[2] & 1) == 0 ? 1 : 0;
 }

@@ -9,3 +9,5 @@ void VP_TouchEvent(uint32_t event, uint32_t x, uint32_t y) { host::trace("VP_Tou
 void VP_Destroy() {}
 void VP_Create() { host::trace("VP_Create"); }
 void VP_ObjectInit() { host::trace("VP_ObjectInit"); }
+void VP_Process() { host::trace("VP_Process"); }
+void VP_Draw() { host::trace("VP_Draw"); }

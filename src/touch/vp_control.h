@@ -41,3 +41,6 @@ void VP_Destroy();
 void VP_Create();
 // Creates the pad's touch objects from the saved layout.
 void VP_ObjectInit();
+// One frame of the pad's animations and held-touch repeats; its drawing with the battle display.
+void VP_Process();
+void VP_Draw();

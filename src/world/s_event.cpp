@@ -17,6 +17,7 @@ int32_t EVTSYSTEM_nState;
 CHARACTER* EVTSYSTEM_pFocusChar;
 CHARACTER* EVTSYSTEM_pObject;
 int32_t EVTSYSTEM_nLifeEvent = -1;
+int32_t EVTSYSTEM_nTalkEvent = -1;
 
 void EVTSYSTEM_Create() {}
 void EVTSYSTEM_Initialize() {}
@@ -36,6 +37,14 @@ int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger) {
     return trigger == 4 ? EVTSYSTEM_nLifeEvent : -1;
 }
 void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map) { host::trace("EVTSYSTEM_SetEventAreaOff", event, map); }
+
+// Least form until the interpreter lands: only the talk trigger answers, with what a test set, and
+// never while an event runs.
+int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger) {
+    host::trace("EVTSYSTEM_CheckAllEvent", static_cast<long>(trigger));
+    if (GAMESTATE_nState == 13 || trigger != 1) return -1;
+    return EVTSYSTEM_nTalkEvent;
+}
 
 int32_t EVTSYSTEM_nTalkEventNPC = -1;
 

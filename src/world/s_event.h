@@ -32,3 +32,7 @@ int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger);
 extern int32_t EVTSYSTEM_nLifeEvent;
 // Disarms the event-area cells of an event on a map.
 void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map);
+// The event a trigger would start now (1 talk to the near NPC, ...); -1 when none.
+int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger);
+// What the talk trigger answers until the interpreter lands (tests set it); -1 none.
+extern int32_t EVTSYSTEM_nTalkEvent;

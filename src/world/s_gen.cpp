@@ -8,6 +8,7 @@
 
 GEN GENSYSTEM_pData[GENSYSTEM_SIZE];
 int32_t GENSYSTEM_nCount;
+uint32_t GENSYSTEM_nCheckTime;
 
 void GENSYSTEM_Create() { GENSYSTEM_Initialize(); }
 
@@ -83,3 +84,18 @@ void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored) {
     GRP_RemoveFilter();
 }
 void DROPSYSTEM_Create() {}
+// Least form until this module lands.
+void GENSYSTEM_Process() { host::trace("GENSYSTEM_Process"); }
+// Least form until the ripples land: each ripple ages a play frame and goes at age 13.
+void GOBJSYSTEM_Process() {
+    host::trace("GOBJSYSTEM_Process");
+    for (GOBJ** link = &GOBJPOOL_pListUsed; *link != nullptr;) {
+        GOBJ* ripple = *link;
+        if (++ripple->nAge < 13) {
+            link = &ripple->pNext;
+            continue;
+        }
+        *link = ripple->pNext;
+        GOBJLIST_AddHead(&GOBJPOOL_pListPool, ripple);
+    }
+}

@@ -49,3 +49,10 @@ void GOBJLIST_AddHead(GOBJ** list, GOBJ* ripple);
 void GOBJ_Draw(const GOBJ* ripple, int32_t sx, int32_t sy, int32_t mirrored);
 // Run once at loading among the pool creators.
 void DROPSYSTEM_Create();
+
+// Play-time count after which the spawn points are served next.
+extern uint32_t GENSYSTEM_nCheckTime;
+// Serves the spawn points: produces again what their delays allow.
+void GENSYSTEM_Process();
+// Ages the water ripples and removes the old ones.
+void GOBJSYSTEM_Process();

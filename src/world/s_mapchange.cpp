@@ -12,6 +12,7 @@
 
 int32_t gPortalType;
 int32_t gPortalPrevMapID;
+MAPPREVLINK MAPPREVLINK_Info;
 
 namespace {
 struct Origin {

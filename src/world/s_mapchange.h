@@ -14,3 +14,9 @@ int32_t MAP_GetTreasurePortalInfo(int32_t map, int32_t column);
 // not the current one, the active player and the active party members stand on the tile's centre
 // and the view follows the active player.
 void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing);
+
+// The way back from a map: map id, tile x, tile y, facing.
+struct MAPPREVLINK {
+    int16_t nMap, nTileX, nTileY, nFacing;
+};
+extern MAPPREVLINK MAPPREVLINK_Info;

@@ -1,6 +1,7 @@
 #include "world/s_mapdraw.h"
 
 #include "character/s_character.h"
+#include "character/s_character_process.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_system.h"
 #include "engine/i_appinfo.h"

@@ -5,6 +5,7 @@
 #include "host/host_trace.h"
 
 int32_t MAPITEMSYSTEM_nCount;
+uint8_t MAPITEMSYSTEM_bCheck;
 
 void MAPITEMSYSTEM_Create() { host::trace("MAPITEMSYSTEM_Create"); }
 void MAPITEMSYSTEM_Initialize() {}
@@ -17,3 +18,6 @@ int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch) {
 }
 
 void MAPITEMSYSTEM_Draw() { host::trace("MAPITEMSYSTEM_Draw"); }
+void MAPITEMSYSTEM_MakeMsg(int32_t x, int32_t y) { host::trace("MAPITEMSYSTEM_MakeMsg", x, y); }
+void MAPITEMSYSTEM_ProcessMsg() { host::trace("MAPITEMSYSTEM_ProcessMsg"); }
+void MAPITEMSYSTEM_DrawMsg() { host::trace("MAPITEMSYSTEM_DrawMsg"); }

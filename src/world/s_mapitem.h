@@ -16,3 +16,9 @@ void MAPITEMSYSTEM_Unload();
 int32_t MAPITEMSYSTEM_AddDeadMercenary(CHARACTER* ch);
 // Draws the items lying on the ground.
 void MAPITEMSYSTEM_Draw();
+// Set to rebuild the pick-up bubble at the active player's position.
+extern uint8_t MAPITEMSYSTEM_bCheck;
+// The bubble naming the items within reach of the map pixel; its frame; its drawing.
+void MAPITEMSYSTEM_MakeMsg(int32_t x, int32_t y);
+void MAPITEMSYSTEM_ProcessMsg();
+void MAPITEMSYSTEM_DrawMsg();

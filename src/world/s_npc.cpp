@@ -1,6 +1,7 @@
 // Least form until this module lands.
 #include "world/s_npc.h"
 
+#include "host/host_trace.h"
 #include "ui/s_ui_npcbox.h"
 
 namespace {
@@ -45,4 +46,12 @@ uint32_t NPCTASK_GetIcon(const NPCTASK* task) {
     case 4: return 58;
     default: return 0xFFFFFFFFu;
     }
+}
+
+int32_t NPCSYSTEM_nFunctionDisplay = 2;
+
+// Least form until the NPC functions land.
+int32_t NPCSYSTEM_CheckFunctionDisplay(int32_t npc) {
+    host::trace("NPCSYSTEM_CheckFunctionDisplay", npc);
+    return NPCSYSTEM_nFunctionDisplay;
 }

@@ -29,3 +29,8 @@ extern uint8_t NPCTASKLIST_nSelectedType;
 // Icon number of a task in the NPC dialog: 42 NPC function, 58 delivery or object change, 52,
 // 56 or 54 for a quest new, in progress or to report; 0xFFFFFFFF for no task.
 uint32_t NPCTASK_GetIcon(const NPCTASK* task);
+
+// What talking to the NPC opens: 1 its single task at once, 0 the task list, 2 nothing.
+int32_t NPCSYSTEM_CheckFunctionDisplay(int32_t npc);
+// What it answers until the NPC functions land (tests set it); 2 nothing.
+extern int32_t NPCSYSTEM_nFunctionDisplay;

@@ -2,6 +2,8 @@
 #include "world/s_party.h"
 
 #include "character/s_character.h"
+#include "world/s_mapview.h"
+#include "world/s_player.h"
 
 CHARACTER* PARTY_pChar[3];
 
@@ -37,3 +39,27 @@ int32_t PARTY_GetSize() {
 }
 
 CHARACTER* PARTY_GetMember(int32_t place) { return place >= 0 && place < 3 ? PARTY_pChar[place] : nullptr; }
+// Least form until this module lands: an active member takes control.
+int32_t PARTY_SetActivePlayer(int32_t i) {
+    if (i < 0 || i > 2) return 0;
+    CHARACTER* c = PARTY_pChar[i];
+    if (c == nullptr || c->nSituation != CHAR_SITUATION_ACTIVE) return 0;
+    return PLAYER_SetActivePlayer(c);
+}
+
+// Least form until this module lands.
+void PARTY_MoveBack() {
+    CHARACTER* p = PLAYER_pActivePlayer;
+    if (p == nullptr) return;
+    int32_t x = p->x / 8, y = p->y / 8;
+    switch (p->nDir) {
+    case 0: y -= 2; break;
+    case 1: x += 2; break;
+    case 2: y += 2; break;
+    case 3: x -= 2; break;
+    default: break;
+    }
+    p->x = static_cast<int16_t>(x * 8);
+    p->y = static_cast<int16_t>(y * 8);
+    MAP_SetFocus(p->x, p->y);
+}

@@ -18,3 +18,7 @@ int32_t PARTY_IsVisible();
 CHARACTER* PARTY_GetMember(int32_t place);
 // Number of occupied places.
 int32_t PARTY_GetSize();
+// Gives control to the member of place i when it can take it; 1, or 0.
+int32_t PARTY_SetActivePlayer(int32_t i);
+// Moves the active player 16 pixels against its facing, onto the 8-pixel grid, and the view onto it.
+void PARTY_MoveBack();

@@ -38,6 +38,7 @@ int32_t PLAYER_SetActivePlayer(CHARACTER* c) {
     return 1;
 }
 
+void PLAYER_ScrollShortcut() { PLAYER_nShortcutIndex = (PLAYER_nShortcutIndex + 6) % 12; }
 int32_t PLAYER_AddShortcut(CHARACTER* c, int32_t type, int32_t id) {
     host::trace("PLAYER_AddShortcut", c != nullptr, type, id);
     for (SHORTCUT& s : PLAYER_ShortcutBar) {

@@ -33,6 +33,8 @@ void PLAYER_Initialize();
 int32_t PLAYER_SetMainPlayer(CHARACTER* c);
 // Gives the character the player's control; 1, or 0 for none.
 int32_t PLAYER_SetActivePlayer(CHARACTER* c);
+// Shows the other half of the quick-slot bar.
+void PLAYER_ScrollShortcut();
 // The shortcut slot (0 to 11) holding the act (type 1) or item (type 2) of the id; -1 when none.
 int32_t PLAYER_FindShortcut(int32_t type, int32_t id);
 // Puts a shortcut into the first empty slot of the bar; 1, or 0 when all 12 are used.

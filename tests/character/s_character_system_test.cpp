@@ -391,11 +391,15 @@ namespace {
 
 using chartest::CharacterTest;
 
-// The characters CHAR_Process was called for in one dispatch, as (x, y).
+// The characters processed in one dispatch, as (x, y): active records without life start dying
+// when they are processed. They are made active again for the next dispatch.
 std::vector<std::pair<long, long>> Processed() {
     std::vector<std::pair<long, long>> out;
-    for (const host::TraceEntry& e : host::trace_take()) {
-        if (e.name == "CHAR_Process") out.emplace_back(e.a, e.b);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER& ch = CHARSYSTEM_pPool[i];
+        if (ch.nSituation != CHAR_SITUATION_DYING) continue;
+        out.emplace_back(ch.x, ch.y);
+        ch.nSituation = CHAR_SITUATION_ACTIVE;
     }
     return out;
 }
@@ -480,9 +484,10 @@ TEST_F(Dispatch, TimedSituationsMoveOnAfterElevenFrames) {
     EXPECT_EQ(gone->nSituation, CHAR_SITUATION_FREE);
     EXPECT_EQ(PLAYER_pNearNPC, nullptr);  // forgotten on the way out
     EXPECT_EQ(hiding->nSituation, CHAR_SITUATION_HIDDEN);
-    EXPECT_EQ(dying->nSituation, CHAR_SITUATION_DYING);  // its countdown is the dying handler's
+    // The dying one counted down its eleven frames too, and is gone.
+    EXPECT_EQ(dying->nSituation, CHAR_SITUATION_FREE);
     const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CHAR_ProcessDying"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CHARSYSTEM_Die"), 1);
 }
 
 TEST_F(Dispatch, RegenerationAndAggroRunThirtyOnePlayFramesApartAndPauseOutsidePlay) {

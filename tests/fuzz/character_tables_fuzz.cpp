@@ -1,7 +1,7 @@
-// Character production, costume parts, animation lookups and skill slots over arbitrary rows of
-// the tables they read, as a damaged or hostile game.dat would give them: every index a row
-// holds (stat, slot, part, costume row, define row, condition bit, training row) comes from the
-// input.
+// Character production, costume parts, animation lookups, skill slots and the per-frame update
+// (hit rows, act effects, periodic buffs, talk partners) over arbitrary rows of the tables they
+// read, as a damaged or hostile game.dat would give them: every index a row holds (stat, slot,
+// part, costume row, define row, hit row, condition bit, training row) comes from the input.
 //
 // Input: for each table of kTables in turn, u8 record size and u8 record count, then the records;
 // a table whose bytes run out keeps what is there. The rest of the input is unused.
@@ -12,6 +12,7 @@
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
+#include "character/s_character_process.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
@@ -50,7 +51,28 @@ const Table kTables[] = {
     {&ITEMDATABASE_pData, &ITEMDATABASE_nRecordCount, &ITEMDATABASE_nRecordSize},
     {&ITEMCLASSBASE_pData, &ITEMCLASSBASE_nRecordCount, &ITEMCLASSBASE_nRecordSize},
     {&PORTRAITBASE_pData, &PORTRAITBASE_nRecordCount, &PORTRAITBASE_nRecordSize},
+    {&BUFFDATABASE_pData, &BUFFDATABASE_nRecordCount, &BUFFDATABASE_nRecordSize},
 };
+
+// A few frames of each of the character's acts with a buff of a few rows on, and its death.
+void Run(CHARACTER* ch) {
+    for (uint16_t id = 0; id < 4; ++id) {
+        BUFF* buff = BUFFPOOL_Allocate();
+        if (buff == nullptr) break;
+        buff->nID = id;
+        buff->nDuration = static_cast<uint16_t>(20 + id);
+        buff->pNext = ch->pBuffList;
+        ch->pBuffList = buff;
+    }
+    for (ACT* act = ch->pActList; act != nullptr && ch->nSituation == CHAR_SITUATION_ACTIVE; act = act->pNext) {
+        CHAR_SetAction(ch, act, nullptr);
+        for (int32_t n = 0; n < 12 && ch->nSituation == CHAR_SITUATION_ACTIVE; ++n) CHAR_Process(ch);
+    }
+    CHAR_RemoveBuffAll(ch);
+    ch->nLife = 0;
+    CHAR_Process(ch);
+    for (int32_t n = 0; n < 12 && ch->nSituation == CHAR_SITUATION_DYING; ++n) CHAR_ProcessDying(ch);
+}
 
 void Exercise(CHARACTER* ch) {
     if (ch == nullptr) return;
@@ -103,6 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MATH_SetRandom(size + 1);
     for (int32_t kind = 0; kind < 3; ++kind) {
         for (int32_t id = 0; id < 8; ++id) Exercise(CHARSYSTEM_Produce(kind, id));
+    }
+    // The first hero produced plays; the NPCs near it become its talk partner.
+    CHARACTER* first = &CHARSYSTEM_pPool[0];
+    PLAYER_pActivePlayer = first->nSituation == CHAR_SITUATION_ACTIVE ? first : nullptr;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        if (CHARSYSTEM_pPool[i].nSituation == CHAR_SITUATION_ACTIVE) Run(&CHARSYSTEM_pPool[i]);
     }
     for (int32_t id = 0; id < 8; ++id) CHARSYSTEM_FindPortrait(id % 3, id);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {

@@ -30,6 +30,7 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
+#include "world/s_map.h"
 #include "world/s_player.h"
 
 namespace {
@@ -62,6 +63,14 @@ protected:
     static void Enter(int n) {
         GAMESTATE_SetState(n);
         host::trace_take();
+    }
+    // Enters play with recorders in place of its process, draw and key handlers: these tests are
+    // about the switch and the frame around the handlers, not about play itself.
+    static void EnterPlay() {
+        Enter(2);
+        GAMESTATE_fpProcess = [] { host::trace("play:process"); };
+        GAMESTATE_fpDraw = [] { host::trace("play:draw"); };
+        GAMESTATE_fpPressKey = [](int32_t key) { host::trace("play:key", key); };
     }
     static void Press(int32_t code) {
         KEY_nCode = code;
@@ -155,19 +164,19 @@ TEST_F(GameState, KeysGoToTheMessageBoxOnlyAndWaitDuringAFade) {
     MEM_Create();
     ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
     g_answered = 0;
-    Enter(2);
+    EnterPlay();
     POPUPMSG_CreateOK("Saved.", 0, 0, Answered, 0);
     ASSERT_EQ(POPUPMSG_bOn, 1);
     // A key the box does not answer goes nowhere else; play stands still under the box.
     Press(Key(2));
     STATE_ProcessGame();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(Calls(), (Names{"play:draw"}));
     EXPECT_EQ(KEY_bPressed, 0);
     EXPECT_EQ(POPUPMSG_bOn, 1);
     // Select closes it and calls back; play goes on in the same frame.
     Press(Key(4));
     STATE_ProcessGame();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(Calls(), (Names{"play:process", "play:draw"}));
     EXPECT_EQ(KEY_bPressed, 0);
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(g_answered, 1);
@@ -180,32 +189,32 @@ TEST_F(GameState, KeysGoToTheMessageBoxOnlyAndWaitDuringAFade) {
         SURFACE_Command(fade.type, 0, 0);
         Press(Key(4));
         STATE_ProcessGame();
-        EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawPlay"}));
+        EXPECT_EQ(Calls(), (Names{"play:draw"}));
         EXPECT_EQ(SURFACE_nParam2, fade.progressAfter);  // the fade stepped once after the field was drawn
         EXPECT_EQ(KEY_bPressed, 1);  // still pending
     }
     SURFACE_Command(3, 0, 40);  // a held colour does not stop keys or processing
     STATE_ProcessGame();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay", "GAMESTATE_ProcessPlay", "GAMESTATE_DrawPlay"}));
+    EXPECT_EQ(Calls(), (Names{"play:key", "play:process", "play:draw"}));
     EXPECT_EQ(SURFACE_nParam2, 40);
     EXPECT_EQ(KEY_bPressed, 0);
 }
 
 TEST_F(GameState, AHeldDirectionReachesPlayEveryFrameAndOtherKeysOnce) {
-    Enter(2);
+    EnterPlay();
     Press(Key(1));
     for (int frame = 0; frame < 3; ++frame) {
         GAMESTATE_PressKey();
         const std::vector<host::TraceEntry> calls = host::trace_take();
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].name, "GAMESTATE_PressKeyPlay");
+        EXPECT_EQ(calls[0].name, "play:key");
         EXPECT_EQ(calls[0].a, Key(1));
         EXPECT_EQ(KEY_bPressed, 1);
     }
     Press(Key(4));
     GAMESTATE_PressKey();
     GAMESTATE_PressKey();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyPlay"}));
+    EXPECT_EQ(Calls(), (Names{"play:key"}));
     EXPECT_EQ(KEY_bPressed, 0);
 
     // Other sub-states take each key once, direction or not.
@@ -233,7 +242,7 @@ TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
     };
     CHARACTER player{};
     PLAYER_pActivePlayer = &player;
-    Enter(2);
+    EnterPlay();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CHAR_Initialize(&player);
@@ -248,9 +257,9 @@ TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
         const std::vector<host::TraceEntry> calls = host::trace_take();
         std::vector<std::string> names;
         for (const host::TraceEntry& e : calls) {
-            if (e.name.rfind("GAMESTATE_", 0) == 0) names.push_back(e.name);
+            if (e.name.rfind("play:", 0) == 0) names.push_back(e.name);
         }
-        EXPECT_EQ(names, Names{"GAMESTATE_PressKeyPlay"});  // the handler hears the key once more
+        EXPECT_EQ(names, Names{"play:key"});  // the handler hears the key once more
         EXPECT_EQ(player.pAction, c.stops_at_once ? &stand : c.act);
         EXPECT_EQ(player.bAlignGrid, c.aligns ? 1 : 0);
         EXPECT_EQ(player.bApproach, c.act == &walk ? 0 : 1);
@@ -272,13 +281,14 @@ TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
 TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
     struct Case {
         int state;
+        bool field;  // the play field is drawn
         Names draws;
     } cases[] = {
-        {2, {"GAMESTATE_DrawPlay"}},
-        {7, {"GAMESTATE_DrawPlay", "GAMESTATE_DrawParty"}},
-        {13, {"GAMESTATE_DrawEvent"}},
-        {43, {"GAMESTATE_DrawMapChange"}},
-        {31, {"GAMESTATE_DrawMixture"}},  // it copied the screen
+        {2, true, {}},
+        {7, true, {"GAMESTATE_DrawParty"}},
+        {13, false, {"GAMESTATE_DrawEvent"}},
+        {43, false, {"GAMESTATE_DrawMapChange"}},
+        {31, false, {"GAMESTATE_DrawMixture"}},  // it copied the screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -290,9 +300,17 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
         } else {
             Enter(c.state);
         }
+        // A drawn play field paints the whole ground once and keeps it.
+        MAP_nPaintType = MAP_PAINT_ALL;
         GAMESTATE_Draw();
-        EXPECT_EQ(Calls(), c.draws);
+        EXPECT_EQ(MAP_nPaintType, c.field ? MAP_PAINT_RESTORE : MAP_PAINT_ALL);
+        Names draws;
+        for (const std::string& name : Calls()) {
+            if (name.rfind("GAMESTATE_", 0) == 0) draws.push_back(name);
+        }
+        EXPECT_EQ(draws, c.draws);
     }
+    MAP_nPaintType = MAP_PAINT_NONE;
 }
 
 TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {

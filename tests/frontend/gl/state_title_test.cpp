@@ -18,60 +18,14 @@
 #include "host/host_settings.h"
 #include "platform/RZ_graphic.h"
 #include "shell/run_script.h"
-#include "support/bundle_images.h"
-#include "support/engine_reset.h"
-#include "support/flat_fixture.h"
-#include "support/temp_dir.h"
+#include "support/applet_fixture.h"
 #include "ui/s_ui_control.h"
 #include "world/s_map.h"
 #include "world/s_player.h"
 
 namespace {
 
-class IntoTheTown : public flattest::FlatTest {
-protected:
-    void SetUp() override {
-        testsupport::ResetEngine();
-        FlatTest::SetUp();
-        MEM_Reset();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-    }
-    void TearDown() override {
-        testsupport::ResetEngine();
-        FlatTest::TearDown();
-        host::paths_reset();
-        MEM_Reset();
-    }
-
-    // Runs the applet on the virtual clock until frames frames have run, handing in the script's
-    // events once their frame has run.
-    void RunUntil(uint32_t frames) {
-        while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next)
-                handleCletEvent_Key(static_cast<uint32_t>(script[next].nEvent), script[next].a);
-            testsupport::RunFor(10);
-        }
-    }
-
-    // FNV-1a of a software frame buffer's pixels.
-    static uint64_t Hash(RZ_Handle fb) {
-        const uint8_t* p = static_cast<const uint8_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(fb));
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t i = 0; i < GRP_nBPL * GRP_nScreenHeight; ++i) h = (h ^ p[i]) * 1099511628211ull;
-        return h;
-    }
-    static uint16_t Px(int x, int y) {
-        return static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer))[y * GRP_nScreenWidth + x];
-    }
-    static uint16_t Back(int x, int y) {
-        return static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_BackFrameBuffer))[y * GRP_nScreenWidth + x];
-    }
-
-    testsupport::TempDir tmp;
-    std::vector<RunScriptEvent> script;
-    size_t next = 0;
-};
+class IntoTheTown : public testsupport::AppletTest {};
 
 TEST_F(IntoTheTown, SelectAtTheTitleStartsANewGameInTheTownAroundTheStartTile) {
     ASSERT_TRUE(host::settings_set(host::kSettingNewGameClass, "3"));

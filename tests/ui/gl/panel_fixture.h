@@ -15,7 +15,7 @@
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_inven.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 

@@ -4,7 +4,7 @@
 
 #include "graphics/w_ImageSystem.h"
 #include "ui/s_ui_imgfont.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/i_mem.h"
 #include "graphics/w_ImageSystem.h"
 #include "ui/s_ui_instantmsg.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 #include "world/s_map.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "ui/s_ui_npcbox.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 #include "world/s_map.h"
 #include "world/s_npc.h"
 

@@ -10,7 +10,7 @@
 #include "engine/i_key.h"
 #include "engine/main.h"
 #include "world/s_npc.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "ui/s_ui_imgfont.h"
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_pmenu.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
 

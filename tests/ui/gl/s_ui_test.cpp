@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/s_ui.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "graphics/w_ImageSystem.h"
 #include "shell/velmargl2AppDelegate.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

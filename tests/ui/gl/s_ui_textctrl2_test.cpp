@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/s_ui_desc.h"
-#include "ui_fixture.h"
+#include "support/ui_fixture.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// Shared set-up of the UI's GL tests: the 2D library on the headless display with the software
-// renderer, the game's fonts, a fresh pool, the sample bundle's tables and texts, image units 5
-// and 6 and the rich-text pool; helpers over the recorded GL draws.
+// Shared set-up of the GL tests of the UI and of the screens drawn with it: the 2D library on the
+// headless display with the software renderer, the game's fonts, a fresh pool, the sample
+// bundle's tables and texts, image units 5 and 6 and the rich-text pool; helpers over the
+// recorded GL draws.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -1,0 +1,115 @@
+// The hero walks the sample town, headless on the virtual clock: the boot reaches the title, the
+// run script of tests/scripts/town_walk.txt starts a new game and holds the arrow keys, and the
+// frames show the hero stepping by its speed with the camera on it, stopped by a fence and by a
+// house's wall, sliding past the fence to the gate, into the field and back along the track.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "character/s_act.h"
+#include "character/s_character.h"
+#include "character/s_character_attr.h"
+#include "engine/i_mem.h"
+#include "engine/m_state.h"
+#include "engine/main.h"
+#include "gamestate/state_game.h"
+#include "graphics/i_graphic.h"
+#include "host/host_paths.h"
+#include "platform/RZ_graphic.h"
+#include "shell/run_script.h"
+#include "support/applet_fixture.h"
+#include "support/bundle_images.h"
+#include "world/s_map.h"
+#include "world/s_player.h"
+
+namespace {
+
+class TownWalk : public testsupport::AppletTest {
+protected:
+    void SetUp() override {
+        AppletTest::SetUp();
+        const char* source = std::getenv("VELMAR_SOURCE_DIR");
+        const std::string text =
+            testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/town_walk.txt");
+        ASSERT_FALSE(text.empty());
+        std::string error;
+        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
+    }
+    // One frame more.
+    void Step() { RunUntil(g_nGlobalFrame + 1); }
+    static uint64_t Hash() { return AppletTest::Hash(GRP_MainFrameBuffer); }
+};
+
+TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
+    DelegateCall_startClet();
+    RunUntil(60);
+    ASSERT_EQ(STATE_nState, STATE_GAME);
+    ASSERT_EQ(GAMESTATE_nState, 2);
+    ASSERT_EQ(MAP_nID, 0);
+    CHARACTER* hero = PLAYER_pActivePlayer;
+    ASSERT_NE(hero, nullptr);
+    const int speed = CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED);
+    ASSERT_GT(speed, 0);
+    ASSERT_EQ(hero->x, 18 * 16 + 8);
+    ASSERT_EQ(hero->y, 15 * 16 + 8);
+
+    // Holding right: a step of its speed each frame, the walk's frames shown, the camera on it.
+    std::vector<int> shown;
+    for (int frame = 1; frame <= 40; ++frame) {
+        Step();
+        ASSERT_EQ(hero->x, 18 * 16 + 8 + frame * speed);
+        ASSERT_EQ(hero->y, 15 * 16 + 8);
+        EXPECT_EQ(hero->nDir, 3);
+        EXPECT_EQ(hero->pAction->nID, 1);
+        EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
+        shown.push_back(hero->nShowFrame);
+    }
+    EXPECT_EQ(MAP_nFocusX, hero->x);  // still inside the camera's range
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], (shown[i - 1] + 1) % hero->pAction->nFrameCount);
+
+    // The fence across the track at cell (30, 15) stops it.
+    RunUntil(148);
+    EXPECT_EQ(hero->x, 29 * 16 + 8);
+    EXPECT_EQ(hero->y, 15 * 16 + 8);
+    // South into the house of cells 28 to 30, 18 to 20: stopped with its box against the wall.
+    RunUntil(175);
+    EXPECT_EQ(hero->x, 29 * 16 + 8);
+    EXPECT_EQ(hero->y, 18 * 16 - 8);
+    const uint64_t atTheHouse = Hash();
+
+    // Through the gate into the field, arriving on its track facing east.
+    uint32_t arrival = 0;
+    while (g_nGlobalFrame < 275 && arrival == 0) {
+        Step();
+        if (MAP_nID == 1) arrival = g_nGlobalFrame;
+    }
+    ASSERT_NE(arrival, 0u);
+    EXPECT_EQ(GAMESTATE_nState, 2);
+    EXPECT_EQ(hero->x, 1 * 16 + 8);
+    EXPECT_EQ(hero->y, 21 * 16 + 8);
+    EXPECT_EQ(hero->nDir, 3);
+
+    // And back west along the track into the town, by the gate.
+    uint32_t back = 0;
+    while (g_nGlobalFrame < 300 && back == 0) {
+        Step();
+        if (MAP_nID == 0) back = g_nGlobalFrame;
+    }
+    ASSERT_NE(back, 0u);
+    EXPECT_EQ(hero->x, 38 * 16 + 8);
+    EXPECT_EQ(hero->y, 15 * 16 + 8);
+    EXPECT_EQ(hero->nDir, 1);
+    RunUntil(310);
+    EXPECT_EQ(GAMESTATE_nState, 2);
+    EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
+
+    // The frames at the house and at the end as the town, its people and the hero drew them. A
+    // change of the sample data or of any drawing changes these values.
+    EXPECT_EQ(atTheHouse, 7114114983789435658ull);
+    EXPECT_EQ(Hash(), 7327415637050374468ull);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The applet booted headless on the virtual clock over the built sample bundle, on the flat
+// interface's test view, with the events of a run script handed in at their frames as velmar
+// hands them in, and hashes of the software frames.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/i_mem.h"
+#include "engine/main.h"
+#include "graphics/i_graphic.h"
+#include "host/host_paths.h"
+#include "platform/RZ_graphic.h"
+#include "shell/run_script.h"
+#include "support/bundle_images.h"
+#include "support/engine_reset.h"
+#include "support/flat_fixture.h"
+#include "support/temp_dir.h"
+
+namespace testsupport {
+
+class AppletTest : public flattest::FlatTest {
+protected:
+    void SetUp() override {
+        ResetEngine();
+        FlatTest::SetUp();
+        MEM_Reset();
+        MEM_Create();
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
+    }
+    void TearDown() override {
+        ResetEngine();
+        FlatTest::TearDown();
+        host::paths_reset();
+        MEM_Reset();
+    }
+
+    // Runs the applet until frames frames have run, handing in the script's events once their
+    // frame has run.
+    void RunUntil(uint32_t frames) {
+        while (g_nGlobalFrame < frames) {
+            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next)
+                handleCletEvent_Key(static_cast<uint32_t>(script[next].nEvent), script[next].a);
+            RunFor(10);
+        }
+    }
+
+    // A pixel of the software frame and of the saved one.
+    static uint16_t Px(int x, int y) { return PixelOf(GRP_MainFrameBuffer, x, y); }
+    static uint16_t Back(int x, int y) { return PixelOf(GRP_BackFrameBuffer, x, y); }
+    static uint16_t PixelOf(RZ_Handle fb, int x, int y) {
+        return static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(fb))[y * GRP_nScreenWidth + x];
+    }
+
+    // FNV-1a of a software frame buffer's pixels.
+    static uint64_t Hash(RZ_Handle fb) {
+        const uint8_t* p = static_cast<const uint8_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(fb));
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t i = 0; i < GRP_nBPL * GRP_nScreenHeight; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        return h;
+    }
+
+    TempDir tmp;
+    std::vector<RunScriptEvent> script;
+    size_t next = 0;
+};
+
+}  // namespace testsupport
