@@ -8,10 +8,17 @@
 
 #include "character/character_fixture.h"
 #include "character/combat_fixture.h"
-#include "support/game_tables.h"
+#include "character/s_character_system.h"
+#include "character/s_path.h"
+#include "engine/i_key.h"
 #include "engine/i_util.h"
+#include "gamestate/state_game.h"
+#include "support/game_tables.h"
 #include "support/sound_fixture.h"
+#include "world/s_map.h"
 #include "world/s_mapview.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
 
 namespace {
 
@@ -306,6 +313,63 @@ TEST_F(SampleCharacterTest, TheWarriorCutsDownASlimeBlowByBlow) {
     EXPECT_LT(blows, 40);
     EXPECT_FALSE(sound.TakeStarted().empty());
     EXPECT_NE(hero->nFlags & 4, 0);
+}
+
+// Select in the field: the hero takes the nearest enemy in sight, walks up to it on a found path
+// and strikes until it dies, fades and leaves the pool; its enemy gone, the hero stands.
+TEST_F(SampleCharacterTest, SelectSendsTheHeroToCutDownTheNearestSlime) {
+    ASSYSTEM_Create();
+    PATHPOOL_Create();
+    EFFECTSYSTEM_Create();
+    MAP_nW = MAP_nH = 30;
+    for (auto& row : MAP_nBaseInfo)
+        for (uint8_t& cell : row) cell = 0;
+    MAP_nDisplayBTX = MAP_nDisplayBTY = 0;
+    MAP_nDisplayETX = MAP_nDisplayETY = 30;
+    GAMESTATE_nState = 2;
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    CHARACTER* far = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    hero->x = 104;
+    hero->y = 200;
+    hero->nControl = CHAR_CONTROL_KEYS;
+    PLAYER_pActivePlayer = PLAYER_pMainPlayer = hero;
+    PARTY_Include(hero);
+    slime->x = 152;  // six steps east
+    slime->y = 200;
+    far->x = 104;    // out of sight
+    far->y = 392;
+    for (CHARACTER* monster : {slime, far}) monster->nControl = CHAR_CONTROL_EVENT;  // they stand still
+    MATH_SetRandom(5);
+    PLAYKEY_bPressed = 1;
+    PLAYKEY_nCode = KEYSET_nData[4];
+    bool walked = false, faded = false;
+    int landed = 0, lastLife = slime->nLife;
+    for (int frame = 0; frame < 400 && slime->nSituation != CHAR_SITUATION_FREE; ++frame) {
+        CHARSYSTEM_Process();
+        walked |= hero->pAction != nullptr && hero->pAction->nID == 1 && hero->bApproach != 0;
+        faded |= slime->nSituation == CHAR_SITUATION_DYING;
+        if (slime->nSituation == CHAR_SITUATION_ACTIVE && slime->nLife < lastLife) {
+            ++landed;
+            lastLife = slime->nLife;
+            EXPECT_EQ(hero->pTarget, slime);
+        }
+    }
+    EXPECT_EQ(PLAYKEY_bPressed, 0);
+    EXPECT_TRUE(walked);
+    EXPECT_GT(landed, 1);
+    EXPECT_TRUE(faded);
+    EXPECT_EQ(slime->nSituation, CHAR_SITUATION_FREE);
+    EXPECT_EQ(far->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(far->nLife, CHAR_GetAttr(far, CHAR_ATTR_MAX_LIFE));
+    EXPECT_EQ(hero->pTarget, nullptr);
+    for (int frame = 0; frame < 20; ++frame) CHARSYSTEM_Process();
+    EXPECT_EQ(hero->pAction->nID, 0);
+    EXPECT_EQ(hero->x % 8, 0);  // it stands on the grid
+    GAMESTATE_nState = 0;
+    MAP_nW = MAP_nH = 0;
+    PLAYER_pActivePlayer = PLAYER_pMainPlayer = nullptr;
+    ASSYSTEM_Reset();
 }
 
 }  // namespace
