@@ -4,7 +4,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 RUN_ARGS ?=
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench fuzz clean
 
 setup:
 	bash scripts/setup.sh
@@ -27,5 +27,10 @@ bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=OFF -DVELMAR_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
+# Runs every fuzz target for FUZZ_SECONDS (default 60) under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer; installs clang on first use. See README.md.
+fuzz: setup
+	JOBS=$(JOBS) bash scripts/fuzz.sh
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-fuzz

@@ -1,5 +1,6 @@
 #include "engine/i_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -158,13 +159,22 @@ bool RES_MoveToFilePack(intptr_t handle, const char* name, int32_t decompress) {
     return ok;
 }
 
-bool RES_MoveToFileEx(const char* name, int32_t decompress) {
-    if (!is_local_name(name)) return false;
-    intptr_t h = FILE_Open(name, 4, 1);
+bool RES_MoveToFileEx(const char* name, int32_t decompress) { return RES_MoveToFileAs(name, name, decompress); }
+
+bool RES_MoveToFileAs(const char* file, const char* name, int32_t decompress) {
+    if (!is_local_name(file) || !is_local_name(name)) return false;
+    intptr_t h = FILE_Open(file, 4, 1);
     if (FILE_IsError(h)) return false;
     const bool ok = RES_MoveToFilePack(h, name, decompress);
     FILE_Close(h);
     return ok;
+}
+
+bool FILE_Rename(const char* from, const char* to) {
+    if (!is_local_name(from) || !is_local_name(to)) return false;
+    const std::string source = GetFullPathName(from, RZ_AREA_DOCUMENTS);
+    const std::string target = GetFullPathName(to, RZ_AREA_DOCUMENTS);
+    return !source.empty() && !target.empty() && host::file_rename(source, target);
 }
 
 bool FILE_Remove(const char* name) { return is_local_name(name) && RZ_fsRemove(name, 1) == 0; }

@@ -47,6 +47,12 @@ bool RES_MoveToFilePack(intptr_t handle, const char* name, int32_t decompress);
 // into it as RES_MoveToFilePack does. Refuses a name that is absolute or climbs out with "..".
 // True on success.
 bool RES_MoveToFileEx(const char* name, int32_t decompress);
+// RES_MoveToFileEx into the Documents file named file rather than the resource's own name.
+bool RES_MoveToFileAs(const char* file, const char* name, int32_t decompress);
+// Renames the Documents file from to to, replacing to in one step (a file that replaces another
+// is written whole under a temporary name first). Refuses names that are absolute or climb out
+// with "..". True on success.
+bool FILE_Rename(const char* from, const char* to);
 // True for a result that is an error code (-1 to -999) rather than a handle.
 bool FILE_IsError(intptr_t result);
 // Reads n bytes, looping over short reads; true when all n arrived.

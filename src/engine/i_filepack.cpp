@@ -18,6 +18,9 @@ uint32_t FILEPACK_nSize = 0;
 namespace {
 
 constexpr const char* kPackFile = "i_pack.dat";
+// The pack is written under this name and renamed over kPackFile once complete, so a start
+// stopped during the install leaves the last complete pack.
+constexpr const char* kPackTemp = "i_pack.dat.tmp";
 constexpr uint32_t kHeaderSize = 3;  // complete flag and entry count
 
 
@@ -51,7 +54,7 @@ bool FILEPACK_Create() {
         if (offsets == nullptr) return false;
         std::memset(offsets, 0, 4 * static_cast<size_t>(count));
     }
-    intptr_t h = FILE_Open(kPackFile, RZ_FS_WRITE, 1);
+    intptr_t h = FILE_Open(kPackTemp, RZ_FS_WRITE, 1);
     if (FILE_IsError(h)) {
         if (offsets != nullptr) MEM_Free(offsets);
         return false;
@@ -85,13 +88,20 @@ bool FILEPACK_Install(int32_t index) {
 }
 
 void FILEPACK_CreateComplete() {
-    if (!FILE_IsError(FILEPACK_hFile)) {
-        // The flag goes last, so a pack whose table could not be written never reads as complete.
-        if (write_table(FILEPACK_hFile, FILEPACK_nCount, FILEPACK_pOffset) && write_flag(FILEPACK_hFile, 1)) {
-            FILEPACK_bInstalled = 1;
-        }
+    if (FILE_IsError(FILEPACK_hFile)) {
+        FILEPACK_Destroy();
+        return;
     }
+    // The flag goes last, so a pack whose table could not be written never reads as complete.
+    const bool complete = write_table(FILEPACK_hFile, FILEPACK_nCount, FILEPACK_pOffset) && write_flag(FILEPACK_hFile, 1);
+    const bool closed = FILE_Close(FILEPACK_hFile) == 0;
+    FILEPACK_hFile = -1;
     FILEPACK_Destroy();
+    if (complete && closed && FILE_Rename(kPackTemp, kPackFile)) {
+        FILEPACK_bInstalled = 1;
+    } else {
+        FILE_Remove(kPackTemp);
+    }
 }
 
 bool FILEPACK_LoadMemory() {
@@ -147,7 +157,11 @@ bool FILEPACK_LoadMemory() {
 }
 
 void FILEPACK_Destroy() {
-    if (!FILE_IsError(FILEPACK_hFile)) FILE_Close(FILEPACK_hFile);
+    if (!FILE_IsError(FILEPACK_hFile)) {
+        // A pack still being written is unfinished: it goes, and the last complete pack stays.
+        FILE_Close(FILEPACK_hFile);
+        FILE_Remove(kPackTemp);
+    }
     FILEPACK_hFile = -1;
     if (FILEPACK_pOffset != nullptr) MEM_Free(FILEPACK_pOffset);
     FILEPACK_pOffset = nullptr;

@@ -1,5 +1,6 @@
 // The installed file pack i_pack.dat: the data files that IMAGEFILEBASE lists, written one
-// after the other into one Documents file at every start and then held whole in the pool.
+// after the other into one Documents file at every start and then held whole in the pool. The
+// pack is written as i_pack.dat.tmp and renamed to i_pack.dat once complete.
 //
 // Layout: u8 complete flag (0 while written, 1 when complete), u16 entry count C, C u32 start
 // offsets (0 for an entry not installed), then the entries. The pack stores no entry lengths.
@@ -23,11 +24,13 @@ extern uint32_t FILEPACK_nSize;
 bool FILEPACK_Create();
 // Appends pack entry index (the INSTALLBASE row that IMAGEFILEBASE row index names); true on success.
 bool FILEPACK_Install(int32_t index);
-// Writes the offsets and the complete flag, then closes the pack (FILEPACK_Destroy).
+// Writes the offsets and the complete flag, closes the pack, frees its table and puts it in
+// the place of i_pack.dat; FILEPACK_bInstalled is 1 when that succeeded.
 void FILEPACK_CreateComplete();
 // Loads the complete pack into the pool, checking its count and offsets against its size; true on success.
 bool FILEPACK_LoadMemory();
-// Closes the pack file if open and frees the offset table and the loaded pack.
+// Closes the pack file if open (removing the unfinished pack) and frees the offset table and the
+// loaded pack.
 void FILEPACK_Destroy();
 // Position in FILEPACK_pMem: the entry's start plus offset, or with raw set the offset alone
 // (an entry that is outside the pack or not installed starts at 0).

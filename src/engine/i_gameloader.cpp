@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
@@ -52,6 +53,7 @@ namespace {
 constexpr const char* kSkippedName = "filetext.dat";
 constexpr int32_t kFailureFormatRow = 107;  // SYMBOLBASE row of the install failure message
 constexpr uint32_t kTrailerMark = 0xFF00FF00u;
+constexpr const char* kTempSuffix = ".tmp";  // a copy being written
 constexpr const char* kPackFile = "i_pack.dat";
 
 // The loading screen, in logical pixels: the spinner (unit 7 part 7, centred, one turn in 40
@@ -199,16 +201,25 @@ int32_t GAMELOADER_ProcessLoad() {
 }
 
 bool GAMELOADER_Install(const char* name, int32_t decompress) {
-    if (!RES_MoveToFileEx(name, decompress)) return false;
-    intptr_t h = FILE_Open(name, RZ_FS_UPDATE, 1);
-    if (FILE_IsError(h)) return false;
-    const uint32_t size = FILE_GetSizeFromHandle(h);
-    uint8_t trailer[8];
-    MEM_WriteUint32(trailer, size);
-    MEM_WriteUint32(trailer + 4, kTrailerMark);
-    const bool written = FILE_Seek(h, 0, 2) == static_cast<int32_t>(size) && FILE_WriteAll(h, trailer, 8) == 1;
-    const bool closed = FILE_Close(h) == 0;
-    return written && closed;
+    if (name == nullptr) return false;
+    // The copy is written whole under a temporary name and then renamed over the file: an
+    // install stopped half-way leaves the copy of the last start, never half a file.
+    const std::string temp = std::string(name) + kTempSuffix;
+    bool done = false;
+    if (RES_MoveToFileAs(temp.c_str(), name, decompress)) {
+        intptr_t h = FILE_Open(temp.c_str(), RZ_FS_UPDATE, 1);
+        if (!FILE_IsError(h)) {
+            const uint32_t size = FILE_GetSizeFromHandle(h);
+            uint8_t trailer[8];
+            MEM_WriteUint32(trailer, size);
+            MEM_WriteUint32(trailer + 4, kTrailerMark);
+            const bool written = FILE_Seek(h, 0, 2) == static_cast<int32_t>(size) && FILE_WriteAll(h, trailer, 8) == 1;
+            const bool closed = FILE_Close(h) == 0;
+            done = written && closed && FILE_Rename(temp.c_str(), name);
+        }
+    }
+    if (!done) FILE_Remove(temp.c_str());
+    return done;
 }
 
 bool GAMELOADER_ProcessInstall() {

@@ -28,7 +28,9 @@ int32_t GAMELOADER_CreateSprites();
 // (allocated when needed) for the init state's error screen.
 void GAMELOADER_ReportFile(const char* name, bool show);
 // Copies a bundle file to the Documents folder (decompressed when asked) and appends the trailer:
-// u32 data length, u32 0xFF00FF00. Refuses names that are absolute or climb out with "..". True on success.
+// u32 data length, u32 0xFF00FF00. The copy is written as name.tmp and renamed over the file once
+// whole; a failed copy leaves the file as it was. Refuses names that are absolute or climb out
+// with "..". True on success.
 bool GAMELOADER_Install(const char* name, int32_t decompress);
 // Walks INSTALLBASE: packs the pack entries into i_pack.dat, copies the other files, then loads
 // the pack; true on success, else false with the loader message in GAMELOADER_pText, the failing

@@ -88,6 +88,7 @@ int32_t LZMA_Decode(const void* container, uint32_t length, void** out, uint32_t
 int32_t LZMA_DecodeToHeap(const void* container, uint32_t length, void** out, uint32_t* out_size) {
     if (container == nullptr || length < kHeaderSize || out == nullptr) return 0;
     uint32_t size = LZMA_GetDecodeSize(container);
+    if (size > LZMA_HEAP_LIMIT) return 0;
     void* block = RZ_knlCalloc(size);
     if (block == nullptr) return 0;
     if (LZMA_DecodeEx(container, length, block, size) != size) {

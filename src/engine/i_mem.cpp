@@ -3,6 +3,24 @@
 
 #include <cstring>
 
+// Under AddressSanitizer the pool is fenced like the system heap: only the bytes of blocks in use
+// may be touched, so a read or write past a block (or after its free) is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define MEM_FENCED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEM_FENCED 1
+#endif
+#endif
+#ifdef MEM_FENCED
+#include <sanitizer/asan_interface.h>
+#define MEM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define MEM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define MEM_POISON(p, n) ((void)(p), (void)(n))
+#define MEM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 alignas(16) uint8_t MEM_pCurrentPool[MEM_POOL_SIZE];
 uint8_t* MEM_pBasePtr = nullptr;
 MEM_CHAIN MEM_pChainPool[MEM_CHAIN_COUNT];
@@ -36,11 +54,13 @@ void MEM_Create() {
         MEM_pChainPool[i].nNext = (i + 1 < MEM_nChainsCount) ? static_cast<int32_t>(i + 1) : -1;
     }
     MEM_nChainEmpty = 0;
+    MEM_POISON(MEM_pCurrentPool, sizeof(MEM_pCurrentPool));
 }
 
 void MEM_Destroy() {}
 
 void MEM_Reset() {
+    MEM_UNPOISON(MEM_pCurrentPool, sizeof(MEM_pCurrentPool));
     std::memset(MEM_pChainPool, 0, sizeof(MEM_pChainPool));
     MEM_pBasePtr = nullptr;
     MEM_nChainsCount = 0;
@@ -92,6 +112,7 @@ void* MEM_Malloc(uint32_t size) {
     MEM_pChainPool[d].nSize = size;
     MEM_nUsedPoolSize += size;
     ++MEM_nCurChainCnt;
+    MEM_UNPOISON(start, size);
     return start;
 }
 
@@ -103,6 +124,7 @@ void* MEM_Free(void* address) {
         if (chain.nStart != start) continue;
         MEM_nUsedPoolSize -= chain.nSize;
         --MEM_nCurChainCnt;
+        MEM_POISON(address, chain.nSize);
         if (prev < 0) {
             MEM_nChainUsed = chain.nNext;
         } else {

@@ -5,6 +5,10 @@
 
 namespace host {
 
+// Bounds of the screen's sides in points and of the scale: every size derived from them (pixel
+// sides, a frame's bytes) fits a 32-bit int.
+enum { kDeviceMaxSide = 4096, kDeviceMaxScale = 4 };
+
 struct DeviceProfile {
     int screen_width = 480;      // longer side, in points (landscape)
     int screen_height = 320;     // shorter side, in points
@@ -30,8 +34,9 @@ struct DeviceProfile {
 const DeviceProfile& device_profile();
 DeviceProfile& device_profile_mut();
 // Reads "key = value" lines over the defaults; unknown keys and '#' comments are skipped.
-// Returns false when the file exists but cannot be read or holds a bad number.
-bool device_profile_load(const std::string& path);
+// Returns false, leaving the profile as it was, when the file exists but cannot be read or holds
+// a number that is not whole or lies outside its bounds; error then names the file and the key.
+bool device_profile_load(const std::string& path, std::string* error = nullptr);
 // Back to the defaults (tests).
 void device_profile_reset();
 

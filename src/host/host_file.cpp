@@ -24,14 +24,19 @@ bool file_replace(const std::string& path, const void* data, size_t size) {
     }
     if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && !file_rename(temp, path)) ok = false;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
+    return true;
+}
+
+bool file_rename(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0) return false;
     // The rename itself reaches the disk with its folder.
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const size_t slash = to.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

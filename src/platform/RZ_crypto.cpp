@@ -103,7 +103,7 @@ int32_t rounds_for(int32_t keybits) {
     }
 }
 
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // 6-bit value of each byte, or 65 for a byte outside the alphabet.
 constexpr std::array<uint8_t, 256> make_decode_table() {

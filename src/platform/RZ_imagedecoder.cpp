@@ -188,6 +188,26 @@ uint64_t PowerOfTwoSide(uint64_t n) {
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
+// The most an ancillary chunk (a text, a colour profile) may make libpng allocate.
+const png_alloc_size_t kMaxPngChunkBytes = 1u << 20;
+
+// True when every chunk up to IEND declares no more bytes than the data has left after its
+// header. libpng takes a chunk's length on trust: a text chunk that claims 2 GiB would be
+// allocated whole before a byte of it is read.
+bool PngChunksFit(const uint8_t* data, uint32_t size) {
+    uint32_t at = 8;  // after the signature
+    while (at <= size && size - at >= 8) {
+        const uint32_t length = static_cast<uint32_t>(data[at]) << 24 | static_cast<uint32_t>(data[at + 1]) << 16 |
+                                static_cast<uint32_t>(data[at + 2]) << 8 | data[at + 3];
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        const uint32_t left = size - at - 8;
+        if (length > left) return false;
+        if (end || left - length < 4) break;
+        at += 8 + length + 4;
+    }
+    return true;
+}
+
 // Converts the decoded rows into the record (libpng's error paths are not entered here).
 void ConvertPng(png_structp png, png_infop info, PNG_DecodedPixels* image) {
     const uint32_t w = png_get_image_width(png, info);
@@ -340,7 +360,12 @@ int32_t PNG_DecodeMemory(PNG_DecodedPixels* image, const uint8_t* data, int32_t 
         png_destroy_read_struct(&png, nullptr, nullptr);
         return 0;
     }
+    if (!PngChunksFit(data, static_cast<uint32_t>(size))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     MemoryStream stream{data, size, 0};
     png_set_read_fn(png, &stream, ReadStream);
     if (setjmp(png_jmpbuf(png))) {

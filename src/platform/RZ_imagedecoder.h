@@ -121,5 +121,6 @@ struct PNG_DecodedPixels {
     uint8_t* pixels;        // system allocator; the caller frees them
 };
 // 1 when libpng read the data (an image of a kind without pixels is all zero and still 1); 0 for
-// null arguments, a size below 1, a side longer than 4096 pixels or data libpng rejects.
+// null arguments, a size below 1, a side longer than 4096 pixels, a chunk that declares more bytes
+// than the data has left, or data libpng rejects.
 int32_t PNG_DecodeMemory(PNG_DecodedPixels* image, const uint8_t* data, int32_t size);

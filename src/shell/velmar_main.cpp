@@ -195,8 +195,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string profile = host::app_paths().home + "/device.ini";
-    if (!host::device_profile_load(profile)) {
-        std::fprintf(stderr, "velmar: bad device profile '%s'\n", profile.c_str());
+    std::string profile_error;
+    if (!host::device_profile_load(profile, &profile_error)) {
+        std::fprintf(stderr, "velmar: bad device profile: %s\n", profile_error.c_str());
         return 1;
     }
     const std::string settings = host::app_paths().home + "/settings.ini";

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "engine/i_exceldata.h"
 #include "engine/i_file.h"
@@ -14,6 +15,7 @@
 #include "engine/i_lzma.h"
 #include "engine/i_memorytext.h"
 #include "gamedata_fixture.h"
+#include "support/crash_point.h"
 
 using namespace gamedata;
 
@@ -103,6 +105,44 @@ TEST_F(Install, WalksTheSampleInstallTable) {
     FILEPACK_Destroy();
     EXPECT_EQ(FILEPACK_pMem, nullptr);
     EXPECT_EQ(FILEPACK_pOffset, nullptr);
+}
+
+// The files the install replaces (the copied files and the pack with its complete flag) are
+// written under temporary names and renamed over the old ones: killed right after any write or
+// rename of the install, every file is the last start's or the new one, the pack that stands
+// loads, and the next start installs everything anew.
+TEST_F(Install, KilledAtEveryPointLeavesTheOldOrTheNewFiles) {
+    load_data();
+    ASSERT_TRUE(GAMELOADER_ProcessInstall()) << message();
+    FILEPACK_Destroy();
+    const char* const names[] = {"i_tile.dat", "i_mapfeature.dat", "i_pack.dat"};
+    std::map<std::string, std::string> fresh, old;
+    for (const char* n : names) fresh[n] = read_doc(n);
+    old["i_tile.dat"] = "old tile";
+    old["i_mapfeature.dat"] = "old features";
+    old["i_pack.dat"] = std::string("\x01\x01\x00\x07\x00\x00\x00old", 10);  // complete, one entry
+
+    auto prepare = [&] {
+        for (const auto& [name, bytes] : old) {
+            put_doc(name, Bytes(bytes.begin(), bytes.end()));
+            std::filesystem::remove(doc_path(name + ".tmp"));
+        }
+    };
+    auto check = [&](const std::string& label) {
+        SCOPED_TRACE(label);
+        for (const char* n : names) {
+            const std::string now = read_doc(n);
+            EXPECT_TRUE(now == old[n] || now == fresh[n]) << n;
+        }
+        EXPECT_TRUE(FILEPACK_LoadMemory());
+        FILEPACK_Destroy();
+        // The next start.
+        ASSERT_TRUE(GAMELOADER_ProcessInstall()) << message();
+        FILEPACK_Destroy();
+        for (const char* n : names) EXPECT_EQ(read_doc(n), fresh[n]) << n;
+    };
+    const int points = testsupport::KillAtEveryPoint(prepare, [] { GAMELOADER_ProcessInstall(); }, check);
+    EXPECT_GE(points, 3 + 3);  // a write and a rename of each file at least
 }
 
 TEST_F(Install, SkippedWhenAlreadyInstalled) {
@@ -252,9 +292,11 @@ TEST_F(Install, FailureFormatFromDataCannotReadArguments) {
     EXPECT_EQ(message(), "ERROR");
 }
 
-// The trailer's write is checked: a file that cannot grow by the trailer fails the copy.
+// The trailer's write is checked: a file that cannot grow by the trailer fails the copy, and a
+// failed copy leaves the file of the last start as it was.
 TEST_F(Install, TrailerWriteIsChecked) {
     load_data();
+    put_doc("i_tile.dat", {'o', 'l', 'd'});
     const std::string tile = unwrapped(bundle_file("i_tile.dat"));
     struct rlimit old;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -266,7 +308,8 @@ TEST_F(Install, TrailerWriteIsChecked) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(copied);
-    EXPECT_EQ(read_doc("i_tile.dat"), tile);
+    EXPECT_EQ(read_doc("i_tile.dat"), "old");
+    EXPECT_FALSE(std::filesystem::exists(doc_path("i_tile.dat.tmp")));
 
     EXPECT_TRUE(GAMELOADER_Install("i_tile.dat", 1));
     EXPECT_EQ(read_doc("i_tile.dat"), tile + trailer(static_cast<uint32_t>(tile.size())));

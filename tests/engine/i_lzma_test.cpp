@@ -8,6 +8,7 @@
 #include "engine/i_lzma.h"
 #include "engine/i_mem.h"
 #include "platform/RZ_kernel.h"
+#include "support/alloc_watch.h"
 #include "support/lzma_container.h"
 
 namespace {
@@ -57,6 +58,24 @@ TEST(Lzma, HeapRoundTripWithAndWithoutEndMarker) {
             EXPECT_EQ(std::memcmp(out, data.data(), n), 0);
             RZ_knlFree(out);
         }
+    }
+}
+
+// A header that declares more than the heap form decodes is refused before any block is taken:
+// a file of a hundred bytes cannot make the game reserve gigabytes.
+TEST(Lzma, HeapFormRefusesSizesAboveItsLimit) {
+    REQUIRE_POOL();
+    const Bytes data = sample(100);
+    for (uint64_t declared : {uint64_t{LZMA_HEAP_LIMIT} + 1, uint64_t{0xFFFFFFF0u}}) {
+        SCOPED_TRACE(declared);
+        const Bytes c = container_with_marker(data, declared);
+        void* out = reinterpret_cast<void*>(0x1234);
+        int32_t result = -1;
+        const size_t largest = testsupport::LargestAllocation(
+            [&] { result = LZMA_DecodeToHeap(c.data(), static_cast<uint32_t>(c.size()), &out, nullptr); });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(out, reinterpret_cast<void*>(0x1234));
+        EXPECT_LT(largest, size_t{1} << 20);
     }
 }
 

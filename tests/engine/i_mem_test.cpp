@@ -8,6 +8,11 @@
 
 #include "engine/i_mem.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_FENCED 1
+#endif
+
 namespace {
 
 class MemPool : public ::testing::Test {
@@ -65,6 +70,28 @@ TEST_F(MemPool, CreateSetsSizesAndFreeList) {
     EXPECT_EQ(MEM_GetFreeMemory(), 16384000u);
     EXPECT_EQ(MEM_pBasePtr, MEM_pCurrentPool);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(MEM_pBasePtr) % 8, 0u);
+}
+
+// Under AddressSanitizer only the bytes of blocks in use may be touched, so a reader that runs
+// past its block or uses it after the free is caught as it would be on the system heap.
+TEST_F(MemPool, OnlyBlocksInUseAreOpenToTheSanitizer) {
+#ifdef POOL_FENCED
+    auto* a = static_cast<uint8_t*>(MEM_Malloc(13));
+    auto* b = static_cast<uint8_t*>(MEM_Malloc(8));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(__asan_address_is_poisoned(a));
+    EXPECT_FALSE(__asan_address_is_poisoned(a + 12));
+    EXPECT_TRUE(__asan_address_is_poisoned(a + 13));  // the padding before the next block
+    EXPECT_TRUE(__asan_address_is_poisoned(b + 8));
+    MEM_Free(a);
+    EXPECT_TRUE(__asan_address_is_poisoned(a));
+    EXPECT_FALSE(__asan_address_is_poisoned(b));
+    MEM_Reset();  // a pool not created is plain memory again
+    EXPECT_FALSE(__asan_address_is_poisoned(a));
+#else
+    GTEST_SKIP() << "not built with AddressSanitizer";
+#endif
 }
 
 TEST_F(MemPool, SecondBlockStartsAtFirstSizeRoundedToEight) {

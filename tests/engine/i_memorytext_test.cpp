@@ -7,6 +7,7 @@
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_device.h"
 #include "shell/w_Extend.h"
+#include "support/crash_point.h"
 
 using namespace gamedata;
 
@@ -138,6 +139,44 @@ TEST_F(MemoryText, ChosenLanguageOutsideTheRangeBecomesEnglish) {
     EXPECT_EQ(read_doc("langtype.dat"), std::string(4, '\0'));
     GMAELOADER_SetLanguage(-1);
     EXPECT_EQ(GetConfigLanguage(), 0u);
+}
+
+// A stored choice replaces langtype.dat through a temporary file and a rename: killed right
+// after any write or rename of the store, or at any moment, langtype.dat holds the old choice or
+// the new one (or is still missing when there was none), and the next start takes what stands.
+TEST_F(MemoryText, StoredChoiceSurvivesAKillAtEveryPoint) {
+    set_device_language("ko");  // a first start without langtype.dat picks 1
+    for (bool had_choice : {true, false}) {
+        SCOPED_TRACE(had_choice ? "replacing a choice" : "the first choice");
+        const std::string old_choice({2, 0, 0, 0}), new_choice({3, 0, 0, 0});
+        auto prepare = [&] {
+            std::filesystem::remove(doc_path("langtype.dat"));
+            std::filesystem::remove(doc_path("langtype.dat.tmp"));
+            if (had_choice) put_doc("langtype.dat", {2, 0, 0, 0});
+        };
+        auto check = [&](const std::string& label) {
+            SCOPED_TRACE(label);
+            if (std::filesystem::exists(doc_path("langtype.dat"))) {
+                const std::string stored = read_doc("langtype.dat");
+                EXPECT_TRUE(stored == new_choice || (had_choice && stored == old_choice));
+            } else {
+                EXPECT_FALSE(had_choice);
+            }
+            // The next start.
+            ASSERT_TRUE(GMAELOADER_LanguageSetting());
+            const uint32_t before = had_choice ? 2u : 1u;
+            EXPECT_TRUE(GetConfigLanguage() == before || GetConfigLanguage() == 3u) << GetConfigLanguage();
+            EXPECT_NE(MEMORYTEXT_GetText(1039), nullptr);
+        };
+        const int points = testsupport::KillAtEveryPoint(prepare, [] { GMAELOADER_SetLanguage(3); }, check);
+        EXPECT_GE(points, 2);  // its write and its rename at least
+        for (int delay_us : {0, 100, 400, 1500, 6000}) {
+            prepare();
+            testsupport::KillPoint point{testsupport::KillAfter::kDelay, 0, std::chrono::microseconds(delay_us)};
+            testsupport::RunAndKill([] { GMAELOADER_SetLanguage(3); }, point);
+            check("after " + std::to_string(delay_us) + " us");
+        }
+    }
 }
 
 TEST_F(MemoryText, DocumentsCopyOverridesTheBundle) {

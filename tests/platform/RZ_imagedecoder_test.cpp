@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/sgl/SGL.h"
 #include "platform/RZ_imagedecoder.h"
 #include "platform/RZ_kernel.h"
+#include "support/alloc_watch.h"
 
 namespace {
 
@@ -137,6 +140,32 @@ std::string Png(int colorType, int bitDepth, int w, int h, const std::vector<std
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// A PNG written chunk by chunk: the signature, IHDR of the size (8-bit RGBA), the extra chunks,
+// an IDAT of the given rows, IEND.
+std::string Chunk(const char* type, const std::string& data, uint32_t declared) {
+    std::string c;
+    for (int i = 3; i >= 0; --i) c.push_back(static_cast<char>(declared >> (8 * i)));
+    c += std::string(type, 4) + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    for (int i = 3; i >= 0; --i) c.push_back(static_cast<char>(crc >> (8 * i)));
+    return c;
+}
+std::string Chunk(const char* type, const std::string& data) {
+    return Chunk(type, data, static_cast<uint32_t>(data.size()));
+}
+std::string HandMadePng(uint32_t width, uint32_t height, const std::string& extra, const std::string& rows) {
+    std::string ihdr;
+    for (uint32_t v : {width, height})
+        for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<char>(v >> (8 * i)));
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+    std::vector<Bytef> z(compressBound(static_cast<uLong>(rows.size())));
+    uLongf zn = z.size();
+    compress(z.data(), &zn, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + extra +
+           Chunk("IDAT", std::string(reinterpret_cast<char*>(z.data()), zn)) + Chunk("IEND", "");
 }
 
 // ---- The source image of the fixtures (see fixtures/images/make_pillow_fixtures.py) ----
@@ -614,6 +643,51 @@ TEST(ImageDecoder, PngKinds) {
     Decoded gif;
     Decode(&gif, "GIF89a" + std::string(20, '\0'), 5);
     EXPECT_EQ(gif.ok, 0);
+}
+
+// PNG files that lie about their sizes are refused before libpng allocates for them, through the
+// platform's decoders and the 2D library's alike: a chunk that declares more bytes than the file
+// has left (libpng would take a 2 GiB text chunk on trust and allocate it), and an image wider or
+// higher than the largest texture (4096) - a million pixels square would allocate gigabytes of
+// rows before a byte of it is decoded.
+TEST(ImageDecoder, PngSizesBeyondTheDataOrTheLargestTextureAreRefused) {
+    const std::string row4096 = std::string(1, '\0') + std::string(4096 * 4, '\x40');
+    const std::string huge_text =
+        HandMadePng(1, 1, Chunk("tEXt", std::string("Comment\0hello", 13), 0x7FFFFFF0u), std::string(5, '\0'));
+    struct Case {
+        const char* what;
+        std::string png;
+        uint32_t width;  // of the decoded image; 0 when the file is refused
+    } cases[] = {
+        {"a text chunk declaring 2 GiB", huge_text, 0},
+        {"a chunk running past the end", huge_text.substr(0, 40), 0},
+        {"a million pixels square", HandMadePng(1000000, 1000000, "", std::string(64, '\0')), 0},
+        {"4097 wide", HandMadePng(4097, 1, "", std::string(1 + 4097 * 4, '\0')), 0},
+        {"4097 high", HandMadePng(1, 4097, "", std::string(4097 * 5, '\0')), 0},
+        {"4096 wide", HandMadePng(4096, 1, "", row4096), 4096},
+        {"a small text chunk", HandMadePng(1, 1, Chunk("tEXt", std::string("Comment\0hi", 10)), std::string(5, '\0')), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* data = reinterpret_cast<const uint8_t*>(c.png.data());
+        const auto n = static_cast<int32_t>(c.png.size());
+        PNG_DecodedPixels pixels{};
+        SGL_DecodedImage sgl{};
+        Decoded gl;
+        int32_t results[3] = {-1, -1, -1};
+        const size_t largest = testsupport::LargestAllocation([&] {
+            results[0] = PNG_DecodeMemory(&pixels, data, n);
+            results[1] = DecodePNG1(&sgl, data, n);
+            results[2] = DecodeImage4GL(&gl.out, data, n, 0, 5);
+        });
+        for (int32_t r : results) EXPECT_EQ(r, c.width != 0 ? 1 : 0);
+        EXPECT_EQ(pixels.width, c.width);
+        EXPECT_EQ(sgl.width, c.width);
+        EXPECT_EQ(static_cast<uint32_t>(gl.out.width), c.width);
+        EXPECT_LT(largest, size_t{1} << 20);
+        std::free(pixels.pixels);
+        std::free(sgl.pixels);
+    }
 }
 
 TEST(ImageDecoder, TruncatedAndCorruptedCopiesNeverReadOutside) {

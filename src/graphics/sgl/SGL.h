@@ -370,6 +370,8 @@ struct SGL_DecodedImage {
     uint8_t* pixels;
 };
 
-// Decodes PNG data into the record; 0 for a null record or data, a size below 1 or data
-// libpng rejects (the record is then left without pixels), else 1.
+// Decodes PNG data into the record through the platform's PNG reader (PNG_DecodeMemory); 0 for a
+// null record or data, a size below 1, data that reader refuses (a side over 4096 pixels, a
+// chunk longer than the data left) or data libpng rejects (the record is then left without
+// pixels), else 1.
 int32_t DecodePNG1(SGL_DecodedImage* image, const uint8_t* data, int32_t size);

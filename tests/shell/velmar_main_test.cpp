@@ -1,0 +1,34 @@
+// velmar's start: a device profile outside its bounds stops the program with a non-zero status
+// and a message naming the key and the file, before any display is opened.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string Velmar() {
+    const char* build = std::getenv("VELMAR_BUILD_DIR");
+    return std::string(build != nullptr ? build : ".") + "/velmar";
+}
+
+TEST(VelmarStart, BadDeviceProfileStopsBeforeAnyDisplay) {
+    testsupport::TempDir dir;
+    dir.write("home/device.ini", "screen_width = 46341\nscale = 46341\n");
+    dir.write("bundle/.keep", "");
+    // --window insists on a window: had the profile been taken, the display would be tried (and
+    // fail without one, with a message of its own).
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + Velmar() + "' --home '" + dir.file("home") +
+                                "' --bundle '" + dir.file("bundle") + "' --window --frames 1 > '" + dir.file("out.txt") +
+                                "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << dir.read("out.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(dir.read("out.txt"),
+              "velmar: bad device profile: " + dir.file("home") + "/device.ini: screen_width = 46341 is outside 1 to 4096\n");
+}
+
+}  // namespace
