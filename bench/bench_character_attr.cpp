@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character.h"
@@ -17,7 +18,6 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
-#include "bench_support.h"
 #include "world/s_item.h"
 
 namespace {
@@ -120,8 +120,7 @@ struct Gear {
         classes_of_heroes.Publish(CHARCLASSBASE_pData, CHARCLASSBASE_nRecordCount, CHARCLASSBASE_nRecordSize);
         assigns.Publish(STATUSASSIGNBASE_pData, STATUSASSIGNBASE_nRecordCount, STATUSASSIGNBASE_nRecordSize);
 
-        const char* const texts[] = {"", "a 10 *", "a 5 *", "a 2 /", "a b +", "a 3 *"};
-        benchsupport::PublishFormulas(formulas, texts, 6);
+        benchsupport::PublishFormulas(formulas, {"", "a 10 *", "a 5 *", "a 2 /", "a b +", "a 3 *"});
 
         ITEMSYSTEM_Create();
         CHAR_Initialize(&hero);

@@ -65,8 +65,7 @@ struct Arena {
         consts.Publish(CONSTBASE_pData, CONSTBASE_nRecordCount, CONSTBASE_nRecordSize);
         monsters.Publish(MONDATABASE_pData, MONDATABASE_nRecordCount, MONDATABASE_nRecordSize);
 
-        const char* const texts[] = {"0", "a 100 * a b 10 * + 50 + /"};
-        benchsupport::PublishFormulas(formulas, texts, 2);
+        benchsupport::PublishFormulas(formulas, {"0", "a 100 * a b 10 * + 50 + /"});
 
         CHARSYSTEM_Reset();
         CHARSYSTEM_Create();

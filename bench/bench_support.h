@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/i_memorytext.h"
@@ -9,21 +10,7 @@
 
 namespace benchsupport {
 
-// Pushes an alpha filter of 50 for the whole run when asked, and pops it at the end.
-struct FilterScope {
-    explicit FilterScope(bool on) : on_(on) {
-        GRP_InitializeFilter();
-        if (on_) GRP_AddAlpha(50);
-    }
-    ~FilterScope() {
-        if (on_) GRP_RemoveFilter();
-    }
-    FilterScope(const FilterScope&) = delete;
-    FilterScope& operator=(const FilterScope&) = delete;
-    bool on_;
-};
-
-// A table held here and published through the engine's three globals.
+// A game-data table held here and published through the engine's three globals.
 struct Table {
     std::vector<uint8_t> bytes;
     int size;
@@ -41,20 +28,37 @@ inline void Put16(uint8_t* p, int v) {
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-// Builds the language-independent text table (u32 count, u24 offsets, the texts) of formulas
-// into out and publishes it; the formulas' ids are their places.
-inline void PublishFormulas(std::vector<uint8_t>& out, const char* const* texts, int n) {
+// Makes the texts the language-independent text table (u32 count, u24 offsets, the texts) in
+// storage, which must outlive their use; text i is formula i.
+inline void PublishFormulas(std::vector<uint8_t>& storage, std::initializer_list<const char*> texts) {
+    const int n = static_cast<int>(texts.size());
     std::vector<uint8_t> body;
-    out.assign(4 + 3 * static_cast<size_t>(n), 0);
-    out[0] = static_cast<uint8_t>(n);
-    for (int t = 0; t < n; ++t) {
+    storage.assign(4 + 3 * static_cast<size_t>(n), 0);
+    storage[0] = static_cast<uint8_t>(n);
+    int t = 0;
+    for (const char* text : texts) {
         const size_t offset = 4 + 3 * static_cast<size_t>(n) + body.size();
-        for (int b = 0; b < 3; ++b) out[4 + 3 * t + b] = static_cast<uint8_t>(offset >> (8 * b));
-        body.insert(body.end(), texts[t], texts[t] + std::strlen(texts[t]) + 1);
+        for (int b = 0; b < 3; ++b) storage[4 + 3 * t + b] = static_cast<uint8_t>(offset >> (8 * b));
+        body.insert(body.end(), text, text + std::strlen(text) + 1);
+        ++t;
     }
-    out.insert(out.end(), body.begin(), body.end());
-    MEMORYTEXT_pData_E = out.data();
-    MEMORYTEXT_nRecordCount_E = static_cast<uint16_t>(n);
+    storage.insert(storage.end(), body.begin(), body.end());
+    MEMORYTEXT_pData_E = storage.data();
+    MEMORYTEXT_nRecordCount_E = n;
 }
+
+// Pushes an alpha filter of 50 for the whole run when asked, and pops it at the end.
+struct FilterScope {
+    explicit FilterScope(bool on) : on_(on) {
+        GRP_InitializeFilter();
+        if (on_) GRP_AddAlpha(50);
+    }
+    ~FilterScope() {
+        if (on_) GRP_RemoveFilter();
+    }
+    FilterScope(const FilterScope&) = delete;
+    FilterScope& operator=(const FilterScope&) = delete;
+    bool on_;
+};
 
 }  // namespace benchsupport

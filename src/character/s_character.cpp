@@ -15,6 +15,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_hate.h"
 #include "character/s_path.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
@@ -1263,3 +1264,18 @@ bool CHAR_PickItemAll(CHARACTER* ch) {
     host::trace("CHAR_PickItemAll", ch != nullptr);
     return false;
 }
+// Least form until starting actions land: no act, or its cool-down.
+int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
+    if (ch == nullptr || act == nullptr) return 5;
+    return act->nCoolEnd > g_nGlobalCoolTimeCount ? 2 : 0;
+}
+
+// Least form until the display helpers land.
+bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
+    if (ch == nullptr || ch->nKind != CHAR_KIND_NPC) return false;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 3);
+    return row != nullptr && (MEM_ReadUint8(row + 2) & 0x04u) != 0;
+}
+
+// Least form until item use lands: reviving costs nothing.
+int32_t CHAR_GetReviveCost(CHARACTER*) { return 0; }

@@ -289,3 +289,11 @@ bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent);
 bool CHAR_PickItemAll(CHARACTER* ch);
 
 // (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)
+
+// Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
+// sealed, 4 its condition fails, 5 no act.
+int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);
+// An NPC whose NPCINFOBASE flags mark it special.
+bool CHAR_IsSpecialNPC(const CHARACTER* ch);
+// Money to revive a dead party member.
+int32_t CHAR_GetReviveCost(CHARACTER* ch);

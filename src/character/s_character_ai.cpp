@@ -11,11 +11,15 @@
 #include "gamestate/state_game.h"
 #include "host/host_trace.h"
 #include "world/s_mapview.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
 
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
-constexpr int32_t kCandidateEnemies = 3;
-constexpr int32_t kSelectKey = 4;  // the select key's place in the key layout  // target kind: the enemies around a point
+constexpr int32_t kCandidateEnemies = 3;  // target kind: the enemies around a point
+constexpr int32_t kSelectKey = 4;         // the select key's place in the key layout
+constexpr int32_t kFollowDistance = 4;
+constexpr uint8_t kInCombat = 0x04;
 constexpr int32_t kEventState = 13;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 }  // namespace
@@ -50,10 +54,26 @@ void CHAR_Wander(CHARACTER* ch) {
     CHAR_SetActionID(ch, kActStand, nullptr);
 }
 
+// Least form until the AI lands: the leader's fight is joined, the leader followed, else the
+// character stands.
+void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
+    if (ch == nullptr || leader == nullptr) return;
+    if ((leader->nFlags & kInCombat) != 0 && CHAR_IsHostile(leader, leader->pTarget)) {
+        CHAR_BeginAction(ch, ch->pDefaultAttack, leader->pTarget);
+        return;
+    }
+    if (CHAR_GetDistance(ch, leader) > kFollowDistance && CHAR_SearchPathAsTarget(ch, leader, kFollowDistance)) {
+        CHAR_SetActionID(ch, kActWalk, leader);
+        return;
+    }
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
 // Least form until the AI lands: in events and for neutral NPCs the character stands; the
 // key-controlled character consumes the play key left to it (select picks up or attacks) and
-// otherwise starts its next act; a hostile
-// character under AI control wanders; every other character starts its next act or stands.
+// otherwise starts its next act; a hostile character under AI control wanders; a party member
+// under AI control follows the active player once its act is done; every other character starts
+// its next act or stands.
 void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch == nullptr) return;
     if (GAMESTATE_nState == kEventState || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
@@ -81,6 +101,15 @@ void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
         CHAR_Wander(ch);
         return;
+    }
+    CHARACTER* leader = PLAYER_pActivePlayer;
+    if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_PLAYER && PARTY_IsMember(ch) && leader != nullptr &&
+        ch != leader) {
+        const int32_t act = ch->pAction != nullptr ? ch->pAction->nID : kActStand;
+        if (act == kActStand || (act == kActWalk && ch->pTarget == leader)) {
+            CHAR_Follow(ch, leader);
+            return;
+        }
     }
     CHAR_StartActionNext(ch);
 }

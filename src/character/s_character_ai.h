@@ -18,3 +18,6 @@ int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t 
                             CHARACTER** out, int32_t max);
 // The next gaze target when the player cycles targets.
 CHARACTER* CHAR_FindNextTarget(CHARACTER* ch, CHARACTER* gaze);
+// A party member's turn behind its leader: join the leader's fight, else walk up to it when it
+// is more than 4 away, else stand.
+void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);

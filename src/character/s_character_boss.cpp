@@ -44,3 +44,6 @@ int32_t CHARBOSS_SetBossDying(CHARACTER* boss) {
     CHAR_SetSituation(boss, CHAR_SITUATION_DYING);
     return 1;
 }
+
+// Least form until this module lands.
+void CHARBOSS_SetDisappear(CHARACTER* ch) { host::trace("CHARBOSS_SetDisappear", ch != nullptr); }

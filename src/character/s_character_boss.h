@@ -23,3 +23,5 @@ void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);
 int32_t CHARBOSS_IsBoss(const CHARACTER* ch);
 // A boss's death; 1 when it is handled, 0 when the boss is processed on.
 int32_t CHARBOSS_SetBossDying(CHARACTER* boss);
+// The boss disappearance routine, run when a character's vanishing status ends.
+void CHARBOSS_SetDisappear(CHARACTER* ch);

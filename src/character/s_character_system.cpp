@@ -1,5 +1,6 @@
 #include "character/s_character_system.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "character/s_act.h"
@@ -291,7 +292,7 @@ bool CHARSYSTEM_ApplyNPCInfo(CHARACTER* npc) {
 void CHARSYSTEM_Process() {
     for (int32_t i = 0; i < 6; ++i) {
         const int32_t slot = (PLAYER_nShortcutIndex + i) % PLAYER_SHORTCUT_COUNT;
-        if (PLAYER_ShortcutBar[slot].nType != 0) SHORTCUT_ResetState(slot);
+        if (PLAYER_ShortcutBar[slot].nType != 0) SHORTCUT_ResetState(&PLAYER_ShortcutBar[slot]);
     }
     int32_t left = 0, top = 0, right = static_cast<int32_t>(MAP_nW) * 16 - 1, bottom = static_cast<int32_t>(MAP_nH) * 16 - 1;
     if (GAMESTATE_nState == kPlayState) {
@@ -459,5 +460,20 @@ void CHARSYSTEM_Die(CHARACTER* ch) {
     } else {
         CHARSYSTEM_ForgetMe(ch);
         CHARSYSTEM_Free(ch);
+    }
+}
+
+void CHARSYSTEM_ResetAttributeAsParty() {
+    if (CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        if (ch->nSituation != CHAR_SITUATION_ACTIVE || ch->nKind != CHAR_KIND_MONSTER) continue;
+        const int64_t maximum = ch->pAttr[CHAR_ATTR_MAX_LIFE];
+        const int64_t share = std::clamp<int64_t>(maximum != 0 ? int64_t{ch->nLife} * 100 / maximum : 0, 1, 100);
+        CHAR_ResetAttrUpdated(ch, CHAR_ATTR_MAX_DAMAGE);
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, ch->nDataID, 4);
+        if (row != nullptr && MEM_ReadUint8(row + 3) == 2) continue;
+        CHAR_ResetAttrUpdated(ch, CHAR_ATTR_MAX_LIFE);
+        ch->nLife = static_cast<int32_t>(std::max<int64_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE)} * share / 100, 1));
     }
 }

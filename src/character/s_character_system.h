@@ -77,6 +77,9 @@ void CHARSYSTEM_LoadResourceAll();
 void CHARSYSTEM_RemoveMap();
 // The end of a death: a party member stays as a corpse, anyone else leaves the pool.
 void CHARSYSTEM_Die(CHARACTER* ch);
+// After the party grew or shrank: every active monster's damage and life are worked out again for
+// the new party, its share of life kept.
+void CHARSYSTEM_ResetAttributeAsParty();
 
 // Forgets the pool, the hero's name and slot (tests).
 void CHARSYSTEM_Reset();

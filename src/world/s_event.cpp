@@ -1,15 +1,20 @@
 // Least form until this module lands.
 #include "world/s_event.h"
 
+#include "character/s_character.h"
+#include "character/s_character_system.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
 #include "host/host_trace.h"
+#include "world/s_party.h"
 
 namespace {
 // The opening of a new game: the party arrives in the town, on the square, facing down.
 constexpr int32_t kOpeningEvent = 0;
 constexpr int32_t kTownMap = 0, kStartTileX = 18, kStartTileY = 15, kStartFacing = 0;
 constexpr int32_t kMapChangeState = 43;
+// The two companions who join the hero there (special NPCs), in party places 1 and 2.
+constexpr int32_t kCompanions[] = {7, 8};
 }  // namespace
 
 int8_t EVTSYSTEM_nEventBGM = -1;
@@ -22,10 +27,16 @@ int32_t EVTSYSTEM_nTalkEvent = -1;
 void EVTSYSTEM_Create() {}
 void EVTSYSTEM_Initialize() {}
 void EVTSYSTEM_InitializeVariable() {}
-// Least form until the interpreter lands: the opening event changes to the town's start tile.
+// Least form until the interpreter lands: the opening event gives the hero its two companions and
+// changes to the town's start tile.
 void EVTSYSTEM_SetReady(int32_t event) {
     host::trace("EVTSYSTEM_SetReady", event);
     if (event != kOpeningEvent) return;
+    int32_t place = 1;
+    for (int32_t npc : kCompanions) {
+        CHARACTER* companion = CHARSYSTEM_Produce(CHAR_KIND_NPC, npc);
+        if (companion != nullptr && !PARTY_AddMember(place++, companion)) CHARSYSTEM_Free(companion);
+    }
     MAPCHANGE_Set(kTownMap, kStartTileX, kStartTileY, kStartFacing);
     GAMESTATE_SetState(kMapChangeState);
 }

@@ -19,6 +19,8 @@ extern uint32_t INVEN_nMoney;
 void INVEN_Initialize();
 // Puts the item into the inventory; 1, or 0 when there is no room.
 int32_t INVEN_SaveItem(ITEM* item);
+// Units of the data id in the inventory: stack counts for a stackable id, records otherwise.
+int32_t INVEN_GetItemCount(int32_t id);
 // Removes up to count units of the data id from the bags.
 void INVEN_RemoveItemData(int32_t id, int32_t count);
 // 1 when the inventory holds the dead-mercenary token of the mercenary slot.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "character/s_character.h"
 #include "engine/i_mem.h"
 #include "host/host_trace.h"
 
@@ -24,3 +25,28 @@ CHARACTER* MERCENARYSYSTEM_LoadNewbie() {
     host::trace("MERCENARYSYSTEM_LoadNewbie");
     return nullptr;
 }
+
+// Least form until this module lands: slot 0 for a hero, else the lowest free of 1 to 15.
+int32_t MERCENARYSYSTEM_AddCharacter(CHARACTER* ch) {
+    if (ch == nullptr || MERCENARYSYSTEM_pSlotList == nullptr) return 0;
+    if (ch->nMercenarySlot != -1 && ch->nMercenarySlot != MERCENARYSYSTEM_nSlotCount) return 0;
+    int32_t slot = -1;
+    if (ch->nKind == CHAR_KIND_HERO) {
+        slot = 0;
+    } else {
+        for (int32_t i = 1; i < MERCENARYSYSTEM_nSlotCount && slot < 0; ++i) {
+            if ((MERCENARYSYSTEM_pSlotList[i].nFlags & 1u) == 0) slot = i;
+        }
+    }
+    if (slot < 0) return 0;
+    MERCENARYSLOT& s = MERCENARYSYSTEM_pSlotList[slot];
+    s.nKind = static_cast<uint8_t>(ch->nKind);
+    s.nClass = static_cast<uint8_t>(ch->nClass);
+    s.nDataID = ch->nDataID;
+    s.nFlags = 0x01;
+    ch->nMercenarySlot = static_cast<int8_t>(slot);
+    return 1;
+}
+
+// Least form until this module lands.
+int32_t MERCENARYSYSTEM_IsBlessed(int32_t, int32_t) { return 0; }

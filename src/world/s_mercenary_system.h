@@ -22,5 +22,9 @@ extern int8_t MERCENARYSYSTEM_nSlotCount;          // 16; also the index of the 
 int32_t MERCENARYSYSTEM_Create();
 // Back to the empty state of a new game.
 void MERCENARYSYSTEM_Initialize();
+// Gives a character without a slot the next free one; 1, or 0 when it holds one or none is free.
+int32_t MERCENARYSYSTEM_AddCharacter(CHARACTER* ch);
+// 1 for the NPCs hired from blessed seals.
+int32_t MERCENARYSYSTEM_IsBlessed(int32_t kind, int32_t id);
 // Places the wait-room newbie; the character or null.
 CHARACTER* MERCENARYSYSTEM_LoadNewbie();

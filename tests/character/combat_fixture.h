@@ -57,6 +57,7 @@ protected:
         t.Size(EXCELDATA_ACTDATABASE, 30).Size(EXCELDATA_ACTUNITBASE, 10).Size(EXCELDATA_SKILLTRAINBASE, 9);
         t.Size(EXCELDATA_EFFECTINFOBASE, 5).Size(EXCELDATA_MONDATABASE, 37).Size(EXCELDATA_SKILLDESCBASE, 10);
         t.Size(EXCELDATA_ATTRINITBASE, 4).Size(EXCELDATA_CONDITIONBASE, 5);
+        t.Size(EXCELDATA_BUFFDATABASE, 9).Size(EXCELDATA_BUFFUNITBASE, 5).Size(EXCELDATA_CHARACTERSTATEBASE, 5);
 
         // Acts: target kind, follow-up, reach, delivery, flags, first unit, unit count, training row,
         // sound, hit sound, vibration, the two effects on the user.
@@ -88,7 +89,7 @@ protected:
         const int units[][7] = {
             {0, 2, 0, 2, 50, 50, 0},    // 0 a blow of the attack damage
             {0, 2, 0, 2, 50, 50, -1},   // 1 a blow...
-            {3, 2, kStatusStun, 0, 51, 52, 3},   // 2 ...then a stun: chance 300, 2 units
+            {3, 2, kStatusStun, 0, 51, 52, 3},   // 2 ...then a stun, sure, for 2 units
             {0, 3, 0, 1, 50, 53, -1},   // 3 the rush: damage set to 0, plus the second value (100)
             {10, 3, 11, 2, 54, 50, -1}, // 4 attribute 11 + 10, once per enemy listed
             {11, 3, 4, 0, 50, 50, -1},  // 5 attribute 4 stale, once per enemy listed
@@ -100,8 +101,15 @@ protected:
             t.At(EXCELDATA_ACTUNITBASE, r).u8(0, u[0]).u8(1, u[1]).u8(3, static_cast<uint8_t>(u[2]))
                 .u8(4, static_cast<uint8_t>(u[3])).u16(5, u[4]).u16(7, u[5]).u8(9, static_cast<uint8_t>(u[6]));
         }
-        t.Formula(50, "0").Formula(51, "300").Formula(52, "2").Formula(53, "100").Formula(54, "10");
+        t.Formula(50, "0").Formula(51, "1000").Formula(52, "2").Formula(53, "100").Formula(54, "10");
         t.Formula(55, "a 4 *").Formula(56, "2").Formula(57, "1000").Formula(60, "a 3 * b +");
+        // Buffs 0 to 44 (those the blows give): one stack, no units, lasting 20 units of 15 frames.
+        for (int b = 0; b <= 44; ++b) {
+            t.At(EXCELDATA_BUFFDATABASE, b).u8(0, 1 << 2).u16(2, 58).u8(6, 0xFF).u8(7, 0xFF).u8(8, 0xFF);
+        }
+        t.Formula(58, "20");
+        // Statuses 0 to 20: no effect, no attribute rows, no flags.
+        for (int s = 0; s <= 20; ++s) t.At(EXCELDATA_CHARACTERSTATEBASE, s).u8(0, 0xFF).u8(4, 0xFF);
         // Training row 0: value 5 (the formulas' b).
         t.At(EXCELDATA_SKILLTRAINBASE, 0).u8(0, 3).u8(1, kActFireBolt).u8(4, 5).u8(8, 2);
         t.At(EXCELDATA_SKILLTRAINBASE, 1).u8(0, 1).u8(1, kActBlow).u8(4, 1).u8(8, 4);

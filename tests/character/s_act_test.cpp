@@ -98,10 +98,9 @@ TEST_F(CombatTest, AStatusFollowsOnlyABlowThatLandedOnATargetStillStanding) {
         host::trace_take();
         EXPECT_EQ(CHAR_ProcessActionDirect(a, t, a->x, a->y, kActStunCut, 1, 2), 1);
         EXPECT_EQ(t->nLife, c.lifeAfter);
-        // The stun is tried with its chance of 300 and 2 units.
-        const std::vector<std::vector<long>> stuns = Calls("CHAR_Act_State");
-        using Calls_ = std::vector<std::vector<long>>;
-        EXPECT_EQ(stuns, (c.status ? Calls_{{1, 1, kStatusStun, 2}} : Calls_{}));
+        // The sure stun, for 2 units of 15 frames.
+        EXPECT_EQ((t->nStateMask >> kStatusStun) & 1u, c.status ? 1u : 0u);
+        if (c.status) EXPECT_EQ(CHAR_FindCharState(t, kStatusStun)->nDuration, 30);
         CHARSYSTEM_Free(a);
         CHARSYSTEM_Free(t);
     }
@@ -159,10 +158,11 @@ TEST_F(CombatTest, ABuffUnitTakesItsChance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chance * 1000 + c.roll);
         if (c.roll >= 0) SeedWhere([&c] { return MATH_GetRandom(1, 999) == c.roll; });
-        host::trace_take();
         EXPECT_EQ(CHAR_ProcessActUnit(a, t, kActBlow, ACTUNIT_BUFF, 7, 0, 3, c.chance), c.lands);
-        using Calls_ = std::vector<std::vector<long>>;
-        EXPECT_EQ(Calls("CHAR_CreateBuff"), (c.lands ? Calls_{{1, 1, 7, 3}} : Calls_{}));
+        const BUFF* buff = CHAR_FindBuff(t, 7);
+        EXPECT_EQ(buff != nullptr, c.lands);
+        if (buff != nullptr) EXPECT_EQ(buff->nLevel, 3);
+        CHAR_RemoveBuffbyID(t, 7);
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(CombatTest, TheHitFrameSoundsShakesAndEndsVanishingByActAndActor) {
         EXPECT_EQ(sound.TakeStarted(), c.heard);
         EXPECT_EQ(MAP_nShakeType, c.shake);
         const std::vector<std::string> names = Names();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "CHAR_RemoveState"), c.endsVanish ? 1 : 0);
+        EXPECT_EQ((ch->nStateMask >> 6) & 1u, c.endsVanish ? 0u : 1u);
         EXPECT_EQ(std::count(names.begin(), names.end(), "ACTTRANSSYSTEM_Make"), c.act == kActTravel ? 1 : 0);
         PLAYER_pActivePlayer = nullptr;
         CHARSYSTEM_Free(ch);

@@ -64,6 +64,7 @@ TEST_F(AttrTest, MonstersAreScaledByThePartyAndTheirLevel) {
         CHARACTER* hero = Make(CHAR_KIND_HERO, 0, c.hero_level);
         PLAYER_pMainPlayer = hero;
         for (int i = 0; i < 3; ++i) PARTY_pChar[i] = i < c.party ? hero : nullptr;
+        PARTY_nSize = 0;  // the places changed behind the party's back: count again
         MAP_nID = c.map;
         CHARACTER* monster = Make(CHAR_KIND_MONSTER, kMonster, c.monster_level);
         EXPECT_EQ(CHAR_GetAttr(monster, 2), c.damage);

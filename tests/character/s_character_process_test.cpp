@@ -148,14 +148,12 @@ TEST_F(Process, AStatusOrBuffOfDurationDStaysForDPlusOneFrames) {
     }
     EXPECT_EQ(hero->pStateList, status);
     EXPECT_EQ(hero->pBuffList, buff);
-    host::trace_take();
+    CHAR_GetAttr(hero, 7);
     CHAR_Process(hero);
     EXPECT_EQ(hero->pStateList, nullptr);
     EXPECT_EQ(hero->nStateMask, 0u);
     EXPECT_EQ(hero->pBuffList, nullptr);
-    const std::vector<host::TraceEntry> undone = Named("CHAR_InitializeFromBuff");
-    ASSERT_EQ(undone.size(), 1u);
-    EXPECT_EQ(undone[0].b, 0);  // undone, not applied
+    EXPECT_FALSE(CHAR_IsAttrUpdated(hero, 7));  // the blessing's defence unit was undone
 }
 
 TEST_F(Process, CountsAtTheLargestValueTheirFieldsHoldRunOut) {
@@ -187,11 +185,15 @@ TEST_F(Process, PeriodicBuffsTickEveryPeriodAndAPeriodOfZeroOnlyAtTheStart) {
         BUFF* buff = BUFFPOOL_Allocate();
         buff->nID = kPoison;
         buff->nDuration = 75;
+        buff->nElapsed = 0;  // a node handed out again keeps its old counts
+        buff->nStack = 1;
         hero->pBuffList = buff;
-        host::trace_take();
-        for (int frame = 0; frame < 70; ++frame) CHAR_Process(hero);
-        std::vector<long> ticks;
-        for (const host::TraceEntry& e : Named("CHAR_ApplyDot")) ticks.push_back(e.b);
+        std::vector<long> ticks;  // the frames in which the poison took life
+        for (int frame = 0; frame < 70; ++frame) {
+            const int32_t life = hero->nLife;
+            CHAR_Process(hero);
+            if (hero->nLife < life) ticks.push_back(frame);
+        }
         EXPECT_EQ(ticks, c.ticks);
         CHAR_RemoveBuffAll(hero);
     }
@@ -520,12 +522,12 @@ TEST_F(Process, RemovingALinkingBuffTakesTheLinkedCharactersDown) {
     second->nID = 1;
     second->pNext = buff;
     hero->pBuffList = second;
-    host::trace_take();
+    CHAR_GetAttr(hero, 37);
     CHAR_RemoveBuffAll(hero);
     EXPECT_EQ(hero->pBuffList, nullptr);
-    std::vector<long> undone;
-    for (const host::TraceEntry& e : Named("CHAR_InitializeFromBuff")) undone.push_back(e.a);
-    EXPECT_EQ(undone, (std::vector<long>{1, 38}));
+    EXPECT_FALSE(CHAR_IsAttrUpdated(hero, 37));  // the haste's speed unit was undone
+    EXPECT_EQ(BUFFPOOL_Allocate(), buff);        // both nodes went back, the last one freed on top
+    EXPECT_EQ(BUFFPOOL_Allocate(), second);
 }
 
 }  // namespace

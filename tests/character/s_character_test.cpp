@@ -773,7 +773,7 @@ TEST_F(Drawing, EffectsPlayOnceAndLoopEffectsNeedAnAnimation) {
     hero->pStateList = nullptr;
     EXPECT_SAME_PICTURE(stunned, Draw([&] {
                             CHAR_Draw(hero, 150, 150);
-                            SNASYS_DrawAnimationEx(1, 1404, 11 % SNASYS_GetFrameSize(1, 1404), 150, 152, 0);
+                            SNASYS_DrawAnimationEx(1, 1411, 11 % SNASYS_GetFrameSize(1, 1411), 150, 152, 0);
                         }));
 }
 
@@ -1230,6 +1230,20 @@ TEST_F(SampleCharacterTest, ActEffectsGoToTheListTheirRowNames) {
     EXPECT_FALSE(CHAR_AddActEffect(nullptr, slime, 0));
     EXPECT_FALSE(CHAR_AddActEffect(hero, slime, 999));
     EXPECT_FALSE(CHAR_AddActEffect(hero, slime, 50));
+    // A buff shows its row's effect from the caster on the bearer (the blessing: the heal sparkle).
+    slime->pEffectList = nullptr;
+    BUFFPOOL_Initialize();
+    ASSERT_TRUE(CHAR_CreateBuff(hero, slime, 0, 1));
+    ASSERT_NE(slime->pEffectList, nullptr);
+    EXPECT_EQ(slime->pEffectList->nID, 59);
+    // A gift of life shows the heal on the party member who gains.
+    hero->pEffectList = nullptr;
+    PARTY_pChar[0] = hero;
+    hero->nLife = 1;
+    EXPECT_EQ(PARTY_AddHPMP(40, 0), 1);
+    ASSERT_NE(hero->pEffectList, nullptr);
+    EXPECT_EQ(hero->pEffectList->nID, 59);
+    PARTY_pChar[0] = nullptr;
     // A level gained shows its sparkle on the character.
     hero->pEffectList = nullptr;
     CHAR_AddExperience(hero, static_cast<int32_t>(CHAR_GetNextExperience(hero)));

@@ -24,6 +24,7 @@
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_party.h"
 #include "world/s_player.h"
 
 namespace {
@@ -131,8 +132,19 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
         EXPECT_EQ(CHAR_GetShortcutType(hero, slot), slot == 5 ? 2 : 0) << slot;
         EXPECT_EQ(CHAR_GetShortcutID(hero, slot), slot == 5 ? 5 : 0) << slot;
     }
-    // The opening event starts.
+    // The opening event starts; it brings the two companions, special NPCs, into the party.
     EXPECT_EQ(Calls(trace, "EVTSYSTEM_SetReady"), (std::vector<std::pair<long, long>>{{0, 0}}));
+    EXPECT_EQ(PARTY_pChar[0], hero);
+    for (int place : {1, 2}) {
+        SCOPED_TRACE(place);
+        const CHARACTER* companion = PARTY_pChar[place];
+        ASSERT_NE(companion, nullptr);
+        EXPECT_EQ(companion->nKind, CHAR_KIND_NPC);
+        EXPECT_EQ(companion->nDataID, 6 + place);
+        EXPECT_TRUE(CHAR_IsSpecialNPC(companion));
+        EXPECT_EQ(companion->nSide, CHAR_SIDE_PLAYER);
+        EXPECT_EQ(companion->nMercenarySlot, place);
+    }
 }
 
 TEST_F(GameFlow, NewGameStopsWhenTheHeroCannotBeMade) {

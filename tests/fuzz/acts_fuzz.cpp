@@ -1,7 +1,8 @@
 // Acts and blows over arbitrary game-data rows, as a damaged or hostile game.dat would give them:
 // acts whose target kinds, follow-ups, reaches, deliveries, flags, unit rows, training rows,
 // effects and sounds come from the input, units of any kind, parameter and operation, effects of
-// any list and group, hit sounds of any weapon class, and the damage reduction and shield tunables;
+// any list and group, hit sounds of any weapon class, the buffs and statuses the units and blows
+// give, and the damage reduction and shield tunables;
 // fighters of any side and attributes set the acts up, start them, walk into reach and strike.
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,8 @@ const fuzzsupport::TableShape kShapes[] = {
     {EXCELDATA_ACTDATABASE, 20, 30},    {EXCELDATA_ACTUNITBASE, 12, 10},   {EXCELDATA_SKILLTRAINBASE, 4, 9},
     {EXCELDATA_SKILLDESCBASE, 3, 10},   {EXCELDATA_EFFECTINFOBASE, 8, 5},  {EXCELDATA_ITEMCLASSBASE, 6, 14},
     {EXCELDATA_ITEMDATABASE, 6, 17},    {EXCELDATA_MONDATABASE, 4, 37},    {EXCELDATA_EXPRESSBASE, 3, 2},
-    {EXCELDATA_CONSTBASE, 5, 2},
+    {EXCELDATA_CONSTBASE, 5, 2},        {EXCELDATA_BUFFDATABASE, 8, 9},    {EXCELDATA_BUFFUNITBASE, 6, 5},
+    {EXCELDATA_CHARACTERSTATEBASE, 21, 5},
 };
 
 // Formulas the rows may name (ids 0 to 7): zero, large, negative, dividing by zero, the levels.

@@ -59,11 +59,12 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     g_nGlobalCoolTimeCount = 5;
     GENSYSTEM_nCheckTime = 4;
     CHECKTIME_nLifeTick = 100;  // no slow tick in this frame
+    PLAYER_nHate = 1;
+    PLAYER_nHateWaitFrame = 0;
     GAMESTATE_ProcessPlay();
-    // The characters' step ends with the combat meter.
-    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "PLAYER_ProcessHate",
-                              "MAPITEMSYSTEM_MakeMsg", "MAPITEMSYSTEM_ProcessMsg", "ACTTRANSSYSTEM_Process",
-                              "VP_Process"}));
+    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "MAPITEMSYSTEM_MakeMsg",
+                              "MAPITEMSYSTEM_ProcessMsg", "ACTTRANSSYSTEM_Process", "VP_Process"}));
+    EXPECT_EQ(PLAYER_nHate, 0);  // the characters' step ends with the combat meter
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
     EXPECT_EQ(g_nGlobalCoolTimeCount, 6u);
     EXPECT_EQ(GENSYSTEM_nCheckTime, 155u);

@@ -24,6 +24,7 @@
 #include "world/s_npc.h"
 #include "world/s_objview.h"
 #include "world/s_party.h"
+#include "world/s_mapview.h"
 #include "world/s_player.h"
 
 namespace playtest {
@@ -179,6 +180,9 @@ CHARACTER* PlayTest::Hero(int x, int y) {
     CHAR_SetAttribute(ch, CHAR_ATTR_MAX_LIFE, 100);
     PLAYER_SetMainPlayer(ch);
     PLAYER_SetActivePlayer(ch);
+    // It arrives as a map change places it: the camera on it, no pan running.
+    MAP_bFocusMove = 0;
+    MAP_SetFocus(ch->x, ch->y);
     ch->pAction = ch->pActList;
     return ch;
 }

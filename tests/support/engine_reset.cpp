@@ -67,6 +67,7 @@
 #include "world/s_maptrash.h"
 #include "world/s_objview.h"
 #include "world/s_weather.h"
+#include "world/s_party.h"
 #include "world/s_player.h"
 #include "world/s_quest.h"
 
@@ -161,6 +162,7 @@ void ResetEngine(int64_t start_ms) {
     QUESTSYSTEM_pState = nullptr;
     QUESTSYSTEM_nCount = 0;
     EVTSYSTEM_nTalkEventNPC = -1;
+    PARTY_Initialize();
     PLAYER_Initialize();
     INVEN_Initialize();
     ITEMSYSTEM_Reset();

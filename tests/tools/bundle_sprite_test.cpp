@@ -459,12 +459,12 @@ TEST_F(SamplePacks, EffectsAndMarksSitAtTheIdsTheGameAsksFor) {
     }
 
     const bundle::PackContents marks = pack("i_sprite9.dat");
-    for (std::uint32_t id : {67u, 68u, 69u, 76u, 77u, 154u, 155u, 156u, 157u, 158u, 159u, 160u, 161u, 162u}) {
+    for (std::uint32_t id : {45u, 67u, 68u, 69u, 76u, 77u, 154u, 155u, 156u, 157u, 158u, 159u, 160u, 161u, 162u}) {
         EXPECT_TRUE(draws_something(marks, id)) << id;
         EXPECT_TRUE(marks.compressed[id]) << id;  // the source asks for compressed entries
     }
-    EXPECT_FALSE(draws_something(marks, 45));   // fillers draw nothing and are stored plain
-    EXPECT_FALSE(marks.compressed[45]);
+    EXPECT_FALSE(draws_something(marks, 30));   // fillers draw nothing and are stored plain
+    EXPECT_FALSE(marks.compressed[30]);
     // Pack 9 is installed as it is (no flag byte), so it starts with its entry count.
     EXPECT_EQ(rd(sample_->files.at("i_sprite9.dat"), 0, 4), marks.entries.size());
 }

@@ -11,7 +11,10 @@
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
 #include "platform/RZ_cpufb.h"
+#include "ui/s_ui_control.h"
 #include "ui/s_ui_pmenu.h"
+#include "ui/s_ui_popupmsg.h"
+#include "world/s_player.h"
 #include "world/s_item.h"
 #include "grp_fixture.h"
 #include "support/sample_bundle.h"
@@ -118,6 +121,7 @@ TEST_F(PopupMenu, UpAndDownWrapAndDisabledEntriesDoNothing) {
 }
 
 TEST_F(PopupMenu, RowsSevenAndEightActOnTheItemsShortcuts) {
+    LISTBOXPOOL_Create();
     ITEM item{};
     item.nCode = static_cast<uint16_t>(37 << 6);  // data id 37
     CHARACTER hero_record{};
@@ -127,18 +131,29 @@ TEST_F(PopupMenu, RowsSevenAndEightActOnTheItemsShortcuts) {
         PMENU_Add(8, 1);
         PMENU_Add(argument, 1);
     };
+    // Row 7 opens the pop-up that puts the item on a quick slot.
     PMENU_MakeMenu(&item, hero, 2, fill, Chosen);
     PMENU_PressKey(kSelect);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"PLAYER_MakeChangeShortcutUI 2 37 0"});
+    EXPECT_TRUE(POPUPMSG_bOn);
+    EXPECT_EQ(POPUPMSG_nParam, 37u);
+    EXPECT_NE(PLAYER_pShortcutListBox, nullptr);
+    POPUPMSG_PressKey(KEYSET_nData[18]);
+    EXPECT_FALSE(POPUPMSG_bOn);
+    // Row 8 takes the item off every quick slot of the menu's character.
+    PLAYER_PutShortcut(hero, 3, 2, 37);
+    PLAYER_PutShortcut(hero, 9, 2, 37);
     PMENU_MakeMenu(&item, hero, 2, fill, Chosen);
     PMENU_PressKey(kDown);
     PMENU_PressKey(kSelect);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"PLAYER_RemoveShortcutAll 1 2 37"});
+    EXPECT_EQ(CHAR_GetShortcutType(hero, 3), 0);
+    EXPECT_EQ(CHAR_GetShortcutType(hero, 9), 0);
+    EXPECT_EQ(PLAYER_FindShortcut(2, 37), -1);
     PMENU_MakeMenu(&item, hero, 2, fill, nullptr);
     PMENU_PressKey(kUp);
     PMENU_PressKey(kSelect);  // another row: only the callback, and here there is none
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(POPUPMSG_bOn);
     EXPECT_EQ(g_chosen, (std::vector<int32_t>{7, 8}));
+    LISTBOXPOOL_Reset();
 }
 
 TEST_F(PopupMenu, DrawsEnabledAndDisabledEntriesWithTheFocusBehind) {

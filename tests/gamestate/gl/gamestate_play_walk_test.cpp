@@ -106,10 +106,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(GAMESTATE_nState, 2);
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
-    // The frames at the house and at the end as the town, its people and the hero drew them. A
-    // change of the sample data or of any drawing changes these values.
-    EXPECT_EQ(atTheHouse, 7114114983789435658ull);
-    EXPECT_EQ(Hash(), 7327415637050374468ull);
+    // The frames at the house and at the end as the town, its people, the hero and its two
+    // companions drew them. A change of the sample data or of any drawing changes these values.
+    EXPECT_EQ(atTheHouse, 12364369401698257496ull);
+    EXPECT_EQ(Hash(), 3920947993549274927ull);
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "support/pool_characters.h"
+
+#include <gtest/gtest.h>
+
+#include "character/s_character.h"
+#include "character/s_character_attr.h"
+#include "character/s_character_system.h"
+
+namespace testsupport {
+
+CHARACTER* MakePoolCharacter(int kind, int id, int side, int level) {
+    CHARACTER* ch = CHARSYSTEM_Allocate();
+    EXPECT_NE(ch, nullptr);
+    if (ch == nullptr) return nullptr;
+    ch->nKind = static_cast<int8_t>(kind);
+    ch->nDataID = static_cast<uint16_t>(kind == CHAR_KIND_HERO ? 0 : id);
+    ch->nSide = static_cast<uint8_t>(side);
+    ch->nLevel = static_cast<uint8_t>(level);
+    ch->nLife = CHAR_GetAttr(ch, 21);
+    ch->nMana = CHAR_GetAttr(ch, 22);
+    return ch;
+}
+
+std::vector<host::TraceEntry> TakeCalls(const std::string& name) {
+    std::vector<host::TraceEntry> out;
+    for (const host::TraceEntry& e : host::trace_take())
+        if (e.name == name) out.push_back(e);
+    return out;
+}
+
+}  // namespace testsupport
