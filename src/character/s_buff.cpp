@@ -5,6 +5,7 @@
 
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_combat.h"
 #include "character/s_character_process.h"
 #include "character/s_charstate.h"
 #include "character/s_hate.h"

@@ -6,8 +6,11 @@
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_combat.h"
 #include "character/s_character_move.h"
+#include "character/s_character_skill.h"
 #include "character/s_character_stat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
@@ -16,6 +19,7 @@
 #include "character/s_path.h"
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
@@ -31,6 +35,7 @@
 #include "world/s_event.h"
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
+#include "world/s_mapview.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -844,9 +849,29 @@ void CHAR_UpdateInfoState(CHARACTER* npc) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Acts. Least form until the act set-up lands: learning and looking up acts, their animations,
-// the default attack without the bosses' own and the double attack, and starting an act
-// without its follow-up, double attack and costs.
+// Acts: learning them, the default attack, the current act with what follows it, and walking
+// into reach before acting.
+
+namespace {
+// ACTDATABASE fields read here.
+constexpr int32_t kActTargetKind = 2, kActFollowUp = 4, kActFlagsAt = 10;
+// Target kind of acts aimed at the given character: its user turns to the target.
+constexpr int32_t kTargetGiven = 2;
+// Follow-ups.
+enum { kFollowAuto = 0, kFollowRepeat = 1, kFollowStand = 2, kFollowDefault = 3 };
+constexpr int32_t kAttrDoubleAttack = 41;
+
+// A byte of an act's row; fallback when the act has no row that long.
+int32_t ActByte(int32_t act, int32_t offset, int32_t fallback) {
+    const uint8_t* row = ACTDATA_GetRow(act, offset + 1);
+    return row != nullptr ? static_cast<int32_t>(MEM_ReadUint8(row + offset)) : fallback;
+}
+
+// Turns ch towards another character.
+void FaceTowards(CHARACTER* ch, const CHARACTER* target) {
+    CHAR_SetDirection(ch, UTIL_GetDirection(ch->x, ch->y, target->x, target->y));
+}
+}  // namespace
 
 ACT* CHAR_FindAction(CHARACTER* ch, int32_t id) {
     if (ch == nullptr) return nullptr;
@@ -891,8 +916,15 @@ bool CHAR_IsDefaultAttack(const CHARACTER* ch, const ACT* act) {
     return act == ch->pDefaultAttack || act->nID == kActDoubleAttack;
 }
 
+bool CHAR_IsDoubleAttackOn(const CHARACTER* ch) {
+    if (ch == nullptr || (ch->nClass != 0 && ch->nClass != 2)) return false;
+    const ITEM* offHand = ch->pEquip[7];
+    return offHand != nullptr && (ITEMCLASSBASE_GetFlag(ITEMDATABASE_GetClass(ItemID(offHand))) & 2) != 0;
+}
+
 bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
     if (ch == nullptr) return false;
+    if (CHARBOSS_MakeDefaultAttack(ch)) return true;
     const int32_t display = CHAR_GetDisplayType(ch);
     if (display == CHAR_DISPLAY_ANIMATION || display == CHAR_DISPLAY_COSTUME) {
         ch->pDefaultAttack = nullptr;
@@ -928,33 +960,124 @@ bool CHAR_MakeDefaultAttack(CHARACTER* ch) {
         if (KnownAction(ch, id) == nullptr && !CHAR_LearnAction(ch, id, 1)) return false;
         ch->pDefaultAttack = KnownAction(ch, id);
     } else if (ch->pDefaultAttack->nID != id) {
+        // The same node keeps serving, so the quick slots that point at it stay valid.
         ch->pDefaultAttack->nID = static_cast<uint16_t>(id);
         CHAR_UpdateActionInfo(ch, ch->pDefaultAttack);
+    }
+    if (CHAR_IsDoubleAttackOn(ch)) {
+        if (ACT* twice = KnownAction(ch, kActDoubleAttack); twice != nullptr) {
+            CHAR_UpdateActionInfo(ch, twice);
+        } else {
+            CHAR_LearnAction(ch, kActDoubleAttack, 1);
+        }
     }
     return true;
 }
 
 void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
-    if (ch == nullptr || act == nullptr || act->nAniDefine < 0) return;
+    if (ch == nullptr || act == nullptr || act->nAniDefine == -1) return;
     if (act->nID == kActWalk && CHAR_IsNoMove(ch)) return;
     if (act->nID != kActWalk && ch->pAction != nullptr && ch->pAction->nID == kActWalk) {
         CHAR_RemovePath(ch);
-        if (ch->x % 8 != 0 || ch->y % 8 != 0) {
+        // Off the grid the walk finishes its step first and the caller asks again.
+        if ((ch->x & 7) != 0 || (ch->y & 7) != 0) {
             ch->bAlignGrid = 1;
             return;
         }
     }
+    if (act->nID != kActWalk || ch->bApproach == 0) {
+        ch->bApproach = 0;
+        CHAR_SetNextAction(ch, act, target);
+    }
+    if (act == ch->pDefaultAttack && CHAR_IsDoubleAttackOn(ch) &&
+        MATH_GetRandom(1, 999) < CHAR_GetAttr(ch, kAttrDoubleAttack)) {
+        if (ACT* twice = KnownAction(ch, kActDoubleAttack); twice != nullptr) act = twice;
+    }
     ch->pAction = act;
-    ch->nFrame = 0;
-    ch->bFrameChanged = 1;
+    CHAR_SetFrameNum(ch, 0);
     ch->nHitCount = 0;
     ch->pTarget = target;
     ch->bHoldFrame = 1;
+    if (target != nullptr && ActByte(act->nID, kActTargetKind, -1) == kTargetGiven) FaceTowards(ch, target);
+    if (IsSkillAct(act->nID)) {
+        CHAR_AddMana(ch, CHAR_ClampAmount(-static_cast<int64_t>(ACT_GetMana(act))));
+        CHAR_SetActionNextTime(ch, act);
+        ch->nFlags = static_cast<uint8_t>(ch->nFlags | 1u);
+    } else {
+        ch->nFlags = static_cast<uint8_t>(ch->nFlags & ~1u);
+    }
 }
 
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
     if (ch == nullptr) return;
     CHAR_SetAction(ch, CHAR_FindAction(ch, id), target);
+}
+
+void CHAR_SetNextAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr || act == nullptr) return;
+    switch (ActByte(act->nID, kActFollowUp, -1)) {
+    case kFollowAuto: {
+        const ACT* now = ch->pAction;
+        const bool fighting = now != nullptr && (CHAR_IsDefaultAttack(ch, now) || IsSkillAct(now->nID));
+        ch->pNextAction = fighting ? CHAR_GetDefaultAttack(ch) : CHAR_FindAction(ch, kActStand);
+        break;
+    }
+    case kFollowRepeat: ch->pNextAction = act; break;
+    case kFollowStand: ch->pNextAction = CHAR_FindAction(ch, kActStand); break;
+    case kFollowDefault: ch->pNextAction = CHAR_GetDefaultAttack(ch); break;
+    default: return;
+    }
+    ch->pNextTarget = target;
+}
+
+void CHAR_SetActionAndStand(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr || act == nullptr) return;
+    CHAR_SetAction(ch, act, target);
+    if (act->nID == kActBow) {
+        CHAR_SetDirection(ch, UTIL_DIR_DOWN);
+    } else if (act->nID != kActFlinch) {
+        ch->pNextAction = CHAR_FindAction(ch, kActStand);
+    }
+}
+
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
+    if (ch == nullptr) return false;
+    if (act == nullptr || target == nullptr) {
+        ch->bApproach = 0;
+        return false;
+    }
+    const int32_t reach = CHAR_GetActDistance(ch, act);
+    if (reach >= CHAR_GetDistance(ch, target)) {
+        ch->bApproach = 0;
+        FaceTowards(ch, target);
+        CHAR_SetAction(ch, act, target);
+        return true;
+    }
+    if (!CHAR_SearchPathAsTargetAndNotify(ch, target, reach, ch->fpPathEnd)) {
+        CHAR_SetActionID(ch, kActStand, target);
+        return false;
+    }
+    ch->bApproach = 1;
+    ch->pNextAction = act;
+    ch->pNextTarget = target;
+    CHAR_SetActionID(ch, kActWalk, target);
+    return true;
+}
+
+bool CHAR_BeginActionID(CHARACTER* ch, int32_t id, CHARACTER* target) {
+    return CHAR_BeginAction(ch, CHAR_FindAction(ch, id), target);
+}
+
+int32_t CHAR_SetActionNextTime(CHARACTER* ch, ACT* act) {
+    if (ch == nullptr || act == nullptr) return 0;
+    const int32_t cool = CHAR_GetActionCoolTime(ch, act);
+    act->nCoolEnd = static_cast<uint32_t>(cool) + g_nGlobalCoolTimeCount;
+    return cool;
+}
+
+int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act) {
+    if (act == nullptr) return 0;
+    return CHAR_ClampAmount(static_cast<int64_t>(ActByte(act->nID, 5, 0)) + CHAR_GetAttr(ch, CHAR_ATTR_REACH));
 }
 
 void CHAR_SetFrameNum(CHARACTER* ch, int32_t n) {
@@ -987,17 +1110,6 @@ void CHAR_RemovePath(CHARACTER* ch) {
     PATHPOOL_FreeList(ch->pPathList);
     ch->pPathList = nullptr;
 }
-
-// Least form until the act set-up lands: no path search, so the act starts on the target at once.
-bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
-    host::trace("CHAR_BeginAction", ch != nullptr, act != nullptr ? act->nID : -1, target != nullptr);
-    if (ch == nullptr) return false;
-    ch->bApproach = 0;
-    if (act == nullptr || target == nullptr) return false;
-    CHAR_SetAction(ch, act, target);
-    return true;
-}
-
 
 // Least form until starting acts and skills land: the skill is not put on the quick-slot bar of
 // the active player beyond what the bar's own least form keeps.
@@ -1054,29 +1166,28 @@ void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
     CHAR_InitializeFromEquip(ch, item, slot);
 }
 
-// Least form until the act set-up lands.
 bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
-    host::trace("CHAR_AddActEffect", owner != nullptr, bearer != nullptr, id);
-    return false;
+    // An effect needs somebody to stand on as well as somebody who made it.
+    if (owner == nullptr || bearer == nullptr) return false;
+    const uint8_t* row = Row(EXCELDATA_EFFECTINFOBASE, id, kEffectRow);
+    if (row == nullptr) return false;
+    if ((MEM_ReadUint8(row + 2) & 0x04u) != 0 && !CHAR_IsActivePlayerGroup(owner)) return false;
+    const int32_t animation = MEM_ReadInt16(row);
+    const int32_t group = MEM_ReadInt8(row + 4);
+    if (animation < 0) return false;
+    EFFECT* effect = EFFECTPOOL_MakeNode(group, animation, bearer->x, bearer->y);
+    if (effect == nullptr) return false;
+    effect->nID = static_cast<int16_t>(id);
+    switch (MEM_ReadInt8(row + 3)) {
+    case 0: EFFECTLIST_AddHead(&EFFECTSYSTEM_pTopList, effect); break;
+    case kGroundLayer: EFFECTLIST_AddHead(&EFFECTSYSTEM_pGroundList, effect); break;
+    default: EFFECTLIST_AddHead(&bearer->pEffectList, effect); break;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Life, sides and targets
-
-// Least form until combat lands: no life threshold event.
-void CHAR_AddLife(CHARACTER* ch, int32_t delta) {
-    if (ch == nullptr) return;
-    const int64_t life = static_cast<int64_t>(ch->nLife) + delta;
-    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
-    ch->nLife = static_cast<int32_t>(life < 0 ? 0 : life > most ? most : life);
-}
-
-void CHAR_AddMana(CHARACTER* ch, int32_t delta) {
-    if (ch == nullptr) return;
-    const int64_t mana = static_cast<int64_t>(ch->nMana) + delta;
-    const int64_t most = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
-    ch->nMana = static_cast<int32_t>(mana < 0 ? 0 : mana > most ? most : mana);
-}
 
 // Least form until the equipment rules land.
 int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item) {
@@ -1132,14 +1243,27 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
     return true;
 }
 
-// Least form until combat resolution lands: the life lost and the hate.
-void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill) {
-    host::trace("CHAR_AddDamage", att != nullptr, def != nullptr, damage, result, skill);
-    if (def == nullptr || damage <= 0 || ((def->nStateMask >> 9) & 1u) != 0) return;
-    CHAR_AddLife(def, -damage);
-    if (att != nullptr) HATESYSTEM_Add(def, att, static_cast<int32_t>(int64_t{damage} * CHAR_GetAttr(att, 78) / 1000));
+// ---------------------------------------------------------------------------------------------
+// Least forms until summons and heals, and item use, land: recorded, and nothing happens.
+
+void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount) {
+    host::trace("CHAR_Act_Heal", healer != nullptr, target != nullptr, amount);
 }
 
+bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep) {
+    host::trace("CHAR_Act_Summon", summoner != nullptr, keep);
+    return false;
+}
+
+bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent) {
+    host::trace("CHAR_Act_SummonBomb", owner != nullptr, bomb != nullptr, percent);
+    return false;
+}
+
+bool CHAR_PickItemAll(CHARACTER* ch) {
+    host::trace("CHAR_PickItemAll", ch != nullptr);
+    return false;
+}
 // Least form until starting actions land: no act, or its cool-down.
 int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
     if (ch == nullptr || act == nullptr) return 5;

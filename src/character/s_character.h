@@ -220,12 +220,29 @@ void CHAR_UpdateActionInfoAll(CHARACTER* ch);
 ACT* CHAR_GetDefaultAttack(const CHARACTER* ch);
 // True for the default attack node and any act 11.
 bool CHAR_IsDefaultAttack(const CHARACTER* ch, const ACT* act);
-// Chooses the default attack from the weapon; false when the character has none.
+// True for a warrior or rogue (class 0 or 2) holding a weapon in the off hand.
+bool CHAR_IsDoubleAttackOn(const CHARACTER* ch);
+// Chooses the default attack from the weapon (rewriting the same node when it changes) and learns
+// the double attack where it applies; false when the character has none.
 bool CHAR_MakeDefaultAttack(CHARACTER* ch);
-// Makes an act the current act, aimed at target.
+// Makes an act the current act aimed at target, with its follow-up, the double attack's chance,
+// the turn to the target and a skill's mana and cool-down. Off the grid, leaving a walk only asks
+// for the step to be finished.
 void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 // Makes the learned act of the id the current act, aimed at target.
 void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
+// The act that follows act and its target, by act's follow-up.
+void CHAR_SetNextAction(CHARACTER* ch, ACT* act, CHARACTER* target);
+// CHAR_SetAction, then standing afterwards (act 4 faces down, act 5 keeps its follow-up).
+void CHAR_SetActionAndStand(CHARACTER* ch, ACT* act, CHARACTER* target);
+// Acts on the target when it is within the act's reach, or walks a found path towards it first;
+// false for a missing part or when no path is found (the character then stands).
+bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
+bool CHAR_BeginActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
+// Starts the act's cool-down now; the cool-down in play frames.
+int32_t CHAR_SetActionNextTime(CHARACTER* ch, ACT* act);
+// The act's reach plus the character's reach bonus.
+int32_t CHAR_GetActDistance(CHARACTER* ch, const ACT* act);
 // Frame number n; the shown frame is worked out again.
 void CHAR_SetFrameNum(CHARACTER* ch, int32_t n);
 // Turns the character; fixed monsters keep their direction.
@@ -234,8 +251,6 @@ void CHAR_SetDirection(CHARACTER* ch, int32_t direction);
 bool CHAR_IsNoMove(CHARACTER* ch);
 // Returns the path list to its pool.
 void CHAR_RemovePath(CHARACTER* ch);
-// Starts the act on the target when it is within the act's reach; false when it cannot.
-bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 // A new learned act appended to the list; null when the pool is empty.
 ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level);
 // Appends a learned act (its action info set, a skill also on the quick-slot bar); false for null.
@@ -264,12 +279,17 @@ int32_t CHAR_GetDistance(CHARACTER* a, CHARACTER* b);
 // CHAR_SearchPathAsTarget; on success a non-null callback becomes the path-end callback.
 bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t range,
                                       void (*callback)(CHARACTER*));
+// Heals target by amount raised by the healer's healing power.
+void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount);
+// Summons the summoner's monsters (keep 1: earlier ones stay); false when none came.
+bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep);
+// The bomb bursts on its owner's enemies for a share of its life; false when either is missing.
+bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent);
+// Picks up every ground item in reach; false when there was none.
+bool CHAR_PickItemAll(CHARACTER* ch);
 
 // (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)
 
-// Applies damage of a blow result from att to def with its side effects; nothing for 0 or less
-// or a def that takes no damage.
-void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill);
 // Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
 // sealed, 4 its condition fails, 5 no act.
 int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);

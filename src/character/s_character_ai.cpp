@@ -23,6 +23,8 @@
 
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
+constexpr int32_t kCandidateEnemies = 3;  // target kind: the enemies around a point
+constexpr int32_t kSelectKey = 4;         // the select key's place in the key layout
 constexpr int32_t kFollowDistance = 4;
 constexpr int32_t kEventState = 13;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
@@ -116,9 +118,10 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
 }
 
 // Least form until the AI lands: in events and for neutral NPCs the character stands; the
-// key-controlled character consumes the play key left to it and starts its next act; a hostile
-// character under AI control wanders; a party member under AI control follows the active player
-// once its act is done; every other character starts its next act or stands.
+// key-controlled character consumes the play key left to it (select picks up or attacks) and
+// otherwise starts its next act; a hostile character under AI control wanders; a party member
+// under AI control follows the active player once its act is done; every other character starts
+// its next act or stands.
 void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch == nullptr) return;
     if (GAMESTATE_nState == kEventState || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
@@ -127,8 +130,18 @@ void CHAR_ProcessAI(CHARACTER* ch) {
     }
     if (ch->nControl == CHAR_CONTROL_KEYS) {
         if (PLAYKEY_bPressed & 1) {
-            host::trace("CHAR_ProcessAI", PLAYKEY_nCode);
+            const int32_t key = PLAYKEY_nCode;
+            host::trace("CHAR_ProcessAI", key);
             PLAYKEY_bPressed = 0;
+            // Select picks up what lies in reach, or else attacks.
+            if (key == KEYSET_nData[kSelectKey]) {
+                if (CHAR_PickItemAll(ch)) {
+                    CHAR_SetActionID(ch, kActStand, nullptr);
+                } else {
+                    CHAR_StartActionEx(ch, CHAR_GetDefaultAttack(ch), true);
+                }
+                return;
+            }
         }
         CHAR_StartActionNext(ch);
         return;

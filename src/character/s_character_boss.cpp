@@ -20,6 +20,7 @@ void CHARBOSS_DrawInternalDarkness(CHARACTER* ch) { host::trace("CHARBOSS_DrawIn
 // Least form until this module lands: no monster is a boss or a guard.
 void CHARBOSS_GetSight(const CHARACTER*, int32_t*) {}
 void CHARGUARD_GetSight(const CHARACTER*, int32_t*) {}
+bool CHARBOSS_MakeDefaultAttack(CHARACTER*) { return false; }
 
 namespace {
 constexpr uint16_t kBosses[] = {10,  11,  23,  32,  46,  56,  108, 135, 153, 155, 160, 161, 162, 184, 186,

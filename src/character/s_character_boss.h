@@ -8,6 +8,8 @@ struct CHARACTER;
 int32_t ACTGROUPSYS_Create();
 // Destroys the boss action groups.
 void ACTGROUPSYS_Destroy();
+// Sets the fixed default attack of a boss family; false for any other character.
+bool CHARBOSS_MakeDefaultAttack(CHARACTER* ch);
 // Gives a freshly produced monster the skill list of its skill type.
 void CHARBOSS_LearnAction(CHARACTER* ch, int32_t act, int32_t level);
 // Draws a character of display type 5 at a screen point.

@@ -450,13 +450,15 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch) {
 
 void CHARSYSTEM_LoadResourceAll() {}
 
-// Least form until deaths land: a party member stays as a corpse, anyone else leaves the pool.
+// Least form until deaths land: a party member stays as a corpse; anyone else is forgotten by
+// the others and leaves the pool.
 void CHARSYSTEM_Die(CHARACTER* ch) {
     host::trace("CHARSYSTEM_Die", ch != nullptr ? ch->nKind : -1, ch != nullptr ? ch->nDataID : -1);
     if (ch == nullptr) return;
     if (PARTY_IsMember(ch)) {
         ch->nSituation = CHAR_SITUATION_DEAD_MEMBER;
     } else {
+        CHARSYSTEM_ForgetMe(ch);
         CHARSYSTEM_Free(ch);
     }
 }

@@ -63,6 +63,19 @@ void EFFECTPOOL_Reset() {
 }
 
 EFFECT* EFFECTPOOL_Allocate() { return nodelist::Allocate(&EFFECTPOOL_pListPool, EFFECT_Initialize); }
+
+EFFECT* EFFECTPOOL_MakeNode(int32_t group, int32_t animation, int32_t x, int32_t y) {
+    const int32_t count = SNASYS_GetFrameSize(group, animation);
+    if (count <= 0) return nullptr;
+    EFFECT* node = EFFECTPOOL_Allocate();
+    if (node == nullptr) return nullptr;
+    node->nGroup = static_cast<int8_t>(group);
+    node->nAnimation = static_cast<int16_t>(animation);
+    node->nFrameCount = static_cast<uint8_t>(count > 255 ? 255 : count);
+    node->x = static_cast<int16_t>(x);
+    node->y = static_cast<int16_t>(y);
+    return node;
+}
 void EFFECTPOOL_Free(EFFECT* node) { nodelist::Free(&EFFECTPOOL_pListPool, node, EFFECT_Initialize); }
 void EFFECTPOOL_FreeList(EFFECT* head) { nodelist::FreeList(head, EFFECTPOOL_Free); }
 void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node) { nodelist::AddHead(list, node); }
@@ -95,15 +108,8 @@ void EFFECTSYSTEM_RemoveAll() {
 bool EFFECTSYSTEM_AddEffectWithGroup(int32_t group, int32_t animation, int32_t x, int32_t y, int32_t layer,
                                      bool mirrored) {
     if (layer != EFFECT_LAYER_TOP && layer != EFFECT_LAYER_GROUND) return false;
-    const int32_t count = SNASYS_GetFrameSize(group, animation);
-    if (count <= 0) return false;
-    EFFECT* node = EFFECTPOOL_Allocate();
+    EFFECT* node = EFFECTPOOL_MakeNode(group, animation, x, y);
     if (node == nullptr) return false;
-    node->nGroup = static_cast<int8_t>(group);
-    node->nAnimation = static_cast<int16_t>(animation);
-    node->nFrameCount = static_cast<uint8_t>(count > 255 ? 255 : count);
-    node->x = static_cast<int16_t>(x);
-    node->y = static_cast<int16_t>(y);
     node->nFlags = mirrored ? 1 : 0;
     EFFECTLIST_AddHead(layer == EFFECT_LAYER_TOP ? &EFFECTSYSTEM_pTopList : &EFFECTSYSTEM_pGroundList, node);
     return true;

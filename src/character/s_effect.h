@@ -90,6 +90,9 @@ void EFFECT_Draw(const EFFECT* effect);
 void EFFECTPOOL_Create();
 void EFFECTPOOL_Initialize();
 EFFECT* EFFECTPOOL_Allocate();
+// A node playing an animation from frame 0 at a map pixel, with the animation's frame count; null
+// for an animation without frames or an exhausted pool.
+EFFECT* EFFECTPOOL_MakeNode(int32_t group, int32_t animation, int32_t x, int32_t y);
 void EFFECTPOOL_Free(EFFECT* node);
 void EFFECTPOOL_FreeList(EFFECT* head);
 void EFFECTLIST_AddHead(EFFECT** list, EFFECT* node);

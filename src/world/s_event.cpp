@@ -20,6 +20,8 @@ constexpr int32_t kCompanions[] = {7, 8};
 int8_t EVTSYSTEM_nEventBGM = -1;
 int32_t EVTSYSTEM_nState;
 CHARACTER* EVTSYSTEM_pFocusChar;
+CHARACTER* EVTSYSTEM_pObject;
+int32_t EVTSYSTEM_nLifeEvent = -1;
 int32_t EVTSYSTEM_nTalkEvent = -1;
 
 void EVTSYSTEM_Create() {}
@@ -40,9 +42,10 @@ void EVTSYSTEM_SetReady(int32_t event) {
 }
 void EVTSYSTEM_CheckOnMapLoad() { host::trace("EVTSYSTEM_CheckOnMapLoad"); }
 void EVTSYSTEM_PressKey(int32_t key) { host::trace("EVTSYSTEM_PressKey", key); }
+// Least form until the interpreter lands: only the life trigger can start the event a test sets.
 int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger) {
     host::trace("EVTSYSTEM_DoCheckAllEvent", trigger);
-    return -1;
+    return trigger == 4 ? EVTSYSTEM_nLifeEvent : -1;
 }
 void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map) { host::trace("EVTSYSTEM_SetEventAreaOff", event, map); }
 
@@ -60,3 +63,4 @@ int32_t EVTSYSTEM_GetTalkEvent(int32_t npc) {
     host::trace("EVTSYSTEM_GetTalkEvent", npc);
     return npc >= 0 && npc == EVTSYSTEM_nTalkEventNPC ? 0 : -1;
 }
+

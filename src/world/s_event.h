@@ -7,6 +7,8 @@ struct CHARACTER;
 extern int8_t EVTSYSTEM_nEventBGM;  // music requested by the running event; negative: none
 extern int32_t EVTSYSTEM_nState;          // the interpreter's phase; 0 idle
 extern CHARACTER* EVTSYSTEM_pFocusChar;   // the character the camera follows during an event
+// The character whose life just fell under its 30 % line, while its trigger is tested.
+extern CHARACTER* EVTSYSTEM_pObject;
 
 // Makes the interpreter, the letterbox and the done-flag bits (once, at loading).
 void EVTSYSTEM_Create();
@@ -26,6 +28,8 @@ extern int32_t EVTSYSTEM_nTalkEventNPC;
 void EVTSYSTEM_PressKey(int32_t key);
 // Looks for an event of a trigger and readies it; the event, or -1 when none starts.
 int32_t EVTSYSTEM_DoCheckAllEvent(uint32_t trigger);
+// Least form: the event the life trigger (4) starts; -1 none.
+extern int32_t EVTSYSTEM_nLifeEvent;
 // Disarms the event-area cells of an event on a map.
 void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map);
 // The event a trigger would start now (1 talk to the near NPC, ...); -1 when none.

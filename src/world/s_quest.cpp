@@ -53,6 +53,12 @@ int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc) {
     return -1;
 }
 
+// Least form until quest progress lands: no monster turns.
+int32_t QUESTSYSTEM_CheckQuestObjectChange(CHARACTER* c) {
+    host::trace("QUESTSYSTEM_CheckQuestObjectChange", c != nullptr);
+    return 0;
+}
+
 void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
 
 // Least form: no quest popup has a title yet.

@@ -31,6 +31,9 @@ int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q);
 // The QUESTCOMPLETEBASE row of active quest slot i that completes by handing an item to the NPC;
 // -1 when none.
 int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc);
+struct CHARACTER;
+// 1 when a monster brought under its 30 % line turned into an NPC of a quest, else 0.
+int32_t QUESTSYSTEM_CheckQuestObjectChange(CHARACTER* c);
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();
 

@@ -52,6 +52,9 @@ protected:
         t.Size(EXCELDATA_ATTRINITBASE, 4).Size(EXCELDATA_MONDATABASE, 37);
         t.Size(EXCELDATA_BUFFDATABASE, 9).Size(EXCELDATA_BUFFUNITBASE, 5);
         t.Size(EXCELDATA_CHARACTERSTATEBASE, 5).Size(EXCELDATA_CHARACTERSTATECHANGEBASE, 1);
+        t.Size(EXCELDATA_ACTDATABASE, 30);
+        // Act 2, a blow at the given character that reaches a neighbour.
+        t.At(EXCELDATA_ACTDATABASE, 2).u8(2, 2).u8(4, 3).u8(5, 2).u8(7, 1).u8(22, 0xFF);
 
         // Defaults: attribute, kind mask, value. Heroes: life 100, mana 50, speed 8, hate 1000
         // per mille; monsters: speed 4, hate 500 per mille.

@@ -64,10 +64,6 @@ TEST_F(BuffTest, ReapplyingStacksUpToTheRowsMaximumAndRestartsTheDuration) {
         b->nElapsed = 100;
     }
     EXPECT_EQ(FreeBuffNodes(), BUFFPOOL_SIZE - 1);
-    // The row's effect is shown from the caster on the target each time.
-    const auto effects = Calls("CHAR_AddActEffect");
-    ASSERT_EQ(effects.size(), 3u);
-    for (const host::TraceEntry& e : effects) EXPECT_EQ(e.c, 5);
 
     // A row whose maximum stack is 0 gives stack 0: every unit value times 0.
     ASSERT_TRUE(CHAR_CreateBuff(caster, caster, kNoStack, 4));
@@ -134,12 +130,10 @@ TEST_F(BuffTest, PeriodicTicksDamageThroughTheDamageRoutineAndHeal) {
 
     CHAR_ApplyDot(hero, poison);
     EXPECT_EQ(hero->nLife, 80);
-    const auto damage = Calls("CHAR_AddDamage");
-    ASSERT_EQ(damage.size(), 1u);
-    EXPECT_EQ(damage[0].c, 20);
-    EXPECT_EQ(damage[0].d, 8);
+    // Through the damage routine: the bearer hates the caster by the damage at its hate factor.
+    EXPECT_EQ(Hate(hero, wolf), 20 * 500 / 1000);
     CHAR_ApplyDot(hero, poison);
-    EXPECT_EQ(Hate(hero, wolf), 20);  // the bearer hates the caster: 20 x 500 per mille a tick
+    EXPECT_EQ(Hate(hero, wolf), 2 * 20 * 500 / 1000);
     EXPECT_EQ(hero->nLife, 60);
 
     // A status that takes no damage blocks the tick.

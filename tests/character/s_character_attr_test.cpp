@@ -337,11 +337,9 @@ TEST_F(AttrTest, ExperienceRaisesLevelsUpToTheCap) {
     CHAR_AddExperience(hero, 100);                  // exactly one level
     EXPECT_EQ(hero->nLevel, 2);
     EXPECT_EQ(CHAR_GetExperience(hero), 0u);
-    EXPECT_EQ(Calls("CHAR_AddActEffect"), (std::vector<std::vector<long>>{{1, 1, 77}}));
     CHAR_AddExperience(hero, 50);
     EXPECT_EQ(hero->nLevel, 2);
     EXPECT_EQ(CHAR_GetExperience(hero), 50u);
-    EXPECT_TRUE(Calls("CHAR_AddActEffect").empty());
     sound.TakeStarted();
     CHAR_AddExperience(hero, 550);  // 600: 200 to level 3, 300 to level 4, 100 left
     EXPECT_EQ(hero->nLevel, 4);

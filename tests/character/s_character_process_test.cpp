@@ -202,17 +202,19 @@ TEST_F(Process, PeriodicBuffsTickEveryPeriodAndAPeriodOfZeroOnlyAtTheStart) {
 
 TEST_F(Process, TheHitRunsOnceAtItsFrameAndTheActEffectsAtTheirs) {
     CHARACTER* target = CHARSYSTEM_Produce(1, 1);
-    hero->nDir = 1;  // facing left: the side slash, mirrored
+    target->nStateMask |= 1u << 9;  // untouchable: the blow leaves no effects of its own
+    target->x = 150;                 // on the left: the hero turns to it and slashes sideways, mirrored
+    target->y = 200;
+    hero->nDir = 1;
     CHAR_SetActionID(hero, 2, target);
     ASSERT_EQ(hero->pAction->nAniDefine, kAttackDefine);
     hero->nFlags |= 1;
     std::vector<int> hits, effects;
     for (int frame = 0; frame < 12; ++frame) {
         EFFECT* before = EFFECTSYSTEM_pTopList;
+        const int hitsBefore = hero->nHitCount;
         CHAR_Process(hero);
-        for (const host::TraceEntry& e : host::trace_take()) {
-            if (e.name == "CHAR_ProcessAction") hits.push_back(hero->nFrame);
-        }
+        if (hero->nHitCount > hitsBefore) hits.push_back(hero->nFrame);
         if (EFFECTSYSTEM_pTopList != before) {
             const EFFECT* e = EFFECTSYSTEM_pTopList;
             EXPECT_EQ(e->nAnimation, kSlash + 1);
@@ -241,24 +243,25 @@ TEST_F(Process, AnActWithoutAHitRowNeverHits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.define);
         Current(2, c.define, 6, kAttackHit - 1);
-        host::trace_take();
+        hero->nHitCount = 0;
         CHAR_Process(hero);
         ASSERT_EQ(hero->nFrame, kAttackHit);
-        EXPECT_EQ(Named("CHAR_ProcessAction").size(), c.hits ? 1u : 0u);
+        EXPECT_EQ(hero->nHitCount, c.hits ? 1 : 0);
     }
 }
 
 TEST_F(Process, SpecialActsRunTheirOwnProcessYetShowTheirActEffects) {
     hero->nDir = 0;
     Current(62, kSkillDefine, 12, -1);
+    hero->nHitCount = 0;
     std::vector<int> processes, effects;
     for (int frame = 0; frame <= 4; ++frame) {
         EFFECT* before = EFFECTSYSTEM_pTopList;
         CHAR_Process(hero);
         for (const host::TraceEntry& e : host::trace_take()) {
             if (e.name == "CHAR_ProcessMultiShot") processes.push_back(static_cast<int>(e.a));
-            EXPECT_NE(e.name, "CHAR_ProcessAction");
         }
+        EXPECT_EQ(hero->nHitCount, 0);  // the act's own process, not the generic hit
         if (EFFECTSYSTEM_pTopList != before) {
             EXPECT_EQ(EFFECTSYSTEM_pTopList->nAnimation, kSlash);  // facing down
             effects.push_back(hero->nFrame);

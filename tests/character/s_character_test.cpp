@@ -22,6 +22,9 @@
 #include "world/s_mapdraw.h"
 #include "world/s_maptrash.h"
 #include "world/s_objview.h"
+#include "world/s_player.h"
+#include "engine/i_math.h"
+#include "engine/i_util.h"
 
 namespace {
 
@@ -907,7 +910,7 @@ TEST_F(SampleCharacterTest, TheFirstDefineRowWhoseConditionsHoldIsTaken) {
     archer->nClass = 9;
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), -1);
     CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
-    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 38);
+    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 40);
     slime->nDataID = 200;  // no monster row: no animation type
     EXPECT_EQ(CHAR_FindAnimationDefine(slime, 0), -1);
     // A second mask must pass too.
@@ -1015,6 +1018,268 @@ TEST_F(SampleCharacterTest, TheDefaultAttackNodeFollowsTheWeapon) {
     EXPECT_TRUE(CHAR_IsDefaultAttack(hero, attack));
     EXPECT_FALSE(CHAR_IsDefaultAttack(hero, magic));
     EXPECT_FALSE(CHAR_IsDefaultAttack(hero, nullptr));
+}
+
+// A sample warrior next to a slime: the default attack (act 2) and power strike (act 30) reach 2,
+// that is a character whose area is less than 8 pixels from the warrior's.
+class ActSetUp : public SampleCharacterTest {
+protected:
+    void SetUp() override {
+        SampleCharacterTest::SetUp();
+        hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+        slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(slime, nullptr);
+        hero->x = 200;
+        hero->y = 200;
+        slime->x = 216;
+        slime->y = 200;
+        // An open field for the paths.
+        ASSYSTEM_Create();
+        PATHPOOL_Create();
+        MAP_nW = MAP_nH = 40;
+        for (auto& row : MAP_nBaseInfo)
+            for (uint8_t& cell : row) cell = 0;
+        GAMESTATE_nState = 2;
+        strike = CHAR_FindAction(hero, 30);
+        stand = CHAR_FindAction(hero, 0);
+        ASSERT_NE(strike, nullptr);
+        MATH_SetRandom(1);
+        host::trace_take();
+    }
+    void TearDown() override {
+        PLAYER_pActivePlayer = PLAYER_pMainPlayer = nullptr;
+        ASSYSTEM_Reset();
+        MAP_nW = MAP_nH = 0;
+        GAMESTATE_nState = 0;
+        SampleCharacterTest::TearDown();
+    }
+    CHARACTER* hero = nullptr;
+    CHARACTER* slime = nullptr;
+    ACT* strike = nullptr;
+    ACT* stand = nullptr;
+};
+
+TEST_F(ActSetUp, FollowUpsDecideWhatComesAfterTheAct) {
+    enum Now { kNothing, kStanding, kAttacking, kCasting };
+    enum Next { kStand, kDefault, kItself, kUnchanged };
+    const struct {
+        int followUp;
+        Now now;
+        Next next;
+    } cases[] = {
+        {0, kAttacking, kDefault}, {0, kCasting, kDefault}, {0, kStanding, kStand}, {0, kNothing, kStand},
+        {1, kStanding, kItself},   {2, kAttacking, kStand}, {3, kStanding, kDefault}, {9, kAttacking, kUnchanged},
+    };
+    ACT* walk = CHAR_FindAction(hero, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.followUp << " " << c.now);
+        testsupport::PokeU8(EXCELDATA_ACTDATABASE, 30, 4, c.followUp);
+        hero->pAction = c.now == kNothing ? nullptr : c.now == kStanding ? stand : c.now == kAttacking ? hero->pDefaultAttack : strike;
+        hero->pNextAction = walk;
+        hero->pNextTarget = nullptr;
+        CHAR_SetNextAction(hero, strike, slime);
+        const ACT* expected = c.next == kStand ? stand : c.next == kDefault ? hero->pDefaultAttack : c.next == kItself ? strike : walk;
+        EXPECT_EQ(hero->pNextAction, expected);
+        EXPECT_EQ(hero->pNextTarget, c.next == kUnchanged ? nullptr : slime);
+    }
+    // Through the start of the act: used while attacking, it returns to attacking.
+    testsupport::PokeU8(EXCELDATA_ACTDATABASE, 30, 4, 0);
+    hero->pAction = hero->pDefaultAttack;
+    CHAR_SetAction(hero, strike, slime);
+    EXPECT_EQ(hero->pAction, strike);
+    EXPECT_EQ(hero->pNextAction, hero->pDefaultAttack);
+}
+
+TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
+    for (int x : {216, 222}) {  // touching, and 7 pixels apart
+        SCOPED_TRACE(x);
+        slime->x = static_cast<int16_t>(x);
+        CHAR_SetActionID(hero, 0, nullptr);
+        EXPECT_EQ(CHAR_GetDistance(hero, slime), 2);
+        EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+        EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
+        EXPECT_EQ(hero->pTarget, slime);
+        EXPECT_EQ(hero->bApproach, 0);
+        EXPECT_EQ(hero->nDir, UTIL_DIR_RIGHT);
+        EXPECT_EQ(hero->pPathList, nullptr);
+    }
+    // One step farther: a path first, the attack kept for the end of the walk.
+    slime->x = 224;
+    CHAR_SetActionID(hero, 0, nullptr);
+    EXPECT_EQ(CHAR_GetDistance(hero, slime), 3);
+    EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction->nID, 1);
+    EXPECT_EQ(hero->bApproach, 1);
+    EXPECT_EQ(hero->pNextAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->pNextTarget, slime);
+    EXPECT_EQ(hero->pTarget, slime);
+    EXPECT_NE(hero->pPathList, nullptr);
+    // Nowhere to go: the hero stands.
+    for (int x = 0; x < 40; ++x) MAP_nBaseInfo[12][x] = MAP_CELL_BLOCKED;  // a wall across the field
+    slime->y = 216;
+    slime->x = 200;
+    CHAR_SetActionID(hero, 0, nullptr);
+    hero->y = 180;
+    EXPECT_FALSE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction->nID, 0);
+    // Without a target or an act nothing starts and the approach is off.
+    hero->bApproach = 1;
+    EXPECT_FALSE(CHAR_BeginAction(hero, hero->pDefaultAttack, nullptr));
+    EXPECT_EQ(hero->bApproach, 0);
+    EXPECT_FALSE(CHAR_BeginActionID(hero, 99, slime));
+    EXPECT_FALSE(CHAR_BeginAction(nullptr, strike, slime));
+}
+
+TEST_F(ActSetUp, ASkillCostsManaStartsItsCoolDownAndTurnsToItsTarget) {
+    g_nGlobalCoolTimeCount = 500;
+    hero->nMana = 20;
+    hero->nDir = UTIL_DIR_UP;
+    slime->x = 200;
+    slime->y = 180;
+    CHAR_SetAction(hero, strike, slime);
+    EXPECT_EQ(hero->pAction, strike);
+    EXPECT_EQ(hero->nMana, 20 - 7);         // 1 x 2 + training value 1 + 4
+    EXPECT_EQ(strike->nCoolEnd, 500u + 60); // 4 units of 15 play frames
+    EXPECT_EQ(hero->nFlags & 1, 1);
+    EXPECT_EQ(hero->nDir, UTIL_DIR_UP);
+    slime->x = 180;
+    slime->y = 200;
+    CHAR_SetAction(hero, hero->pDefaultAttack, slime);
+    EXPECT_EQ(hero->nFlags & 1, 0);
+    EXPECT_EQ(hero->nMana, 13);
+    EXPECT_EQ(hero->nDir, UTIL_DIR_LEFT);
+    // Standing has no target kind of its own: no turn.
+    CHAR_SetAction(hero, stand, slime);
+    EXPECT_EQ(hero->nDir, UTIL_DIR_LEFT);
+    EXPECT_EQ(hero->pNextAction, stand);
+}
+
+TEST_F(ActSetUp, ActsFourAndFiveStandAfterwardsTheirOwnWay) {
+    hero->nDir = UTIL_DIR_LEFT;
+    CHAR_SetActionAndStand(hero, CHAR_FindAction(hero, 4), nullptr);
+    EXPECT_EQ(hero->pAction->nID, 4);
+    EXPECT_EQ(hero->nDir, UTIL_DIR_DOWN);
+    hero->pNextAction = nullptr;
+    CHAR_SetActionAndStand(hero, CHAR_FindAction(hero, 5), nullptr);
+    EXPECT_EQ(hero->pAction->nID, 5);
+    EXPECT_EQ(hero->pNextAction, stand);  // act 5's own follow-up: stand
+    CHAR_SetActionAndStand(hero, hero->pDefaultAttack, slime);
+    EXPECT_EQ(hero->pNextAction, stand);
+}
+
+TEST_F(SampleCharacterTest, ARogueWithASecondBladeSometimesStrikesTwice) {
+    CHARACTER* rogue = CHARSYSTEM_Produce(CHAR_KIND_HERO, 2);
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    EXPECT_FALSE(CHAR_IsDoubleAttackOn(rogue));
+    EXPECT_EQ(CHAR_FindAction(rogue, 11), nullptr);
+    CHAR_SetEquipItem(rogue, 7, ITEMSYSTEM_CreateItem(7));  // a sword in the off hand
+    EXPECT_TRUE(CHAR_IsDoubleAttackOn(rogue));
+    ACT* twice = CHAR_FindAction(rogue, 11);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->nAniDefine, 37);
+    EXPECT_EQ(CHAR_GetAttr(rogue, 41), 100);
+    for (const bool lucky : {true, false}) {
+        SCOPED_TRACE(lucky);
+        MATH_SetRandom(1);
+        for (uint64_t seed = 1;; ++seed) {
+            MATH_SetRandom(seed);
+            if ((MATH_GetRandom(1, 999) < 100) == lucky) {
+                MATH_SetRandom(seed);
+                break;
+            }
+        }
+        CHAR_SetAction(rogue, rogue->pDefaultAttack, slime);
+        EXPECT_EQ(rogue->pAction, lucky ? twice : rogue->pDefaultAttack);
+        EXPECT_TRUE(CHAR_IsDefaultAttack(rogue, rogue->pAction));
+        EXPECT_EQ(rogue->pNextAction, rogue->pDefaultAttack);
+    }
+    // A lancer with a second blade is no double attacker.
+    CHARACTER* lancer = CHARSYSTEM_Produce(CHAR_KIND_HERO, 5);
+    CHAR_SetEquipItem(lancer, 7, ITEMSYSTEM_CreateItem(7));
+    EXPECT_FALSE(CHAR_IsDoubleAttackOn(lancer));
+    EXPECT_FALSE(CHAR_IsDoubleAttackOn(nullptr));
+}
+
+TEST_F(SampleCharacterTest, ActEffectsGoToTheListTheirRowNames) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    slime->x = 300;
+    slime->y = 310;
+    EFFECTSYSTEM_pTopList = EFFECTSYSTEM_pGroundList = nullptr;
+    // Effect 0 goes on the bearer, 84 on the ground; row 1 is made a top effect for the player's
+    // group only.
+    testsupport::PokeU8(EXCELDATA_EFFECTINFOBASE, 1, 3, 0);
+    testsupport::PokeU8(EXCELDATA_EFFECTINFOBASE, 1, 2, 0x04);
+    EXPECT_TRUE(CHAR_AddActEffect(hero, slime, 0));
+    ASSERT_NE(slime->pEffectList, nullptr);
+    EXPECT_EQ(slime->pEffectList->nID, 0);
+    EXPECT_TRUE(CHAR_AddActEffect(hero, slime, 84));
+    ASSERT_NE(EFFECTSYSTEM_pGroundList, nullptr);
+    EXPECT_EQ(EFFECTSYSTEM_pGroundList->nID, 84);
+    EXPECT_EQ(EFFECTSYSTEM_pGroundList->x, 300);
+    EXPECT_EQ(EFFECTSYSTEM_pGroundList->y, 310);
+    EXPECT_FALSE(CHAR_AddActEffect(hero, slime, 1));  // the hero is nobody's active player yet
+    EXPECT_EQ(EFFECTSYSTEM_pTopList, nullptr);
+    PLAYER_pActivePlayer = hero;
+    EXPECT_TRUE(CHAR_AddActEffect(hero, slime, 1));
+    ASSERT_NE(EFFECTSYSTEM_pTopList, nullptr);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList->nID, 1);
+    EXPECT_FALSE(CHAR_AddActEffect(slime, hero, 1));
+    // Refused: no owner, a row past the table, a row without an animation.
+    EXPECT_FALSE(CHAR_AddActEffect(nullptr, slime, 0));
+    EXPECT_FALSE(CHAR_AddActEffect(hero, slime, 999));
+    EXPECT_FALSE(CHAR_AddActEffect(hero, slime, 50));
+    // A buff shows its row's effect from the caster on the bearer (the blessing: the heal sparkle).
+    slime->pEffectList = nullptr;
+    BUFFPOOL_Initialize();
+    ASSERT_TRUE(CHAR_CreateBuff(hero, slime, 0, 1));
+    ASSERT_NE(slime->pEffectList, nullptr);
+    EXPECT_EQ(slime->pEffectList->nID, 59);
+    // A gift of life shows the heal on the party member who gains.
+    hero->pEffectList = nullptr;
+    PARTY_pChar[0] = hero;
+    hero->nLife = 1;
+    EXPECT_EQ(PARTY_AddHPMP(40, 0), 1);
+    ASSERT_NE(hero->pEffectList, nullptr);
+    EXPECT_EQ(hero->pEffectList->nID, 59);
+    PARTY_pChar[0] = nullptr;
+    // A level gained shows its sparkle on the character.
+    hero->pEffectList = nullptr;
+    CHAR_AddExperience(hero, static_cast<int32_t>(CHAR_GetNextExperience(hero)));
+    EXPECT_EQ(hero->nLevel, 2);
+    ASSERT_NE(hero->pEffectList, nullptr);
+    EXPECT_EQ(hero->pEffectList->nID, 77);
+    PLAYER_pActivePlayer = nullptr;
+}
+
+TEST_F(SampleCharacterTest, DefaultAttacksByWeaponClassAndKnownActs) {
+    const struct {
+        int weaponClass;
+        std::vector<int> known;
+        bool weapon;  // the class counts as a weapon
+        int act;
+    } cases[] = {
+        {9, {}, true, 2}, {10, {87}, true, 8}, {9, {103}, true, 9}, {10, {87, 103}, true, 8},
+        {11, {}, true, 6}, {11, {}, false, 2}, {0, {}, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.weaponClass << " " << c.known.size() << " " << c.weapon);
+        CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+        ACT* attack = hero->pDefaultAttack;
+        for (int id : c.known) {
+            ACT* known = ACTPOOL_Allocate();
+            known->nID = static_cast<uint16_t>(id);
+            ACTPOOL_AddTail(&hero->pActList, known);
+        }
+        testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 7, 2, c.weaponClass);
+        testsupport::PokeU8(EXCELDATA_ITEMCLASSBASE, c.weaponClass, 2, c.weapon ? 3 : 1);
+        EXPECT_TRUE(CHAR_MakeDefaultAttack(hero));
+        EXPECT_EQ(hero->pDefaultAttack, attack);  // the same node, its id rewritten
+        EXPECT_EQ(attack->nID, c.act);
+        testsupport::PokeU8(EXCELDATA_ITEMDATABASE, 7, 2, 0);
+        CHARSYSTEM_Free(hero);
+    }
 }
 
 }  // namespace

@@ -215,12 +215,20 @@ TEST_F(BuffTest, StatusesWithEndingsAndEffectsOfTheirOwn) {
 
     // A taunted active player shows the taunter on the target line and attacks it.
     CHARACTER* wolf = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
+    ACTPOOL_Create();
+    ACT* blow = ACTPOOL_Allocate();
+    blow->nID = 2;
+    blow->nAniDefine = 0;
+    blow->nFrameCount = 6;
+    ACTPOOL_AddTail(&hero->pActList, blow);
+    hero->pDefaultAttack = blow;
     PLAYER_pActivePlayer = hero;
     SCROLLTEXT_Target.pChar = nullptr;
     host::trace_take();
     ASSERT_TRUE(CHAR_SetCharState(wolf, hero, 13, 10));
     EXPECT_EQ(SCROLLTEXT_Target.pChar, wolf);
-    EXPECT_EQ(Calls("CHAR_BeginAction").size(), 1u);
+    EXPECT_EQ(hero->pAction, blow);  // the wolf stands on it: struck at once
+    EXPECT_EQ(hero->pTarget, wolf);
     hero->pTarget = wolf;
     SCROLLTEXT_Target.pChar = nullptr;
     ASSERT_TRUE(CHAR_SetCharState(wolf, hero, 13, 10));

@@ -60,10 +60,8 @@ void Step(CHARACTER* const* who, Bytes& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     Bytes in(data, size);
-    testsupport::GameTables tables;
-    fuzzsupport::FillTables(tables, kShapes, sizeof kShapes / sizeof kShapes[0], in);
-    for (int id = 0; id < 8; ++id) tables.Formula(id, kFormulas[id]);
-    if (fuzzsupport::LoadTables(tables)) {
+    if (fuzzsupport::LoadFilledTables(kShapes, sizeof kShapes / sizeof kShapes[0], kFormulas,
+                                      sizeof kFormulas / sizeof kFormulas[0], in)) {
         CHARSYSTEM_Create();
         CHARSTATEPOOL_Create();
         BUFFPOOL_Create();

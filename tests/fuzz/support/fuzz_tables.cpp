@@ -25,4 +25,12 @@ bool LoadTables(const testsupport::GameTables& tables) {
     return tables.Load(home + "/bundle");
 }
 
+bool LoadFilledTables(const TableShape* shapes, size_t count, const char* const* formulas, size_t formulaCount,
+                      Bytes& in) {
+    testsupport::GameTables tables;
+    FillTables(tables, shapes, count, in);
+    for (size_t id = 0; id < formulaCount; ++id) tables.Formula(static_cast<int>(id), formulas[id]);
+    return LoadTables(tables);
+}
+
 }  // namespace fuzzsupport

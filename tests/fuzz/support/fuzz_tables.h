@@ -17,5 +17,9 @@ void FillTables(testsupport::GameTables& tables, const TableShape* shapes, size_
 // Makes a fresh engine pool in the fuzz home and loads the tables from its bundle folder; false
 // when a loader refused them.
 bool LoadTables(const testsupport::GameTables& tables);
+// The tables of the shapes filled from the input, with the formulas as language-independent texts
+// 0 on, loaded as LoadTables does; false when a loader refused them.
+bool LoadFilledTables(const TableShape* shapes, size_t count, const char* const* formulas, size_t formulaCount,
+                      Bytes& in);
 
 }  // namespace fuzzsupport
