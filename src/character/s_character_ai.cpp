@@ -1,6 +1,7 @@
 #include "character/s_character_ai.h"
 
 #include "character/s_act.h"
+#include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
@@ -16,7 +17,6 @@
 #include "engine/i_mem.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
-#include "host/host_trace.h"
 #include "world/s_mapview.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -35,9 +35,22 @@ constexpr uint32_t kStatusSummoned = 12;    // a summoned monster
 constexpr uint32_t kStatusProvoked = 13;    // held on its target
 constexpr uint8_t kInCombat = 0x04;         // flag bit of a character that fights
 constexpr int32_t kMonsterRow = 28;
+constexpr int32_t kActIdleDown = 4, kActIdle = 5;  // acts that replay themselves unattended
+constexpr int32_t kActFreeBuff = 63;               // a buff skill the AI uses without the buff test
+constexpr int32_t kGatherKey = 20;                 // the party-gather key's place in the key layout
+constexpr int32_t kAttrRepeatChance = 74;
+constexpr int32_t kNoticeHate = 10;                // hate on noticing an enemy, over the level
+constexpr int8_t kFleeTurns = 3;
+constexpr uint32_t kStatusRandomMove = 4;
+constexpr uint32_t kStandingStates = 0x8800Cu;     // statuses 2, 3, 15, 19
 constexpr uint32_t kNeverLooks = 0x01;      // MONDATABASE +27: never looks for enemies
 
 bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
+
+int32_t ActByte(int32_t act, int32_t offset) {
+    const uint8_t* row = ACTDATA_GetRow(act, offset + 1);
+    return row != nullptr ? MEM_ReadUint8(row + offset) : 0;
+}
 
 CHARACTER* PoolAt(int32_t i) { return &CHARSYSTEM_pPool[i]; }
 
@@ -48,6 +61,97 @@ int32_t AddCandidates(const CHARACTER* ch, int32_t mode, int32_t range, int32_t 
         if (CHAR_CanCatchTarget(ch, PoolAt(i), mode, range, x, y)) out[n++] = PoolAt(i);
     }
     return n;
+}
+
+int32_t ActID(const CHARACTER* ch) { return ch->pAction != nullptr ? ch->pAction->nID : kActStand; }
+
+// Under status 4: a step of 8 pixels in a random direction, the others tried in turn.
+void MoveAtRandom(CHARACTER* ch) {
+    const int32_t first = MATH_GetRandom(0, 3);
+    for (int32_t i = 0; i < 4; ++i) {
+        if (CHAR_MakeMove(ch, (first + i) % 4, 8)) {
+            CHAR_SetActionID(ch, kActWalk, nullptr);
+            return;
+        }
+    }
+    CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+// Skills that may strike again at once: true when the current one did.
+bool RepeatsItself(CHARACTER* ch) {
+    const int32_t id = ActID(ch);
+    if (!CHAR_IsSkillOn(ch) || (id != 94 && id != 96 && id != 98 && id != 99)) return false;
+    const int32_t chance = CHAR_GetAttr(ch, kAttrRepeatChance);
+    if (chance <= 0 || MATH_GetRandom(1, 99) >= chance) return false;
+    CHAR_SetAction(ch, ch->pAction, ch->pTarget);
+    return true;
+}
+
+// The key-controlled character: the play key left to it, else the next act.
+void ProcessKeys(CHARACTER* ch) {
+    if ((PLAYKEY_bPressed & 1) != 0) {
+        const int32_t key = PLAYKEY_nCode;
+        PLAYKEY_bPressed = 0;
+        if (key == KEYSET_nData[kSelectKey]) {
+            // Select picks up what lies in reach, or else attacks.
+            if (CHAR_PickItemAll(ch)) {
+                CHAR_SetActionID(ch, kActStand, nullptr);
+            } else {
+                CHAR_StartActionEx(ch, CHAR_GetDefaultAttack(ch), true);
+            }
+            return;
+        }
+        if (key == KEYSET_nData[kGatherKey]) {
+            PARTY_Follow();
+            return;
+        }
+    }
+    CHAR_StartActionNext(ch);
+}
+
+// The active player, or for a controlled or summoned character the one it is linked to.
+CHARACTER* LeaderOf(const CHARACTER* ch) {
+    if (!HasStatus(ch, kStatusControlled) && !HasStatus(ch, kStatusSummoned)) return PLAYER_pActivePlayer;
+    for (const CHARSTATE* st = ch->pStateList; st != nullptr; st = st->pNext) {
+        if (st->nID == kStatusControlled || st->nID == kStatusSummoned) return st->pLinked;
+    }
+    return nullptr;
+}
+
+// Whether someone on the act's target list around ch is below the share of its life.
+bool SomeoneBelow(CHARACTER* ch, const ACT* act, int32_t percent) {
+    CHARACTER* list[ACT_TARGET_LIST_SIZE];
+    const int32_t n = CHAR_MakeTargetList(ch, nullptr, ch->x, ch->y, ActByte(act->nID, 2), CHAR_GetActDistance(ch, act),
+                                          list, ACT_TARGET_LIST_SIZE);
+    for (int32_t i = 0; i < n; ++i) {
+        if (list[i] == nullptr) continue;
+        const int64_t max = CHAR_GetAttr(list[i], CHAR_ATTR_MAX_LIFE);
+        if (static_cast<int64_t>(list[i]->nLife) * 100 < max * percent) return true;
+    }
+    return false;
+}
+
+// The AI's test of one learned act: its class and priority, whether it can start now, and the
+// roll or need of its class.
+bool CombatActFits(CHARACTER* ch, ACT* act, bool engaging) {
+    const int32_t aiClass = ActByte(act->nID, 3);
+    const int32_t priority = act->nAIUse;
+    if (aiClass == 0 || priority == 0 || CHAR_GetActionState(ch, act) != CHAR_ACTION_READY) return false;
+    const bool preferred = priority == 2;
+    switch (aiClass) {
+    case 1: return MATH_GetRandom(1, 99) < (preferred ? 100 : 30);
+    case 2: {
+        if (act->nID != kActFreeBuff) {
+            const int32_t buff = ACTSYSTEM_FindBuffID(act->nID);
+            if (buff < 0 || CHAR_FindBuff(ch, buff) != nullptr) return false;
+        }
+        const int32_t chance = engaging ? (preferred ? 100 : 50) : (preferred ? 50 : 30);
+        return MATH_GetRandom(1, 99) < chance;
+    }
+    case 3: return SomeoneBelow(ch, act, preferred ? 60 : 40);
+    case 4: return SomeoneBelow(ch, act, preferred ? 40 : 20);
+    default: return false;
+    }
 }
 
 bool Uncontrolled(const CHARACTER* t) { return !HasStatus(t, kStatusControlled) && !HasStatus(t, kStatusSummoned); }
@@ -102,66 +206,108 @@ void CHAR_Wander(CHARACTER* ch) {
     CHAR_SetActionID(ch, kActStand, nullptr);
 }
 
-// Least form until the AI lands: the leader's fight is joined, the leader followed, else the
-// character stands.
 void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     if (ch == nullptr || leader == nullptr) return;
     if ((leader->nFlags & kInCombat) != 0 && CHAR_IsHostile(leader, leader->pTarget)) {
-        CHAR_BeginAction(ch, ch->pDefaultAttack, leader->pTarget);
+        CHAR_BeginAction(ch, CHAR_GetDefaultAttack(ch), leader->pTarget);
         return;
     }
+    if (PARTY_IsMember(ch) && CHAR_GetAutoAttack(ch) == 1 && PLAYER_IsHateOn()) {
+        CHAR_ProcessAIOnCombat(ch, true);
+        return;
+    }
+    if ((ch->nFlags & kInCombat) != 0) CHAR_StopCombat(ch);
     if (CHAR_GetDistance(ch, leader) > kFollowDistance && CHAR_SearchPathAsTarget(ch, leader, kFollowDistance)) {
         CHAR_SetActionID(ch, kActWalk, leader);
         return;
     }
-    CHAR_SetActionID(ch, kActStand, nullptr);
+    if (HasStatus(ch, kStatusSummoned) || HasStatus(ch, kStatusControlled)) {
+        CHAR_Wander(ch);
+    } else {
+        CHAR_SetActionID(ch, kActStand, nullptr);
+    }
 }
 
-// Least form until the AI lands: in events and for neutral NPCs the character stands; the
-// key-controlled character consumes the play key left to it (select picks up or attacks) and
-// otherwise starts its next act; a hostile character under AI control wanders; a party member
-// under AI control follows the active player once its act is done; every other character starts
-// its next act or stands.
 void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch == nullptr) return;
-    if (GAMESTATE_nState == kEventState || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
+    const int32_t current = ActID(ch);
+    if (current == kActIdleDown || current == kActIdle) {
+        if (current == kActIdleDown) CHAR_SetDirection(ch, 0);
+        CHAR_SetAction(ch, ch->pAction, nullptr);
+        return;
+    }
+    if (HasStatus(ch, kStatusRandomMove)) {
+        MoveAtRandom(ch);
+        return;
+    }
+    if ((ch->nStateMask & kStandingStates) != 0) {
         CHAR_SetActionID(ch, kActStand, nullptr);
         return;
     }
-    if (ch->nControl == CHAR_CONTROL_KEYS) {
-        if (PLAYKEY_bPressed & 1) {
-            const int32_t key = PLAYKEY_nCode;
-            host::trace("CHAR_ProcessAI", key);
-            PLAYKEY_bPressed = 0;
-            // Select picks up what lies in reach, or else attacks.
-            if (key == KEYSET_nData[kSelectKey]) {
-                if (CHAR_PickItemAll(ch)) {
-                    CHAR_SetActionID(ch, kActStand, nullptr);
-                } else {
-                    CHAR_StartActionEx(ch, CHAR_GetDefaultAttack(ch), true);
-                }
-                return;
-            }
+    const bool inEvent = GAMESTATE_nState == kEventState;
+    if (inEvent || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
+        if (current == kActWalk) {
+            CHAR_StartActionNext(ch);
+        } else {
+            CHAR_SetActionID(ch, kActStand, nullptr);
         }
-        CHAR_StartActionNext(ch);
         return;
     }
-    if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_HOSTILE) {
+    if (ch->pTarget != nullptr && ch->pTarget->nSituation != CHAR_SITUATION_ACTIVE) {
+        CHAR_StopCombat(ch);
+        return;
+    }
+    if (RepeatsItself(ch)) return;
+    if (ch->nControl == CHAR_CONTROL_KEYS) {
+        ProcessKeys(ch);
+        return;
+    }
+    if ((ch->nFlags & kInCombat) != 0) {
+        CHAR_ProcessAIOnCombat(ch, false);
+        return;
+    }
+    if (PLAYER_pActivePlayer != nullptr && ch->nSide == PLAYER_pActivePlayer->nSide) {
+        CHARACTER* leader = LeaderOf(ch);
+        if (leader == nullptr) {
+            CHAR_SetSituation(ch, CHAR_SITUATION_VANISHING);
+        } else if (inEvent && current == kActStand) {
+            CHAR_SetActionID(ch, kActStand, nullptr);
+        } else if (current != kActStand && (ch->pTarget != leader || current != kActWalk)) {
+            CHAR_StartActionNext(ch);
+        } else {
+            CHAR_Follow(ch, leader);
+        }
+        return;
+    }
+    if (ch->nAIWait > 0) {
+        --ch->nAIWait;
+        CHAR_Flee(ch, PLAYER_pActivePlayer);
+        return;
+    }
+    CHARACTER* enemy = CHAR_LookAroundEnemy(ch);
+    if (enemy == nullptr) {
         CHAR_Wander(ch);
         return;
     }
-    CHARACTER* leader = PLAYER_pActivePlayer;
-    if (ch->nControl == CHAR_CONTROL_AI && ch->nSide == CHAR_SIDE_PLAYER && PARTY_IsMember(ch) && leader != nullptr &&
-        ch != leader) {
-        const int32_t act = ch->pAction != nullptr ? ch->pAction->nID : kActStand;
-        if (act == kActStand || (act == kActWalk && ch->pTarget == leader)) {
-            CHAR_Follow(ch, leader);
-            return;
-        }
-    }
-    CHAR_StartActionNext(ch);
+    HATESYSTEM_Add(ch, enemy, ch->nLevel + kNoticeHate);
+    CHAR_ProcessAIOnCombat(ch, true);
 }
 
+void CHAR_ProcessAIOnCombat(CHARACTER* ch, bool engaging) {
+    if (ch == nullptr) return;
+    ACT* act = nullptr;
+    if (CHARBOSS_IsBoss(ch)) {
+        CHARBOSS_ProcessAIOnCombat(ch, engaging, &act);
+    } else if (CHAR_GetSkillUsage(ch) == 1 && !HasStatus(ch, kStatusControlled) && !HasStatus(ch, kStatusConfused)) {
+        for (ACT* a = ch->pActList; a != nullptr && act == nullptr; a = a->pNext) {
+            if (CombatActFits(ch, a, engaging)) act = a;
+        }
+    }
+    if (act == nullptr) act = CHAR_GetDefaultAttack(ch);
+    if (CHAR_StartActionEx(ch, act, true)) return;
+    CHAR_StopCombat(ch);
+    if (ch->nSide == CHAR_SIDE_HOSTILE) ch->nAIWait = kFleeTurns;
+}
 
 bool CHAR_CanCatchTarget(const CHARACTER* ch, CHARACTER* cand, int32_t mode, int32_t range, int32_t x, int32_t y) {
     if (cand == nullptr || cand->nSituation != CHAR_SITUATION_ACTIVE) return false;

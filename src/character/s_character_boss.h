@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+struct ACT;
 struct CHARACTER;
 
 // Clears the boss action-group table; 1 on success.
@@ -22,6 +23,8 @@ int32_t CHARBOSS_MakeTargetList(CHARACTER* boss, CHARACTER* given, int32_t x, in
 // Overwrite a monster's computed sight: bosses and the map guards see further.
 void CHARBOSS_GetSight(const CHARACTER* ch, int32_t* sight);
 void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);
+// The act a boss fights with next (null: the default attack).
+void CHARBOSS_ProcessAIOnCombat(CHARACTER* ch, bool engaging, ACT** act);
 // 1 for a monster on the boss list, else 0.
 int32_t CHARBOSS_IsBoss(const CHARACTER* ch);
 // A boss's death; 1 when it is handled, 0 when the boss is processed on.
