@@ -4,9 +4,13 @@
 #include "move_fixture.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "ai_fixture.h"
 #include "character/s_character_target.h"
+#include "character/s_character_skill.h"
+#include "engine/i_key.h"
 #include "engine/i_util.h"
 
 namespace {
@@ -374,6 +378,241 @@ TEST_F(Senses, TheBossTargetingFollowsAggroSideAndStatus) {
     CHARACTER* bear = Make(CHAR_SIDE_HOSTILE, 300, 300);
     bear->pTarget = hero;
     EXPECT_EQ(CHAR_FindTargetAsAI(ally), bear);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace aitest;
+
+class Deciding : public AITest {
+protected:
+    void SetUp() override {
+        AITest::SetUp();
+        hero = Make(CHAR_SIDE_PLAYER, 200, 200);
+        hero->nControl = CHAR_CONTROL_KEYS;
+        PLAYER_pActivePlayer = hero;
+        PARTY_pChar[0] = hero;
+    }
+    // A monster under the AI, standing.
+    CHARACTER* Monster(int x, int y, int id = kSeeker) {
+        CHARACTER* m = Make(CHAR_SIDE_HOSTILE, x, y, id);
+        m->nControl = CHAR_CONTROL_AI;
+        return m;
+    }
+    // The act being started: the act itself, or the one the character walks up to start.
+    static int Started(const CHARACTER* ch) {
+        return ch->bApproach != 0 && ch->pNextAction != nullptr ? ch->pNextAction->nID : ActOf(ch);
+    }
+    CHARACTER* hero = nullptr;
+};
+
+// One AI turn in each situation: the first rule that applies decides.
+TEST_F(Deciding, TheRulesApplyInOrder) {
+    struct Case {
+        const char* name;
+        std::function<CHARACTER*()> setup;
+        int started;
+        std::function<void(CHARACTER*)> check;
+    };
+    const Case cases[] = {
+        {"act 5 replays before any status", [this] {
+             CHARACTER* ch = Monster(400, 400);
+             ch->pAction = Learn(ch, kActIdle5);
+             Status(ch, 3);
+             return ch;
+         }, kActIdle5, nullptr},
+        {"status 4 walks at random", [this] {
+             CHARACTER* ch = Monster(400, 400);
+             Status(ch, 4);
+             return ch;
+         }, kActWalk, nullptr},
+        {"stunned stands", [this] {
+             CHARACTER* ch = Monster(208, 200);
+             ch->pAction = ch->pDefaultAttack;
+             Status(ch, 3);
+             return ch;
+         }, kActStand, nullptr},
+        {"a villager stands", [this] {
+             CHARACTER* ch = Make(CHAR_SIDE_NEUTRAL, 208, 200);
+             ch->nControl = CHAR_CONTROL_AI;
+             return ch;
+         }, kActStand, nullptr},
+        {"a gone target ends combat", [this] {
+             CHARACTER* ch = Monster(208, 200);
+             CHARACTER* gone = Make(CHAR_SIDE_PLAYER, 216, 200);
+             ch->pTarget = gone;
+             ch->nFlags |= 4;
+             CHARSYSTEM_Free(gone);
+             return ch;
+         }, kActStand, [](CHARACTER* ch) { EXPECT_EQ(ch->nFlags & 4, 0); }},
+        {"select attacks", [this] {
+             Monster(208, 200);
+             PLAYKEY_bPressed = 1;
+             PLAYKEY_nCode = KEYSET_nData[4];
+             return hero;
+         }, kActMelee, [](CHARACTER*) { EXPECT_EQ(PLAYKEY_bPressed, 0); }},
+        {"in combat it fights", [this] {
+             CHARACTER* ch = Monster(208, 200);
+             ch->nFlags |= 4;
+             HATESYSTEM_Add(ch, hero, 5);
+             return ch;
+         }, kActMelee, nullptr},
+        {"a summon without its summoner vanishes", [this] {
+             CHARACTER* ch = Make(CHAR_SIDE_PLAYER, 300, 300);
+             ch->nControl = CHAR_CONTROL_AI;
+             Status(ch, 12);
+             return ch;
+         }, kActStand, [](CHARACTER* ch) { EXPECT_EQ(ch->nSituation, CHAR_SITUATION_VANISHING); }},
+        {"a party member follows", [this] {
+             CHARACTER* ch = Make(CHAR_SIDE_PLAYER, 300, 200);
+             ch->nControl = CHAR_CONTROL_AI;
+             PARTY_pChar[1] = ch;
+             return ch;
+         }, kActWalk, [this](CHARACTER* ch) { EXPECT_EQ(ch->pTarget, hero); }},
+        {"a fleeing monster steps away", [this] {
+             CHARACTER* ch = Monster(232, 200);
+             ch->nAIWait = 2;
+             return ch;
+         }, kActWalk, [](CHARACTER* ch) {
+             EXPECT_EQ(ch->nAIWait, 1);
+             EXPECT_EQ(ch->nDir, UTIL_DIR_RIGHT);
+         }},
+        {"a monster notices the hero", [this] { return Monster(240, 200); }, kActMelee,
+         [this](CHARACTER* ch) { EXPECT_EQ(Hate(ch, hero), ch->nLevel + 10); }},
+        {"an idler does not", [this] { return Monster(240, 200, kIdler); }, kActStand,
+         [](CHARACTER* ch) { EXPECT_EQ(HATESYSTEM_nCount, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MATH_SetRandom(7);
+        CHARACTER* ch = c.setup();
+        CHAR_ProcessAI(ch);
+        EXPECT_EQ(Started(ch), c.started);
+        if (c.check) c.check(ch);
+        for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+            CHARACTER* other = &CHARSYSTEM_pPool[i];
+            if (other != hero && other->nSituation != CHAR_SITUATION_FREE) CHARSYSTEM_Free(other);
+        }
+        HATESYSTEM_Initialize();
+        CHAR_SetActionID(hero, kActStand, nullptr);
+        hero->bApproach = 0;
+        PARTY_pChar[1] = nullptr;
+    }
+}
+
+// Combat skills by the usage setting, class and priority, over seeded rolls.
+TEST_F(Deciding, CombatSkillsByUsageClassAndPriority) {
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 300, 200);
+    mate->nControl = CHAR_CONTROL_AI;
+    CHARACTER* wolf = Monster(308, 200);
+    HATESYSTEM_Add(wolf, mate, 5);
+    mate->pTarget = wolf;
+    mate->pDefaultAttack->nAIUse = 0;  // an attack of class 1 too: kept out of the choice
+    ACT* strike = Learn(mate, kActStrike);
+    strike->nAIUse = 2;
+    // How often each act is chosen over 40 turns.
+    auto tally = [&](bool engaging) {
+        std::map<int, int> seen;
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            MATH_SetRandom(seed);
+            mate->pAction = CHAR_FindAction(mate, kActStand);
+            mate->bApproach = 0;
+            mate->nMana = 50;
+            for (ACT* a = mate->pActList; a != nullptr; a = a->pNext) a->nCoolEnd = 0;
+            CHAR_ProcessAIOnCombat(mate, engaging);
+            ++seen[Started(mate)];
+        }
+        return seen;
+    };
+    CHAR_SetSkillUsage(mate, 0);
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActMelee, 40}}));
+    CHAR_SetSkillUsage(mate, 1);
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActStrike, 40}}));  // preferred: whenever ready
+    strike->nAIUse = 1;
+    const auto normal = tally(false);
+    EXPECT_GT(normal.at(kActStrike), 3);
+    EXPECT_GT(normal.at(kActMelee), normal.at(kActStrike));           // 30 in 100
+    strike->nAIUse = 0;
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActMelee, 40}}));
+    // Buffs: one without a buff unit is never used, act 63 is; engaging raises the chance.
+    Learn(mate, kActEmptyBuff)->nAIUse = 2;
+    EXPECT_EQ(tally(true), (std::map<int, int>{{kActMelee, 40}}));
+    Learn(mate, kActBlessing)->nAIUse = 2;
+    EXPECT_EQ(tally(true), (std::map<int, int>{{kActBlessing, 40}}));
+    const auto calm = tally(false);
+    EXPECT_GT(calm.at(kActMelee), 5);
+    CHAR_FindAction(mate, kActBlessing)->nAIUse = 0;
+    // A heal of class 4 at priority 1 only below a fifth of life.
+    Learn(mate, kActRescue)->nAIUse = 1;
+    CHARACTER* hurt = Make(CHAR_SIDE_PLAYER, 308, 208);
+    hurt->nLife = 25;
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActMelee, 40}}));
+    hurt->nLife = 19;
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActRescue, 40}}));
+}
+
+// A monster that cannot reach its enemy gives up, flees for three turns and then looks again.
+TEST_F(Deciding, AMonsterThatCannotReachFleesThreeTurnsThenLooksAgain) {
+    // The hero walled in on every side.
+    for (int row = 11; row <= 14; ++row)
+        for (int col = 11; col <= 14; ++col) MAP_nBaseInfo[row][col] = (row == 11 || row == 14 || col == 11 || col == 14) ? MAP_CELL_BLOCKED : 0;
+    hero->x = hero->y = 200;
+    CHARACTER* wolf = Monster(264, 200);
+    std::vector<int> acts, waits;
+    for (int turn = 0; turn < 5; ++turn) {
+        CHAR_ProcessAI(wolf);
+        acts.push_back(ActOf(wolf));
+        waits.push_back(wolf->nAIWait);
+        CHAR_RemovePath(wolf);
+        wolf->pAction = CHAR_FindAction(wolf, kActStand);
+    }
+    EXPECT_EQ(acts, (std::vector<int>{kActStand, kActWalk, kActWalk, kActWalk, kActStand}));
+    EXPECT_EQ(waits, (std::vector<int>{3, 2, 1, 0, 3}));
+    EXPECT_EQ(wolf->nFlags & 4, 0);
+    EXPECT_EQ(HATESYSTEM_Find(wolf, hero), -1);  // given up again after looking
+}
+
+// Following: the leader's fight is joined, the combat meter lets a member fight on its own, and
+// otherwise it walks after the leader or stands near it.
+TEST_F(Deciding, FollowingTheLeader) {
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 300, 200);
+    mate->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = mate;
+    CHARACTER* wolf = Monster(400, 200);
+    hero->nFlags |= 4;
+    hero->pTarget = wolf;
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(Started(mate), kActMelee);
+    EXPECT_EQ(mate->pNextTarget, wolf);
+    // The leader out of combat: with auto attack and the meter on, the member fights its own enemy.
+    hero->nFlags = 0;
+    hero->pTarget = nullptr;
+    CHAR_RemovePath(mate);
+    mate->pAction = CHAR_FindAction(mate, kActStand);
+    mate->bApproach = 0;
+    CHAR_SetAutoAttack(mate, 1);
+    PLAYER_nHate = 3;
+    HATESYSTEM_Add(wolf, mate, 1);
+    HATESYSTEM_Add(mate, wolf, 1);
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(Started(mate), kActMelee);
+    // Without the meter it leaves combat and walks back.
+    PLAYER_nHate = 0;
+    mate->nFlags |= 4;
+    CHAR_RemovePath(mate);
+    mate->bApproach = 0;
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(mate->nFlags & 4, 0);
+    EXPECT_EQ(HATESYSTEM_Find(mate, wolf), -1);
+    EXPECT_EQ(ActOf(mate), kActWalk);
+    EXPECT_EQ(mate->pTarget, hero);
+    // Near the leader it stands.
+    CHAR_RemovePath(mate);
+    mate->x = 216;
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(ActOf(mate), kActStand);
 }
 
 }  // namespace
