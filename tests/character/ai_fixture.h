@@ -207,6 +207,10 @@ protected:
     }
     // The id of the current act; -1 without one.
     static int ActOf(const CHARACTER* ch) { return ch->pAction == nullptr ? -1 : ch->pAction->nID; }
+    // The act being started: the act itself, or the one the character walks up to start.
+    static int Started(const CHARACTER* ch) {
+        return ch->bApproach != 0 && ch->pNextAction != nullptr ? ch->pNextAction->nID : ActOf(ch);
+    }
     // The ids of the recorded calls since the last look.
     static std::vector<std::string> Calls() {
         std::vector<std::string> names;

@@ -401,10 +401,6 @@ protected:
         m->nControl = CHAR_CONTROL_AI;
         return m;
     }
-    // The act being started: the act itself, or the one the character walks up to start.
-    static int Started(const CHARACTER* ch) {
-        return ch->bApproach != 0 && ch->pNextAction != nullptr ? ch->pNextAction->nID : ActOf(ch);
-    }
     CHARACTER* hero = nullptr;
 };
 

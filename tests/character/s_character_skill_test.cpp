@@ -55,10 +55,6 @@ protected:
         ITEM_SetItemData(item, static_cast<uint32_t>(id));
         INVEN_pItem[0][0] = item;
     }
-    // The act being started: the act itself, or the one the character walks up to start.
-    static int Started(const CHARACTER* ch) {
-        return ch->bApproach != 0 && ch->pNextAction != nullptr ? ch->pNextAction->nID : ActOf(ch);
-    }
     CHARACTER* hero = nullptr;
     CHARACTER* wolf = nullptr;
 };
