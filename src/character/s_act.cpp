@@ -393,12 +393,3 @@ void CHAR_AddEffect(CHARACTER* a, CHARACTER* t, int32_t id) {
     EFFECTLIST_AddHead(&t->pEffectList, effect);
 }
 
-// Least form until starting acts and skills land: the training row's level for skill level 1, and
-// its steps for the levels above.
-int32_t CHAR_GetNeededLevelForSkill(CHARACTER*, int32_t act, int32_t level) {
-    const uint8_t* row = ACTDATA_GetRow(act, 23);
-    const uint8_t* train = row != nullptr ? EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, MEM_ReadInt8(row + 22), kTrainRow)
-                                          : nullptr;
-    if (train == nullptr) return 0;
-    return static_cast<int32_t>(MEM_ReadUint8(train + 4)) + (level - 1) * static_cast<int32_t>(MEM_ReadUint8(train + 7));
-}

@@ -83,9 +83,6 @@ int32_t ACTSYSTEM_FindDescID(int32_t act);
 int32_t ACTSYSTEM_FindTrainID(int32_t charClass, int32_t slot);
 // The buff of an act's first buff unit; -1 when it has none.
 int32_t ACTSYSTEM_FindBuffID(int32_t act);
-// Character level needed for a skill level: the act's SKILLTRAINBASE base level plus (level - 1)
-// steps; 0 when the act has no training row.
-int32_t CHAR_GetNeededLevelForSkill(CHARACTER* ch, int32_t act, int32_t level);
 
 // Executes the current act at its hit frame: at once on the targets around the character, or by
 // travelling effects.

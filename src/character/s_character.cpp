@@ -1111,8 +1111,6 @@ void CHAR_RemovePath(CHARACTER* ch) {
     ch->pPathList = nullptr;
 }
 
-// Least form until starting acts and skills land: the skill is not put on the quick-slot bar of
-// the active player beyond what the bar's own least form keeps.
 ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level) {
     if (ch == nullptr) return nullptr;
     ACT* act = ACTPOOL_Allocate();
@@ -1149,15 +1147,6 @@ bool CHAR_AddShortcut(CHARACTER* ch, int32_t type, int32_t id) {
     return false;
 }
 
-void CHAR_SetSkillOpenOn(CHARACTER* ch, int32_t slot) {
-    if (ch == nullptr || slot < 0 || slot > 15) return;
-    ch->nSkillOpen = static_cast<uint16_t>(ch->nSkillOpen | (1u << slot));
-}
-
-void CHAR_SetSkillOpenOff(CHARACTER* ch, int32_t slot) {
-    if (ch == nullptr || slot < 0 || slot > 15) return;
-    ch->nSkillOpen = static_cast<uint16_t>(ch->nSkillOpen & ~(1u << slot));
-}
 
 // Least form until the equipment rules land.
 void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
@@ -1206,11 +1195,6 @@ int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item) {
     return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) == 0 ? 1 : 0;
 }
 
-int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit) {
-    if (ch == nullptr || bit < 0 || bit > 15) return 0;
-    return (ch->nSkillOpen >> bit) & 1;
-}
-
 void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
     if (ch == nullptr) return;
     // Down to the grid line below the value, up to the one above, or to the nearer one (a
@@ -1244,7 +1228,8 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
 }
 
 // ---------------------------------------------------------------------------------------------
-// Least forms until summons and heals, and item use, land: recorded, and nothing happens.
+// Least forms until summons and heals, and item use, land: recorded, and nothing happens (an item
+// given to CHAR_UseItem counts as used).
 
 void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount) {
     host::trace("CHAR_Act_Heal", healer != nullptr, target != nullptr, amount);
@@ -1264,12 +1249,11 @@ bool CHAR_PickItemAll(CHARACTER* ch) {
     host::trace("CHAR_PickItemAll", ch != nullptr);
     return false;
 }
-// Least form until starting actions land: no act, or its cool-down.
-int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
-    if (ch == nullptr || act == nullptr) return 5;
-    return act->nCoolEnd > g_nGlobalCoolTimeCount ? 2 : 0;
-}
 
+bool CHAR_UseItem(CHARACTER* user, ITEM* item) {
+    host::trace("CHAR_UseItem", user != nullptr, item != nullptr ? static_cast<long>(ITEM_GetItemData(item)) : -1);
+    return item != nullptr;
+}
 // Least form until the display helpers land.
 bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
     if (ch == nullptr || ch->nKind != CHAR_KIND_NPC) return false;

@@ -127,8 +127,6 @@ void CHAR_SetShortcutID(CHARACTER* ch, int32_t i, int32_t id);
 int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item);
 // 1 when the item may be taken off now (it is not fixed in place); else 0.
 int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item);
-// Bit n of the character's skill-open bits (0 or 1).
-int32_t CHAR_IsSkillOpen(const CHARACTER* ch, int32_t bit);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
@@ -257,9 +255,6 @@ ACT* CHAR_LearnActionDirect(CHARACTER* ch, int32_t id, int32_t level);
 bool CHAR_AddAction(CHARACTER* ch, ACT* act);
 // Puts a shortcut on the bar (active player) or into the first empty own slot; false when full.
 bool CHAR_AddShortcut(CHARACTER* ch, int32_t type, int32_t id);
-// Opens or closes a trainable skill slot (0 to 15).
-void CHAR_SetSkillOpenOn(CHARACTER* ch, int32_t slot);
-void CHAR_SetSkillOpenOff(CHARACTER* ch, int32_t slot);
 
 // ---- Attributes, stats, life ----
 
@@ -287,12 +282,11 @@ bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep);
 bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent);
 // Picks up every ground item in reach; false when there was none.
 bool CHAR_PickItemAll(CHARACTER* ch);
+// The user uses the item; true when it was consumed.
+bool CHAR_UseItem(CHARACTER* user, ITEM* item);
 
 // (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)
 
-// Whether an act can be started now: 0 ready, 1 no mana, 2 cooling down, 3 a skill while
-// sealed, 4 its condition fails, 5 no act.
-int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act);
 // An NPC whose NPCINFOBASE flags mark it special.
 bool CHAR_IsSpecialNPC(const CHARACTER* ch);
 // Money to revive a dead party member.

@@ -47,3 +47,14 @@ int32_t CHARBOSS_SetBossDying(CHARACTER* boss) {
 
 // Least form until this module lands.
 void CHARBOSS_SetDisappear(CHARACTER* ch) { host::trace("CHARBOSS_SetDisappear", ch != nullptr); }
+
+// Least form until this module lands: bosses use the generic target lists.
+int32_t CHARBOSS_MakeTargetList(CHARACTER*, CHARACTER*, int32_t, int32_t, int32_t, int32_t, CHARACTER**, int32_t) {
+    return 0;
+}
+
+// Least form until the boss behaviours land: a boss chooses nothing of its own, so it fights with
+// its default attack.
+void CHARBOSS_ProcessAIOnCombat(CHARACTER*, bool, ACT** act) {
+    if (act != nullptr) *act = nullptr;
+}

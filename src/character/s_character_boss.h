@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+struct ACT;
 struct CHARACTER;
 
 // Clears the boss action-group table; 1 on success.
@@ -16,9 +17,14 @@ void CHARBOSS_LearnAction(CHARACTER* ch, int32_t act, int32_t level);
 void CHARBOSS_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame);
 // The dark lines between a character under status 20 and its linked hero.
 void CHARBOSS_DrawInternalDarkness(CHARACTER* ch);
+// A boss's own target list for an act of area kind 2, 3 or 11: the count, 0 to use the generic list.
+int32_t CHARBOSS_MakeTargetList(CHARACTER* boss, CHARACTER* given, int32_t x, int32_t y, int32_t kind, int32_t range,
+                                CHARACTER** out, int32_t max);
 // Overwrite a monster's computed sight: bosses and the map guards see further.
 void CHARBOSS_GetSight(const CHARACTER* ch, int32_t* sight);
 void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);
+// The act a boss fights with next (null: the default attack).
+void CHARBOSS_ProcessAIOnCombat(CHARACTER* ch, bool engaging, ACT** act);
 // 1 for a monster on the boss list, else 0.
 int32_t CHARBOSS_IsBoss(const CHARACTER* ch);
 // A boss's death; 1 when it is handled, 0 when the boss is processed on.

@@ -8,6 +8,7 @@
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_process.h"
+#include "character/s_character_skill.h"
 #include "character/s_character_stat.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"

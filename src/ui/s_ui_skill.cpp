@@ -6,6 +6,7 @@
 #include "character/s_act.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_skill.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "engine/i_mem.h"

@@ -68,3 +68,13 @@ int32_t INVEN_HaveItem(int32_t id) {
     }
     return 0;
 }
+
+// Least form until this module lands: the first record of the data id in bag order.
+ITEM* INVEN_FindItem(int32_t id) {
+    for (auto& bag : INVEN_pItem) {
+        for (ITEM* item : bag) {
+            if (item != nullptr && static_cast<int32_t>(ITEM_GetItemData(item)) == id) return item;
+        }
+    }
+    return nullptr;
+}

@@ -32,3 +32,5 @@ int32_t INVEN_GetBagSize(int32_t bag);
 uint32_t INVEN_GetMoney();
 // 1 when a bag slot holds an item of the data id.
 int32_t INVEN_HaveItem(int32_t id);
+// The first item record of the data id in the bags; null when none.
+ITEM* INVEN_FindItem(int32_t id);

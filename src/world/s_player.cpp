@@ -2,6 +2,7 @@
 
 #include "character/s_act.h"
 #include "character/s_character.h"
+#include "character/s_character_skill.h"
 #include "character/s_checktime.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"

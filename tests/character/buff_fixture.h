@@ -13,6 +13,7 @@
 #include "character/s_character_process.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
+#include "character/s_hate.h"
 #include "engine/i_exceldata.h"
 #include "host/host_trace.h"
 #include "support/item_tables.h"
@@ -120,6 +121,12 @@ protected:
         t.At(EXCELDATA_CHARACTERSTATECHANGEBASE, 0).u8(0, 37);
     }
 
+    // The hate of a pair; 0 without an entry.
+    static int Hate(const CHARACTER* who, const CHARACTER* target) {
+        const int slot = HATESYSTEM_Find(who, target);
+        return slot < 0 ? 0 : HATESYSTEM_pPool[slot].nHate;
+    }
+
     void SetUp() override {
         ItemTablesTest::SetUp();
         CHARSYSTEM_Create();
@@ -128,6 +135,7 @@ protected:
         ASSERT_NE(CHARSTATEPOOL_pPool, nullptr);
         BUFFPOOL_Create();
         ASSERT_NE(BUFFPOOL_pPool, nullptr);
+        ASSERT_TRUE(HATESYSTEM_Create());
         host::trace_take();
     }
 

@@ -20,6 +20,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_hate.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_math.h"
 #include "engine/main.h"
@@ -138,6 +139,7 @@ protected:
         ACTPOOL_Create();
         BUFFSYSTEM_Create();
         EFFECTSYSTEM_Create();
+        HATESYSTEM_Create();
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
         for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         EVTSYSTEM_pObject = nullptr;
@@ -158,6 +160,7 @@ protected:
         ACTPOOL_Reset();
         BUFFPOOL_Reset();
         EFFECTPOOL_Reset();
+        HATESYSTEM_Reset();
         ItemTablesTest::TearDown();
     }
 

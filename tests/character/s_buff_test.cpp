@@ -131,11 +131,9 @@ TEST_F(BuffTest, PeriodicTicksDamageThroughTheDamageRoutineAndHeal) {
     CHAR_ApplyDot(hero, poison);
     EXPECT_EQ(hero->nLife, 80);
     // Through the damage routine: the bearer hates the caster by the damage at its hate factor.
-    const auto damage = Calls("HATESYSTEM_Add");
-    ASSERT_EQ(damage.size(), 1u);
-    EXPECT_EQ(damage[0].c, 20 * 500 / 1000);
+    EXPECT_EQ(Hate(hero, wolf), 20 * 500 / 1000);
     CHAR_ApplyDot(hero, poison);
-    EXPECT_EQ(Calls("HATESYSTEM_Add").size(), 1u);  // the bearer hates the caster
+    EXPECT_EQ(Hate(hero, wolf), 2 * 20 * 500 / 1000);
     EXPECT_EQ(hero->nLife, 60);
 
     // A status that takes no damage blocks the tick.
@@ -165,14 +163,13 @@ TEST_F(BuffTest, UnitsOnApplicationAndRemoval) {
     EXPECT_EQ(hero->nLife, 70);
     EXPECT_EQ(hero->pBuffList, nullptr);
 
-    host::trace_take();
+    // The hate unit multiplies every entry the bearer holds by 2, once.
+    CHARACTER* wolf = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
+    ASSERT_TRUE(HATESYSTEM_Add(hero, wolf, 15));
     ASSERT_TRUE(CHAR_CreateBuff(nullptr, hero, kHate, 1));
-    const auto hate = Calls("HATESYSTEM_CalculateAll");
-    ASSERT_EQ(hate.size(), 1u);
-    EXPECT_EQ(hate[0].b, 4);
-    EXPECT_EQ(hate[0].c, 2);
+    EXPECT_EQ(Hate(hero, wolf), 30);
     CHAR_RemoveBuffbyID(hero, kHate);
-    EXPECT_TRUE(Calls("HATESYSTEM_CalculateAll").empty());
+    EXPECT_EQ(Hate(hero, wolf), 30);
 
     // Attribute and stat units make their values stale both ways.
     ASSERT_TRUE(CHAR_CreateBuff(nullptr, hero, kStacking, 2));

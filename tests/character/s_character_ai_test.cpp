@@ -1,6 +1,17 @@
-// The side rules and wandering under a seeded generator.
+// The AI: the side rules and wandering under a seeded generator, the candidate test and the target
+// lists of the act kinds.
 #include "character/s_character_ai.h"
 #include "move_fixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "ai_fixture.h"
+#include "character/s_character_target.h"
+#include "character/s_character_skill.h"
+#include "engine/i_key.h"
+#include "engine/i_util.h"
 
 namespace {
 
@@ -107,6 +118,497 @@ TEST_F(MoveTest, AHostileMonsterWandersAndANeutralVillagerNeverDoes) {
         CHAR_ProcessAI(monster);
         EXPECT_EQ(monster->pPathList, nullptr);
     }
+}
+
+using aitest::AITest;
+
+class TargetLists : public AITest {
+protected:
+    void SetUp() override {
+        AITest::SetUp();
+        // The actor faces right at (200, 200); around it an ally, two wolves, a hidden wolf, a
+        // villager, a summon of the actor and a far wolf.
+        actor = Make(CHAR_SIDE_PLAYER, 200, 200);
+        actor->nDir = UTIL_DIR_RIGHT;
+        ally = Make(CHAR_SIDE_PLAYER, 184, 200);
+        wolf = Make(CHAR_SIDE_HOSTILE, 232, 200);
+        bear = Make(CHAR_SIDE_HOSTILE, 200, 232);
+        hidden = Make(CHAR_SIDE_HOSTILE, 216, 216);
+        Status(hidden, 6);
+        villager = Make(CHAR_SIDE_NEUTRAL, 216, 184);
+        pet = Make(CHAR_SIDE_PLAYER, 192, 216);
+        Status(pet, 12, actor);
+        far = Make(CHAR_SIDE_HOSTILE, 400, 200);
+    }
+    std::vector<CHARACTER*> List(int kind, int range, CHARACTER* given = nullptr, int max = 16) {
+        CHARACTER* out[16] = {};
+        const int n = CHAR_MakeTargetList(actor, given, actor->x, actor->y, kind, range, out, max);
+        return std::vector<CHARACTER*>(out, out + n);
+    }
+    CHARACTER *actor = nullptr, *ally = nullptr, *wolf = nullptr, *bear = nullptr, *hidden = nullptr,
+              *villager = nullptr, *pet = nullptr, *far = nullptr;
+};
+
+TEST_F(TargetLists, EachKindListsItsCharactersInPoolOrder) {
+    using V = std::vector<CHARACTER*>;
+    ally->nLife = 40;  // the friend most in need
+    struct Case {
+        const char* name;
+        int kind, range;
+        CHARACTER* given;
+        V expected;
+    } cases[] = {
+        {"1 the actor", CHAR_TARGET_SELF, 4, wolf, V{actor}},
+        {"2 the given", CHAR_TARGET_ONE, 4, bear, V{bear}},
+        {"2 without one", CHAR_TARGET_ONE, 4, nullptr, V{}},
+        {"3 enemies in range", CHAR_TARGET_ENEMIES, 4, nullptr, V{wolf, bear}},
+        {"3 range 0 is everywhere", CHAR_TARGET_ENEMIES, 0, nullptr, V{wolf, bear, far}},
+        {"4 the friend in need", CHAR_TARGET_HEAL, 8, nullptr, V{ally}},
+        {"5 visible friends", CHAR_TARGET_FRIENDS, 4, nullptr, V{actor, ally, pet}},
+        {"7 everybody but neutrals", CHAR_TARGET_ALL, 4, nullptr, V{actor, ally, wolf, bear, hidden, pet}},
+        {"8 the given", CHAR_TARGET_GIVEN, 4, villager, V{villager}},
+        {"10 own summons", CHAR_TARGET_SUMMONS, 0, nullptr, V{pet}},
+        {"11 the given", CHAR_TARGET_CIRCLE, 4, wolf, V{wolf}},
+        {"11 the circle takes neutrals", CHAR_TARGET_CIRCLE, 4, nullptr, V{wolf, bear, hidden, villager}},
+        {"12 outside the table", 12, 4, villager, V{villager}},
+        {"0 outside the table", 0, 4, nullptr, V{}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(List(c.kind, c.range, c.given), c.expected) << c.name;
+    // The list stops at its size.
+    EXPECT_EQ(List(CHAR_TARGET_ALL, 4, nullptr, 2), (V{actor, ally}));
+    EXPECT_EQ(List(CHAR_TARGET_ALL, 4, nullptr, 0), V{});
+    // Another's summon is not the actor's.
+    CHARACTER* out[4];
+    EXPECT_EQ(CHAR_MakeTargetList(ally, nullptr, 0, 0, CHAR_TARGET_SUMMONS, 0, out, 4), 0);
+}
+
+TEST_F(TargetLists, AFreeEnemyIsOneNobodyFightsYet) {
+    using V = std::vector<CHARACTER*>;
+    // The best target in sight is the wolf ahead.
+    EXPECT_EQ(List(CHAR_TARGET_FREE_ENEMY, 4), V{wolf});
+    // The ally attacks the wolf: the first other enemy in range.
+    ally->pTarget = wolf;
+    ally->pAction = ally->pDefaultAttack;
+    EXPECT_EQ(List(CHAR_TARGET_FREE_ENEMY, 4), V{bear});
+    // A controlled enemy is never free; with no other, the best target is taken anyway.
+    Status(bear, 11);
+    EXPECT_EQ(List(CHAR_TARGET_FREE_ENEMY, 4), V{wolf});
+    // No enemy at all: empty.
+    for (CHARACTER* m : {wolf, bear, hidden, far}) m->nSide = CHAR_SIDE_NEUTRAL;
+    EXPECT_EQ(List(CHAR_TARGET_FREE_ENEMY, 4), V{});
+}
+
+TEST_F(TargetLists, AroundOneTargetCentresOnTheAimedTarget) {
+    using V = std::vector<CHARACTER*>;
+    // Nothing aimed within range: enemies around the actor.
+    EXPECT_EQ(List(CHAR_TARGET_AROUND_ONE, 1), V{});
+    // The far wolf is aimed at: everything within 3 steps of it.
+    CHARACTER* cub = Make(CHAR_SIDE_HOSTILE, 416, 208);
+    actor->pTarget = far;
+    EXPECT_EQ(List(CHAR_TARGET_AROUND_ONE, 40), (V{far, cub}));
+    EXPECT_EQ(actor->pTarget, far);
+}
+
+TEST_F(TargetLists, TheCandidateTestByMode) {
+    struct Case {
+        const char* name;
+        CHARACTER* cand;
+        int mode, range;
+        bool expected;
+    } cases[] = {
+        {"an enemy", wolf, 0, 0, true},
+        {"a hidden enemy", hidden, 0, 0, false},
+        {"a friend is no enemy", ally, 0, 0, false},
+        {"a friend", ally, 1, 0, true},
+        {"a neutral is no friend", villager, 1, 0, false},
+        {"not neutral", wolf, 2, 0, true},
+        {"neutral", villager, 2, 0, false},
+        {"any mode", villager, 5, 0, true},
+        {"at the range", wolf, 0, 4, true},
+        {"beyond the range", wolf, 0, 3, false},
+        {"none", nullptr, 5, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CHAR_CanCatchTarget(actor, c.cand, c.mode, c.range, actor->x, actor->y), c.expected) << c.name;
+    }
+    ally->nDisplayType = 0;  // a fixed object is no friend to heal
+    EXPECT_FALSE(CHAR_CanCatchTarget(actor, ally, 1, 0, 0, 0));
+    wolf->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    EXPECT_FALSE(CHAR_CanCatchTarget(actor, wolf, 5, 0, 0, 0));
+}
+
+TEST_F(TargetLists, ThePartysAttackerAndTheAISettingsByte) {
+    PARTY_pChar[0] = actor;
+    EXPECT_EQ(CHAR_FindPartyTarget(ally), nullptr);
+    bear->pTarget = actor;
+    EXPECT_EQ(CHAR_FindPartyTarget(ally), bear);
+    // Skill usage 1 and auto attack 0 for a new character; each field set on its own.
+    EXPECT_EQ(CHAR_GetSkillUsage(actor), 1);
+    EXPECT_EQ(CHAR_GetAutoAttack(actor), 0);
+    CHAR_SetAutoAttack(actor, 1);
+    CHAR_SetSkillUsage(actor, 0);
+    EXPECT_EQ(actor->nAISetting, 0x10);
+    EXPECT_EQ(CHAR_GetAutoAttack(actor), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using aitest::AITest;
+
+class Senses : public AITest {
+protected:
+    void SetUp() override {
+        AITest::SetUp();
+        hero = Make(CHAR_SIDE_PLAYER, 200, 200);
+        hero->nDir = UTIL_DIR_RIGHT;
+        PLAYER_pActivePlayer = hero;
+        hero->nControl = CHAR_CONTROL_KEYS;
+    }
+    CHARACTER* hero = nullptr;
+};
+
+TEST_F(Senses, CyclingTheGazeTargetVisitsTheEnemiesByScoreAndStartsAgain) {
+    CHARACTER* ahead = Make(CHAR_SIDE_HOSTILE, 240, 200);  // score 32
+    CHARACTER* above = Make(CHAR_SIDE_HOSTILE, 200, 170);  // score 34
+    CHARACTER* aside = Make(CHAR_SIDE_HOSTILE, 232, 220);  // score 33
+    Make(CHAR_SIDE_NEUTRAL, 216, 200);                     // never a candidate
+    std::vector<CHARACTER*> visits;
+    CHARACTER* gaze = nullptr;
+    for (int press = 0; press < 5; ++press) {
+        gaze = CHAR_FindNextTarget(hero, gaze);
+        visits.push_back(gaze);
+    }
+    EXPECT_EQ(visits, (std::vector<CHARACTER*>{above, aside, ahead, above, aside}));
+    // Alone, the gaze target stays on itself.
+    for (CHARACTER* m : {above, aside}) CHARSYSTEM_Free(m);
+    EXPECT_EQ(CHAR_FindNextTarget(hero, ahead), ahead);
+    CHARSYSTEM_Free(ahead);
+    EXPECT_EQ(CHAR_FindNextTarget(hero, nullptr), nullptr);
+}
+
+TEST_F(Senses, AMonsterNoticesTheFirstEnemyWithinItsSight) {
+    CHARACTER* idler = Make(CHAR_SIDE_HOSTILE, 232, 200, aitest::kIdler);
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 264, 200);  // 8 steps from the hero
+    EXPECT_EQ(CHAR_LookAroundEnemy(idler), nullptr);       // never looks, however near
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), hero);
+    wolf->x = 272;                                         // 9 steps: out of sight 8
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), nullptr);
+    CHAR_SetAttribute(wolf, CHAR_ATTR_SIGHT, 9);
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), hero);
+    Status(hero, 6);                                       // hidden
+    EXPECT_EQ(CHAR_LookAroundEnemy(wolf), nullptr);
+    // A party member looks for monsters the same way.
+    hero->nStateMask = 0;
+    EXPECT_EQ(CHAR_LookAroundEnemy(hero), idler);
+}
+
+TEST_F(Senses, FleeingStepsAwayAlongTheLargerAxisOrStands) {
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 232, 208);
+    CHAR_Flee(wolf, hero);
+    EXPECT_EQ(ActOf(wolf), aitest::kActWalk);
+    EXPECT_EQ(wolf->nDir, UTIL_DIR_RIGHT);
+    ASSERT_NE(wolf->pPathList, nullptr);
+    // Walled in on the right: it stands.
+    CHAR_RemovePath(wolf);
+    wolf->pAction = CHAR_FindAction(wolf, aitest::kActStand);
+    wolf->nDir = UTIL_DIR_DOWN;
+    for (int row = 11; row <= 14; ++row) MAP_nBaseInfo[row][15] = MAP_CELL_BLOCKED;
+    CHAR_Flee(wolf, hero);
+    EXPECT_EQ(ActOf(wolf), aitest::kActStand);
+    EXPECT_EQ(wolf->nDir, UTIL_DIR_DOWN);
+    // Below the threat it flees down.
+    wolf->x = 200;
+    wolf->y = 240;
+    CHAR_Flee(wolf, hero);
+    EXPECT_EQ(wolf->nDir, UTIL_DIR_DOWN);
+    EXPECT_EQ(ActOf(wolf), aitest::kActWalk);
+}
+
+TEST_F(Senses, StoppingCombatForgetsWhatTheCharacterHated) {
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 232, 200);
+    CHARACTER* bear = Make(CHAR_SIDE_HOSTILE, 248, 200);
+    PLAYER_pActivePlayer = nullptr;
+    HATESYSTEM_Add(wolf, hero, 10);
+    HATESYSTEM_Add(bear, wolf, 10);
+    HATESYSTEM_Add(wolf, bear, 10);
+    wolf->pTarget = hero;
+    wolf->pAction = wolf->pDefaultAttack;
+    CHAR_StopCombat(wolf);
+    EXPECT_EQ(wolf->nFlags & 4, 0);
+    EXPECT_EQ(HATESYSTEM_nCount, 1);  // only the bear's entry stays
+    EXPECT_EQ(HATESYSTEM_Find(bear, wolf), 0);
+    EXPECT_EQ(ActOf(wolf), aitest::kActStand);
+    EXPECT_EQ(wolf->pTarget, nullptr);
+}
+
+TEST_F(Senses, TheBossTargetingFollowsAggroSideAndStatus) {
+    CHARACTER* wolf = Make(CHAR_SIDE_HOSTILE, 232, 200);
+    CHARACTER* ally = Make(CHAR_SIDE_PLAYER, 184, 200);
+    CHARACTER* villager = Make(CHAR_SIDE_NEUTRAL, 184, 184);
+    // By aggro: the victim keeps its place within 10 %.
+    HATESYSTEM_Add(wolf, hero, 100);
+    HATESYSTEM_Add(wolf, ally, 109);
+    wolf->pTarget = hero;
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), hero);
+    HATESYSTEM_Add(wolf, ally, 1);
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), ally);
+    // Without entries its target, when it is an enemy.
+    HATESYSTEM_Initialize();
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), hero);
+    wolf->pTarget = villager;
+    EXPECT_EQ(CHAR_FindTargetAsAI(wolf), nullptr);
+    // Confused: its target, even one that is no enemy.
+    Status(wolf, 5);
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        MATH_SetRandom(seed);
+        ASSERT_EQ(CHAR_FindTargetAsAI(wolf), villager);
+    }
+    // On the player's side: its enemy, the player's, or the party's attacker.
+    ally->nControl = CHAR_CONTROL_AI;
+    ally->pTarget = wolf;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), wolf);
+    ally->pTarget = nullptr;
+    hero->pTarget = wolf;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), wolf);
+    hero->pTarget = nullptr;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), nullptr);
+    PARTY_pChar[0] = hero;
+    CHARACTER* bear = Make(CHAR_SIDE_HOSTILE, 300, 300);
+    bear->pTarget = hero;
+    EXPECT_EQ(CHAR_FindTargetAsAI(ally), bear);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace aitest;
+
+class Deciding : public AITest {
+protected:
+    void SetUp() override {
+        AITest::SetUp();
+        hero = Make(CHAR_SIDE_PLAYER, 200, 200);
+        hero->nControl = CHAR_CONTROL_KEYS;
+        PLAYER_pActivePlayer = hero;
+        PARTY_pChar[0] = hero;
+    }
+    // A monster under the AI, standing.
+    CHARACTER* Monster(int x, int y, int id = kSeeker) {
+        CHARACTER* m = Make(CHAR_SIDE_HOSTILE, x, y, id);
+        m->nControl = CHAR_CONTROL_AI;
+        return m;
+    }
+    CHARACTER* hero = nullptr;
+};
+
+// One AI turn in each situation: the first rule that applies decides.
+TEST_F(Deciding, TheRulesApplyInOrder) {
+    struct Case {
+        const char* name;
+        std::function<CHARACTER*()> setup;
+        int started;
+        std::function<void(CHARACTER*)> check;
+    };
+    const Case cases[] = {
+        {"act 5 replays before any status", [this] {
+             CHARACTER* ch = Monster(400, 400);
+             ch->pAction = Learn(ch, kActIdle5);
+             Status(ch, 3);
+             return ch;
+         }, kActIdle5, nullptr},
+        {"status 4 walks at random", [this] {
+             CHARACTER* ch = Monster(400, 400);
+             Status(ch, 4);
+             return ch;
+         }, kActWalk, nullptr},
+        {"stunned stands", [this] {
+             CHARACTER* ch = Monster(208, 200);
+             ch->pAction = ch->pDefaultAttack;
+             Status(ch, 3);
+             return ch;
+         }, kActStand, nullptr},
+        {"a villager stands", [this] {
+             CHARACTER* ch = Make(CHAR_SIDE_NEUTRAL, 208, 200);
+             ch->nControl = CHAR_CONTROL_AI;
+             return ch;
+         }, kActStand, nullptr},
+        {"a gone target ends combat", [this] {
+             CHARACTER* ch = Monster(208, 200);
+             CHARACTER* gone = Make(CHAR_SIDE_PLAYER, 216, 200);
+             ch->pTarget = gone;
+             ch->nFlags |= 4;
+             CHARSYSTEM_Free(gone);
+             return ch;
+         }, kActStand, [](CHARACTER* ch) { EXPECT_EQ(ch->nFlags & 4, 0); }},
+        {"select attacks", [this] {
+             Monster(208, 200);
+             PLAYKEY_bPressed = 1;
+             PLAYKEY_nCode = KEYSET_nData[4];
+             return hero;
+         }, kActMelee, [](CHARACTER*) { EXPECT_EQ(PLAYKEY_bPressed, 0); }},
+        {"in combat it fights", [this] {
+             CHARACTER* ch = Monster(208, 200);
+             ch->nFlags |= 4;
+             HATESYSTEM_Add(ch, hero, 5);
+             return ch;
+         }, kActMelee, nullptr},
+        {"a summon without its summoner vanishes", [this] {
+             CHARACTER* ch = Make(CHAR_SIDE_PLAYER, 300, 300);
+             ch->nControl = CHAR_CONTROL_AI;
+             Status(ch, 12);
+             return ch;
+         }, kActStand, [](CHARACTER* ch) { EXPECT_EQ(ch->nSituation, CHAR_SITUATION_VANISHING); }},
+        {"a party member follows", [this] {
+             CHARACTER* ch = Make(CHAR_SIDE_PLAYER, 300, 200);
+             ch->nControl = CHAR_CONTROL_AI;
+             PARTY_pChar[1] = ch;
+             return ch;
+         }, kActWalk, [this](CHARACTER* ch) { EXPECT_EQ(ch->pTarget, hero); }},
+        {"a fleeing monster steps away", [this] {
+             CHARACTER* ch = Monster(232, 200);
+             ch->nAIWait = 2;
+             return ch;
+         }, kActWalk, [](CHARACTER* ch) {
+             EXPECT_EQ(ch->nAIWait, 1);
+             EXPECT_EQ(ch->nDir, UTIL_DIR_RIGHT);
+         }},
+        {"a monster notices the hero", [this] { return Monster(240, 200); }, kActMelee,
+         [this](CHARACTER* ch) { EXPECT_EQ(Hate(ch, hero), ch->nLevel + 10); }},
+        {"an idler does not", [this] { return Monster(240, 200, kIdler); }, kActStand,
+         [](CHARACTER* ch) { EXPECT_EQ(HATESYSTEM_nCount, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MATH_SetRandom(7);
+        CHARACTER* ch = c.setup();
+        CHAR_ProcessAI(ch);
+        EXPECT_EQ(Started(ch), c.started);
+        if (c.check) c.check(ch);
+        for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+            CHARACTER* other = &CHARSYSTEM_pPool[i];
+            if (other != hero && other->nSituation != CHAR_SITUATION_FREE) CHARSYSTEM_Free(other);
+        }
+        HATESYSTEM_Initialize();
+        CHAR_SetActionID(hero, kActStand, nullptr);
+        hero->bApproach = 0;
+        PARTY_pChar[1] = nullptr;
+    }
+}
+
+// Combat skills by the usage setting, class and priority, over seeded rolls.
+TEST_F(Deciding, CombatSkillsByUsageClassAndPriority) {
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 300, 200);
+    mate->nControl = CHAR_CONTROL_AI;
+    CHARACTER* wolf = Monster(308, 200);
+    HATESYSTEM_Add(wolf, mate, 5);
+    mate->pTarget = wolf;
+    mate->pDefaultAttack->nAIUse = 0;  // an attack of class 1 too: kept out of the choice
+    ACT* strike = Learn(mate, kActStrike);
+    strike->nAIUse = 2;
+    // How often each act is chosen over 40 turns.
+    auto tally = [&](bool engaging) {
+        std::map<int, int> seen;
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            MATH_SetRandom(seed);
+            mate->pAction = CHAR_FindAction(mate, kActStand);
+            mate->bApproach = 0;
+            mate->nMana = 50;
+            for (ACT* a = mate->pActList; a != nullptr; a = a->pNext) a->nCoolEnd = 0;
+            CHAR_ProcessAIOnCombat(mate, engaging);
+            ++seen[Started(mate)];
+        }
+        return seen;
+    };
+    CHAR_SetSkillUsage(mate, 0);
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActMelee, 40}}));
+    CHAR_SetSkillUsage(mate, 1);
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActStrike, 40}}));  // preferred: whenever ready
+    strike->nAIUse = 1;
+    const auto normal = tally(false);
+    EXPECT_GT(normal.at(kActStrike), 3);
+    EXPECT_GT(normal.at(kActMelee), normal.at(kActStrike));           // 30 in 100
+    strike->nAIUse = 0;
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActMelee, 40}}));
+    // Buffs: one without a buff unit is never used, act 63 is; engaging raises the chance.
+    Learn(mate, kActEmptyBuff)->nAIUse = 2;
+    EXPECT_EQ(tally(true), (std::map<int, int>{{kActMelee, 40}}));
+    Learn(mate, kActBlessing)->nAIUse = 2;
+    EXPECT_EQ(tally(true), (std::map<int, int>{{kActBlessing, 40}}));
+    const auto calm = tally(false);
+    EXPECT_GT(calm.at(kActMelee), 5);
+    CHAR_FindAction(mate, kActBlessing)->nAIUse = 0;
+    // A heal of class 4 at priority 1 only below a fifth of life.
+    Learn(mate, kActRescue)->nAIUse = 1;
+    CHARACTER* hurt = Make(CHAR_SIDE_PLAYER, 308, 208);
+    hurt->nLife = 25;
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActMelee, 40}}));
+    hurt->nLife = 19;
+    EXPECT_EQ(tally(false), (std::map<int, int>{{kActRescue, 40}}));
+}
+
+// A monster that cannot reach its enemy gives up, flees for three turns and then looks again.
+TEST_F(Deciding, AMonsterThatCannotReachFleesThreeTurnsThenLooksAgain) {
+    // The hero walled in on every side.
+    for (int row = 11; row <= 14; ++row)
+        for (int col = 11; col <= 14; ++col) MAP_nBaseInfo[row][col] = (row == 11 || row == 14 || col == 11 || col == 14) ? MAP_CELL_BLOCKED : 0;
+    hero->x = hero->y = 200;
+    CHARACTER* wolf = Monster(264, 200);
+    std::vector<int> acts, waits;
+    for (int turn = 0; turn < 5; ++turn) {
+        CHAR_ProcessAI(wolf);
+        acts.push_back(ActOf(wolf));
+        waits.push_back(wolf->nAIWait);
+        CHAR_RemovePath(wolf);
+        wolf->pAction = CHAR_FindAction(wolf, kActStand);
+    }
+    EXPECT_EQ(acts, (std::vector<int>{kActStand, kActWalk, kActWalk, kActWalk, kActStand}));
+    EXPECT_EQ(waits, (std::vector<int>{3, 2, 1, 0, 3}));
+    EXPECT_EQ(wolf->nFlags & 4, 0);
+    EXPECT_EQ(HATESYSTEM_Find(wolf, hero), -1);  // given up again after looking
+}
+
+// Following: the leader's fight is joined, the combat meter lets a member fight on its own, and
+// otherwise it walks after the leader or stands near it.
+TEST_F(Deciding, FollowingTheLeader) {
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 300, 200);
+    mate->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = mate;
+    CHARACTER* wolf = Monster(400, 200);
+    hero->nFlags |= 4;
+    hero->pTarget = wolf;
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(Started(mate), kActMelee);
+    EXPECT_EQ(mate->pNextTarget, wolf);
+    // The leader out of combat: with auto attack and the meter on, the member fights its own enemy.
+    hero->nFlags = 0;
+    hero->pTarget = nullptr;
+    CHAR_RemovePath(mate);
+    mate->pAction = CHAR_FindAction(mate, kActStand);
+    mate->bApproach = 0;
+    CHAR_SetAutoAttack(mate, 1);
+    PLAYER_nHate = 3;
+    HATESYSTEM_Add(wolf, mate, 1);
+    HATESYSTEM_Add(mate, wolf, 1);
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(Started(mate), kActMelee);
+    // Without the meter it leaves combat and walks back.
+    PLAYER_nHate = 0;
+    mate->nFlags |= 4;
+    CHAR_RemovePath(mate);
+    mate->bApproach = 0;
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(mate->nFlags & 4, 0);
+    EXPECT_EQ(HATESYSTEM_Find(mate, wolf), -1);
+    EXPECT_EQ(ActOf(mate), kActWalk);
+    EXPECT_EQ(mate->pTarget, hero);
+    // Near the leader it stands.
+    CHAR_RemovePath(mate);
+    mate->x = 216;
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(ActOf(mate), kActStand);
 }
 
 }  // namespace

@@ -213,7 +213,8 @@ TEST_F(CombatTest, DamageFeedsHateSelfDamageAndWakesTheSleeper) {
     CHAR_AddDamage(att, def, 30, CHAR_RESULT_HIT, false);
     EXPECT_EQ(def->nLife, 70);
     EXPECT_EQ(att->nLife, 97);
-    EXPECT_EQ(Calls("HATESYSTEM_Add"), (std::vector<std::vector<long>>{{1, 1, 60, 0}}));
+    ASSERT_GE(HATESYSTEM_Find(def, att), 0);
+    EXPECT_EQ(HATESYSTEM_pPool[HATESYSTEM_Find(def, att)].nHate, 60);  // 30 at the hate factor of 2000
     EXPECT_EQ(def->nStateMask & (1u << 2), 0u);  // the blow woke it
     // Nothing at all for no damage.
     CHAR_AddDamage(att, def, 0, CHAR_RESULT_HIT, false);

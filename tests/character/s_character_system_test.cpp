@@ -5,6 +5,7 @@
 
 #include "character/s_character_attr.h"
 #include "character/s_checktime.h"
+#include "character/s_hate.h"
 #include "character/s_path.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"
@@ -497,16 +498,20 @@ TEST_F(Dispatch, RegenerationAndAggroRunThirtyOnePlayFramesApartAndPauseOutsideP
     for (const auto& a : attributes) CHAR_SetAttribute(hero, a[0], a[1]);
     hero->nLife = 50;
     hero->nMana = 39;
+    // Aggro out of sight decays on each tick.
+    CHARACTER* wolf = At(4000, 4000);
+    wolf->nSide = CHAR_SIDE_HOSTILE;
+    ASSERT_TRUE(HATESYSTEM_Create());
+    HATESYSTEM_Add(wolf, hero, 100);
     std::vector<uint32_t> ticks;
     for (int frame = 0; frame < 70; ++frame) {
-        host::trace_take();
+        const int before = HATESYSTEM_pPool[0].nHate;
         CHARSYSTEM_Process();
-        for (const host::TraceEntry& e : host::trace_take()) {
-            if (e.name == "HATESYSTEM_Process") ticks.push_back(g_nGlobalCoolTimeCount);
-        }
+        if (HATESYSTEM_pPool[0].nHate != before) ticks.push_back(g_nGlobalCoolTimeCount);
         ++g_nGlobalCoolTimeCount;  // the play frame counts
     }
     EXPECT_EQ(ticks, (std::vector<uint32_t>{31, 62}));
+    HATESYSTEM_Reset();
     EXPECT_EQ(hero->nLife, 54);  // two ticks of 2
     EXPECT_EQ(hero->nMana, 40);  // kept at the maximum
     // The menu: frames pass, the play count does not, and nothing ticks.
@@ -583,12 +588,16 @@ TEST_F(Dispatch, AForgottenCharacterIsNobodysTargetAnyMore) {
     EXPECT_EQ(hero->pTarget, ally);
     EXPECT_EQ(wolf->pTarget, nullptr);
     wolf->pTarget = ally;
-    host::trace_take();
+    ASSERT_TRUE(HATESYSTEM_Create());
+    HATESYSTEM_Add(wolf, ally, 10);
+    HATESYSTEM_Add(wolf, hero, 10);
     CHARSYSTEM_ForgetMe(ally);
     EXPECT_EQ(PLAYER_pGazeTarget, nullptr);
     EXPECT_EQ(wolf->pTarget, nullptr);
     EXPECT_EQ(hero->pTarget, nullptr);
-    EXPECT_EQ(Calls().front(), "HATESYSTEM_RemoveCharacter");
+    EXPECT_EQ(HATESYSTEM_Find(wolf, ally), -1);  // its aggro entries went too
+    EXPECT_EQ(HATESYSTEM_Find(wolf, hero), 0);
+    HATESYSTEM_Reset();
     PLAYER_pMainPlayer = nullptr;
 }
 

@@ -272,11 +272,9 @@ TEST_F(BuffTest, StatusActsRollOnceOrTwiceUnderASeededGenerator) {
     // A sure chance needs no roll against a friend; a hostile target still rolls once.
     MATH_SetRandom(7);
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(CHAR_Act_State(hero, friend1, kStun, 1, 1000));
-    host::trace_take();
+    const int before = Hate(wolf, hero);
     ASSERT_TRUE(CHAR_Act_State(hero, wolf, kStun, 2, 1000));
-    const auto hate = Calls("HATESYSTEM_Add");
-    ASSERT_EQ(hate.size(), 1u);
-    EXPECT_EQ(hate[0].c, 3 * 4 * 1000 / 1000);  // factor 3 x level 4 x 1000 per mille
+    EXPECT_EQ(Hate(wolf, hero) - before, 3 * 4 * 1000 / 1000);  // factor 3 x level 4 x 1000 per mille
     EXPECT_FALSE(CHAR_Act_State(hero, wolf, 21, 2, 1000));
     EXPECT_FALSE(CHAR_Act_State(nullptr, wolf, kStun, 2, 1000));
     EXPECT_FALSE(CHAR_Act_State(hero, Make(CHAR_KIND_MONSTER, kImmune, CHAR_SIDE_HOSTILE), kStun, 2, 1000));

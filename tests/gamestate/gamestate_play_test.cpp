@@ -423,9 +423,13 @@ TEST_F(Play, TheMenuKeyFirstLetsGoOfTheGazeTarget) {
 }
 
 TEST_F(Play, TargetShortcutBarAndNothingKeys) {
+    // The target key picks the enemy in sight.
+    CHARACTER* wolf = Monster(hero->x + 24, hero->y);
+    CHAR_SetAttribute(hero, CHAR_ATTR_SIGHT, 6);
     PLAYER_pGazeTarget = nullptr;
     GAMESTATE_PressKeyPlay(-6);
-    EXPECT_EQ(Named("CHAR_FindNextTarget").size(), 1u);
+    EXPECT_EQ(PLAYER_pGazeTarget, wolf);
+    Calls();
     GAMESTATE_PressKeyPlay(Key(19));
     EXPECT_EQ(PLAYER_nShortcutIndex, 6);
     GAMESTATE_PressKeyPlay(Key(19));

@@ -9,6 +9,7 @@
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
+#include "character/s_hate.h"
 #include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
@@ -155,6 +156,8 @@ void ResetEngine(int64_t start_ms) {
     CHARSYSTEM_Reset();
     ACTPOOL_Reset();
     BUFFPOOL_Reset();
+    EFFECTPOOL_Reset();
+    HATESYSTEM_Reset();
     ASSYSTEM_Reset();
     EFFECTSYSTEM_Reset();
     CHARSTATEPOOL_pPool = nullptr;

@@ -46,7 +46,8 @@ class PartyTest : public ItemTablesTest {
 protected:
     void AddTables(GameTables& t) override {
         t.Size(EXCELDATA_ATTRINITBASE, 4).Size(EXCELDATA_MONDATABASE, 37).Size(EXCELDATA_NPCINFOBASE, 9);
-        t.Size(EXCELDATA_ACTDATABASE, 23);
+        t.Size(EXCELDATA_ACTDATABASE, 23).Size(EXCELDATA_CONDITIONBASE, 5);
+        t.At(EXCELDATA_CONDITIONBASE, 0).u8(0, 0);  // always: the acts' condition
         // Heroes and NPCs: life 100, mana 50, item chance 3; monsters: damage 40.
         const int defaults[][3] = {{21, 5, 100}, {22, 5, 50}, {27, 5, 3}, {2, 2, 40}};
         int r = 0;
