@@ -109,7 +109,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions drew them. A change of the sample data or of any drawing changes these values.
     EXPECT_EQ(atTheHouse, 12364369401698257496ull);
-    EXPECT_EQ(Hash(), 3920947993549274927ull);
+    EXPECT_EQ(Hash(), 14135335549229828557ull);  // with a box on the town's box place south of the house
 }
 
 }  // namespace
