@@ -458,7 +458,7 @@ CHARACTER* CHAR_FindTargetAsAI(CHARACTER* ch) {
 CHARACTER* CHAR_FindNextTarget(CHARACTER* ch, CHARACTER* gaze) {
     if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return nullptr;
     if (gaze == nullptr) return CHAR_FindBestTarget(ch);
-    const int32_t reach = CHAR_GetSight(ch) * 8;
+    const int32_t reach = CHAR_GetSightReach(ch);
     const int32_t gazeScore = UTIL_GetTargetScore(ch->x, ch->y, gaze->x, gaze->y, ch->nDir, reach);
     CHARACTER* next = nullptr;
     CHARACTER* top = nullptr;

@@ -571,6 +571,8 @@ int32_t CHAR_GetSight(CHARACTER* ch) {
     return Saturate(static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_SIGHT)) + CHAR_GetAttr(ch, CHAR_ATTR_REACH));
 }
 
+int32_t CHAR_GetSightReach(CHARACTER* ch) { return Saturate(static_cast<int64_t>(CHAR_GetSight(ch)) * 8); }
+
 int32_t CHAR_GetNormalMagicDamage(CHARACTER* ch) {
     return Saturate(static_cast<int64_t>(CHAR_GetDefaultMagicDamage(ch)) * (1000 + CHAR_GetAttr(ch, 18)) / 1000);
 }

@@ -80,6 +80,8 @@ bool CHAR_CheckCondition(CHARACTER* ch, int32_t row);
 int32_t CHAR_GetStat(CHARACTER* ch, int32_t stat);
 // Sight (29) plus reach (61); the default magic damage raised by attribute 18.
 int32_t CHAR_GetSight(CHARACTER* ch);
+// The sight in pixels (8 a step), held within 32 bits.
+int32_t CHAR_GetSightReach(CHARACTER* ch);
 int32_t CHAR_GetNormalMagicDamage(CHARACTER* ch);
 // Brings every learned skill's cool-down end down to units x 10 play frames from now.
 void CHAR_SetActionCoolTimeAll(CHARACTER* ch, int32_t units);

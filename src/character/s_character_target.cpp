@@ -58,7 +58,7 @@ CHARACTER* CHAR_GetHatedTarget(CHARACTER* ch, CHARACTER* current) {
 
 CHARACTER* CHAR_FindBestTarget(CHARACTER* ch) {
     if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return nullptr;
-    const int32_t reach = CHAR_GetSight(ch) * 8;
+    const int32_t reach = CHAR_GetSightReach(ch);
     CHARACTER* best = nullptr;
     int32_t bestScore = 0;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
