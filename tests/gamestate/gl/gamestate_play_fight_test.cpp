@@ -32,12 +32,7 @@ class FieldWolves : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text = testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") +
-                                                            "/tests/scripts/field_wolves.txt");
-        ASSERT_FALSE(text.empty());
-        std::string error;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
+        LoadScript("field_wolves.txt");
     }
     // The active monsters of an id within 12 cells of the pond's west shore.
     static std::vector<CHARACTER*> Near(int id) {

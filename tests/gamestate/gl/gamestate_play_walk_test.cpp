@@ -31,12 +31,7 @@ class TownWalk : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text =
-            testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/town_walk.txt");
-        ASSERT_FALSE(text.empty());
-        std::string error;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
+        LoadScript("town_walk.txt");
     }
     // One frame more.
     void Step() { RunUntil(g_nGlobalFrame + 1); }
