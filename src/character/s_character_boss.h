@@ -11,8 +11,15 @@ int32_t ACTGROUPSYS_Create();
 void ACTGROUPSYS_Destroy();
 // Sets the fixed default attack of a boss family; false for any other character.
 bool CHARBOSS_MakeDefaultAttack(CHARACTER* ch);
-// Gives a freshly produced monster the skill list of its skill type.
+// Gives a freshly produced monster the skill list of its skill type (new skills at the given level)
+// and loads its boss counter with the type's first delay; producing a boss starts a new fight.
 void CHARBOSS_LearnAction(CHARACTER* ch, int32_t act, int32_t level);
+// The act id and level of the i-th skill of a monster's skill type: 1, or 0 when it has none.
+int32_t CHARBOSS_GetSkills(const CHARACTER* ch, int32_t i, int32_t* act, int32_t* level);
+// The phase of the boss fight in progress (one for the whole game).
+extern uint32_t g_nBossState;
+uint32_t CHARBOSS_GetBossState();
+uint32_t CHARBOSS_SetBossState(uint32_t state);
 // Draws a character of display type 5 at a screen point.
 void CHARBOSS_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame);
 // The dark lines between a character under status 20 and its linked hero.

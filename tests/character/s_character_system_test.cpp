@@ -193,6 +193,7 @@ TEST_F(SampleCharacterTest, MonstersAndNPCsLearnTheActsOfTheirDisplayTypes) {
     } cases[] = {
         {CHAR_KIND_MONSTER, 1, {0, 1, 2}, CHAR_SIDE_HOSTILE, 1, 0, 1, 2},  // palette-swapped slime
         {CHAR_KIND_MONSTER, 6, {0, 1, 2}, CHAR_SIDE_HOSTILE, 4, 0, 4, 2},  // costumed bandit
+        {CHAR_KIND_MONSTER, 2, {0, 1, 38, 2}, CHAR_SIDE_HOSTILE, 3, 0, 2, 2},  // the wolf and its skill list's bite
         {CHAR_KIND_NPC, 1, {0, 1, 2}, CHAR_SIDE_NEUTRAL, 1, 2, 3, 2},      // the elder, a villager
         {CHAR_KIND_NPC, 4, {0, 13, 12}, CHAR_SIDE_NEUTRAL, 1, 2, 4, -1},   // display type 1: no default attack
         {CHAR_KIND_NPC, 74, {}, CHAR_SIDE_NEUTRAL, 1, 2, 1, -1},           // a well: area row of its animation
@@ -211,12 +212,13 @@ TEST_F(SampleCharacterTest, MonstersAndNPCsLearnTheActsOfTheirDisplayTypes) {
         EXPECT_EQ(ch->nAreaType, c.area);
         EXPECT_EQ(ch->pDefaultAttack != nullptr ? ch->pDefaultAttack->nID : -1, c.defaultAttack);
         EXPECT_EQ(ch->pAction != nullptr ? ch->pAction->nID : -1, c.acts.empty() ? -1 : 0);
-        const std::vector<host::TraceEntry> calls = host::trace_take();
-        const bool skills = std::any_of(calls.begin(), calls.end(), [](const host::TraceEntry& e) {
-            return e.name == "CHARBOSS_LearnAction" && e.b == 0 && e.c == 1;
-        });
-        EXPECT_EQ(skills, c.kind == CHAR_KIND_MONSTER);  // monsters take their skill list
+        EXPECT_EQ(ch->nBossCount, 0);
     }
+    // The bite comes at level 1, a skill the AI may use.
+    const ACT* bite = CHAR_FindAction(CHARSYSTEM_Find(CHAR_KIND_MONSTER, 2), 38);
+    ASSERT_NE(bite, nullptr);
+    EXPECT_EQ(bite->nLevel, 1);
+    EXPECT_EQ(bite->nAIUse, 1);
     // The guard's rows: warrior class, level 5, stat bonus, helmet and spear, the skill's slot.
     CHARACTER* guard = CHARSYSTEM_Find(CHAR_KIND_NPC, 3);
     EXPECT_EQ(guard->pStatBase[0], 4);

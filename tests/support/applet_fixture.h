@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/i_mem.h"
@@ -34,6 +36,15 @@ protected:
         FlatTest::TearDown();
         host::paths_reset();
         MEM_Reset();
+    }
+
+    // Reads the run script tests/scripts/<name> of the source tree; RunUntil hands its events in.
+    void LoadScript(const std::string& name) {
+        const char* source = std::getenv("VELMAR_SOURCE_DIR");
+        const std::string text = ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/" + name);
+        ASSERT_FALSE(text.empty()) << name;
+        std::string error;
+        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
     }
 
     // Runs the applet until frames frames have run, handing in the script's events once their

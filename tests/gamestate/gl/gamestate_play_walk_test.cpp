@@ -31,12 +31,7 @@ class TownWalk : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text =
-            testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/town_walk.txt");
-        ASSERT_FALSE(text.empty());
-        std::string error;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
+        LoadScript("town_walk.txt");
     }
     // One frame more.
     void Step() { RunUntil(g_nGlobalFrame + 1); }
@@ -109,7 +104,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions drew them. A change of the sample data or of any drawing changes these values.
     EXPECT_EQ(atTheHouse, 12364369401698257496ull);
-    EXPECT_EQ(Hash(), 3920947993549274927ull);
+    EXPECT_EQ(Hash(), 14135335549229828557ull);  // with a box on the town's box place south of the house
 }
 
 }  // namespace

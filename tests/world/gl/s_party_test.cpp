@@ -25,12 +25,7 @@ class PartyKeys : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text = testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") +
-                                                            "/tests/scripts/party_keys.txt");
-        ASSERT_FALSE(text.empty());
-        std::string error;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
+        LoadScript("party_keys.txt");
     }
     // Runs the frames of a hand-over and checks the camera pans to the new leader at 12 pixels a
     // frame (at most) until it is on it.
