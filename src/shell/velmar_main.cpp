@@ -208,7 +208,10 @@ int main(int argc, char** argv) {
     }
     std::vector<RunScriptEvent> script;
     if (!opt.script.empty() && !load_script(opt.script, &script)) return 2;
-    if (opt.virtual_clock) host::clock_set_virtual(true);
+    // The virtual clock starts at one fixed moment, so that a run (and the random seed the boot
+    // takes from the clock) is the same every time.
+    constexpr int64_t kVirtualClockStartUs = 1700000000000000LL;
+    if (opt.virtual_clock) host::clock_set_virtual(true, kVirtualClockStartUs);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
