@@ -1,5 +1,6 @@
 #include "character/s_character.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -1040,6 +1041,28 @@ void CHAR_SetActionAndStand(CHARACTER* ch, ACT* act, CHARACTER* target) {
     }
 }
 
+namespace {
+// A path that brings ch within reach of target. The search counts path tiles (Manhattan, from
+// ch's tile to target's) while reach counts the gap between the area rectangles, which can be
+// wider: a tile within range of the search can still be out of reach (two tiles straight above a
+// target, for one). A search that leaves ch where it stands though out of reach would have ch walk
+// on the spot, searching again every frame, so the range narrows until a path leads closer; when
+// none does, there is no path. The walk keeps the reach as its range, so it ends as soon as the
+// target is within reach.
+bool SearchPathIntoReach(CHARACTER* ch, CHARACTER* target, int32_t reach) {
+    void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
+    int32_t range = std::max(reach, 0);
+    bool found = CHAR_SearchPathAsTargetAndNotify(ch, target, range, pathEnd);
+    while (found && ch->pPathList == nullptr && range > 0) {
+        --range;
+        found = CHAR_SearchPathAsTargetAndNotify(ch, target, range, pathEnd);
+    }
+    if (!found || ch->pPathList == nullptr) return false;
+    ch->nPathRange = static_cast<uint8_t>(std::max(reach, 0));
+    return true;
+}
+}  // namespace
+
 bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     if (ch == nullptr) return false;
     if (act == nullptr || target == nullptr) {
@@ -1053,7 +1076,7 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
         CHAR_SetAction(ch, act, target);
         return true;
     }
-    if (!CHAR_SearchPathAsTargetAndNotify(ch, target, reach, ch->fpPathEnd)) {
+    if (!SearchPathIntoReach(ch, target, reach)) {
         CHAR_SetActionID(ch, kActStand, target);
         return false;
     }

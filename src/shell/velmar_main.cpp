@@ -48,9 +48,6 @@ struct Options {
 
 // The largest run script read.
 constexpr std::streamsize kMaxScriptBytes = 4 << 20;
-// The moment a virtual clock starts at (14 November 2023, in microseconds since 1970): a fixed
-// start makes every time-seeded choice, such as the random numbers, the same in every run.
-constexpr int64_t kVirtualClockStartUs = 1700000000000000LL;
 
 void usage() {
     std::printf(
@@ -211,6 +208,9 @@ int main(int argc, char** argv) {
     }
     std::vector<RunScriptEvent> script;
     if (!opt.script.empty() && !load_script(opt.script, &script)) return 2;
+    // The virtual clock starts at one fixed moment, so that a run (and the random seed the boot
+    // takes from the clock) is the same every time.
+    constexpr int64_t kVirtualClockStartUs = 1700000000000000LL;
     if (opt.virtual_clock) host::clock_set_virtual(true, kVirtualClockStartUs);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());

@@ -542,7 +542,7 @@ TEST_F(Deciding, CombatSkillsByUsageClassAndPriority) {
     CHAR_FindAction(mate, kActBlessing)->nAIUse = 0;
     // A heal of class 4 at priority 1 only below a fifth of life.
     Learn(mate, kActRescue)->nAIUse = 1;
-    CHARACTER* hurt = Make(CHAR_SIDE_PLAYER, 308, 208);
+    CHARACTER* hurt = Make(CHAR_SIDE_PLAYER, 292, 208);  // beside the mate, off its way to the wolf
     hurt->nLife = 25;
     EXPECT_EQ(tally(false), (std::map<int, int>{{kActMelee, 40}}));
     hurt->nLife = 19;

@@ -7,6 +7,7 @@
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_process.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
 #include "graphics/i_graphic.h"
@@ -1132,6 +1133,37 @@ TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
     EXPECT_EQ(hero->bApproach, 0);
     EXPECT_FALSE(CHAR_BeginActionID(hero, 99, slime));
     EXPECT_FALSE(CHAR_BeginAction(nullptr, strike, slime));
+}
+
+// Path tiles and reach measure apart: two tiles straight above the slime lie within a range of 2
+// tiles, yet the areas are 8 pixels apart (distance 3). The hero walks the one tile closer and
+// strikes instead of walking on the spot; with every closer tile taken it stands.
+TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot) {
+    slime->x = 200;
+    slime->y = 216;
+    ASSERT_EQ(CHAR_GetDistance(hero, slime), 3);
+    EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction->nID, 1);
+    EXPECT_NE(hero->pPathList, nullptr);
+    for (int frame = 0; frame < 10 && hero->pAction->nID == 1; ++frame) CHAR_Process(hero);
+    EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->y, 208);
+    EXPECT_EQ(hero->nDir, UTIL_DIR_DOWN);
+    EXPECT_LE(CHAR_GetDistance(hero, slime), CHAR_GetActDistance(hero, hero->pDefaultAttack));
+
+    // Others on every tile beside the slime: nothing closer is free, so the hero stands.
+    hero->y = 200;
+    CHAR_SetActionID(hero, 0, nullptr);
+    for (const auto& [x, y] : {std::pair{200, 208}, {184, 216}, {216, 216}, {200, 224}}) {
+        CHARACTER* other = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+        ASSERT_NE(other, nullptr);
+        other->x = static_cast<int16_t>(x);
+        other->y = static_cast<int16_t>(y);
+    }
+    EXPECT_FALSE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction->nID, 0);
+    EXPECT_EQ(hero->bApproach, 0);
+    EXPECT_EQ(hero->pPathList, nullptr);
 }
 
 TEST_F(ActSetUp, ASkillCostsManaStartsItsCoolDownAndTurnsToItsTarget) {
