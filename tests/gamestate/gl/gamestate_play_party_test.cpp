@@ -65,7 +65,7 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     int stunDuration = 0, stunnedFrames = 0, stunX = 0, stunY = 0, stunLife = 0;
     bool stood = true, actedAfter = false, struck = false, cried = false, allRallied = false;
     std::set<const CHARACTER*> mates;
-    for (uint32_t f = 301; f <= 729; ++f) {
+    for (uint32_t f = 301; f <= 799; ++f) {
         RunUntil(f);
         if (ActOf(hero) == kPowerStrike) struck = true;
         if (ActOf(brannoc) == kWarCry) cried = true;
@@ -73,8 +73,9 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
             CHAR_FindBuff(brannoc, kRally) != nullptr)
             allRallied = true;
         for (CHARACTER* m : {ilse, brannoc}) {
-            if (m->pAction != nullptr && m->pAction == m->pDefaultAttack &&
-                (m->pTarget == wolves[0] || m->pTarget == wolves[1]))
+            // Striking a wolf, or walking into reach to strike it.
+            const ACT* attack = m->bApproach != 0 ? m->pNextAction : m->pAction;
+            if (attack != nullptr && attack == m->pDefaultAttack && (m->pTarget == wolves[0] || m->pTarget == wolves[1]))
                 mates.insert(m);
         }
         for (CHARACTER* w : wolves) {
@@ -107,17 +108,18 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     EXPECT_TRUE(stood);
     EXPECT_TRUE(actedAfter);
     EXPECT_LT(stunLife, CHAR_GetAttr(stunned, CHAR_ATTR_MAX_LIFE));  // the strike landed
-    // Both companions joined the fight; Brannoc's war cry put the rally on all three.
+    // Both companions joined the fights; Brannoc, in combat once his blows landed, cried his war
+    // cry, which put the rally on all three. Both wolves are dead.
     EXPECT_EQ(mates, (std::set<const CHARACTER*>{ilse, brannoc}));
     EXPECT_TRUE(cried);
     EXPECT_TRUE(allRallied);
-    EXPECT_NE(stunned->nSituation, CHAR_SITUATION_ACTIVE);  // the stunned wolf is dead
+    EXPECT_TRUE(Wolves().empty());
 
     // The party keys hand the lead over, the camera settling on each new leader.
     const struct {
         uint32_t key;
         CHARACTER* leader;
-    } turns[] = {{730, ilse}, {760, brannoc}, {790, hero}};
+    } turns[] = {{800, ilse}, {830, brannoc}, {860, hero}};
     for (const auto& t : turns) {
         RunUntil(t.key + 28);
         EXPECT_EQ(PLAYER_pActivePlayer, t.leader) << t.key;
