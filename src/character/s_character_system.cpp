@@ -274,10 +274,12 @@ bool CHARSYSTEM_ApplyNPCInfo(CHARACTER* npc) {
             break;
         case 2: EquipNewItem(npc, value, param); break;
         case 3: {
+            // An act with a training row opens its skill slot; any act is learned at a level
+            // above 0, trainable or not (the companions' own skills have no training row).
             const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, param, kActRow);
             const int32_t train = act != nullptr ? MEM_ReadInt8(act + 22) : -1;
-            if (train == -1) break;
-            const uint8_t* trainRow = EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, train, kTrainRow);
+            const uint8_t* trainRow =
+                train == -1 ? nullptr : EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, train, kTrainRow);
             if (trainRow != nullptr) CHAR_SetSkillOpenOn(npc, static_cast<int32_t>(MEM_ReadUint8(trainRow + 8)));
             if (value > 0 && CHAR_LearnAction(npc, param, value)) learned = true;
             break;

@@ -285,6 +285,24 @@ TEST_F(SampleCharacterTest, AnAbilityRowOnlyOpeningASkillSlotLeavesTheDefaultAtt
     EXPECT_FALSE(CHARSYSTEM_ApplyNPCInfo(nullptr));
 }
 
+TEST_F(SampleCharacterTest, TheCompanionsLearnTheirSkillsThoughTheyHaveNoTrainingRow) {
+    // Sister Ilse's mend (act 37) and Brannoc's war cry (act 36) name no training row: they are
+    // learned all the same, open no skill slot, and the default attack is made beside them.
+    const struct {
+        int npc, act;
+    } cases[] = {{7, 37}, {8, 36}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.npc);
+        CHARACTER* npc = CHARSYSTEM_Produce(CHAR_KIND_NPC, c.npc);
+        ASSERT_NE(npc, nullptr);
+        ACT* act = CHAR_FindAction(npc, c.act);
+        ASSERT_NE(act, nullptr);
+        EXPECT_EQ(act->nLevel, 1);
+        EXPECT_EQ(npc->nSkillOpen, 0);
+        EXPECT_NE(npc->pDefaultAttack, nullptr);
+    }
+}
+
 TEST_F(SampleCharacterTest, StatIndicesAndSlotsOutsideTheRecordAreRefused) {
     // The guard's stat bonus goes to stat 6 and his helmet to slot 8; the starting weapon of the
     // warrior's sword class to slot 9.

@@ -911,7 +911,10 @@ TEST_F(SampleCharacterTest, TheFirstDefineRowWhoseConditionsHoldIsTaken) {
     archer->nClass = 9;
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), -1);
     CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
-    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 40);
+    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 42);
+    // The companions' own skills are drawn with their class's rows.
+    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 36), 38);
+    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 7), 37), 39);
     slime->nDataID = 200;  // no monster row: no animation type
     EXPECT_EQ(CHAR_FindAnimationDefine(slime, 0), -1);
     // A second mask must pass too.
