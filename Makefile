@@ -18,10 +18,13 @@ run: build
 	bash scripts/run.sh $(BUILD) $(RUN_ARGS)
 
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# The leak check at exit does not follow the dynamic TLS of libraries loaded at run time (Mesa's):
+# GCC 12's runtime can misread a record of it and crash its own scan.
 test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON -DVELMAR_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
+	cd $(TEST_BUILD) && ASAN_OPTIONS=intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		ctest --output-on-failure -j $(JOBS)
 
 bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=OFF -DVELMAR_BENCH=ON
