@@ -335,8 +335,8 @@ int32_t AppendRange(char* buffer, int32_t size, int32_t* length, const char* tex
     return whole ? 1 : 0;
 }
 
-// Reads one integer conversion at format (just past its '%') into conversion as a safe printf
-// specification; the number of format bytes it covers, or 0 when it is not one.
+// Reads one integer conversion at format (just past its '%') into conversion, rewritten as a safe
+// printf conversion; the number of format bytes it covers, or 0 when it is not one.
 int32_t ReadIntConversion(const char* format, char* conversion, char* kind) {
     int32_t i = 0, out = 0;
     conversion[out++] = '%';
