@@ -158,6 +158,15 @@ void PlaceAt(CHARACTER* ch, int32_t x, int32_t y) {
     ch->y = static_cast<int16_t>(y);
 }
 
+// A character produced at the centre of a tile at the map's level; null when the pool is full.
+CHARACTER* ProduceOnTile(int32_t kind, int32_t id, int32_t tx, int32_t ty) {
+    CHARACTER* ch = CHARSYSTEM_Produce(kind, id);
+    if (ch == nullptr) return nullptr;
+    PlaceAt(ch, tx * 16 + 8, ty * 16 + 8);
+    CHAR_SetLevel(ch, static_cast<int32_t>(MapInfoU8(MAP_nID, 5, 0)));
+    return ch;
+}
+
 void LoadTileEntry(int32_t layer, int32_t x, int32_t y, uint32_t id) {
     // An entry outside the map would write past the cell arrays or onto cells not in the map.
     if (!InMap(x, y)) return;
@@ -543,10 +552,7 @@ int32_t MAP_AddWellLocation(int32_t x, int32_t y) {
 int32_t MAP_ProduceLocationEx(uint8_t* xs, uint8_t* ys, uint8_t* count, int32_t kind, int32_t id) {
     if (*count < 1) return 0;
     const int32_t i = MATH_GetRandom(0, *count - 1);
-    CHARACTER* ch = CHARSYSTEM_Produce(kind, id);
-    if (ch == nullptr) return 0;
-    PlaceAt(ch, xs[i] * 16 + 8, ys[i] * 16 + 8);
-    CHAR_SetLevel(ch, static_cast<int32_t>(MapInfoU8(MAP_nID, 5, 0)));
+    if (ProduceOnTile(kind, id, xs[i], ys[i]) == nullptr) return 0;
     --*count;
     xs[i] = xs[*count];
     ys[i] = ys[*count];
@@ -569,11 +575,7 @@ int32_t MAP_ProduceInGenLocation(int32_t kind, int32_t id) {
     const uint8_t* monster = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, gen->nID, 4);
     if (monster == nullptr || MEM_ReadUint8(monster + 3) != 0) return 0;
     gen->nFlags &= static_cast<uint8_t>(~kGenUsed);
-    CHARACTER* ch = CHARSYSTEM_Produce(kind, id);
-    if (ch == nullptr) return 0;
-    PlaceAt(ch, gen->nTileX * 16 + 8, gen->nTileY * 16 + 8);
-    CHAR_SetLevel(ch, static_cast<int32_t>(MapInfoU8(MAP_nID, 5, 0)));
-    return 1;
+    return ProduceOnTile(kind, id, gen->nTileX, gen->nTileY) != nullptr ? 1 : 0;
 }
 
 void MAP_LoadDeadMercenary() {
