@@ -92,9 +92,6 @@ bool IsWaterTile(uint32_t t) {
 }
 
 bool InArrays(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < MAP_MAX_W && y < MAP_MAX_H; }
-bool InMap(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && static_cast<uint32_t>(x) < MAP_nW && static_cast<uint32_t>(y) < MAP_nH;
-}
 
 // Index of a tile id in the tile list, appending it; 255 once the list is full.
 uint8_t AddTileID(uint32_t id) {
@@ -169,7 +166,7 @@ CHARACTER* ProduceOnTile(int32_t kind, int32_t id, int32_t tx, int32_t ty) {
 
 void LoadTileEntry(int32_t layer, int32_t x, int32_t y, uint32_t id) {
     // An entry outside the map would write past the cell arrays or onto cells not in the map.
-    if (!InMap(x, y)) return;
+    if (!MAP_IsInMap(x, y)) return;
     const uint8_t index = AddTileID(id);
     switch (layer) {
     case 0: MAP_AddLayerTile(index, 0, x, y); break;
@@ -413,7 +410,7 @@ void MAP_Load(uint32_t id) {
     for (uint32_t i = 0; i < links; ++i, cursor += 6) {
         const MAPLINK link{cursor[0], cursor[1], cursor[2], cursor[3], static_cast<uint16_t>(ReadU16BE(cursor + 4))};
         // A link outside the map would mark a cell past the arrays or not in the map.
-        if (MAPSYSTEM_pLink == nullptr || !InMap(link.x, link.y)) continue;
+        if (MAPSYSTEM_pLink == nullptr || !MAP_IsInMap(link.x, link.y)) continue;
         MAPSYSTEM_pLink[MAPSYSTEM_nLinkCount++] = link;
         MAP_nBaseInfo[link.y][link.x] |= MAP_CELL_LINK;
     }
