@@ -14,6 +14,7 @@
 #include "host/host_trace.h"
 #include "support/engine_reset.h"
 #include "support/map_writer.h"
+#include "support/pool_characters.h"
 #include "support/temp_dir.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
@@ -132,13 +133,8 @@ protected:
 
     // The recorded calls of one name among calls.
     static std::vector<host::TraceEntry> Named(const std::vector<host::TraceEntry>& calls, const std::string& name) {
-        std::vector<host::TraceEntry> out;
-        for (const host::TraceEntry& e : calls) {
-            if (e.name == name) out.push_back(e);
-        }
-        return out;
+        return testsupport::CallsNamed(calls, name);
     }
-    // The characters of a kind produced since the last look (every recorded call is taken).
     // The characters in the pool (see maptest::PoolCharacters).
     static std::vector<host::TraceEntry> Produced(int kind = -1) { return PoolCharacters(kind); }
     // The tile id of a cell.
