@@ -261,6 +261,17 @@ void MAPSYSTEM_CreateSaveNotice() {
     MAPSYSTEM_InitializeSaveNotice();
 }
 
+void MAPSYSTEM_Reset() {
+    MAPSYSTEM_pLink = nullptr;
+    MAPSYSTEM_nLinkCount = 0;
+    MAPSYSTEM_pQuestLink = nullptr;
+    MAPSYSTEM_nQuestLinkCount = 0;
+    MAPSYSTEM_pSaveNotice = nullptr;
+    MAP_pTileSprite = nullptr;
+    g_tileSprites = 0;
+    MAP_nTileCount = 0;
+}
+
 void MAP_Initialize() {
     MAP_nW = 0;
     MAP_nH = 0;

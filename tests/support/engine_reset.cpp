@@ -137,8 +137,7 @@ void ResetEngine(int64_t start_ms) {
     EVTSYSTEM_nEventBGM = -1;
     MAP_DestroyFromHeap();
     MAP_nID = -1;
-    MAP_pTileSprite = nullptr;
-    MAP_nTileCount = 0;
+    MAPSYSTEM_Reset();
     MAP_nPaintType = MAP_PAINT_NONE;
     MAP_nBaseEffect = 0;
     MAP_bFocusMove = 0;

@@ -70,7 +70,6 @@ protected:
         QUESTINFOBASE_pData = quest_rows.data();
         QUESTINFOBASE_nRecordCount = kQuests;
         QUESTINFOBASE_nRecordSize = 10;
-        CHARSYSTEM_pPool = nullptr;
         CHARSYSTEM_Create();
         MAPSYSTEM_Create();
         GENSYSTEM_Initialize();
@@ -80,19 +79,10 @@ protected:
         QUESTSYSTEM_nCount = 0;
         gPortalType = 0;
         gPortalPrevMapID = 0;
-        for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         MATH_SetRandom(1);
         host::trace_take();
     }
     void TearDown() override {
-        MAP_DestroyFromHeap();
-        QUESTSYSTEM_pState = nullptr;
-        QUESTSYSTEM_nCount = 0;
-        CHARSYSTEM_pPool = nullptr;
-        MAPSYSTEM_pLink = nullptr;
-        MAPSYSTEM_pQuestLink = nullptr;
-        MAPSYSTEM_pSaveNotice = nullptr;
-        for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         gPortalType = 0;
         host::paths_reset();
         testsupport::ResetEngine();
