@@ -70,8 +70,6 @@ constexpr int32_t kReviveAnimation = 1545, kLyingDefine = 117;
 constexpr uint32_t kStatusAlpha = 6, kStatusSlow = 10, kStatusControlled = 11, kStatusSummoned = 12,
                    kStatusToxic = 14, kStatusBlood = 16, kStatusDestruction = 17, kStatusDarkness = 20;
 
-bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
-
 const uint8_t* Row(int32_t table, int32_t row, int32_t bytes) { return EXCELDATA_GetRowSized(table, row, bytes); }
 const uint8_t* MonsterRow(const CHARACTER* ch) { return Row(EXCELDATA_MONDATABASE, ch->nDataID, kMonsterRow); }
 const uint8_t* NPCRow(const CHARACTER* ch) { return Row(EXCELDATA_NPCINFOBASE, ch->nDataID, kNPCRow); }
@@ -219,7 +217,6 @@ const char* CHAR_GetName(const CHARACTER* ch) {
 }
 
 void CHAR_SetName(CHARACTER*, const char*) {}
-
 
 // ---------------------------------------------------------------------------------------------
 // Display types, costume parts and animation lookups
@@ -581,7 +578,7 @@ void CHAR_RemoveInternalDarknessFilter() { GRP_RemoveColorTone(); }
 
 bool CHAR_IsAlpha(const CHARACTER* ch) {
     if (ch == nullptr) return false;
-    if (HasStatus(ch, kStatusAlpha)) return true;
+    if (CHAR_HasStatus(ch, kStatusAlpha)) return true;
     if (ch->nKind == CHAR_KIND_NPC) {
         const uint8_t* row = NPCRow(ch);
         return row != nullptr && (MEM_ReadUint8(row + 2) & 0x10u) != 0;
@@ -657,9 +654,9 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
     // 3. Filters.
     const bool gamma = ch->nGammaFlash > 0;
     const bool alpha = CHAR_IsAlpha(ch);
-    const bool slow = HasStatus(ch, kStatusSlow), toxic = HasStatus(ch, kStatusToxic);
-    const bool blood = HasStatus(ch, kStatusBlood), destruction = HasStatus(ch, kStatusDestruction);
-    const bool flash = (ch->bHitFlash & 1u) != 0, darkness = HasStatus(ch, kStatusDarkness);
+    const bool slow = CHAR_HasStatus(ch, kStatusSlow), toxic = CHAR_HasStatus(ch, kStatusToxic);
+    const bool blood = CHAR_HasStatus(ch, kStatusBlood), destruction = CHAR_HasStatus(ch, kStatusDestruction);
+    const bool flash = (ch->bHitFlash & 1u) != 0, darkness = CHAR_HasStatus(ch, kStatusDarkness);
     if (gamma) GRP_SetGamma(ch->nGammaFlash);
     if (alpha) GRP_AddAlpha(50);
     if (slow) GRP_SetGamma(-50);
@@ -1169,7 +1166,6 @@ bool CHAR_AddShortcut(CHARACTER* ch, int32_t type, int32_t id) {
     }
     return false;
 }
-
 
 // Least form until the equipment rules land.
 void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {

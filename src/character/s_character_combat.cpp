@@ -87,7 +87,6 @@ constexpr int32_t kActRowBytes = ACTDATA_ROW_SIZE, kMonsterRowBytes = 35, kItemC
 constexpr int32_t kNumberDX[3] = {0, 3, -3}, kNumberDY[3] = {0, 2, -2};
 
 int32_t Attr(CHARACTER* ch, int32_t index) { return CHAR_GetAttr(ch, index); }
-bool HasStatus(const CHARACTER* ch, int32_t status) { return ((ch->nStateMask >> status) & 1u) != 0; }
 // A side effect's chance: tried only when positive.
 bool Chance(int32_t perMille) { return perMille > 0 && MATH_GetRandom(1, 999) < perMille; }
 bool Evaded(int32_t result) {
@@ -355,7 +354,7 @@ int32_t CHAR_SuccessOnMagicAttack(CHARACTER* att, CHARACTER* def, int32_t damage
 // Applying damage, life and mana
 
 void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill) {
-    if (def == nullptr || damage <= 0 || HasStatus(def, kStatusInvulnerable)) return;
+    if (def == nullptr || damage <= 0 || CHAR_HasStatus(def, kStatusInvulnerable)) return;
     CHAR_AddLife(def, -damage);
     if (att != nullptr) {
         if (const int32_t self = Attr(att, kAttrSelfHurt); self > 0) {
@@ -379,7 +378,7 @@ void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t resu
     if (CHAR_IsActivePlayerGroup(att) || CHAR_IsActivePlayerGroup(def)) {
         CHAR_AddDamageEffect(def, damage, result == CHAR_RESULT_CRITICAL);
     }
-    if (HasStatus(def, kStatusSleep)) {
+    if (CHAR_HasStatus(def, kStatusSleep)) {
         CHAR_CancelStateGroup(def, kSleepGroup);
     } else if ((def->nStateMask & kConfusionGroup) != 0 && MATH_GetRandom(1, 99) < 20) {
         CHAR_CancelStateGroup(def, kConfusionGroup);
@@ -430,7 +429,7 @@ void CHAR_AddDamageEffect(CHARACTER* ch, int32_t damage, bool critical) {
 bool CHAR_IsActivePlayerGroup(const CHARACTER* ch) {
     if (ch == nullptr || PLAYER_pActivePlayer == nullptr) return false;
     if (ch == PLAYER_pActivePlayer) return true;
-    if (!HasStatus(ch, kStatusSummoned)) return false;
+    if (!CHAR_HasStatus(ch, kStatusSummoned)) return false;
     const CHARSTATE* bond = CHAR_FindCharState(ch, kStatusSummoned);
     return bond != nullptr && bond->pLinked == PLAYER_pActivePlayer;
 }

@@ -167,7 +167,7 @@ int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
     if (ch == nullptr || act == nullptr) return CHAR_ACTION_NONE;
     if (ch->nMana < ACT_GetMana(act)) return CHAR_ACTION_NO_MANA;
     if (act->nCoolEnd > g_nGlobalCoolTimeCount) return CHAR_ACTION_COOLING;
-    if (IsSkillAct(act->nID) && ((ch->nStateMask >> kStatusSilenced) & 1u) != 0) return CHAR_ACTION_SILENCED;
+    if (IsSkillAct(act->nID) && CHAR_HasStatus(ch, kStatusSilenced)) return CHAR_ACTION_SILENCED;
     const uint8_t* row = ACTDATA_GetRow(act->nID, 7);
     if (row == nullptr || !CHAR_CheckCondition(ch, MEM_ReadUint8(row + 6))) return CHAR_ACTION_CONDITION;
     return CHAR_ACTION_READY;

@@ -21,8 +21,6 @@ constexpr int32_t kKindGiven = 8;         // target-list kind: the given charact
 constexpr int32_t kListSize = 16;
 constexpr int32_t kActRow = 11;
 
-bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
-
 bool IsSkill(int32_t act) {
     const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, act, kActRow);
     return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
@@ -76,9 +74,9 @@ CHARACTER* CHAR_FindBestTarget(CHARACTER* ch) {
 bool CHAR_SetOneTarget(CHARACTER* ch, int32_t range) {
     if (ch == nullptr) return false;
     CHARACTER* c = nullptr;
-    if (HasStatus(ch, kStatusProvoked)) {
+    if (CHAR_HasStatus(ch, kStatusProvoked)) {
         c = ch->pTarget;
-    } else if (HasStatus(ch, kStatusConfused)) {
+    } else if (CHAR_HasStatus(ch, kStatusConfused)) {
         c = ConfusedTarget(ch);
     }
     if (c == nullptr && ch == PLAYER_pActivePlayer) {
@@ -97,8 +95,8 @@ bool CHAR_SetOneTarget(CHARACTER* ch, int32_t range) {
 
 CHARACTER* CHAR_GetEnemyTarget(CHARACTER* ch, ACT*, bool useGaze) {
     if (ch == nullptr) return nullptr;
-    if (HasStatus(ch, kStatusProvoked)) return ch->pTarget;
-    if (HasStatus(ch, kStatusConfused)) return ConfusedTarget(ch);
+    if (CHAR_HasStatus(ch, kStatusProvoked)) return ch->pTarget;
+    if (CHAR_HasStatus(ch, kStatusConfused)) return ConfusedTarget(ch);
     if (ch->nControl != CHAR_CONTROL_KEYS) {
         if (CHAR_IsFriendly(ch, PLAYER_pActivePlayer)) {
             if (CHAR_IsHostile(ch, ch->pTarget)) return ch->pTarget;
