@@ -103,6 +103,11 @@ const uint8_t* ACTDATA_GetRow(int32_t act, int32_t bytes) {
     return EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, act, bytes);
 }
 
+bool ACTDATA_IsSkill(int32_t act) {
+    const uint8_t* row = ACTDATA_GetRow(act, 11);
+    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
+}
+
 const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i) {
     if (act == nullptr || i < 0 || i >= static_cast<int32_t>(MEM_ReadUint8(act + 18))) return nullptr;
     return EXCELDATA_GetRowSized(EXCELDATA_ACTUNITBASE, static_cast<int32_t>(MEM_ReadUint16(act + 16)) + i,

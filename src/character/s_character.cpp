@@ -76,11 +76,6 @@ const uint8_t* NPCRow(const CHARACTER* ch) { return Row(EXCELDATA_NPCINFOBASE, c
 const uint8_t* ActRow(int32_t act) { return Row(EXCELDATA_ACTDATABASE, act, kActRow); }
 const uint8_t* DefineRow(int32_t define) { return Row(EXCELDATA_ANIMATIONDEFINEBASE, define, kDefineRow); }
 
-bool IsSkillAct(int32_t act) {
-    const uint8_t* row = ActRow(act);
-    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
-}
-
 // The learned act of the id, without learning anything.
 ACT* KnownAction(const CHARACTER* ch, int32_t id) {
     for (ACT* act = ch->pActList; act != nullptr; act = act->pNext) {
@@ -804,7 +799,7 @@ int32_t CHAR_GetAnimationFrame(CHARACTER* ch) {
         if (limit - skip < hit) skip = limit - hit;
         length = limit - skip;
     } else {
-        if (IsSkillAct(act->nID)) length = count + 5;
+        if (ACTDATA_IsSkill(act->nID)) length = count + 5;
         if (act->nID == kActMultiShot && n > 9 && n <= (CHAR_GetAttr(ch, kAttrHits) - 1) * 2 + 9) n = (n % 2 != 0) ? 9 : 8;
     }
     if (n >= length) return -1;
@@ -997,7 +992,7 @@ void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     ch->pTarget = target;
     ch->bHoldFrame = 1;
     if (target != nullptr && ActByte(act->nID, kActTargetKind, -1) == kTargetGiven) FaceTowards(ch, target);
-    if (IsSkillAct(act->nID)) {
+    if (ACTDATA_IsSkill(act->nID)) {
         CHAR_AddMana(ch, CHAR_ClampAmount(-static_cast<int64_t>(ACT_GetMana(act))));
         CHAR_SetActionNextTime(ch, act);
         ch->nFlags = static_cast<uint8_t>(ch->nFlags | 1u);
@@ -1016,7 +1011,7 @@ void CHAR_SetNextAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     switch (ActByte(act->nID, kActFollowUp, -1)) {
     case kFollowAuto: {
         const ACT* now = ch->pAction;
-        const bool fighting = now != nullptr && (CHAR_IsDefaultAttack(ch, now) || IsSkillAct(now->nID));
+        const bool fighting = now != nullptr && (CHAR_IsDefaultAttack(ch, now) || ACTDATA_IsSkill(now->nID));
         ch->pNextAction = fighting ? CHAR_GetDefaultAttack(ch) : CHAR_FindAction(ch, kActStand);
         break;
     }

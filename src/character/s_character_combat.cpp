@@ -96,10 +96,6 @@ bool Evaded(int32_t result) {
 // out wide so that a large blow cannot wrap round.
 int32_t PerMille(int32_t value, int64_t perMille) { return CHAR_ClampAmount(value * (1000 + perMille) / 1000); }
 int32_t Share(int32_t value, int64_t perMille) { return CHAR_ClampAmount(value * perMille / 1000); }
-bool IsSkill(int32_t act) {
-    const uint8_t* row = ACTDATA_GetRow(act, 11);
-    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
-}
 
 // The per-cent reduction of the damage by a defence value at the defender's level; a negative
 // result becomes 1, 0 stays 0.
@@ -195,7 +191,7 @@ int32_t RollBlow(CHARACTER* att, CHARACTER* def, int32_t act, bool magic) {
 
 // Applies a landed blow's damage; the attacker is in combat. The damage.
 int32_t Land(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, int32_t act) {
-    CHAR_AddDamage(att, def, damage, result, IsSkill(act));
+    CHAR_AddDamage(att, def, damage, result, ACTDATA_IsSkill(act));
     att->nFlags = static_cast<uint8_t>(att->nFlags | 4u);
     return damage;
 }

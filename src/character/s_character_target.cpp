@@ -19,12 +19,6 @@ constexpr uint32_t kStatusConfused = 5;   // acts on whoever is near, friend or 
 constexpr uint32_t kStatusProvoked = 13;  // held on its target
 constexpr int32_t kKindGiven = 8;         // target-list kind: the given character
 constexpr int32_t kListSize = 16;
-constexpr int32_t kActRow = 11;
-
-bool IsSkill(int32_t act) {
-    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, act, kActRow);
-    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
-}
 
 // The target of a confused character: it keeps its target on a roll of 50 or more out of 1..99;
 // without one, or on a lower roll, it takes one of the characters of the given-character list
@@ -116,7 +110,7 @@ CHARACTER* CHAR_FindAttackCharacter(const CHARACTER* ch) {
         CHARACTER* t = &CHARSYSTEM_pPool[i];
         if (t->nSituation != CHAR_SITUATION_ACTIVE || t->pTarget != ch) continue;
         if (t->nSide == CHAR_SIDE_NEUTRAL || t->nSide == ch->nSide || t->pAction == nullptr) continue;
-        if (t->pAction == CHAR_GetDefaultAttack(t) || IsSkill(t->pAction->nID)) return t;
+        if (t->pAction == CHAR_GetDefaultAttack(t) || ACTDATA_IsSkill(t->pAction->nID)) return t;
     }
     return nullptr;
 }
