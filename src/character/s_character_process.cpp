@@ -58,15 +58,6 @@ void AdvanceShownFrame(CHARACTER* ch) {
     ch->nShowFrame = static_cast<int8_t>((ch->nShowFrame + 1) % act->nFrameCount);
 }
 
-void UnlinkBuff(CHARACTER* ch, BUFF* node) {
-    for (BUFF** link = &ch->pBuffList; *link != nullptr; link = &(*link)->pNext) {
-        if (*link != node) continue;
-        *link = node->pNext;
-        node->pNext = nullptr;
-        return;
-    }
-}
-
 // Death of an active character: true when this frame's processing ends here.
 bool ProcessDeath(CHARACTER* ch) {
     if (ch->nLife >= 1) return false;
@@ -114,9 +105,7 @@ void ProcessBuffs(CHARACTER* ch) {
             node = node->pNext;
         } else {
             BUFF* next = node->pNext;
-            CHAR_RemoveBuff(ch, node);
-            UnlinkBuff(ch, node);
-            BUFFPOOL_Free(node);
+            CHAR_DeleteBuff(ch, node);
             node = next;
         }
     }
@@ -304,14 +293,14 @@ BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff) {
     return buff;
 }
 
+void CHAR_DeleteBuff(CHARACTER* ch, BUFF* buff) {
+    CHAR_RemoveBuff(ch, buff);
+    BUFFPOOL_RemoveFromList(&ch->pBuffList, buff);
+}
+
 void CHAR_RemoveBuffAll(CHARACTER* ch) {
     if (ch == nullptr) return;
-    while (ch->pBuffList != nullptr) {
-        BUFF* head = ch->pBuffList;
-        CHAR_RemoveBuff(ch, head);
-        UnlinkBuff(ch, head);
-        BUFFPOOL_Free(head);
-    }
+    while (ch->pBuffList != nullptr) CHAR_DeleteBuff(ch, ch->pBuffList);
 }
 
 void CHAR_ProcessDying(CHARACTER* ch) {
