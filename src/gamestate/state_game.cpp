@@ -52,10 +52,6 @@ uint8_t GAMESTATE_bNetworkMode;
 
 namespace {
 
-constexpr int32_t kPlay = 2;
-constexpr int32_t kGameMenu = 3;
-constexpr int32_t kEvent = 13;
-constexpr int32_t kMapChange = 43;
 constexpr int32_t kClassConfirmation = 23;
 constexpr int32_t kWalkAct = 1;
 
@@ -198,7 +194,7 @@ void GAMESTATE_PressKey() {
         return;
     }
     if (SURFACE_CheckPressKey()) return;
-    if (GAMESTATE_nState == kPlay) {
+    if (GAMESTATE_nState == GAMESTATE_PLAY) {
         PressKeyPlay();
     } else if (KEY_bPressed) {
         GAMESTATE_fpPressKey(KEY_nCode);
@@ -213,7 +209,8 @@ void GAMESTATE_Process() {
 
 void GAMESTATE_Draw() {
     if (GAMESTATE_fpDraw == nullptr) return;
-    if (GAMESTATE_nState != kPlay && GAMESTATE_nState != kEvent && GAMESTATE_nState != kMapChange && !isSaveLcdOn) {
+    const int32_t n = GAMESTATE_nState;
+    if (n != GAMESTATE_PLAY && n != GAMESTATE_EVENT && n != GAMESTATE_MAP_CHANGE && !isSaveLcdOn) {
         GAMESTATE_DrawPlay();
     }
     GAMESTATE_fpDraw();
@@ -253,7 +250,7 @@ int32_t STATE_ProcessGame() {
     if (GAMESTATE_fpPressKey) GAMESTATE_PressKey();
     if (GAMESTATE_fpProcess) GAMESTATE_Process();
     if (GAMESTATE_fpDraw) GAMESTATE_Draw();
-    if (GAMESTATE_nState == kGameMenu) {
+    if (GAMESTATE_nState == GAMESTATE_GAME_MENU) {
         TouchUIView_Draw();
         POPUPMSG_TouchEvent();
         if (INVENTASK_IsOn()) INVENTASK_Process();

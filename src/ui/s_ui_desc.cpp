@@ -60,8 +60,6 @@ constexpr int32_t kFont = 1;
 constexpr int32_t kNameWidth = 172;      // an item name at least this wide is wrapped
 constexpr int32_t kLineGap = 2;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr int32_t kStoreState = 16;
-constexpr int32_t kMixtureState = 31;
 constexpr int32_t kEtherColorID = 11;
 constexpr int32_t kOptionStatDisplay = 28;
 constexpr int32_t kRecipeBookItem = 32;
@@ -220,7 +218,7 @@ void SetUseButton(int32_t id) {
 // The shop and the crafting screen offer their own buttons.
 void SetScreenButtons(const ITEM* item) {
     const int32_t id = ItemID(item);
-    if (GAMESTATE_nState == kStoreState) {
+    if (GAMESTATE_nState == GAMESTATE_STORE) {
         PopUpButton_Init();
         PopUpButton_SetButton(kButtonClose, 3);
         if (STOREMENU_nActiveArea == 1 && INVENUI_nActiveArea != 0) {
@@ -233,7 +231,7 @@ void SetScreenButtons(const ITEM* item) {
         } else if (STOREMENU_nActiveArea == 0) {
             PopUpButton_SetButton(kButtonBuy, 0);
         }
-    } else if (GAMESTATE_nState == kMixtureState) {
+    } else if (GAMESTATE_nState == GAMESTATE_MIXTURE) {
         PopUpButton_Init();
         PopUpButton_SetButton(kButtonClose, 3);
         if (MIXMENU_FindItemInStuffSlot(item) && (ITEMDATABASE_GetFlag6(id) & ITEMDATA_FLAG6_CHAOS_TARGET) != 0)
@@ -618,7 +616,7 @@ void DESC_Make(int32_t x, int32_t y) {
 
     if (DESC_nType == DESC_TYPE_ITEM || DESC_nType == DESC_TYPE_SKILL) {
         height = top + 39 + lines * kFontHeight + 15 + extra;
-        if (GAMESTATE_nState == kStoreState) height += 20;
+        if (GAMESTATE_nState == GAMESTATE_STORE) height += 20;
         if (DESC_nType == DESC_TYPE_SKILL && skill != nullptr) {
             const int32_t size = DESC_DrawSkillLevelUpInfoHeight(skill, DESC_pViewer);
             const int32_t infoW = size & 0xFFFF, infoH = size >> 16;
@@ -709,7 +707,7 @@ void DESC_Draw(int32_t x, int32_t y) {
     }
 
     PopUpButton_Draw();
-    if (GAMESTATE_nState == kStoreState && DESC_nType == DESC_TYPE_ITEM) {
+    if (GAMESTATE_nState == GAMESTATE_STORE && DESC_nType == DESC_TYPE_ITEM) {
         const ITEM* item = reinterpret_cast<const ITEM*>(DESC_pData);
         const uint32_t price = STOREMENU_nActiveArea == 1 ? ITEM_GetSellPrice(item) : ITEM_GetBuyPrice(item);
         const int32_t cx = px + DESC_nWidth / 2, bottom = py + DESC_nHeight;
