@@ -179,7 +179,7 @@ int32_t CreateNPCPopup(const char* text, const char* name) {
         slot = TEXTCTRLSYSTEM2_Allocate();
         TEXTCTRL2* layout = TEXTCTRLSYSTEM2_Get(slot);
         if (layout == nullptr) return 0;
-        const uint32_t pixel = GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(58, 13, 31) : 0;
+        const uint32_t pixel = GRP_GetPixelFromRGB(58, 13, 31);
         TEXTCTRL2_Set(layout, text, kTextW, kTextH, 0, 2, 0, pixel, 1);
     }
     if (name != nullptr) SetNPCName(name);
