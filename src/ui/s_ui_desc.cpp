@@ -64,7 +64,6 @@ constexpr int32_t kEtherColorID = 11;
 constexpr int32_t kOptionStatDisplay = 28;
 constexpr int32_t kRecipeBookItem = 32;
 constexpr int32_t kBlessedSealItem = 857;
-constexpr int32_t kSkillUnit = 3;
 constexpr int32_t kSkillIconScale = 80;
 
 // SYMBOLBASE rows of the labels.
@@ -300,11 +299,8 @@ int32_t DrawItemName(const ITEM* item, int32_t x, int32_t y) {
 }
 
 void DrawSkillIcon(const SKILLUI_ENTRY* entry, int32_t x, int32_t y) {
-    const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, entry->nActID, 10);
-    const int32_t icon = Byte(act, 9);
-    selectedSkillId = icon;
     GRPX_Scale = kSkillIconScale;
-    GRPX_DrawPartEx(IMGSYS_GetGroup(kSkillUnit), x, y, (icon % 8) * 39 + 1, (icon / 8) * 39, 38, 38, 0, 0, 0, 1, 0);
+    selectedSkillId = SKILLUI_DrawIcon(entry->nActID, x, y, 0);
     GRPX_Scale = 100;
 }
 

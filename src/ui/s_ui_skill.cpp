@@ -218,11 +218,8 @@ void SKILLUI_DrawItemAsSkillInfo(const SKILLUI_ENTRY* entry, int32_t x, int32_t 
     int32_t transparency = 0;
     bool showLevel = false;
     if ((entry->nFlags & SKILLUI_FLAG_OPEN) != 0) {
-        const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, entry->nActID, 10);
-        const int32_t icon = act != nullptr ? MEM_ReadUint8(act + 9) : 0;
         if ((entry->nFlags & SKILLUI_FLAG_LEARNED) == 0) transparency = kDimmed;
-        GRPX_DrawPartEx(IMGSYS_GetGroup(kSkillUnit), x, y, (icon % 8) * 39 + 1, (icon / 8) * 39, 38, 38, 0, 0, 0, 1,
-                        transparency);
+        SKILLUI_DrawIcon(entry->nActID, x, y, transparency);
         if ((entry->nFlags & SKILLUI_FLAG_MARK) != 0)
             DrawUiPart(x, y, kMarkPart, 0);
         else
@@ -234,6 +231,14 @@ void SKILLUI_DrawItemAsSkillInfo(const SKILLUI_ENTRY* entry, int32_t x, int32_t 
     char digits[8];
     std::snprintf(digits, sizeof digits, "%d", static_cast<int>(entry->nLevel));
     IMGFONT_DrawNumberEx(entry->nLevel < 11 ? x + 37 : x + 40, y + 25, digits, 1);
+}
+
+int32_t SKILLUI_DrawIcon(int32_t actID, int32_t x, int32_t y, int32_t transparency) {
+    const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, actID, 10);
+    const int32_t icon = act != nullptr ? MEM_ReadUint8(act + 9) : 0;
+    GRPX_DrawPartEx(IMGSYS_GetGroup(kSkillUnit), x, y, (icon % 8) * 39 + 1, (icon / 8) * 39, 38, 38, 0, 0, 0, 1,
+                    transparency);
+    return icon;
 }
 
 void SKILLUI_DrawItemFocus(LISTBOX* box) {
