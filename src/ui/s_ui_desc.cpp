@@ -304,6 +304,13 @@ void DrawSkillIcon(const SKILLUI_ENTRY* entry, int32_t x, int32_t y) {
     GRPX_Scale = 100;
 }
 
+// The built text in the quest text control, set up on the first frame it is shown.
+void DrawBodyText(int32_t x, int32_t y) {
+    if (!questTextControl.bActive)
+        SetTextControl(&questTextControl, DESC_pText, x, y, DESC_nWidth - 30, 15, 0, kFont, kWhite, 0, 0, 1);
+    if (questTextControl.fpDraw != nullptr) questTextControl.fpDraw(&questTextControl);
+}
+
 }  // namespace
 
 // ---- State ----
@@ -672,9 +679,7 @@ void DESC_Draw(int32_t x, int32_t y) {
         if (bDESC_SkillInfo) {
             DESC_DrawSkillLevelUpInfo(skill, DESC_pViewer, tx, ty);
         } else {
-            if (!questTextControl.bActive)
-                SetTextControl(&questTextControl, DESC_pText, tx, ty, DESC_nWidth - 30, 15, 0, kFont, kWhite, 0, 0, 1);
-            if (questTextControl.fpDraw != nullptr) questTextControl.fpDraw(&questTextControl);
+            DrawBodyText(tx, ty);
         }
         PopUpButton_Draw();
         return;
@@ -683,9 +688,7 @@ void DESC_Draw(int32_t x, int32_t y) {
         ty = py + 4;
     }
 
-    if (!questTextControl.bActive)
-        SetTextControl(&questTextControl, DESC_pText, tx, ty, DESC_nWidth - 30, 15, 0, kFont, kWhite, 0, 0, 1);
-    if (questTextControl.fpDraw != nullptr) questTextControl.fpDraw(&questTextControl);
+    DrawBodyText(tx, ty);
 
     if (DESC_nType == DESC_TYPE_RECIPE) {
         const uint8_t* recipe = EXCELDATA_GetRowSized(EXCELDATA_MIXTUREBASE, static_cast<int32_t>(DESC_pData), 29);
