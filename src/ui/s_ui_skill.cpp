@@ -38,10 +38,6 @@ constexpr int32_t kTitleRow = 72, kPointsRow = 54;
 constexpr int32_t kHintSprite = 47, kColumnSprite = 46, kRowSprite = 52;
 constexpr int32_t kActiveHeader = 53, kPassiveHeader = 54;
 
-void SetColor(int32_t r, int32_t g, int32_t b) {
-    if (GRP_procGetPixelFromRGB != nullptr) GRP_nColor = GRP_procGetPixelFromRGB(r, g, b);
-}
-
 SPRITE* UiSprite(int32_t id) { return SNASYS_GetSprite(UI_SPRITE_PACK, id); }
 
 // Points the two grids at their halves of the list.
@@ -244,12 +240,7 @@ int32_t SKILLUI_DrawIcon(int32_t actID, int32_t x, int32_t y, int32_t transparen
 void SKILLUI_DrawItemFocus(LISTBOX* box) {
     if (box == nullptr) return;
     const int32_t x = box->nFocusX, y = box->nFocusY;
-    SetColor(175, 197, 0);
-    UI_DrawBalloonRect(x - 2, y - 2, 22, 22);
-    SetColor(255, 244, 7);
-    UI_DrawSolidCrossRect(x - 1, y - 1, 20, 20);
-    SetColor(87, 87, 87);
-    UI_DrawSolidCrossRect(x, y, 18, 18);
+    UI_DrawItemFocus(x + 1, y + 1, 16, 16);  // its outer edge 22 pixels square from (x - 2, y - 2)
     if (!DESC_bOn) {
         if (SPRITE* hint = UiSprite(kHintSprite)) SPR_Draw(hint, x + 13, y - 2);
     }
