@@ -219,6 +219,17 @@ void GAMESTATE_ProcessPlay() {
     VP_Process();
 }
 
+void GAMEPLAY_StopWalk() {
+    CHARACTER* p = PLAYER_pActivePlayer;
+    if (p == nullptr || p->pAction == nullptr || p->pAction->nID != kWalkAct) return;
+    p->bApproach = 0;
+    if (OnGrid(p)) {
+        CHAR_SetActionID(p, kStandAct, nullptr);
+    } else {
+        p->bAlignGrid = 1;
+    }
+}
+
 void GAMEPLAY_ProcessTargetNPC() {
     if (g_nTargetNPC_State == 0) return;
     if (g_nTargetNPC_Frame++ < 1) return;

@@ -1,7 +1,5 @@
 #include "gamestate/state_game.h"
 
-#include "character/s_act.h"
-#include "character/s_character.h"
 #include "engine/i_game.h"
 #include "engine/i_key.h"
 #include "engine/m_state.h"
@@ -39,7 +37,6 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
 #include "world/s_event.h"
-#include "world/s_player.h"
 
 int32_t GAMESTATE_nState;
 GAMESTATE_Handler GAMESTATE_fpEnter;
@@ -53,7 +50,6 @@ uint8_t GAMESTATE_bNetworkMode;
 namespace {
 
 constexpr int32_t kClassConfirmation = 23;
-constexpr int32_t kWalkAct = 1;
 
 // What a switch does before installing a sub-state's handlers.
 enum Extra { kNone, kSaveScreen, kOpenGameMenu, kExitToMenu };
@@ -116,22 +112,9 @@ bool IsDirectionKey(int32_t code) {
     return false;
 }
 
-// A released direction key stops a walking active player on the 8-pixel grid: at once when it
-// stands on the grid, otherwise once it has finished the step.
-void StopWalker() {
-    CHARACTER* player = PLAYER_pActivePlayer;
-    if (player == nullptr || player->pAction == nullptr || player->pAction->nID != kWalkAct) return;
-    player->bApproach = 0;
-    if ((player->x & 7) == 0 && (player->y & 7) == 0) {
-        CHAR_SetActionID(player, 0, nullptr);
-    } else {
-        player->bAlignGrid = 1;
-    }
-}
-
 void PressKeyPlay() {
     if (KEY_bReleased && IsDirectionKey(KEY_nCode)) {
-        StopWalker();
+        GAMEPLAY_StopWalk();
         GAMESTATE_fpPressKey(KEY_nCode);
         KEY_bPressed = 0;
         KEY_bReleased = 0;
