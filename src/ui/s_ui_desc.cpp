@@ -28,6 +28,7 @@
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_inven.h"
+#include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_skill.h"
 #include "ui/s_ui_textcontrol.h"
 #include "world/s_inventory.h"
@@ -710,7 +711,7 @@ void DESC_Draw(int32_t x, int32_t y) {
         const ITEM* item = reinterpret_cast<const ITEM*>(DESC_pData);
         const uint32_t price = STOREMENU_nActiveArea == 1 ? ITEM_GetSellPrice(item) : ITEM_GetBuyPrice(item);
         const int32_t cx = px + DESC_nWidth / 2, bottom = py + DESC_nHeight;
-        GRPX_DrawPart(IMGSYS_GetGroup(1), cx, bottom - 85, IMGSYS_GetLoc(1, 26), 2, 1, 0);
+        X_DrawPartEx(1, cx, bottom - 85, 26, 2, 1, 0);
         MONEY_Draw(price, cx, bottom - 82, 2, 0, 2, 0, kWhite);
     }
 }

@@ -61,7 +61,7 @@ void SetUpBox(LISTBOX* box, int32_t gapX, int32_t gapY) {
 }
 
 void DrawUiPart(int32_t x, int32_t y, int32_t part, int32_t transparency) {
-    GRPX_DrawPart(IMGSYS_GetGroup(kUiUnit), x, y, IMGSYS_GetLoc(kUiUnit, part), 0, 1, transparency);
+    X_DrawPartEx(kUiUnit, x, y, part, 0, 1, transparency);
 }
 
 }  // namespace
