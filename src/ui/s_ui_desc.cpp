@@ -280,18 +280,14 @@ int32_t DrawItemName(const ITEM* item, int32_t x, int32_t y) {
     char name[ITEM_NAME_SIZE];
     name[0] = '\0';
     ITEM_GetName(item, name, sizeof name);
-    if (GRPX_GetTextWidthWithFont(name, -1, kFont) < kNameWidth) {
-        GRPX_SetFontColor(GRPX_GetColorFromGRP(static_cast<int32_t>(DESC_GetItemColor(item))));
-        GRPX_DrawSubStringWithFont2(name, -1, x, y, 0, kFont);
-        return y + 24;
-    }
-    const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
+    const bool narrow = GRPX_GetTextWidthWithFont(name, -1, kFont) < kNameWidth;
+    const int32_t slot = narrow ? -1 : TEXTCTRLSYSTEM2_Allocate();
     TEXTCTRL2* wrap = TEXTCTRLSYSTEM2_Get(slot);
     if (wrap == nullptr) {
-        // No free control: the name stands on one line rather than in a control that is not there.
+        // Narrow, or no free control: the name stands on one line (in the wrapped name's room).
         GRPX_SetFontColor(GRPX_GetColorFromGRP(static_cast<int32_t>(DESC_GetItemColor(item))));
         GRPX_DrawSubStringWithFont2(name, -1, x, y, 0, kFont);
-        return y + 34;
+        return y + (narrow ? 24 : 34);
     }
     TEXTCTRL2_Set(wrap, name, kNameWidth, 2 * kFontHeight + kLineGap, 0, 2, 0, DESC_GetItemColor(item), kFont);
     TEXTCTRL2_Draw(wrap, x, y);
