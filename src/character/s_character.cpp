@@ -713,7 +713,7 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
         if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 8, gy - 1);
     }
     // 9. The quest marker over an NPC.
-    if (ch->nKind == CHAR_KIND_NPC && GAMESTATE_nState != 13) {
+    if (ch->nKind == CHAR_KIND_NPC && GAMESTATE_nState != GAMESTATE_EVENT) {
         static const int32_t kMarker[6] = {-1, -1, 1548, 1546, 1556, 1547};
         const int32_t state = CHAR_GetInfoState(ch);
         const int32_t animation = state >= 0 && state < 6 ? kMarker[state] : -1;

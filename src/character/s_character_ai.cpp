@@ -26,7 +26,6 @@ constexpr int32_t kActStand = 0, kActWalk = 1;
 constexpr int32_t kCandidateEnemies = 3;  // target kind: the enemies around a point
 constexpr int32_t kSelectKey = 4;         // the select key's place in the key layout
 constexpr int32_t kFollowDistance = 4;
-constexpr int32_t kEventState = 13;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 constexpr uint32_t kStatusConfused = 5;     // acts on whoever is near
 constexpr uint32_t kStatusHidden = 6;       // out of enemies' reach
@@ -242,7 +241,7 @@ void CHAR_ProcessAI(CHARACTER* ch) {
         CHAR_SetActionID(ch, kActStand, nullptr);
         return;
     }
-    const bool inEvent = GAMESTATE_nState == kEventState;
+    const bool inEvent = GAMESTATE_nState == GAMESTATE_EVENT;
     if (inEvent || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
         if (current == kActWalk) {
             CHAR_StartActionNext(ch);

@@ -81,7 +81,6 @@ int32_t Key(int32_t role) { return KEYSET_nData[role]; }
 
 bool Active(const CHARACTER* ch) { return ch != nullptr && ch->nSituation == CHAR_SITUATION_ACTIVE; }
 
-bool OnGrid(const CHARACTER* ch) { return (ch->x & 7) == 0 && (ch->y & 7) == 0; }
 
 // The facing a direction key asks for; -1 for any other key.
 int32_t DirectionOfKey(int32_t code) {
@@ -126,7 +125,7 @@ void PressDirection(CHARACTER* p, int32_t dir) {
     p->bApproach = 0;
     if (p->bAlignGrid) return;  // the step under way finishes first
     if (p->pAction == nullptr || p->pAction->nID != kWalkAct) CHAR_StartActionID(p, kWalkAct);
-    const bool onGrid = OnGrid(p);
+    const bool onGrid = CHAR_IsOnGrid(p);
     if (dir != p->nDir && !onGrid) {
         p->bAlignGrid = 1;
         return;
@@ -223,7 +222,7 @@ void GAMEPLAY_StopWalk() {
     CHARACTER* p = PLAYER_pActivePlayer;
     if (p == nullptr || p->pAction == nullptr || p->pAction->nID != kWalkAct) return;
     p->bApproach = 0;
-    if (OnGrid(p)) {
+    if (CHAR_IsOnGrid(p)) {
         CHAR_SetActionID(p, kStandAct, nullptr);
     } else {
         p->bAlignGrid = 1;
