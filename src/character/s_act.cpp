@@ -103,6 +103,11 @@ const uint8_t* ACTDATA_GetRow(int32_t act, int32_t bytes) {
     return EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, act, bytes);
 }
 
+bool ACTDATA_IsSkill(int32_t act) {
+    const uint8_t* row = ACTDATA_GetRow(act, 11);
+    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
+}
+
 const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i) {
     if (act == nullptr || i < 0 || i >= static_cast<int32_t>(MEM_ReadUint8(act + 18))) return nullptr;
     return EXCELDATA_GetRowSized(EXCELDATA_ACTUNITBASE, static_cast<int32_t>(MEM_ReadUint16(act + 16)) + i,
@@ -200,8 +205,6 @@ constexpr int32_t kShakingMonsters[] = {296, 186, 443, 424};
 // Sounds of acts are loud for the player's own character.
 constexpr int32_t kLoud = 100, kQuiet = 30;
 
-bool HasStatus(const CHARACTER* ch, uint32_t status) { return ((ch->nStateMask >> status) & 1u) != 0; }
-
 // A listed character the act may still touch: in play and not yet brought down.
 bool Touchable(const CHARACTER* ch) {
     return ch != nullptr && ch->nSituation == CHAR_SITUATION_ACTIVE && ch->nLife > 0;
@@ -232,7 +235,7 @@ void CHAR_ProcessAction(CHARACTER* ch) {
     const uint8_t* row = ACTDATA_GetRow(act->nID, ACTDATA_ROW_SIZE);
     if (row == nullptr) return;
     const uint32_t flags = MEM_ReadUint8(row + 10);
-    const bool endVanish = HasStatus(ch, kStatusVanish) && (flags & 0x04u) != 0;
+    const bool endVanish = CHAR_HasStatus(ch, kStatusVanish) && (flags & 0x04u) != 0;
     const int32_t delivery = MEM_ReadUint8(row + 7);
     if (delivery == 0) return;
     if (delivery == 2) {
@@ -309,7 +312,7 @@ int32_t CHAR_ProcessActionDirect(CHARACTER* a, CHARACTER* target, int32_t x, int
 bool CHAR_ProcessActUnit(CHARACTER* a, CHARACTER* t, int32_t act, int32_t kind, int32_t param, int32_t op, int32_t val1,
                          int32_t val2) {
     if (a == nullptr || t == nullptr || a->nSituation != CHAR_SITUATION_ACTIVE) return false;
-    if (HasStatus(t, kStatusInvulnerable) && CHAR_IsHostile(a, t)) return false;
+    if (CHAR_HasStatus(t, kStatusInvulnerable) && CHAR_IsHostile(a, t)) return false;
     int32_t damage = 0;
     switch (kind) {
     case ACTUNIT_PHYSICAL:
@@ -361,10 +364,10 @@ bool CHAR_ProcessActUnit(CHARACTER* a, CHARACTER* t, int32_t act, int32_t kind, 
         break;
     default: break;
     }
-    if (HasStatus(a, kStatusSelfHurt) && (kind == ACTUNIT_PHYSICAL || kind == ACTUNIT_MAGIC)) {
+    if (CHAR_HasStatus(a, kStatusSelfHurt) && (kind == ACTUNIT_PHYSICAL || kind == ACTUNIT_MAGIC)) {
         CHAR_AddDamage(a, a, damage, CHAR_RESULT_PERIODIC, false);
     }
-    if (HasStatus(a, kStatusMirror) && t->nKind == CHAR_KIND_MONSTER) {
+    if (CHAR_HasStatus(a, kStatusMirror) && t->nKind == CHAR_KIND_MONSTER) {
         const CHARSTATE* mirror = CHAR_FindCharState(a, static_cast<int32_t>(kStatusMirror));
         if (mirror != nullptr && mirror->pLinked != nullptr && mirror->pLinked->nDataID == t->nDataID) {
             const uint8_t* monster = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, t->nDataID, 11);

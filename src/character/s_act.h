@@ -72,6 +72,8 @@ void ACTPOOL_Reset();
 
 // The act's ACTDATABASE row when it holds at least bytes bytes; null otherwise.
 const uint8_t* ACTDATA_GetRow(int32_t act, int32_t bytes);
+// True when the act is a skill (bit 0 of its flags byte); false for an act without a row.
+bool ACTDATA_IsSkill(int32_t act);
 // The i-th ACTUNITBASE row of an act's ACTDATABASE row; null for a null row or i outside its units.
 const uint8_t* ACTDATA_GetActUnit(const uint8_t* act, int32_t i);
 // Mana cost of an act row at a level (0 at level 0); the cost of a learned act at its level.

@@ -72,17 +72,6 @@ uint16_t DurationFrames(const uint8_t* row, int32_t level) {
 // must not be read again while the buff's own attribute units are being switched.
 void SetLifeAtLeastOne(CHARACTER* ch, int64_t life) { ch->nLife = Saturate(std::max<int64_t>(life, 1)); }
 
-// Unlinks the node from the character's list (wherever it now is) and frees it.
-void UnlinkAndFree(CHARACTER* ch, BUFF* node) {
-    BUFF* previous = nullptr;
-    for (BUFF* b = ch->pBuffList; b != nullptr; previous = b, b = b->pNext) {
-        if (b == node) {
-            BUFFPOOL_RemoveNode(&ch->pBuffList, previous, node);
-            return;
-        }
-    }
-}
-
 void ClearNode(BUFF* node) { *node = BUFF{}; }
 
 }  // namespace
@@ -110,6 +99,17 @@ BUFF* BUFFPOOL_PopHead(BUFF** list) { return nodelist::PopHead(list); }
 
 BUFF* BUFFPOOL_RemoveNode(BUFF** list, BUFF* previous, BUFF* node) {
     return nodelist::RemoveNode(list, previous, node, BUFFPOOL_Free);
+}
+
+void BUFFPOOL_RemoveFromList(BUFF** list, BUFF* node) {
+    if (list == nullptr) return;
+    BUFF* previous = nullptr;
+    for (BUFF* b = *list; b != nullptr; previous = b, b = b->pNext) {
+        if (b == node) {
+            BUFFPOOL_RemoveNode(list, previous, node);
+            return;
+        }
+    }
 }
 
 void BUFFPOOL_FreeList(BUFF* head) { nodelist::FreeList(head, BUFFPOOL_Free); }
@@ -142,7 +142,7 @@ bool CHAR_CreateBuff(CHARACTER* caster, CHARACTER* target, int32_t buffId, int32
         if (level < old->nLevel) return false;
         kept = old->nStack;
         CHAR_InitializeFromBuff(target, old, false);
-        UnlinkAndFree(target, old);
+        BUFFPOOL_RemoveFromList(&target->pBuffList, old);
     }
 
     BUFF* node = BUFFPOOL_Allocate();
@@ -241,9 +241,7 @@ BUFF* CHAR_FindBuff(const CHARACTER* ch, int32_t buffId) {
 
 void CHAR_RemoveBuffbyID(CHARACTER* ch, int32_t buffId) {
     BUFF* node = CHAR_FindBuff(ch, buffId);
-    if (node == nullptr) return;
-    CHAR_RemoveBuff(ch, node);
-    UnlinkAndFree(ch, node);
+    if (node != nullptr) CHAR_DeleteBuff(ch, node);
 }
 
 void CHAR_ApplyDot(CHARACTER* bearer, BUFF* node) {

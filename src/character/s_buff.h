@@ -52,6 +52,8 @@ BUFF* BUFFPOOL_PopHead(BUFF** list);
 // Unlinks node (previous null: node is the head), frees it and returns the node after it; null
 // when the list is empty or node is null.
 BUFF* BUFFPOOL_RemoveNode(BUFF** list, BUFF* previous, BUFF* node);
+// Unlinks node from the list wherever it stands and frees it; nothing when it is not on the list.
+void BUFFPOOL_RemoveFromList(BUFF** list, BUFF* node);
 // Returns every node of a detached list to the pool.
 void BUFFPOOL_FreeList(BUFF* head);
 // Forgets the pool without touching the engine pool (tests).

@@ -70,18 +70,11 @@ constexpr int32_t kReviveAnimation = 1545, kLyingDefine = 117;
 constexpr uint32_t kStatusAlpha = 6, kStatusSlow = 10, kStatusControlled = 11, kStatusSummoned = 12,
                    kStatusToxic = 14, kStatusBlood = 16, kStatusDestruction = 17, kStatusDarkness = 20;
 
-bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
-
 const uint8_t* Row(int32_t table, int32_t row, int32_t bytes) { return EXCELDATA_GetRowSized(table, row, bytes); }
 const uint8_t* MonsterRow(const CHARACTER* ch) { return Row(EXCELDATA_MONDATABASE, ch->nDataID, kMonsterRow); }
 const uint8_t* NPCRow(const CHARACTER* ch) { return Row(EXCELDATA_NPCINFOBASE, ch->nDataID, kNPCRow); }
 const uint8_t* ActRow(int32_t act) { return Row(EXCELDATA_ACTDATABASE, act, kActRow); }
 const uint8_t* DefineRow(int32_t define) { return Row(EXCELDATA_ANIMATIONDEFINEBASE, define, kDefineRow); }
-
-bool IsSkillAct(int32_t act) {
-    const uint8_t* row = ActRow(act);
-    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
-}
 
 // The learned act of the id, without learning anything.
 ACT* KnownAction(const CHARACTER* ch, int32_t id) {
@@ -219,7 +212,6 @@ const char* CHAR_GetName(const CHARACTER* ch) {
 }
 
 void CHAR_SetName(CHARACTER*, const char*) {}
-
 
 // ---------------------------------------------------------------------------------------------
 // Display types, costume parts and animation lookups
@@ -581,7 +573,7 @@ void CHAR_RemoveInternalDarknessFilter() { GRP_RemoveColorTone(); }
 
 bool CHAR_IsAlpha(const CHARACTER* ch) {
     if (ch == nullptr) return false;
-    if (HasStatus(ch, kStatusAlpha)) return true;
+    if (CHAR_HasStatus(ch, kStatusAlpha)) return true;
     if (ch->nKind == CHAR_KIND_NPC) {
         const uint8_t* row = NPCRow(ch);
         return row != nullptr && (MEM_ReadUint8(row + 2) & 0x10u) != 0;
@@ -657,9 +649,9 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
     // 3. Filters.
     const bool gamma = ch->nGammaFlash > 0;
     const bool alpha = CHAR_IsAlpha(ch);
-    const bool slow = HasStatus(ch, kStatusSlow), toxic = HasStatus(ch, kStatusToxic);
-    const bool blood = HasStatus(ch, kStatusBlood), destruction = HasStatus(ch, kStatusDestruction);
-    const bool flash = (ch->bHitFlash & 1u) != 0, darkness = HasStatus(ch, kStatusDarkness);
+    const bool slow = CHAR_HasStatus(ch, kStatusSlow), toxic = CHAR_HasStatus(ch, kStatusToxic);
+    const bool blood = CHAR_HasStatus(ch, kStatusBlood), destruction = CHAR_HasStatus(ch, kStatusDestruction);
+    const bool flash = (ch->bHitFlash & 1u) != 0, darkness = CHAR_HasStatus(ch, kStatusDarkness);
     if (gamma) GRP_SetGamma(ch->nGammaFlash);
     if (alpha) GRP_AddAlpha(50);
     if (slow) GRP_SetGamma(-50);
@@ -721,7 +713,7 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
         if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 8, gy - 1);
     }
     // 9. The quest marker over an NPC.
-    if (ch->nKind == CHAR_KIND_NPC && GAMESTATE_nState != 13) {
+    if (ch->nKind == CHAR_KIND_NPC && GAMESTATE_nState != GAMESTATE_EVENT) {
         static const int32_t kMarker[6] = {-1, -1, 1548, 1546, 1556, 1547};
         const int32_t state = CHAR_GetInfoState(ch);
         const int32_t animation = state >= 0 && state < 6 ? kMarker[state] : -1;
@@ -807,7 +799,7 @@ int32_t CHAR_GetAnimationFrame(CHARACTER* ch) {
         if (limit - skip < hit) skip = limit - hit;
         length = limit - skip;
     } else {
-        if (IsSkillAct(act->nID)) length = count + 5;
+        if (ACTDATA_IsSkill(act->nID)) length = count + 5;
         if (act->nID == kActMultiShot && n > 9 && n <= (CHAR_GetAttr(ch, kAttrHits) - 1) * 2 + 9) n = (n % 2 != 0) ? 9 : 8;
     }
     if (n >= length) return -1;
@@ -1000,7 +992,7 @@ void CHAR_SetAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     ch->pTarget = target;
     ch->bHoldFrame = 1;
     if (target != nullptr && ActByte(act->nID, kActTargetKind, -1) == kTargetGiven) FaceTowards(ch, target);
-    if (IsSkillAct(act->nID)) {
+    if (ACTDATA_IsSkill(act->nID)) {
         CHAR_AddMana(ch, CHAR_ClampAmount(-static_cast<int64_t>(ACT_GetMana(act))));
         CHAR_SetActionNextTime(ch, act);
         ch->nFlags = static_cast<uint8_t>(ch->nFlags | 1u);
@@ -1019,7 +1011,7 @@ void CHAR_SetNextAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     switch (ActByte(act->nID, kActFollowUp, -1)) {
     case kFollowAuto: {
         const ACT* now = ch->pAction;
-        const bool fighting = now != nullptr && (CHAR_IsDefaultAttack(ch, now) || IsSkillAct(now->nID));
+        const bool fighting = now != nullptr && (CHAR_IsDefaultAttack(ch, now) || ACTDATA_IsSkill(now->nID));
         ch->pNextAction = fighting ? CHAR_GetDefaultAttack(ch) : CHAR_FindAction(ch, kActStand);
         break;
     }
@@ -1169,7 +1161,6 @@ bool CHAR_AddShortcut(CHARACTER* ch, int32_t type, int32_t id) {
     }
     return false;
 }
-
 
 // Least form until the equipment rules land.
 void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {

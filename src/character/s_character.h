@@ -105,6 +105,11 @@ struct CHARACTER {
     int8_t nAIWait;
 };
 
+// True when status n (0 to 20) is on: bit n of the status mask.
+inline bool CHAR_HasStatus(const CHARACTER* ch, uint32_t status) { return ((ch->nStateMask >> status) & 1u) != 0; }
+// True when the character stands on the 8-pixel grid.
+inline bool CHAR_IsOnGrid(const CHARACTER* ch) { return (ch->x & 7) == 0 && (ch->y & 7) == 0; }
+
 // Sets the defaults of a record; the situation is kept and no list is returned.
 void CHAR_Initialize(CHARACTER* ch);
 // Returns the act, path, buff, status and effect lists to their pools, then frees the equipment.

@@ -26,7 +26,6 @@ constexpr int32_t kActStand = 0, kActWalk = 1;
 constexpr int32_t kCandidateEnemies = 3;  // target kind: the enemies around a point
 constexpr int32_t kSelectKey = 4;         // the select key's place in the key layout
 constexpr int32_t kFollowDistance = 4;
-constexpr int32_t kEventState = 13;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 constexpr uint32_t kStatusConfused = 5;     // acts on whoever is near
 constexpr uint32_t kStatusHidden = 6;       // out of enemies' reach
@@ -44,8 +43,6 @@ constexpr int8_t kFleeTurns = 3;
 constexpr uint32_t kStatusRandomMove = 4;
 constexpr uint32_t kStandingStates = 0x8800Cu;     // statuses 2, 3, 15, 19
 constexpr uint32_t kNeverLooks = 0x01;      // MONDATABASE +27: never looks for enemies
-
-bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
 
 int32_t ActByte(int32_t act, int32_t offset) {
     const uint8_t* row = ACTDATA_GetRow(act, offset + 1);
@@ -111,7 +108,7 @@ void ProcessKeys(CHARACTER* ch) {
 
 // The active player, or for a controlled or summoned character the one it is linked to.
 CHARACTER* LeaderOf(const CHARACTER* ch) {
-    if (!HasStatus(ch, kStatusControlled) && !HasStatus(ch, kStatusSummoned)) return PLAYER_pActivePlayer;
+    if (!CHAR_HasStatus(ch, kStatusControlled) && !CHAR_HasStatus(ch, kStatusSummoned)) return PLAYER_pActivePlayer;
     for (const CHARSTATE* st = ch->pStateList; st != nullptr; st = st->pNext) {
         if (st->nID == kStatusControlled || st->nID == kStatusSummoned) return st->pLinked;
     }
@@ -154,7 +151,7 @@ bool CombatActFits(CHARACTER* ch, ACT* act, bool engaging) {
     }
 }
 
-bool Uncontrolled(const CHARACTER* t) { return !HasStatus(t, kStatusControlled) && !HasStatus(t, kStatusSummoned); }
+bool Uncontrolled(const CHARACTER* t) { return !CHAR_HasStatus(t, kStatusControlled) && !CHAR_HasStatus(t, kStatusSummoned); }
 
 // One enemy nobody fights yet: the best target when it is free, else the first free candidate
 // around (x, y), else the best target anyway.
@@ -221,7 +218,7 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         CHAR_SetActionID(ch, kActWalk, leader);
         return;
     }
-    if (HasStatus(ch, kStatusSummoned) || HasStatus(ch, kStatusControlled)) {
+    if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
         CHAR_Wander(ch);
     } else {
         CHAR_SetActionID(ch, kActStand, nullptr);
@@ -236,7 +233,7 @@ void CHAR_ProcessAI(CHARACTER* ch) {
         CHAR_SetAction(ch, ch->pAction, nullptr);
         return;
     }
-    if (HasStatus(ch, kStatusRandomMove)) {
+    if (CHAR_HasStatus(ch, kStatusRandomMove)) {
         MoveAtRandom(ch);
         return;
     }
@@ -244,7 +241,7 @@ void CHAR_ProcessAI(CHARACTER* ch) {
         CHAR_SetActionID(ch, kActStand, nullptr);
         return;
     }
-    const bool inEvent = GAMESTATE_nState == kEventState;
+    const bool inEvent = GAMESTATE_nState == GAMESTATE_EVENT;
     if (inEvent || (ch->nKind == CHAR_KIND_NPC && ch->nSide == CHAR_SIDE_NEUTRAL)) {
         if (current == kActWalk) {
             CHAR_StartActionNext(ch);
@@ -298,7 +295,7 @@ void CHAR_ProcessAIOnCombat(CHARACTER* ch, bool engaging) {
     ACT* act = nullptr;
     if (CHARBOSS_IsBoss(ch)) {
         CHARBOSS_ProcessAIOnCombat(ch, engaging, &act);
-    } else if (CHAR_GetSkillUsage(ch) == 1 && !HasStatus(ch, kStatusControlled) && !HasStatus(ch, kStatusConfused)) {
+    } else if (CHAR_GetSkillUsage(ch) == 1 && !CHAR_HasStatus(ch, kStatusControlled) && !CHAR_HasStatus(ch, kStatusConfused)) {
         for (ACT* a = ch->pActList; a != nullptr && act == nullptr; a = a->pNext) {
             if (CombatActFits(ch, a, engaging)) act = a;
         }
@@ -313,7 +310,7 @@ bool CHAR_CanCatchTarget(const CHARACTER* ch, CHARACTER* cand, int32_t mode, int
     if (cand == nullptr || cand->nSituation != CHAR_SITUATION_ACTIVE) return false;
     switch (mode) {
     case 0:
-        if (!CHAR_IsHostile(ch, cand) || HasStatus(cand, kStatusHidden)) return false;
+        if (!CHAR_IsHostile(ch, cand) || CHAR_HasStatus(cand, kStatusHidden)) return false;
         break;
     case 1:
         if (!CHAR_IsFriendly(ch, cand) || CHAR_GetDisplayType(cand) == 0) return false;
@@ -353,7 +350,7 @@ int32_t CHAR_MakeTargetList(CHARACTER* ch, CHARACTER* given, int32_t x, int32_t 
     case CHAR_TARGET_SUMMONS:
         for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
             CHARACTER* t = PoolAt(i);
-            if (t->nSituation != CHAR_SITUATION_ACTIVE || !HasStatus(t, kStatusSummoned)) continue;
+            if (t->nSituation != CHAR_SITUATION_ACTIVE || !CHAR_HasStatus(t, kStatusSummoned)) continue;
             const CHARSTATE* st = CHAR_FindCharState(t, kStatusSummoned);
             if (st != nullptr && st->pLinked == ch) out[n++] = t;
         }
@@ -439,7 +436,7 @@ CHARACTER* CHAR_LookAroundEnemy(CHARACTER* ch) {
 
 CHARACTER* CHAR_FindTargetAsAI(CHARACTER* ch) {
     if (ch == nullptr) return nullptr;
-    if (HasStatus(ch, kStatusProvoked) || HasStatus(ch, kStatusConfused)) return CHAR_GetEnemyTarget(ch, nullptr, false);
+    if (CHAR_HasStatus(ch, kStatusProvoked) || CHAR_HasStatus(ch, kStatusConfused)) return CHAR_GetEnemyTarget(ch, nullptr, false);
     CHARACTER* t = nullptr;
     if (CHAR_IsFriendly(ch, PLAYER_pActivePlayer)) {
         if (CHAR_IsHostile(ch, ch->pTarget)) {

@@ -79,7 +79,6 @@ bool ValidIndex(int32_t index) { return index >= 0 && index < CHAR_ATTR_COUNT; }
 bool ValidStat(int32_t stat) { return stat >= 0 && stat < CHAR_STAT_COUNT; }
 // Bit n of a 32-bit mask; a bit number outside 0 to 31 is not in the mask.
 bool HasBit(uint32_t mask, int64_t bit) { return bit >= 0 && bit < 32 && ((mask >> bit) & 1u) != 0; }
-bool HasStatus(const CHARACTER* ch, int32_t status) { return HasBit(ch->nStateMask, status); }
 
 int32_t Saturate(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -157,7 +156,7 @@ int32_t CHAR_GetAttr(CHARACTER* ch, int32_t index) {
     if (CHAR_IsAttrUpdated(ch, index)) return ch->pAttr[index];
     CHAR_UpdateAttr(ch, index);
     int32_t value = ch->pAttr[index];
-    if (index == CHAR_ATTR_MOVE_SPEED && HasStatus(ch, kStatusSlow)) value /= 2;
+    if (index == CHAR_ATTR_MOVE_SPEED && CHAR_HasStatus(ch, kStatusSlow)) value /= 2;
     if (index != CHAR_ATTR_ATTACK_SPEED && index != CHAR_ATTR_DAMAGE_REDUCTION && value < 0) value = 0;
     switch (index) {
     case CHAR_ATTR_MAX_DAMAGE: {
@@ -368,10 +367,10 @@ void CHAR_UpdateAttrFromMonster(CHARACTER* ch, int32_t index) {
         default: break;
         }
     }
-    const bool summoned = HasStatus(ch, kStatusSummon);
+    const bool summoned = CHAR_HasStatus(ch, kStatusSummon);
     if (summoned) {
         value = CHAR_GetAttrFromSummonMonster(ch, index, value);
-    } else if (HasStatus(ch, kStatusControl)) {
+    } else if (CHAR_HasStatus(ch, kStatusControl)) {
         value = CHAR_GetAttrFromControlMonster(ch, index, value);
     } else if (MAPSYSTEM_IsDifficulty(MAP_nID)) {
         if (MAPSYSTEM_IsNetworkMine(MAP_nID) && rank == 0) value = CHAR_GetAttrFromNetworkMine(ch, index, value);

@@ -87,7 +87,6 @@ constexpr int32_t kActRowBytes = ACTDATA_ROW_SIZE, kMonsterRowBytes = 35, kItemC
 constexpr int32_t kNumberDX[3] = {0, 3, -3}, kNumberDY[3] = {0, 2, -2};
 
 int32_t Attr(CHARACTER* ch, int32_t index) { return CHAR_GetAttr(ch, index); }
-bool HasStatus(const CHARACTER* ch, int32_t status) { return ((ch->nStateMask >> status) & 1u) != 0; }
 // A side effect's chance: tried only when positive.
 bool Chance(int32_t perMille) { return perMille > 0 && MATH_GetRandom(1, 999) < perMille; }
 bool Evaded(int32_t result) {
@@ -97,10 +96,6 @@ bool Evaded(int32_t result) {
 // out wide so that a large blow cannot wrap round.
 int32_t PerMille(int32_t value, int64_t perMille) { return CHAR_ClampAmount(value * (1000 + perMille) / 1000); }
 int32_t Share(int32_t value, int64_t perMille) { return CHAR_ClampAmount(value * perMille / 1000); }
-bool IsSkill(int32_t act) {
-    const uint8_t* row = ACTDATA_GetRow(act, 11);
-    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
-}
 
 // The per-cent reduction of the damage by a defence value at the defender's level; a negative
 // result becomes 1, 0 stays 0.
@@ -196,7 +191,7 @@ int32_t RollBlow(CHARACTER* att, CHARACTER* def, int32_t act, bool magic) {
 
 // Applies a landed blow's damage; the attacker is in combat. The damage.
 int32_t Land(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, int32_t act) {
-    CHAR_AddDamage(att, def, damage, result, IsSkill(act));
+    CHAR_AddDamage(att, def, damage, result, ACTDATA_IsSkill(act));
     att->nFlags = static_cast<uint8_t>(att->nFlags | 4u);
     return damage;
 }
@@ -355,7 +350,7 @@ int32_t CHAR_SuccessOnMagicAttack(CHARACTER* att, CHARACTER* def, int32_t damage
 // Applying damage, life and mana
 
 void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t result, bool skill) {
-    if (def == nullptr || damage <= 0 || HasStatus(def, kStatusInvulnerable)) return;
+    if (def == nullptr || damage <= 0 || CHAR_HasStatus(def, kStatusInvulnerable)) return;
     CHAR_AddLife(def, -damage);
     if (att != nullptr) {
         if (const int32_t self = Attr(att, kAttrSelfHurt); self > 0) {
@@ -379,7 +374,7 @@ void CHAR_AddDamage(CHARACTER* att, CHARACTER* def, int32_t damage, int32_t resu
     if (CHAR_IsActivePlayerGroup(att) || CHAR_IsActivePlayerGroup(def)) {
         CHAR_AddDamageEffect(def, damage, result == CHAR_RESULT_CRITICAL);
     }
-    if (HasStatus(def, kStatusSleep)) {
+    if (CHAR_HasStatus(def, kStatusSleep)) {
         CHAR_CancelStateGroup(def, kSleepGroup);
     } else if ((def->nStateMask & kConfusionGroup) != 0 && MATH_GetRandom(1, 99) < 20) {
         CHAR_CancelStateGroup(def, kConfusionGroup);
@@ -430,7 +425,7 @@ void CHAR_AddDamageEffect(CHARACTER* ch, int32_t damage, bool critical) {
 bool CHAR_IsActivePlayerGroup(const CHARACTER* ch) {
     if (ch == nullptr || PLAYER_pActivePlayer == nullptr) return false;
     if (ch == PLAYER_pActivePlayer) return true;
-    if (!HasStatus(ch, kStatusSummoned)) return false;
+    if (!CHAR_HasStatus(ch, kStatusSummoned)) return false;
     const CHARSTATE* bond = CHAR_FindCharState(ch, kStatusSummoned);
     return bond != nullptr && bond->pLinked == PLAYER_pActivePlayer;
 }

@@ -23,13 +23,11 @@
 
 namespace {
 
-constexpr int32_t kEventState = 13;
 constexpr int32_t kActStand = 0, kActWalk = 1;
 constexpr int32_t kAreaTrigger = 2;
 constexpr uint8_t kEventRepeatable = 4;  // EVTINFOBASE +7 bit 2: the area stays armed
 
 int32_t Speed(CHARACTER* ch) { return CHAR_GetAttr(ch, CHAR_ATTR_MOVE_SPEED); }
-bool OnGrid(const CHARACTER* ch) { return (ch->x & 7) == 0 && (ch->y & 7) == 0; }
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 bool IsActive(const CHARACTER& c) { return c.nSituation == CHAR_SITUATION_ACTIVE; }
 
@@ -185,7 +183,7 @@ int32_t CHAR_Move(CHARACTER* ch, int32_t direction, int32_t n, bool probe) {
     UTIL_GetCoordFromDirection(ch->x, ch->y, direction, n, &tx, &ty);
     if (MAP_IsBlockingByPixel(tx, ty) || CHAR_GetFeatureBlock(ch, ch->x, ch->y, tx, ty) != nullptr)
         return CHAR_MOVE_BLOCKED_MAP;
-    if (GAMESTATE_nState != kEventState) {
+    if (GAMESTATE_nState != GAMESTATE_EVENT) {
         CHARACTER* other = CHARSYSTEM_GetCharacterBlock(ch, ch->x, ch->y, tx, ty);
         if (other != nullptr) {
             if (probe) return CHAR_MOVE_BLOCKED_CHAR;
@@ -226,7 +224,7 @@ bool CHAR_MoveAsBlock(CHARACTER* ch) {
 }
 
 void CHAR_MoveOnWaitCoord(CHARACTER* ch) {
-    if (ch == nullptr || OnGrid(ch)) return;
+    if (ch == nullptr || CHAR_IsOnGrid(ch)) return;
     const int32_t d = ch->nDir;
     int32_t step = Speed(ch);
     const int32_t rx = ch->x & 7, ry = ch->y & 7;
@@ -249,8 +247,8 @@ bool CHAR_MoveAsPath(CHARACTER* ch) {
         if (CHAR_GetDistance(ch, target) <= ch->nPathRange) return false;
         const bool moved = target->x != static_cast<int16_t>(ch->nPathGoalX) ||
                            target->y != static_cast<int16_t>(ch->nPathGoalY);
-        if (moved && (GAMESTATE_nState == kEventState || CHAR_IsFriendly(ch, PLAYER_pActivePlayer))) {
-            if (!OnGrid(ch)) {
+        if (moved && (GAMESTATE_nState == GAMESTATE_EVENT || CHAR_IsFriendly(ch, PLAYER_pActivePlayer))) {
+            if (!CHAR_IsOnGrid(ch)) {
                 CHAR_MoveOnWaitCoord(ch);
                 return true;
             }
@@ -259,12 +257,12 @@ bool CHAR_MoveAsPath(CHARACTER* ch) {
     }
     PATH* step = PATHLIST_PopHead(&ch->pPathList);
     if (step == nullptr) {
-        if (!OnGrid(ch)) ch->bAlignGrid = 1;
+        if (!CHAR_IsOnGrid(ch)) ch->bAlignGrid = 1;
         return false;
     }
     const int32_t px = 8 * step->x, py = 8 * step->y;
     const int32_t dir = UTIL_GetDirection(ch->x, ch->y, px, py);
-    if (dir != ch->nDir && !OnGrid(ch)) {
+    if (dir != ch->nDir && !CHAR_IsOnGrid(ch)) {
         ch->bAlignGrid = 1;
         PATHLIST_AddHead(&ch->pPathList, step);
         return true;

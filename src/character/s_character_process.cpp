@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kEventState = 13;
 constexpr int32_t kStandAct = 0, kWalkAct = 1;
 constexpr int32_t kObjectPack = 7;
 constexpr int32_t kEffectLayerTop = 0;
@@ -49,7 +48,6 @@ constexpr uint16_t kCollapse = 257, kSink = 258, kFade = 259;
 constexpr int32_t kCollapseAnimation = 355, kSinkAnimation = 356;
 constexpr int32_t kCollapseSound = 18, kSinkSound = 19, kFadeFrames = 4;
 
-bool OnGrid(const CHARACTER* ch) { return (ch->x & 7) == 0 && (ch->y & 7) == 0; }
 
 // The shown frame steps on through the current act's frames (an act without frames shows none).
 void AdvanceShownFrame(CHARACTER* ch) {
@@ -58,20 +56,11 @@ void AdvanceShownFrame(CHARACTER* ch) {
     ch->nShowFrame = static_cast<int8_t>((ch->nShowFrame + 1) % act->nFrameCount);
 }
 
-void UnlinkBuff(CHARACTER* ch, BUFF* node) {
-    for (BUFF** link = &ch->pBuffList; *link != nullptr; link = &(*link)->pNext) {
-        if (*link != node) continue;
-        *link = node->pNext;
-        node->pNext = nullptr;
-        return;
-    }
-}
-
 // Death of an active character: true when this frame's processing ends here.
 bool ProcessDeath(CHARACTER* ch) {
     if (ch->nLife >= 1) return false;
     if (CHARBOSS_IsBoss(ch)) return CHARBOSS_SetBossDying(ch) != 0;
-    if (GAMESTATE_nState == kEventState && PARTY_IsMember(ch)) {
+    if (GAMESTATE_nState == GAMESTATE_EVENT && PARTY_IsMember(ch)) {
         ch->nLife = 1;  // nobody of the party dies inside an event
         return false;
     }
@@ -114,9 +103,7 @@ void ProcessBuffs(CHARACTER* ch) {
             node = node->pNext;
         } else {
             BUFF* next = node->pNext;
-            CHAR_RemoveBuff(ch, node);
-            UnlinkBuff(ch, node);
-            BUFFPOOL_Free(node);
+            CHAR_DeleteBuff(ch, node);
             node = next;
         }
     }
@@ -135,7 +122,7 @@ void AddRipple(const CHARACTER* ch) {
 // Grid alignment and walking of the current act a; true when this frame's processing ends here.
 bool ProcessMovement(CHARACTER* ch, int32_t a) {
     if (ch->bAlignGrid) {
-        if (!OnGrid(ch)) {
+        if (!CHAR_IsOnGrid(ch)) {
             if (a == kWalkAct) {
                 AdvanceShownFrame(ch);
             } else {
@@ -279,7 +266,7 @@ bool CHAR_CheckActivePlayerNear(CHARACTER* ch) {
         }
     }
     PLAYER_pNearNPC = ch;
-    if (partner != ch && GAMESTATE_nState != kEventState && (flags & kNoNameMessage) == 0) {
+    if (partner != ch && GAMESTATE_nState != GAMESTATE_EVENT && (flags & kNoNameMessage) == 0) {
         const char* name = CHAR_GetName(ch);
         if (name != nullptr) INSTANTMSGSYSTEM_Add(kNameMessage, name, 0, 0, 0, kNameFrames, 0, ch);
     }
@@ -304,14 +291,14 @@ BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff) {
     return buff;
 }
 
+void CHAR_DeleteBuff(CHARACTER* ch, BUFF* buff) {
+    CHAR_RemoveBuff(ch, buff);
+    BUFFPOOL_RemoveFromList(&ch->pBuffList, buff);
+}
+
 void CHAR_RemoveBuffAll(CHARACTER* ch) {
     if (ch == nullptr) return;
-    while (ch->pBuffList != nullptr) {
-        BUFF* head = ch->pBuffList;
-        CHAR_RemoveBuff(ch, head);
-        UnlinkBuff(ch, head);
-        BUFFPOOL_Free(head);
-    }
+    while (ch->pBuffList != nullptr) CHAR_DeleteBuff(ch, ch->pBuffList);
 }
 
 void CHAR_ProcessDying(CHARACTER* ch) {

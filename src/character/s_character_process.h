@@ -14,6 +14,8 @@ void CHAR_Process(CHARACTER* ch);
 bool CHAR_CheckActivePlayerNear(CHARACTER* ch);
 // Undoes a buff on ch (the node stays in the list for the caller to unlink and free); the buff.
 BUFF* CHAR_RemoveBuff(CHARACTER* ch, BUFF* buff);
+// Undoes a buff on ch, unlinks it from ch's buffs and frees it.
+void CHAR_DeleteBuff(CHARACTER* ch, BUFF* buff);
 // Removes, undoes and frees every buff of ch.
 void CHAR_RemoveBuffAll(CHARACTER* ch);
 // One frame of a dying character's countdown; at its end the character dies for good.

@@ -38,11 +38,6 @@ constexpr int32_t kTrainRowSize = 9;
 constexpr uint16_t kAllSkillsOpen = 0xFFFF;
 constexpr int32_t kSkillSlots = 16;
 
-bool IsSkillAct(int32_t id) {
-    const uint8_t* row = ACTDATA_GetRow(id, 11);
-    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
-}
-
 int32_t TargetKind(int32_t id) {
     const uint8_t* row = ACTDATA_GetRow(id, 3);
     return row != nullptr ? MEM_ReadUint8(row + 2) : 0;
@@ -54,7 +49,7 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kSkillSlots; }
 // skill still cooling down; null without a next act.
 ACT* NextActOf(CHARACTER* ch) {
     ACT* next = ch->pNextAction;
-    if (next != nullptr && IsSkillAct(next->nID) && next->nCoolEnd > g_nGlobalCoolTimeCount) {
+    if (next != nullptr && ACTDATA_IsSkill(next->nID) && next->nCoolEnd > g_nGlobalCoolTimeCount) {
         next = CHAR_GetDefaultAttack(ch);
     }
     return next;
@@ -167,21 +162,21 @@ int32_t CHAR_GetActionState(CHARACTER* ch, ACT* act) {
     if (ch == nullptr || act == nullptr) return CHAR_ACTION_NONE;
     if (ch->nMana < ACT_GetMana(act)) return CHAR_ACTION_NO_MANA;
     if (act->nCoolEnd > g_nGlobalCoolTimeCount) return CHAR_ACTION_COOLING;
-    if (IsSkillAct(act->nID) && ((ch->nStateMask >> kStatusSilenced) & 1u) != 0) return CHAR_ACTION_SILENCED;
+    if (ACTDATA_IsSkill(act->nID) && CHAR_HasStatus(ch, kStatusSilenced)) return CHAR_ACTION_SILENCED;
     const uint8_t* row = ACTDATA_GetRow(act->nID, 7);
     if (row == nullptr || !CHAR_CheckCondition(ch, MEM_ReadUint8(row + 6))) return CHAR_ACTION_CONDITION;
     return CHAR_ACTION_READY;
 }
 
 bool CHAR_IsSkillOn(const CHARACTER* ch) {
-    return ch != nullptr && ch->pAction != nullptr && IsSkillAct(ch->pAction->nID);
+    return ch != nullptr && ch->pAction != nullptr && ACTDATA_IsSkill(ch->pAction->nID);
 }
 
 int32_t CHAR_GetActionCoolTime(CHARACTER* ch, const ACT* act) {
     if (act == nullptr) return 0;
     const uint8_t* row = ACTDATA_GetRow(act->nID, 16);
     const int32_t base = row != nullptr ? static_cast<int32_t>(MEM_ReadUint16(row + 14)) * kFramesPerUnit : 0;
-    if (IsSkillAct(act->nID)) {
+    if (ACTDATA_IsSkill(act->nID)) {
         const int32_t override = CHAR_GetAttr(ch, CHAR_ATTR_COOL_TIME);
         if (override >= 1 && act->nID != kActNoCoolOverride) {
             return CHAR_ClampAmount(static_cast<int64_t>(override) * kFramesPerUnit);
@@ -208,7 +203,7 @@ int32_t CHAR_GetUsedSkillPoint(const CHARACTER* ch) {
     if (ch == nullptr) return 0;
     int32_t used = 0;
     for (const ACT* act = ch->pActList; act != nullptr; act = act->pNext) {
-        if (IsSkillAct(act->nID)) used += act->nLevel;
+        if (ACTDATA_IsSkill(act->nID)) used += act->nLevel;
     }
     return used;
 }
@@ -223,7 +218,7 @@ void CHAR_InitializeSkill(CHARACTER* ch) {
     if (ch == nullptr) return;
     ACT* previous = nullptr;
     for (ACT* act = ch->pActList; act != nullptr;) {
-        if (!IsSkillAct(act->nID)) {
+        if (!ACTDATA_IsSkill(act->nID)) {
             previous = act;
             act = act->pNext;
             continue;

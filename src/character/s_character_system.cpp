@@ -37,8 +37,6 @@ char CHARSYSTEM_pHeroName[CHARSYSTEM_HERO_NAME_SIZE];
 namespace {
 bool Used(const CHARACTER& ch) { return ch.nSituation != CHAR_SITUATION_FREE; }
 
-constexpr int32_t kEventState = 13;      // the event sub-state
-constexpr int32_t kPlayState = 2;        // the play sub-state
 constexpr int32_t kTimedFrames = 11;     // frames of reappearing, vanishing and hiding
 constexpr int32_t kReviveAnimation = 1545;
 constexpr int32_t kViewMargin = 6;       // tiles processed beyond the visible window
@@ -174,7 +172,7 @@ void CHARSYSTEM_Free(CHARACTER* ch) {
 
 CHARACTER* CHARSYSTEM_Find(int32_t kind, int32_t id) {
     if (kind == CHAR_KIND_HERO) {
-        if (GAMESTATE_nState != 13 || id == 0) {
+        if (GAMESTATE_nState != GAMESTATE_EVENT || id == 0) {
             CHARACTER* hero = CHARSYSTEM_FindAsMercenarySlot(CHARSYSTEM_nHeroMercenarySlot);
             if (hero != nullptr) return hero;
             return SAVE_LoadCharacterEx(GAMEINFO_nActiveSlot, CHARSYSTEM_nHeroMercenarySlot);
@@ -237,7 +235,7 @@ CHARACTER* CHARSYSTEM_Produce(int32_t kind, int32_t id) {
     CHAR_SetDefaultInfo(ch);
     ch->nLife = CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE);
     ch->nMana = CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA);
-    if (GAMESTATE_nState == kEventState) ch->nControl = CHAR_CONTROL_EVENT;
+    if (GAMESTATE_nState == GAMESTATE_EVENT) ch->nControl = CHAR_CONTROL_EVENT;
     return ch;
 }
 
@@ -298,7 +296,7 @@ void CHARSYSTEM_Process() {
         if (PLAYER_ShortcutBar[slot].nType != 0) SHORTCUT_ResetState(&PLAYER_ShortcutBar[slot]);
     }
     int32_t left = 0, top = 0, right = static_cast<int32_t>(MAP_nW) * 16 - 1, bottom = static_cast<int32_t>(MAP_nH) * 16 - 1;
-    if (GAMESTATE_nState == kPlayState) {
+    if (GAMESTATE_nState == GAMESTATE_PLAY) {
         left = (MAP_nDisplayBTX - kViewMargin > 0 ? MAP_nDisplayBTX - kViewMargin : 0) * 16;
         top = (MAP_nDisplayBTY - kViewMargin > 0 ? MAP_nDisplayBTY - kViewMargin : 0) * 16;
         const int32_t w = static_cast<int32_t>(MAP_nW), h = static_cast<int32_t>(MAP_nH);
@@ -393,7 +391,7 @@ void CHARSYSTEM_ForgetMeAsTarget(CHARACTER* ch, bool onlyHostile) {
 }
 
 void CHARSYSTEM_ResetInfoState() {
-    if (GAMESTATE_nState == kEventState || CHARSYSTEM_pPool == nullptr) return;
+    if (GAMESTATE_nState == GAMESTATE_EVENT || CHARSYSTEM_pPool == nullptr) return;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* ch = &CHARSYSTEM_pPool[i];
         if (ch->nSituation == CHAR_SITUATION_ACTIVE && ch->nKind == CHAR_KIND_NPC) ch->nInfoState = 0;

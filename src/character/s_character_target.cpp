@@ -19,14 +19,6 @@ constexpr uint32_t kStatusConfused = 5;   // acts on whoever is near, friend or 
 constexpr uint32_t kStatusProvoked = 13;  // held on its target
 constexpr int32_t kKindGiven = 8;         // target-list kind: the given character
 constexpr int32_t kListSize = 16;
-constexpr int32_t kActRow = 11;
-
-bool HasStatus(const CHARACTER* ch, uint32_t bit) { return ((ch->nStateMask >> bit) & 1u) != 0; }
-
-bool IsSkill(int32_t act) {
-    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, act, kActRow);
-    return row != nullptr && (MEM_ReadUint8(row + 10) & 1u) != 0;
-}
 
 // The target of a confused character: it keeps its target on a roll of 50 or more out of 1..99;
 // without one, or on a lower roll, it takes one of the characters of the given-character list
@@ -76,9 +68,9 @@ CHARACTER* CHAR_FindBestTarget(CHARACTER* ch) {
 bool CHAR_SetOneTarget(CHARACTER* ch, int32_t range) {
     if (ch == nullptr) return false;
     CHARACTER* c = nullptr;
-    if (HasStatus(ch, kStatusProvoked)) {
+    if (CHAR_HasStatus(ch, kStatusProvoked)) {
         c = ch->pTarget;
-    } else if (HasStatus(ch, kStatusConfused)) {
+    } else if (CHAR_HasStatus(ch, kStatusConfused)) {
         c = ConfusedTarget(ch);
     }
     if (c == nullptr && ch == PLAYER_pActivePlayer) {
@@ -97,8 +89,8 @@ bool CHAR_SetOneTarget(CHARACTER* ch, int32_t range) {
 
 CHARACTER* CHAR_GetEnemyTarget(CHARACTER* ch, ACT*, bool useGaze) {
     if (ch == nullptr) return nullptr;
-    if (HasStatus(ch, kStatusProvoked)) return ch->pTarget;
-    if (HasStatus(ch, kStatusConfused)) return ConfusedTarget(ch);
+    if (CHAR_HasStatus(ch, kStatusProvoked)) return ch->pTarget;
+    if (CHAR_HasStatus(ch, kStatusConfused)) return ConfusedTarget(ch);
     if (ch->nControl != CHAR_CONTROL_KEYS) {
         if (CHAR_IsFriendly(ch, PLAYER_pActivePlayer)) {
             if (CHAR_IsHostile(ch, ch->pTarget)) return ch->pTarget;
@@ -118,7 +110,7 @@ CHARACTER* CHAR_FindAttackCharacter(const CHARACTER* ch) {
         CHARACTER* t = &CHARSYSTEM_pPool[i];
         if (t->nSituation != CHAR_SITUATION_ACTIVE || t->pTarget != ch) continue;
         if (t->nSide == CHAR_SIDE_NEUTRAL || t->nSide == ch->nSide || t->pAction == nullptr) continue;
-        if (t->pAction == CHAR_GetDefaultAttack(t) || IsSkill(t->pAction->nID)) return t;
+        if (t->pAction == CHAR_GetDefaultAttack(t) || ACTDATA_IsSkill(t->pAction->nID)) return t;
     }
     return nullptr;
 }

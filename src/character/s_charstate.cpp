@@ -94,6 +94,11 @@ void CHARSTATEPOOL_Free(CHARSTATE* node) { nodelist::Free(&CHARSTATEPOOL_pListPo
 
 void CHARSTATEPOOL_FreeList(CHARSTATE* head) { nodelist::FreeList(head, CHARSTATEPOOL_Free); }
 
+void CHARSTATEPOOL_Reset() {
+    CHARSTATEPOOL_pPool = nullptr;
+    CHARSTATEPOOL_pListPool = nullptr;
+}
+
 void CHARSTATELIST_AddHead(CHARSTATE** list, CHARSTATE* node) { nodelist::AddHead(list, node); }
 
 CHARSTATE* CHARSTATELIST_PopHead(CHARSTATE** list) { return nodelist::PopHead(list); }

@@ -29,6 +29,8 @@ CHARSTATE* CHARSTATEPOOL_Allocate();
 void CHARSTATEPOOL_Free(CHARSTATE* node);
 // Frees every node of a list.
 void CHARSTATEPOOL_FreeList(CHARSTATE* head);
+// Forgets the pool without touching the engine pool (tests).
+void CHARSTATEPOOL_Reset();
 // Pushes a node at the head of a list; null is ignored.
 void CHARSTATELIST_AddHead(CHARSTATE** list, CHARSTATE* node);
 // Unlinks and returns the head with its next cleared; null for an empty list.

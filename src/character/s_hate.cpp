@@ -137,15 +137,10 @@ int32_t HATESYSTEM_GetMaxHateSlot(CHARACTER* who) {
 }
 
 void HATESYSTEM_Process() {
-    for (int32_t i = 0; i < HATESYSTEM_nCount;) {
-        HATE& e = HATESYSTEM_pPool[i];
+    RemoveWhere([](HATE& e) {
         if (CHAR_GetDistance(e.pWho, e.pTarget) > CHAR_GetSight(e.pWho)) e.nHate = (e.nHate >> 1) - 10;
-        if (e.nHate <= 0) {
-            HATESYSTEM_RemoveSlot(i);
-        } else {
-            ++i;
-        }
-    }
+        return e.nHate <= 0;
+    });
 }
 
 void HATESYSTEM_CalculateAll(const CHARACTER* who, int32_t operation, int32_t value) {

@@ -28,7 +28,6 @@ int32_t CHAR_nTargetFrame;
 
 namespace {
 
-constexpr int32_t kEventState = 13;
 constexpr int32_t kTargetMarkerFrames = 17;
 
 uint32_t Manhattan(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -445,7 +444,7 @@ bool CHAR_SearchPathAsTarget(CHARACTER* ch, CHARACTER* target, int32_t range) {
     if (ch == nullptr || target == nullptr) return false;
     CHAR_SetTarget(ch, target);
     PATH_pExceptTarget = target;
-    PATH_bIgnoreCharacter = GAMESTATE_nState == kEventState ? 1 : 0;
+    PATH_bIgnoreCharacter = GAMESTATE_nState == GAMESTATE_EVENT ? 1 : 0;
     ch->bPathToTarget = 1;
     ch->nPathRange = static_cast<uint8_t>(range);
     ch->nPathGoalX = static_cast<uint16_t>(target->x);
@@ -471,7 +470,7 @@ bool CHAR_SearchPathAsLocationEx(CHARACTER* ch, int32_t px, int32_t py, int32_t 
 }
 
 bool CHAR_SearchPathAsLocation(CHARACTER* ch, int32_t px, int32_t py, int32_t range) {
-    return CHAR_SearchPathAsLocationEx(ch, px, py, range, GAMESTATE_nState == kEventState);
+    return CHAR_SearchPathAsLocationEx(ch, px, py, range, GAMESTATE_nState == GAMESTATE_EVENT);
 }
 
 bool CHAR_SearchPathAsLocationAndNotify(CHARACTER* ch, int32_t px, int32_t py, int32_t range,

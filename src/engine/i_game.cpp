@@ -64,8 +64,6 @@ constexpr struct {
 } kStartItems[] = {{880, 2}, {5, 5}};
 constexpr int32_t kShortcutSlot = 5, kShortcutTypeItem = 2, kShortcutItem = 5;
 constexpr int32_t kOpeningEvent = 0;
-// The map change of a resumed game (map -1: the save of the active slot) and its sub-state.
-constexpr int32_t kResumeMapChangeState = 43;
 constexpr uint16_t kSpeakerItems[] = {871, 872};
 
 // Copies the name into the hero's 16-byte field: whole UTF-8 characters only, at most 15 bytes,
@@ -174,8 +172,8 @@ void GAME_StartResumeGame(int32_t slot) {
     GAME_Initialize();
     GAMEINFO_nActiveSlot = static_cast<uint8_t>(slot);
     STATE_Set(STATE_GAME);
-    MAPCHANGE_Set(-1, -1, -1, 0);
-    GAMESTATE_SetState(kResumeMapChangeState);
+    MAPCHANGE_Set(-1, -1, -1, 0);  // map -1: the save of the active slot
+    GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
 }
 
 void GAME_Exit() {

@@ -84,13 +84,14 @@ void KEY_SetCode(int32_t code) {
         KEY_nCode = code;
         return;
     }
-    if (state == STATE_GAME && GAMESTATE_nState == 13) {
+    if (state == STATE_GAME && GAMESTATE_nState == GAMESTATE_EVENT) {
         if (KEYSET_nType == 1 && code == KEY_CODE_SELECT) code = 53;
         else if (KEYSET_nType == 0 && code == 53) code = KEY_CODE_SELECT;
         KEY_nCode = code;
         return;
     }
-    if (state == STATE_GAME && GAMESTATE_nState != 10 && GAMESTATE_nState != 11 && GAMESTATE_nState != 12) {
+    if (state == STATE_GAME && GAMESTATE_nState != GAMESTATE_SYSTEM && GAMESTATE_nState != GAMESTATE_OPTION &&
+        GAMESTATE_nState != GAMESTATE_HELP) {
         KEY_nCode = code;
         return;
     }

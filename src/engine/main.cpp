@@ -77,8 +77,9 @@ void IdleChecks() {
     uint64_t idle = CHECKTIME_nCurrentTime - CHECKTIME_nLastInputTime;
     if (CHECKTIME_nCurrentTime < CHECKTIME_nLastInputTime) idle = 0;
     if (NW_nState < 2) {
-        if (STATE_nState == STATE_GAME && GAMESTATE_nState == 2 && (POPUPMSG_bOn & 1) == 0 && idle > kPlayIdleMs) {
-            GAMESTATE_SetState(3);
+        if (STATE_nState == STATE_GAME && GAMESTATE_nState == GAMESTATE_PLAY && (POPUPMSG_bOn & 1) == 0 &&
+            idle > kPlayIdleMs) {
+            GAMESTATE_SetState(GAMESTATE_GAME_MENU);
             CHECKTIME_nLastInputTime = CHECKTIME_nCurrentTime;
         }
         return;
@@ -188,7 +189,7 @@ void MainProcess(RZ_KnlTimer*, void*) {
     INPUTEVENT entry{};
     int32_t taken = INPUTQUEUE_Get(&entry);
     do {
-        if (taken && (STATE_nState != STATE_GAME || GAMESTATE_nState == 13)) {
+        if (taken && (STATE_nState != STATE_GAME || GAMESTATE_nState == GAMESTATE_EVENT)) {
             if (CONTROL2_navigateKeyProc(entry.nEvent, entry.nParam1, entry.nParam2) == 2) break;
         }
         if (STATE_fpProcess) {
@@ -327,9 +328,9 @@ int32_t Main_ChecKEnterDestroyClet() { return g_IsDestroyClet; }
 
 void ProcessPause(int32_t* flag) {
     if (*flag != 0) return;
-    if (GAMESTATE_nState == 2) {
+    if (GAMESTATE_nState == GAMESTATE_PLAY) {
         if (NW_nState < 2) {
-            GAMESTATE_SetState(3);
+            GAMESTATE_SetState(GAMESTATE_GAME_MENU);
             CHECKTIME_nLastInputTime = CHECKTIME_nCurrentTime;
         }
         if ((POPUPMSG_bOn & 1) && POPUPMSG_nType == 0 && (POPUPMSG_nDisplayType == 1 || POPUPMSG_nDisplayType == 6)) {

@@ -74,7 +74,7 @@ size_t WrapLines(const char* text, uint32_t (*lines)[2]) {
 
 void DrawErrorScreen() {
     GRP_Clear(0, 0, 0);
-    GRP_nColor = GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(255, 255, 255) : 0;
+    GRP_nColor = GRP_GetPixelFromRGB(255, 255, 255);
     const int32_t cx = GRP_nDisplayW / 2, cy = GRP_nDisplayH / 2;
     if (GAMELOADER_pText == nullptr) {
         GRP_DrawString("Memory error!", cx, cy - 40, GRP_ANCHOR_CENTER);

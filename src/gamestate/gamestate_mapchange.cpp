@@ -9,10 +9,6 @@
 
 MAPCHANGEINFO MAPCHANGE_Info;
 
-namespace {
-constexpr int32_t kPlay = 2;
-}  // namespace
-
 void MAPCHANGE_Set(int32_t map, int32_t tileX, int32_t tileY, int32_t facing) {
     MAPCHANGE_Info = MAPCHANGEINFO{static_cast<int16_t>(map), static_cast<int16_t>(tileX), static_cast<int16_t>(tileY),
                                    static_cast<int16_t>(facing)};
@@ -27,7 +23,7 @@ void GAMESTATE_EnterMapChange() {
         MAPSYSTEM_ChangeMap(static_cast<uint32_t>(change.nMap), static_cast<uint32_t>(change.nTileX),
                             static_cast<uint32_t>(change.nTileY), static_cast<uint32_t>(change.nFacing));
     }
-    GAMESTATE_SetState(kPlay);
+    GAMESTATE_SetState(GAMESTATE_PLAY);
     isStateChanged = 1;
 }
 void GAMESTATE_ExitMapChange() { host::trace("GAMESTATE_ExitMapChange"); }

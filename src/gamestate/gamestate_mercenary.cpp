@@ -13,6 +13,6 @@ void GAMESTATE_PressKeyMercenary(int32_t key) { host::trace("GAMESTATE_PressKeyM
 void GAMESTATE_EnterMercenary() {
     host::trace("GAMESTATE_EnterMercenary");
     POPUPMSG_CreateOKFromTextData(24, 0, nullptr, 0);
-    GAMESTATE_SetState(14);
+    GAMESTATE_SetState(GAMESTATE_NPC);
     isStateChanged = 1;
 }

@@ -51,11 +51,6 @@ constexpr uint8_t kSepia = 1;
 constexpr int32_t kMusicWait = 20;
 constexpr uint32_t kSpawnPeriod = 150;  // spawn points are served every 151 play frames
 
-constexpr int32_t kGameMenuState = 3;
-constexpr int32_t kNPCState = 14;
-constexpr int32_t kMapChangeState = 43;
-constexpr int32_t kMineLevelState = 50;
-
 constexpr int32_t kTalkEvent = 1, kTalkScreen = 2;
 constexpr uint32_t kTalkTrigger = 1;
 constexpr int32_t kTalkDistance = 4;
@@ -86,7 +81,6 @@ int32_t Key(int32_t role) { return KEYSET_nData[role]; }
 
 bool Active(const CHARACTER* ch) { return ch != nullptr && ch->nSituation == CHAR_SITUATION_ACTIVE; }
 
-bool OnGrid(const CHARACTER* ch) { return (ch->x & 7) == 0 && (ch->y & 7) == 0; }
 
 // The facing a direction key asks for; -1 for any other key.
 int32_t DirectionOfKey(int32_t code) {
@@ -131,7 +125,7 @@ void PressDirection(CHARACTER* p, int32_t dir) {
     p->bApproach = 0;
     if (p->bAlignGrid) return;  // the step under way finishes first
     if (p->pAction == nullptr || p->pAction->nID != kWalkAct) CHAR_StartActionID(p, kWalkAct);
-    const bool onGrid = OnGrid(p);
+    const bool onGrid = CHAR_IsOnGrid(p);
     if (dir != p->nDir && !onGrid) {
         p->bAlignGrid = 1;
         return;
@@ -224,6 +218,17 @@ void GAMESTATE_ProcessPlay() {
     VP_Process();
 }
 
+void GAMEPLAY_StopWalk() {
+    CHARACTER* p = PLAYER_pActivePlayer;
+    if (p == nullptr || p->pAction == nullptr || p->pAction->nID != kWalkAct) return;
+    p->bApproach = 0;
+    if (CHAR_IsOnGrid(p)) {
+        CHAR_SetActionID(p, kStandAct, nullptr);
+    } else {
+        p->bAlignGrid = 1;
+    }
+}
+
 void GAMEPLAY_ProcessTargetNPC() {
     if (g_nTargetNPC_State == 0) return;
     if (g_nTargetNPC_Frame++ < 1) return;
@@ -232,8 +237,8 @@ void GAMEPLAY_ProcessTargetNPC() {
     if (state == kTalkEvent) {
         EVTSYSTEM_SetReady(param);
     } else if (state == kTalkScreen) {
-        GAMESTATE_SetState(kNPCState);
-        if (GAMESTATE_nState == kNPCState && param == 1) GAMESTATE_PressKeyNPC(Key(kSelect));
+        GAMESTATE_SetState(GAMESTATE_NPC);
+        if (GAMESTATE_nState == GAMESTATE_NPC && param == 1) GAMESTATE_PressKeyNPC(Key(kSelect));
     }
 }
 
@@ -305,7 +310,7 @@ bool GAMEPLAY_GoMapLink(MAPLINK* link, int32_t, int32_t) {
     if (MAP_nID == kWayBackMap) {
         const MAPPREVLINK& back = MAPPREVLINK_Info;
         MAPCHANGE_Set(back.nMap, back.nTileX, back.nTileY, back.nFacing);
-        GAMESTATE_SetState(kMapChangeState);
+        GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
         return true;
     }
     const int32_t target = link->nValue & 0x3FF;
@@ -316,10 +321,10 @@ bool GAMEPLAY_GoMapLink(MAPLINK* link, int32_t, int32_t) {
     }
     MAPCHANGE_Set(target, link->tx, link->ty, (link->nValue >> 10) & 7);
     if (!(GAMESTATE_bNetworkMode & 1) && MAP_nID == kMineMap && target == kMineLevelMap) {
-        GAMESTATE_SetState(kMineLevelState);
+        GAMESTATE_SetState(GAMESTATE_MINE_LEVEL);
         return true;
     }
-    GAMESTATE_SetState(kMapChangeState);
+    GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
     return true;
 }
 
@@ -347,7 +352,7 @@ void GAMESTATE_PressKeyPlay(int32_t code) {
         if (PLAYER_pGazeTarget != nullptr) {
             PLAYER_pGazeTarget = nullptr;
         } else {
-            GAMESTATE_SetState(kGameMenuState);
+            GAMESTATE_SetState(GAMESTATE_GAME_MENU);
         }
         return;
     }

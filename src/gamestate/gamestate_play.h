@@ -19,6 +19,9 @@ void GAMESTATE_ProcessPlay();
 void GAMESTATE_DrawPlay();
 void GAMESTATE_PressKeyPlay(int32_t key);
 
+// A released direction key stops a walking active player on the 8-pixel grid: at once when it
+// stands on the grid, otherwise once it has finished the step.
+void GAMEPLAY_StopWalk();
 // Runs a pending talk on the frame after it was requested.
 void GAMEPLAY_ProcessTargetNPC();
 // The link of a cell that carries the link flag: by the character's facing (or any), or the first

@@ -1,7 +1,5 @@
 #include "gamestate/state_game.h"
 
-#include "character/s_act.h"
-#include "character/s_character.h"
 #include "engine/i_game.h"
 #include "engine/i_key.h"
 #include "engine/m_state.h"
@@ -39,7 +37,6 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
 #include "world/s_event.h"
-#include "world/s_player.h"
 
 int32_t GAMESTATE_nState;
 GAMESTATE_Handler GAMESTATE_fpEnter;
@@ -52,12 +49,7 @@ uint8_t GAMESTATE_bNetworkMode;
 
 namespace {
 
-constexpr int32_t kPlay = 2;
-constexpr int32_t kGameMenu = 3;
-constexpr int32_t kEvent = 13;
-constexpr int32_t kMapChange = 43;
 constexpr int32_t kClassConfirmation = 23;
-constexpr int32_t kWalkAct = 1;
 
 // What a switch does before installing a sub-state's handlers.
 enum Extra { kNone, kSaveScreen, kOpenGameMenu, kExitToMenu };
@@ -120,22 +112,9 @@ bool IsDirectionKey(int32_t code) {
     return false;
 }
 
-// A released direction key stops a walking active player on the 8-pixel grid: at once when it
-// stands on the grid, otherwise once it has finished the step.
-void StopWalker() {
-    CHARACTER* player = PLAYER_pActivePlayer;
-    if (player == nullptr || player->pAction == nullptr || player->pAction->nID != kWalkAct) return;
-    player->bApproach = 0;
-    if ((player->x & 7) == 0 && (player->y & 7) == 0) {
-        CHAR_SetActionID(player, 0, nullptr);
-    } else {
-        player->bAlignGrid = 1;
-    }
-}
-
 void PressKeyPlay() {
     if (KEY_bReleased && IsDirectionKey(KEY_nCode)) {
-        StopWalker();
+        GAMEPLAY_StopWalk();
         GAMESTATE_fpPressKey(KEY_nCode);
         KEY_bPressed = 0;
         KEY_bReleased = 0;
@@ -198,7 +177,7 @@ void GAMESTATE_PressKey() {
         return;
     }
     if (SURFACE_CheckPressKey()) return;
-    if (GAMESTATE_nState == kPlay) {
+    if (GAMESTATE_nState == GAMESTATE_PLAY) {
         PressKeyPlay();
     } else if (KEY_bPressed) {
         GAMESTATE_fpPressKey(KEY_nCode);
@@ -213,7 +192,8 @@ void GAMESTATE_Process() {
 
 void GAMESTATE_Draw() {
     if (GAMESTATE_fpDraw == nullptr) return;
-    if (GAMESTATE_nState != kPlay && GAMESTATE_nState != kEvent && GAMESTATE_nState != kMapChange && !isSaveLcdOn) {
+    const int32_t n = GAMESTATE_nState;
+    if (n != GAMESTATE_PLAY && n != GAMESTATE_EVENT && n != GAMESTATE_MAP_CHANGE && !isSaveLcdOn) {
         GAMESTATE_DrawPlay();
     }
     GAMESTATE_fpDraw();
@@ -253,7 +233,7 @@ int32_t STATE_ProcessGame() {
     if (GAMESTATE_fpPressKey) GAMESTATE_PressKey();
     if (GAMESTATE_fpProcess) GAMESTATE_Process();
     if (GAMESTATE_fpDraw) GAMESTATE_Draw();
-    if (GAMESTATE_nState == kGameMenu) {
+    if (GAMESTATE_nState == GAMESTATE_GAME_MENU) {
         TouchUIView_Draw();
         POPUPMSG_TouchEvent();
         if (INVENTASK_IsOn()) INVENTASK_Process();

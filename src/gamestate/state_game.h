@@ -9,6 +9,23 @@ typedef void (*GAMESTATE_KeyHandler)(int32_t key);
 
 enum { GAMESTATE_COUNT = 52 };  // sub-state numbers 0 to 51; 2 to 51 are used
 
+// The sub-states other code switches to or asks about.
+enum {
+    GAMESTATE_PLAY = 2,
+    GAMESTATE_GAME_MENU = 3,
+    GAMESTATE_SKILL = 8,
+    GAMESTATE_SYSTEM = 10,
+    GAMESTATE_OPTION = 11,
+    GAMESTATE_HELP = 12,
+    GAMESTATE_EVENT = 13,
+    GAMESTATE_NPC = 14,
+    GAMESTATE_NPC_QUEST = 15,
+    GAMESTATE_STORE = 16,
+    GAMESTATE_MIXTURE = 31,
+    GAMESTATE_MAP_CHANGE = 43,
+    GAMESTATE_MINE_LEVEL = 50,
+};
+
 extern int32_t GAMESTATE_nState;  // the current sub-state
 extern GAMESTATE_Handler GAMESTATE_fpEnter;
 extern GAMESTATE_Handler GAMESTATE_fpExit;

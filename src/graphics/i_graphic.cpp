@@ -425,6 +425,10 @@ void GRP_FillRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     for (Coord row = 1; row < ch; ++row) std::memcpy(first + static_cast<size_t>(row) * GRP_nBPL, first, rowBytes);
 }
 
+uint32_t GRP_GetPixelFromRGB(uint32_t r, uint32_t g, uint32_t b) {
+    return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(r, g, b) : 0;
+}
+
 void GRP_Clear(uint32_t r, uint32_t g, uint32_t b) {
     if (GRP_procGetPixelFromRGB == nullptr) return;
     GRP_nColor = GRP_procGetPixelFromRGB(r, g, b);

@@ -40,6 +40,8 @@ extern int32_t GRP_nClipBX, GRP_nClipBY, GRP_nClipEX, GRP_nClipEY;
 extern uint32_t GRP_nColor;
 // The pixel-format routines in use.
 extern GRP_GetPixelFromRGBFunction GRP_procGetPixelFromRGB;
+// The pixel of a colour in the current pixel format; 0 while no format is chosen.
+uint32_t GRP_GetPixelFromRGB(uint32_t r, uint32_t g, uint32_t b);
 extern GRP_GetRGBFromPixelFunction GRP_procGetRGBFromPixel;
 extern GRP_ConvertPaletteFunction GRP_procConvertPalette;
 // Set by GRP_SaveLCD; readers redraw from the saved screen and clear it.

@@ -167,6 +167,15 @@ void fail(const std::shared_ptr<Connection>& c) {
     deliver(c->write, kStreamErrorOccurred);
 }
 
+// True when the last socket call failed for good, not only for want of bytes or room.
+bool hard_error() { return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR; }
+
+// Looks at the next byte without taking it: 1 when one waits, 0 at the peer's end, -1 on error.
+ssize_t peek_byte(int fd) {
+    uint8_t byte;
+    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+}
+
 int socket_error(int fd) {
     int err = 0;
     socklen_t len = sizeof err;
@@ -190,14 +199,13 @@ void on_ready(const std::shared_ptr<Connection>& c, int ready) {
     }
     if (c->state != Connection::kOpen) return;
     if ((ready & WATCH_READ) && c->read.armed) {
-        uint8_t byte;
-        ssize_t n = recv(c->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        const ssize_t n = peek_byte(c->fd);
         if (n >= 0) {
             c->read.armed = false;
             if (n == 0) c->atEnd = true;
             update_watch(c);
             deliver(c->read, n > 0 ? kStreamHasBytesAvailable : kStreamEndEncountered);
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        } else if (hard_error()) {
             fail(c);
             return;
         }
@@ -288,9 +296,7 @@ bool read_stream_has_bytes_available(ReadStream* s) {
     if (c.state == Connection::kFailed) return true;
     if (c.state != Connection::kOpen) return false;
     if (c.atEnd) return true;
-    uint8_t byte;
-    ssize_t n = recv(c.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    return peek_byte(c.fd) >= 0 || hard_error();
 }
 
 long read_stream_read(ReadStream* s, uint8_t* buffer, size_t length) {
@@ -300,7 +306,7 @@ long read_stream_read(ReadStream* s, uint8_t* buffer, size_t length) {
     if (length == 0) return 0;
     if (c->atEnd) return 0;
     ssize_t n = recv(c->fd, buffer, length, MSG_DONTWAIT);
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+    if (n < 0 && hard_error()) return -1;
     if (n == 0) c->atEnd = true;
     else c->read.armed = true;
     update_watch(c);
@@ -321,7 +327,7 @@ long write_stream_write(WriteStream* s, const uint8_t* buffer, size_t length) {
     const std::shared_ptr<Connection>& c = s->c;
     if (c->state != Connection::kOpen) return -1;
     ssize_t n = length ? send(c->fd, buffer, length, MSG_DONTWAIT | MSG_NOSIGNAL) : 0;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+    if (n < 0 && hard_error()) return -1;
     c->write.armed = true;
     update_watch(c);
     return n < 0 ? 0 : static_cast<long>(n);

@@ -139,6 +139,13 @@ SoundEvent NextId() {
 
 bool Active(const Instance& i) { return i.playing && !i.ended; }
 
+// Stops a playing instance; its owner hears of it as finished at the next update.
+void StopPlaying(Instance& i) {
+    if (!i.playing) return;
+    i.playing = false;
+    i.pending = SOUND_CALLBACK_FINISHED;
+}
+
 int64_t PlayedUs(const Instance& i) {
     if (!i.playing || i.paused) return i.played_us;
     return i.played_us + (clock_now_us() - i.resumed_us);
@@ -191,11 +198,8 @@ SoundResult LoadSample(SoundSystem* s, EventDesc* desc) {
 
 // Stops the event's instances and drops its data. Called under the device lock.
 void FreeData(SoundSystem* s, EventDesc* desc) {
-    for (auto& [id, inst] : s->instances) {
-        if (inst->desc != desc || !inst->playing) continue;
-        inst->playing = false;
-        inst->pending = SOUND_CALLBACK_FINISHED;
-    }
+    for (auto& [id, inst] : s->instances)
+        if (inst->desc == desc) StopPlaying(*inst);
     if (desc->sample) s->pool_used -= desc->sample->bytes;
     desc->sample.reset();
 }
@@ -415,10 +419,7 @@ SoundResult sound_system_update(SoundSystem* system) {
         DeviceLock lock(system);
         for (auto& [id, inst] : system->instances) {
             EndByClock(system, *inst);
-            if (inst->playing && inst->ended) {
-                inst->playing = false;
-                inst->pending = SOUND_CALLBACK_FINISHED;
-            }
+            if (inst->ended) StopPlaying(*inst);
             if (inst->pending != 0) {
                 reports.push_back({id, inst->pending, inst->callback, inst->user});
                 inst->pending = 0;
@@ -555,10 +556,7 @@ SoundResult sound_event_start(SoundEvent event) {
 
 SoundResult sound_event_stop(SoundEvent event) {
     return WithInstance(event, [](SoundSystem*, Instance& inst) {
-        if (inst.playing) {
-            inst.playing = false;
-            inst.pending = SOUND_CALLBACK_FINISHED;
-        }
+        StopPlaying(inst);
         return SOUND_OK;
     });
 }

@@ -9,9 +9,9 @@ namespace {
 constexpr size_t kMaxName = 63;
 constexpr int kMaxLimit = 64;
 
-bool ValidName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxName) return false;
-    for (char c : name) {
+// Letters, digits, '_', '-' and '.': what names and the pieces of file paths are made of.
+bool NameCharacters(const std::string& text) {
+    for (char c : text) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
                   c == '.';
         if (!ok) return false;
@@ -19,18 +19,15 @@ bool ValidName(const std::string& name) {
     return true;
 }
 
+bool ValidName(const std::string& name) { return !name.empty() && name.size() <= kMaxName && NameCharacters(name); }
+
 // A relative path that stays inside the project's folder.
 bool ValidFile(const std::string& file) {
     if (file.empty() || file.size() > 255 || file[0] == '/') return false;
     std::string piece;
     std::istringstream parts(file);
     while (std::getline(parts, piece, '/')) {
-        if (piece.empty() || piece == "." || piece == "..") return false;
-        for (char c : piece) {
-            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                      c == '-' || c == '.';
-            if (!ok) return false;
-        }
+        if (piece.empty() || piece == "." || piece == ".." || !NameCharacters(piece)) return false;
     }
     return file.back() != '/';
 }

@@ -55,6 +55,9 @@ std::string OsVersion() {
     return theApp ? theApp->applicationVersion()->getOsVersion() : host::device_profile().system_version;
 }
 
+// A POST on a system below 6.0, which keeps time-outs of its own.
+bool OldSystemPost(const HttpUrlRequest& request) { return request.method == "POST" && VersionBelow(OsVersion(), "6.0"); }
+
 // The system's text for a status code.
 std::string StatusText(int32_t code) {
     static const std::pair<int32_t, const char*> kTexts[] = {
@@ -161,13 +164,7 @@ int32_t HttpManager::hostAvailable(const char* host) {
     return (flags & host::kReachReachable) ? 1 : 0;
 }
 
-void HttpManager::createRequest() {
-    request_ = HttpUrlRequest{};
-    request_.url = url_;
-    request_.timeout = timeoutinterval_;
-    data_.clear();
-    managerState_ = HTTP_STATE_PREPARED;
-}
+void HttpManager::createRequest() { createRequestWithCachePolicy(HttpUrlRequest{}.cachePolicy, timeoutinterval_); }
 
 void HttpManager::createRequestWithCachePolicy(int32_t cachePolicy, double timeoutInterval) {
     request_ = HttpUrlRequest{};
@@ -238,7 +235,7 @@ void HttpManager::connecting(void*, tat_HttpConnectCB callback, void* callbackPa
     response_ = HttpUrlResponse{};
     headDictionary_.clear();
     const bool started = startConnection();
-    if (VersionBelow(OsVersion(), "6.0") && request_.method == "POST") {
+    if (OldSystemPost(request_)) {
         if (postTimer_) host::timer_invalidate(postTimer_);
         postTimer_ = host::timer_create(host::clock_now_seconds() + timeoutinterval_, 0, post_TimeoutCallback, this);
     }
@@ -255,8 +252,7 @@ bool HttpManager::startConnection() {
     r.body = request_.body;
     r.timeout = request_.timeout;
     // Older systems do not take a POST's time-out below four minutes.
-    if (request_.method == "POST" && VersionBelow(OsVersion(), "6.0"))
-        r.timeout = std::max(r.timeout, kOldSystemPostTimeout);
+    if (OldSystemPost(request_)) r.timeout = std::max(r.timeout, kOldSystemPostTimeout);
     const uint64_t id = host::http_start(std::move(r), [this](const host::HttpResponse& answer) {
         connection_ = 0;
         if (answer.error != host::HTTP_OK) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "host/host_gl_view.h"
@@ -82,6 +83,21 @@ void LayOut(RZ_UicTextInput* r) {
 void SetEnabledAll(bool enabled) {
     if (g_RZTextInput == nullptr) return;
     for (RZ_UicTextInput* r : *g_RZTextInput) r->textInput->enabled = enabled;
+}
+
+// The keyboard and return-key types by the platform's codes (the index). The last keyboard type
+// (code 4) is the one a secure field asks for: it is reported but cannot be set.
+constexpr int kKeyboardTypes[] = {host::kKeyboardDefault, host::kKeyboardURL, host::kKeyboardEmailAddress,
+                                  host::kKeyboardNumberPad, host::kKeyboardASCIICapable};
+constexpr int64_t kSettableKeyboardTypes = 4;
+constexpr int kReturnKeys[] = {host::kReturnKeyGo, host::kReturnKeyDone, host::kReturnKeyJoin, host::kReturnKeySend,
+                               host::kReturnKeyNext};
+
+// Writes the platform's code of a type (its index in the table); nothing for a type without one.
+template <size_t N>
+void PutCode(void* dest, const int (&table)[N], int type) {
+    const auto* it = std::find(std::begin(table), std::end(table), type);
+    if (it != std::end(table)) Put32(dest, static_cast<uint32_t>(it - std::begin(table)));
 }
 
 // 64-bit and 32-bit results need at least this many bytes of destination.
@@ -182,34 +198,14 @@ int32_t RZ_uicGetTextInputProperty(uint64_t handle, int32_t key, void* dest, uin
         if ((room = NeedRoom(destSize, 8))) return room;
         Put32(dest, key == RZ_TEXTINPUT_TEXT_COLOR ? r->colorText : r->colorBack);
         return 0;
-    case RZ_TEXTINPUT_KEYBOARD: {
+    case RZ_TEXTINPUT_KEYBOARD:
         if ((room = NeedRoom(destSize, 8))) return room;
-        int code = -1;
-        switch (c->keyboard_type) {
-        case host::kKeyboardDefault: code = 0; break;
-        case host::kKeyboardURL: code = 1; break;
-        case host::kKeyboardEmailAddress: code = 2; break;
-        case host::kKeyboardNumberPad: code = 3; break;
-        case host::kKeyboardASCIICapable: code = 4; break;
-        default: break;
-        }
-        if (code >= 0) Put32(dest, static_cast<uint32_t>(code));
+        PutCode(dest, kKeyboardTypes, c->keyboard_type);
         return 0;
-    }
-    case RZ_TEXTINPUT_RETURN_KEY: {
+    case RZ_TEXTINPUT_RETURN_KEY:
         if ((room = NeedRoom(destSize, 8))) return room;
-        int code = -1;
-        switch (c->return_key_type) {
-        case host::kReturnKeyGo: code = 0; break;
-        case host::kReturnKeyDone: code = 1; break;
-        case host::kReturnKeyJoin: code = 2; break;
-        case host::kReturnKeySend: code = 3; break;
-        case host::kReturnKeyNext: code = 4; break;
-        default: break;
-        }
-        if (code >= 0) Put32(dest, static_cast<uint32_t>(code));
+        PutCode(dest, kReturnKeys, c->return_key_type);
         return 0;
-    }
     case RZ_TEXTINPUT_SECURE:
         if (!field) return RZ_ERR_NOT_SUPPORTED;
         if ((room = NeedRoom(destSize, 8))) return room;
@@ -280,19 +276,15 @@ int32_t RZ_uicSetTextInputProperty(uint64_t handle, int32_t key, uint64_t value)
         r->colorBack = static_cast<uint32_t>(value);
         c->background_color = r->colorBack;
         return 0;
-    case RZ_TEXTINPUT_KEYBOARD: {
+    case RZ_TEXTINPUT_KEYBOARD:
         if (field && c->secure) return 0;
-        static const int kTypes[4] = {host::kKeyboardDefault, host::kKeyboardURL, host::kKeyboardEmailAddress,
-                                      host::kKeyboardNumberPad};
-        c->keyboard_type = number >= 0 && number < 4 ? kTypes[number] : host::kKeyboardDefault;
+        c->keyboard_type = number >= 0 && number < kSettableKeyboardTypes ? kKeyboardTypes[number]
+                                                                          : host::kKeyboardDefault;
         return 0;
-    }
-    case RZ_TEXTINPUT_RETURN_KEY: {
-        static const int kKeys[5] = {host::kReturnKeyGo, host::kReturnKeyDone, host::kReturnKeyJoin,
-                                     host::kReturnKeySend, host::kReturnKeyNext};
-        c->return_key_type = number >= 0 && number < 5 ? kKeys[number] : static_cast<int>(number);
+    case RZ_TEXTINPUT_RETURN_KEY:
+        c->return_key_type = number >= 0 && number < std::ssize(kReturnKeys) ? kReturnKeys[number]
+                                                                             : static_cast<int>(number);
         return 0;
-    }
     case RZ_TEXTINPUT_SECURE:
         if (!field) return RZ_ERR_NOT_SUPPORTED;
         // Turning it on also asks for keyboard code 4, which a secure field does not take.

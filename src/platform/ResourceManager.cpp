@@ -50,11 +50,11 @@ uint32_t ResourceManager::add(const char* name, uint64_t* size) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return 0;
     *size = static_cast<uint64_t>(st.st_size);
-    return add(name, false, *size, 0, 0);
+    return add(name, path, false, *size, 0, 0);
 }
 
-uint32_t ResourceManager::add(const char* name, bool packageResource, uint64_t size, uint64_t offset,
-                              uint64_t length) {
+uint32_t ResourceManager::add(const char* name, const std::string& path, bool packageResource, uint64_t size,
+                              uint64_t offset, uint64_t length) {
     if (name == nullptr) return 0;
     // The whole registration holds the lock, so that no reader sees a record half filled.
     MutexLocker lock(mutex_);
@@ -73,7 +73,7 @@ uint32_t ResourceManager::add(const char* name, bool packageResource, uint64_t s
         info = it->second;
     }
     info->setName(name);
-    info->setPath(packageResource ? std::string() : GetExistFullPathName(name, RZ_AREA_BUNDLE));
+    info->setPath(packageResource ? std::string() : path);
     info->setPackageResource(packageResource);
     info->setSize(size);
     info->setOffset(offset);

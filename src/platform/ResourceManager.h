@@ -70,7 +70,9 @@ public:
 
 private:
     ResourceManager() = default;
-    uint32_t add(const char* name, bool packageResource, uint64_t size, uint64_t offset, uint64_t length);
+    // Registers a resource found at path (a file of the bundle; ignored for a package resource).
+    uint32_t add(const char* name, const std::string& path, bool packageResource, uint64_t size, uint64_t offset,
+                 uint64_t length);
     uint32_t getID();
 
     Mutex* mutex_ = nullptr;

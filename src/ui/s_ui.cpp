@@ -21,11 +21,7 @@ namespace {
 const int32_t kThousandthsAbove = 16777215;
 const uint32_t kWhite = 0xFFFFFFFFu;
 
-uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) {
-    return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(r, g, b) : 0;
-}
-
-void SetColor(uint32_t r, uint32_t g, uint32_t b) { GRP_nColor = Pixel(r, g, b); }
+void SetColor(uint32_t r, uint32_t g, uint32_t b) { GRP_nColor = GRP_GetPixelFromRGB(r, g, b); }
 
 SPRITE* Sprite(int32_t id) { return SNASYS_GetSprite(UI_SPRITE_PACK, id); }
 
@@ -333,7 +329,7 @@ void UI_DrawProcessing() {
     UI_DrawMenuTextOutLine(84, 83, x0 + 4, y0 + 4, 146, 83);
     // "Processing" in Korean, EUC-KR.
     static const char kLabel[] = "\xC3\xB3\xB8\xAE\x20\xC1\xDF";
-    UI_DrawBorderText(x0 + 77, y0 + 36, kLabel, Pixel(255, 255, 255), Pixel(167, 145, 134), 1);
+    UI_DrawBorderText(x0 + 77, y0 + 36, kLabel, GRP_GetPixelFromRGB(255, 255, 255), GRP_GetPixelFromRGB(167, 145, 134), 1);
     const uint32_t lit = UI_nNetTimer++ % 11;
     const SPRITE* on = Sprite(142);
     const SPRITE* off = Sprite(141);

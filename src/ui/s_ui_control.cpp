@@ -39,10 +39,6 @@ bool IsDown(int32_t key) { return key == KEYSET_nData[3]; }
 bool IsSelect(int32_t key) { return key == KEYSET_nData[4]; }
 bool IsBack(int32_t key) { return key == KEYSET_nData[18]; }
 
-uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) {
-    return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(r, g, b) : 0;
-}
-
 // The first record of a pool whose used flag is clear, now marked used; null when none is free.
 template <class Record>
 Record* TakeFree(Record* pool, int count) {
@@ -305,10 +301,10 @@ void COMBOBOX_Draw(COMBOBOX* box) {
     if (box == nullptr) return;
     const int32_t x = box->x, y = box->y, w = box->nWidth;
     const int32_t h = box->bOpen ? box->nHeight : 13;
-    const uint32_t line = Pixel(123, 117, 90);
+    const uint32_t line = GRP_GetPixelFromRGB(123, 117, 90);
     GRP_nColor = line;
     UI_DrawBalloonRect(x - 3, y - 2, w + 6, h + 4);
-    GRP_nColor = Pixel(255, 255, 255);
+    GRP_nColor = GRP_GetPixelFromRGB(255, 255, 255);
     UI_FillCrossRect(x - 2, y - 1, w + 4, h + 2);
     const bool items = box->pItems != nullptr;
     if (items && box->nSelected < box->nCount && box->pItems[box->nSelected] != nullptr) {
@@ -320,7 +316,7 @@ void COMBOBOX_Draw(COMBOBOX* box) {
         GRP_nColor = line;
         GRP_DrawHLine(x - 2, y + 14, x + w + 2);
         if (items && box->nHighlight < box->nCount && box->pItems[box->nHighlight] != nullptr) {
-            GRP_nColor = Pixel(198, 255, 0);
+            GRP_nColor = GRP_GetPixelFromRGB(198, 255, 0);
             GRP_FillRect(x - 1, y + 18 + 15 * box->nHighlight, FONT_GetStringWidth(box->pItems[box->nHighlight]) + 2,
                          15);
         }

@@ -28,6 +28,7 @@
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_inven.h"
+#include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_skill.h"
 #include "ui/s_ui_textcontrol.h"
 #include "world/s_inventory.h"
@@ -60,13 +61,10 @@ constexpr int32_t kFont = 1;
 constexpr int32_t kNameWidth = 172;      // an item name at least this wide is wrapped
 constexpr int32_t kLineGap = 2;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr int32_t kStoreState = 16;
-constexpr int32_t kMixtureState = 31;
 constexpr int32_t kEtherColorID = 11;
 constexpr int32_t kOptionStatDisplay = 28;
 constexpr int32_t kRecipeBookItem = 32;
 constexpr int32_t kBlessedSealItem = 857;
-constexpr int32_t kSkillUnit = 3;
 constexpr int32_t kSkillIconScale = 80;
 
 // SYMBOLBASE rows of the labels.
@@ -220,7 +218,7 @@ void SetUseButton(int32_t id) {
 // The shop and the crafting screen offer their own buttons.
 void SetScreenButtons(const ITEM* item) {
     const int32_t id = ItemID(item);
-    if (GAMESTATE_nState == kStoreState) {
+    if (GAMESTATE_nState == GAMESTATE_STORE) {
         PopUpButton_Init();
         PopUpButton_SetButton(kButtonClose, 3);
         if (STOREMENU_nActiveArea == 1 && INVENUI_nActiveArea != 0) {
@@ -233,7 +231,7 @@ void SetScreenButtons(const ITEM* item) {
         } else if (STOREMENU_nActiveArea == 0) {
             PopUpButton_SetButton(kButtonBuy, 0);
         }
-    } else if (GAMESTATE_nState == kMixtureState) {
+    } else if (GAMESTATE_nState == GAMESTATE_MIXTURE) {
         PopUpButton_Init();
         PopUpButton_SetButton(kButtonClose, 3);
         if (MIXMENU_FindItemInStuffSlot(item) && (ITEMDATABASE_GetFlag6(id) & ITEMDATA_FLAG6_CHAOS_TARGET) != 0)
@@ -282,18 +280,14 @@ int32_t DrawItemName(const ITEM* item, int32_t x, int32_t y) {
     char name[ITEM_NAME_SIZE];
     name[0] = '\0';
     ITEM_GetName(item, name, sizeof name);
-    if (GRPX_GetTextWidthWithFont(name, -1, kFont) < kNameWidth) {
-        GRPX_SetFontColor(GRPX_GetColorFromGRP(static_cast<int32_t>(DESC_GetItemColor(item))));
-        GRPX_DrawSubStringWithFont2(name, -1, x, y, 0, kFont);
-        return y + 24;
-    }
-    const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
+    const bool narrow = GRPX_GetTextWidthWithFont(name, -1, kFont) < kNameWidth;
+    const int32_t slot = narrow ? -1 : TEXTCTRLSYSTEM2_Allocate();
     TEXTCTRL2* wrap = TEXTCTRLSYSTEM2_Get(slot);
     if (wrap == nullptr) {
-        // No free control: the name stands on one line rather than in a control that is not there.
+        // Narrow, or no free control: the name stands on one line (in the wrapped name's room).
         GRPX_SetFontColor(GRPX_GetColorFromGRP(static_cast<int32_t>(DESC_GetItemColor(item))));
         GRPX_DrawSubStringWithFont2(name, -1, x, y, 0, kFont);
-        return y + 34;
+        return y + (narrow ? 24 : 34);
     }
     TEXTCTRL2_Set(wrap, name, kNameWidth, 2 * kFontHeight + kLineGap, 0, 2, 0, DESC_GetItemColor(item), kFont);
     TEXTCTRL2_Draw(wrap, x, y);
@@ -302,12 +296,16 @@ int32_t DrawItemName(const ITEM* item, int32_t x, int32_t y) {
 }
 
 void DrawSkillIcon(const SKILLUI_ENTRY* entry, int32_t x, int32_t y) {
-    const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, entry->nActID, 10);
-    const int32_t icon = Byte(act, 9);
-    selectedSkillId = icon;
     GRPX_Scale = kSkillIconScale;
-    GRPX_DrawPartEx(IMGSYS_GetGroup(kSkillUnit), x, y, (icon % 8) * 39 + 1, (icon / 8) * 39, 38, 38, 0, 0, 0, 1, 0);
+    selectedSkillId = SKILLUI_DrawIcon(entry->nActID, x, y, 0);
     GRPX_Scale = 100;
+}
+
+// The built text in the quest text control, set up on the first frame it is shown.
+void DrawBodyText(int32_t x, int32_t y) {
+    if (!questTextControl.bActive)
+        SetTextControl(&questTextControl, DESC_pText, x, y, DESC_nWidth - 30, 15, 0, kFont, kWhite, 0, 0, 1);
+    if (questTextControl.fpDraw != nullptr) questTextControl.fpDraw(&questTextControl);
 }
 
 }  // namespace
@@ -618,7 +616,7 @@ void DESC_Make(int32_t x, int32_t y) {
 
     if (DESC_nType == DESC_TYPE_ITEM || DESC_nType == DESC_TYPE_SKILL) {
         height = top + 39 + lines * kFontHeight + 15 + extra;
-        if (GAMESTATE_nState == kStoreState) height += 20;
+        if (GAMESTATE_nState == GAMESTATE_STORE) height += 20;
         if (DESC_nType == DESC_TYPE_SKILL && skill != nullptr) {
             const int32_t size = DESC_DrawSkillLevelUpInfoHeight(skill, DESC_pViewer);
             const int32_t infoW = size & 0xFFFF, infoH = size >> 16;
@@ -678,9 +676,7 @@ void DESC_Draw(int32_t x, int32_t y) {
         if (bDESC_SkillInfo) {
             DESC_DrawSkillLevelUpInfo(skill, DESC_pViewer, tx, ty);
         } else {
-            if (!questTextControl.bActive)
-                SetTextControl(&questTextControl, DESC_pText, tx, ty, DESC_nWidth - 30, 15, 0, kFont, kWhite, 0, 0, 1);
-            if (questTextControl.fpDraw != nullptr) questTextControl.fpDraw(&questTextControl);
+            DrawBodyText(tx, ty);
         }
         PopUpButton_Draw();
         return;
@@ -689,9 +685,7 @@ void DESC_Draw(int32_t x, int32_t y) {
         ty = py + 4;
     }
 
-    if (!questTextControl.bActive)
-        SetTextControl(&questTextControl, DESC_pText, tx, ty, DESC_nWidth - 30, 15, 0, kFont, kWhite, 0, 0, 1);
-    if (questTextControl.fpDraw != nullptr) questTextControl.fpDraw(&questTextControl);
+    DrawBodyText(tx, ty);
 
     if (DESC_nType == DESC_TYPE_RECIPE) {
         const uint8_t* recipe = EXCELDATA_GetRowSized(EXCELDATA_MIXTUREBASE, static_cast<int32_t>(DESC_pData), 29);
@@ -709,11 +703,11 @@ void DESC_Draw(int32_t x, int32_t y) {
     }
 
     PopUpButton_Draw();
-    if (GAMESTATE_nState == kStoreState && DESC_nType == DESC_TYPE_ITEM) {
+    if (GAMESTATE_nState == GAMESTATE_STORE && DESC_nType == DESC_TYPE_ITEM) {
         const ITEM* item = reinterpret_cast<const ITEM*>(DESC_pData);
         const uint32_t price = STOREMENU_nActiveArea == 1 ? ITEM_GetSellPrice(item) : ITEM_GetBuyPrice(item);
         const int32_t cx = px + DESC_nWidth / 2, bottom = py + DESC_nHeight;
-        GRPX_DrawPart(IMGSYS_GetGroup(1), cx, bottom - 85, IMGSYS_GetLoc(1, 26), 2, 1, 0);
+        X_DrawPartEx(1, cx, bottom - 85, 26, 2, 1, 0);
         MONEY_Draw(price, cx, bottom - 82, 2, 0, 2, 0, kWhite);
     }
 }

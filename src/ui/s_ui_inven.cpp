@@ -47,7 +47,7 @@ void SetColor(int32_t r, int32_t g, int32_t b) {
 }
 
 void DrawMenuPart(int32_t x, int32_t y, int32_t part) {
-    GRPX_DrawPart(IMGSYS_GetGroup(kMenuUnit), x, y, IMGSYS_GetLoc(kMenuUnit, part), 0, 1, 0);
+    X_DrawPartEx(kMenuUnit, x, y, part, 0, 1, 0);
 }
 
 SPRITE* UiSprite(int32_t id) { return SNASYS_GetSprite(UI_SPRITE_PACK, id); }

@@ -30,7 +30,6 @@ constexpr int32_t kFrameW = 176, kFrameH = 160;
 constexpr int32_t kTextX = 142, kTextY = 107, kTextW = 189, kTextH = 155, kTextLines = 10;
 constexpr int32_t kButtonW = 80, kButtonH = 30;
 constexpr int32_t kNameRight = 335, kNameLastY = 75, kNameStep = 15, kNameWidth = 151, kNameFont = 3;
-constexpr int32_t kTalkState = 14, kQuestState = 15;
 constexpr uint32_t kTextPacked = 0xFF1F0D3Au;  // (58, 13, 31)
 
 // Parts of unit 6.
@@ -180,7 +179,7 @@ int32_t CreateNPCPopup(const char* text, const char* name) {
         slot = TEXTCTRLSYSTEM2_Allocate();
         TEXTCTRL2* layout = TEXTCTRLSYSTEM2_Get(slot);
         if (layout == nullptr) return 0;
-        const uint32_t pixel = GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(58, 13, 31) : 0;
+        const uint32_t pixel = GRP_GetPixelFromRGB(58, 13, 31);
         TEXTCTRL2_Set(layout, text, kTextW, kTextH, 0, 2, 0, pixel, 1);
     }
     if (name != nullptr) SetNPCName(name);
@@ -254,8 +253,8 @@ void DrawNPCPopupName(int32_t show, const CHARACTER*) {
 
 int32_t IsInAtNPCPopupButton(int32_t event, int32_t x, int32_t y) {
     if (event < 23 || event > 25) return 0;
-    if (GAMESTATE_nState == kQuestState) return QuestScreenTouch(event, x, y);
-    if (GAMESTATE_nState == kTalkState) return TalkScreenTouch(event, x, y);
+    if (GAMESTATE_nState == GAMESTATE_NPC_QUEST) return QuestScreenTouch(event, x, y);
+    if (GAMESTATE_nState == GAMESTATE_NPC) return TalkScreenTouch(event, x, y);
     return 0;
 }
 

@@ -19,12 +19,6 @@ ITEM* PMENU_pItem = nullptr;
 CHARACTER* PMENU_pChar = nullptr;
 PMENU_OKFUNC PMENU_fpPressOK = nullptr;
 
-namespace {
-uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) {
-    return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(r, g, b) : 0;
-}
-}  // namespace
-
 void PMENU_Init() {
     PMENU_nMenuCount = 0;
     PMENU_nIndex = 0;
@@ -73,20 +67,20 @@ void PMENU_Draw(int32_t x, int32_t y) {
     if (PMENU_bRemake) PMENU_MakeFrame(x, y);
     x = PMENU_nX;
     y = PMENU_nY;
-    const uint32_t line = Pixel(123, 117, 90);
+    const uint32_t line = GRP_GetPixelFromRGB(123, 117, 90);
     GRP_nColor = line;
     UI_DrawBalloonRect(x, y, PMENU_nW, PMENU_nH);
-    GRP_nColor = Pixel(255, 255, 255);
+    GRP_nColor = GRP_GetPixelFromRGB(255, 255, 255);
     UI_FillCrossRect(x + 1, y + 1, PMENU_nW - 2, PMENU_nH - 2);
     for (int32_t i = 0; i < PMENU_nMenuCount; ++i) {
         const char* text = PMENU_GetText(i);
         if (text == nullptr) continue;
         const int32_t ex = x + 5, ey = y + 5 + 15 * i;
         if (i == PMENU_nIndex) {
-            GRP_nColor = Pixel(198, 255, 0);
+            GRP_nColor = GRP_GetPixelFromRGB(198, 255, 0);
             GRP_FillRect(ex - 1, ey - 1, FONT_GetStringWidth(text) + 2, 15);
         }
-        GRP_nColor = (PMENU_nMenu[i] & PMENU_ENABLED) ? line : Pixel(224, 224, 224);
+        GRP_nColor = (PMENU_nMenu[i] & PMENU_ENABLED) ? line : GRP_GetPixelFromRGB(224, 224, 224);
         GRP_DrawString(text, ex, ey, GRP_ANCHOR_LEFT);
     }
 }

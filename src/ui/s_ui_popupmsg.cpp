@@ -75,8 +75,6 @@ bool Animated(int32_t displayType) {
 
 bool QuestLook(int32_t displayType) { return displayType == 1 || displayType == 6; }
 
-uint32_t QuestPixel() { return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(58, 13, 31) : 0; }
-
 const uint32_t kQuestPacked = 0xFF1F0D3Au;  // (58, 13, 31)
 
 const IMGLOC* Part(int32_t part) { return IMGSYS_GetLoc(kImageUnit, part); }
@@ -153,7 +151,7 @@ int32_t CreatePopup(const char* text, int32_t passMode, int32_t type, int32_t di
         textWidth = 200;
         fewest = 4;
         font = 1;
-        color = QuestPixel();
+        color = GRP_GetPixelFromRGB(58, 13, 31);
         break;
     case POPUPMSG_DISPLAY_MONEY_ABOVE:
     case POPUPMSG_DISPLAY_MONEY_BELOW:

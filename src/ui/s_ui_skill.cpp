@@ -38,10 +38,6 @@ constexpr int32_t kTitleRow = 72, kPointsRow = 54;
 constexpr int32_t kHintSprite = 47, kColumnSprite = 46, kRowSprite = 52;
 constexpr int32_t kActiveHeader = 53, kPassiveHeader = 54;
 
-void SetColor(int32_t r, int32_t g, int32_t b) {
-    if (GRP_procGetPixelFromRGB != nullptr) GRP_nColor = GRP_procGetPixelFromRGB(r, g, b);
-}
-
 SPRITE* UiSprite(int32_t id) { return SNASYS_GetSprite(UI_SPRITE_PACK, id); }
 
 // Points the two grids at their halves of the list.
@@ -65,7 +61,7 @@ void SetUpBox(LISTBOX* box, int32_t gapX, int32_t gapY) {
 }
 
 void DrawUiPart(int32_t x, int32_t y, int32_t part, int32_t transparency) {
-    GRPX_DrawPart(IMGSYS_GetGroup(kUiUnit), x, y, IMGSYS_GetLoc(kUiUnit, part), 0, 1, transparency);
+    X_DrawPartEx(kUiUnit, x, y, part, 0, 1, transparency);
 }
 
 }  // namespace
@@ -218,11 +214,8 @@ void SKILLUI_DrawItemAsSkillInfo(const SKILLUI_ENTRY* entry, int32_t x, int32_t 
     int32_t transparency = 0;
     bool showLevel = false;
     if ((entry->nFlags & SKILLUI_FLAG_OPEN) != 0) {
-        const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, entry->nActID, 10);
-        const int32_t icon = act != nullptr ? MEM_ReadUint8(act + 9) : 0;
         if ((entry->nFlags & SKILLUI_FLAG_LEARNED) == 0) transparency = kDimmed;
-        GRPX_DrawPartEx(IMGSYS_GetGroup(kSkillUnit), x, y, (icon % 8) * 39 + 1, (icon / 8) * 39, 38, 38, 0, 0, 0, 1,
-                        transparency);
+        SKILLUI_DrawIcon(entry->nActID, x, y, transparency);
         if ((entry->nFlags & SKILLUI_FLAG_MARK) != 0)
             DrawUiPart(x, y, kMarkPart, 0);
         else
@@ -236,15 +229,18 @@ void SKILLUI_DrawItemAsSkillInfo(const SKILLUI_ENTRY* entry, int32_t x, int32_t 
     IMGFONT_DrawNumberEx(entry->nLevel < 11 ? x + 37 : x + 40, y + 25, digits, 1);
 }
 
+int32_t SKILLUI_DrawIcon(int32_t actID, int32_t x, int32_t y, int32_t transparency) {
+    const uint8_t* act = EXCELDATA_GetRowSized(EXCELDATA_ACTDATABASE, actID, 10);
+    const int32_t icon = act != nullptr ? MEM_ReadUint8(act + 9) : 0;
+    GRPX_DrawPartEx(IMGSYS_GetGroup(kSkillUnit), x, y, (icon % 8) * 39 + 1, (icon / 8) * 39, 38, 38, 0, 0, 0, 1,
+                    transparency);
+    return icon;
+}
+
 void SKILLUI_DrawItemFocus(LISTBOX* box) {
     if (box == nullptr) return;
     const int32_t x = box->nFocusX, y = box->nFocusY;
-    SetColor(175, 197, 0);
-    UI_DrawBalloonRect(x - 2, y - 2, 22, 22);
-    SetColor(255, 244, 7);
-    UI_DrawSolidCrossRect(x - 1, y - 1, 20, 20);
-    SetColor(87, 87, 87);
-    UI_DrawSolidCrossRect(x, y, 18, 18);
+    UI_DrawItemFocus(x + 1, y + 1, 16, 16);  // its outer edge 22 pixels square from (x - 2, y - 2)
     if (!DESC_bOn) {
         if (SPRITE* hint = UiSprite(kHintSprite)) SPR_Draw(hint, x + 13, y - 2);
     }

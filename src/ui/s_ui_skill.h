@@ -57,5 +57,8 @@ int32_t SKILLUI_PressKey(int32_t key);
 // Cell and focus drawing, and a grid's background with its header sprite.
 void SKILLUI_DrawItem(LISTBOX* box, int32_t index, int32_t x, int32_t y);
 void SKILLUI_DrawItemAsSkillInfo(const SKILLUI_ENTRY* entry, int32_t x, int32_t y);
+// The icon of an act (icon 0 when its row is missing) with its top-left corner at (x, y); returns
+// the icon.
+int32_t SKILLUI_DrawIcon(int32_t actID, int32_t x, int32_t y, int32_t transparency);
 void SKILLUI_DrawItemFocus(LISTBOX* box);
 void SKILLUI_DrawBack(int32_t x, int32_t y, int32_t header);

@@ -20,10 +20,6 @@ namespace {
 const uint32_t kUnitCapacity = 16;
 const uint32_t kUnitGrowStep = 4;
 
-uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) {
-    return GRP_procGetPixelFromRGB != nullptr ? GRP_procGetPixelFromRGB(r, g, b) : 0;
-}
-
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
 // Width of bytes [start, start + length) of the text in the font; never negative.
@@ -398,7 +394,7 @@ void TEXTCTRL2_GetRGBFromCode(int32_t letter, uint32_t* r, uint32_t* g, uint32_t
 uint32_t TEXTCTRL2_GetColorFromCode(int32_t letter) {
     uint32_t r, g, b;
     TEXTCTRL2_GetRGBFromCode(letter, &r, &g, &b);
-    return Pixel(r, g, b);
+    return GRP_GetPixelFromRGB(r, g, b);
 }
 
 int32_t TEXTCTRL2_GetCodeFromColorID(int32_t id) {

@@ -54,8 +54,7 @@ protected:
     }
     void TearDown() override {
         CHARSYSTEM_pPool = nullptr;
-        CHARSTATEPOOL_pPool = nullptr;
-        CHARSTATEPOOL_pListPool = nullptr;
+        CHARSTATEPOOL_Reset();
         ACTPOOL_Reset();
         BUFFPOOL_Reset();
         EFFECTPOOL_Reset();

@@ -155,8 +155,7 @@ protected:
         EVTSYSTEM_nLifeEvent = -1;
         g_nGlobalCoolTimeCount = 0;
         CHARSYSTEM_Reset();
-        CHARSTATEPOOL_pPool = nullptr;
-        CHARSTATEPOOL_pListPool = nullptr;
+        CHARSTATEPOOL_Reset();
         ACTPOOL_Reset();
         BUFFPOOL_Reset();
         EFFECTPOOL_Reset();

@@ -130,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EFFECTSYSTEM_Reset();
     ACTPOOL_Reset();
     BUFFPOOL_Reset();
-    CHARSTATEPOOL_pPool = nullptr;
-    CHARSTATEPOOL_pListPool = nullptr;
+    CHARSTATEPOOL_Reset();
     CHARSYSTEM_Reset();
     ITEMSYSTEM_Reset();
     EXCELDATA_Reset();

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PLAYER_Initialize();
         CHARSYSTEM_Reset();
         BUFFPOOL_Reset();
-        CHARSTATEPOOL_pPool = CHARSTATEPOOL_pListPool = nullptr;
+        CHARSTATEPOOL_Reset();
     }
     host::trace_take();
     EXCELDATA_Reset();

@@ -116,8 +116,7 @@ void PlayTest::TearDown() {
     PARTY_Initialize();
     PLAYER_Initialize();
     CHARSYSTEM_pPool = nullptr;
-    CHARSTATEPOOL_pPool = nullptr;
-    CHARSTATEPOOL_pListPool = nullptr;
+    CHARSTATEPOOL_Reset();
     MAPSYSTEM_pLink = nullptr;
     MAPSYSTEM_pQuestLink = nullptr;
     MAPSYSTEM_pSaveNotice = nullptr;

@@ -160,8 +160,7 @@ void ResetEngine(int64_t start_ms) {
     HATESYSTEM_Reset();
     ASSYSTEM_Reset();
     EFFECTSYSTEM_Reset();
-    CHARSTATEPOOL_pPool = nullptr;
-    CHARSTATEPOOL_pListPool = nullptr;
+    CHARSTATEPOOL_Reset();
     QUESTSYSTEM_pState = nullptr;
     QUESTSYSTEM_nCount = 0;
     EVTSYSTEM_nTalkEventNPC = -1;

@@ -7,6 +7,7 @@
 
 #include "bundle/bundle_error.h"
 #include "bundle/bundle_json.h"
+#include "host/host_wav.h"
 
 namespace bundle {
 
@@ -144,22 +145,11 @@ void add_voice(Synth& synth, json_t* voice, const std::string& where) {
 }  // namespace
 
 Bytes wav_file(const std::vector<std::int16_t>& samples) {
-    Bytes out;
-    const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put_le(out, 36 + data, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put_le(out, 16, 4);
-    put_le(out, 1, 2);               // PCM
-    put_le(out, 1, 2);               // mono
-    put_le(out, kSoundRate, 4);
-    put_le(out, kSoundRate * 2, 4);  // bytes per second
-    put_le(out, 2, 2);               // block size
-    put_le(out, 16, 2);              // bits
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put_le(out, data, 4);
-    for (std::int16_t s : samples) put_le(out, static_cast<std::uint16_t>(s), 2);
-    return out;
+    host::WavData wav;
+    wav.rate = kSoundRate;
+    wav.channels = 1;
+    wav.samples = samples;
+    return host::wav_encode(wav);
 }
 
 BuiltSoundProject load_sound_project_source(const std::string& path) {
