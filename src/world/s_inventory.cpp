@@ -60,14 +60,7 @@ int32_t INVEN_GetBagSize(int32_t bag) {
 
 uint32_t INVEN_GetMoney() { return INVEN_nMoney; }
 
-int32_t INVEN_HaveItem(int32_t id) {
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM* item : bag) {
-            if (item != nullptr && static_cast<int32_t>(ITEM_GetItemData(item)) == id) return 1;
-        }
-    }
-    return 0;
-}
+int32_t INVEN_HaveItem(int32_t id) { return INVEN_FindItem(id) != nullptr ? 1 : 0; }
 
 // Least form until this module lands: the first record of the data id in bag order.
 ITEM* INVEN_FindItem(int32_t id) {

@@ -40,6 +40,15 @@ ITEMOPT* LastNode(ITEMOPT* node) {
     return node;
 }
 
+// The first row from `from` on of a table whose u16 at the offset is the data id; -1 when none.
+int32_t FindRowByID(int32_t table, int32_t count, int32_t offset, int32_t id, int32_t from = 0) {
+    for (int32_t r = from; r < count; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(table, r, offset + 2);
+        if (row != nullptr && static_cast<int32_t>(MEM_ReadUint16(row + offset)) == id) return r;
+    }
+    return -1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -388,13 +397,8 @@ int32_t ITEMDATABASE_IsNoSell(int32_t id) { return ITEMDATA_IsNoSell(ITEMDATABAS
 
 int32_t ITEMSTATICBASE_FindValue(int32_t id) {
     if (ITEMSTATICBASE_nRecordSize < kItemStaticSize) return 0;
-    for (int32_t r = 0; r < ITEMSTATICBASE_nRecordCount; ++r) {
-        const uint8_t* row = EXCELDATA_GetRow(EXCELDATA_ITEMSTATICBASE, r);
-        if (row != nullptr && static_cast<int32_t>(MEM_ReadUint16(row)) == id) {
-            return static_cast<int32_t>(MEM_ReadUint16(row + 2));
-        }
-    }
-    return 0;
+    const int32_t r = FindRowByID(EXCELDATA_ITEMSTATICBASE, ITEMSTATICBASE_nRecordCount, 0, id);
+    return r < 0 ? 0 : static_cast<int32_t>(MEM_ReadUint16(EXCELDATA_GetRow(EXCELDATA_ITEMSTATICBASE, r) + 2));
 }
 
 int32_t CONSTBASE_GetValue(int32_t row) {
@@ -449,24 +453,8 @@ int32_t ITEMSYSTEM_IsShortcutUse(uint32_t id) {
 }
 
 int32_t ITEMSYSTEM_IsPackItem(uint32_t id) {
-    if (ITEMPACKBASE_nRecordSize < 2) return 0;
-    for (int32_t r = 0; r < ITEMPACKBASE_nRecordCount; ++r) {
-        const uint8_t* row = EXCELDATA_GetRow(EXCELDATA_ITEMPACKBASE, r);
-        if (row != nullptr && MEM_ReadUint16(row) == id) return 1;
-    }
-    return 0;
+    return FindRowByID(EXCELDATA_ITEMPACKBASE, ITEMPACKBASE_nRecordCount, 0, static_cast<int32_t>(id)) >= 0 ? 1 : 0;
 }
-
-namespace {
-// The first row of a table whose u16 at the offset is the data id; -1 when none.
-int32_t FindRowByID(int32_t table, int32_t count, int32_t offset, int32_t id) {
-    for (int32_t r = 0; r < count; ++r) {
-        const uint8_t* row = EXCELDATA_GetRowSized(table, r, offset + 2);
-        if (row != nullptr && static_cast<int32_t>(MEM_ReadUint16(row + offset)) == id) return r;
-    }
-    return -1;
-}
-}  // namespace
 
 // Least form until this module lands.
 int32_t ITEMSYSTEM_FindDescID(int32_t id) {
@@ -481,9 +469,9 @@ int32_t ITEMSYSTEM_GetRecipeID(int32_t id) {
 // Least form until this module lands.
 int32_t ITEMSYSTEM_GetPackInfoList(int32_t id, int32_t* rows, int32_t* count) {
     int32_t n = 0;
-    for (int32_t r = 0; r < ITEMPACKBASE_nRecordCount && n < 4; ++r) {
-        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_ITEMPACKBASE, r, 2);
-        if (row == nullptr || static_cast<int32_t>(MEM_ReadUint16(row)) != id) continue;
+    for (int32_t r = -1; n < 4;) {
+        r = FindRowByID(EXCELDATA_ITEMPACKBASE, ITEMPACKBASE_nRecordCount, 0, id, r + 1);
+        if (r < 0) break;
         if (rows != nullptr) rows[n] = r;
         ++n;
     }

@@ -46,9 +46,13 @@ int32_t Modified(const ITEM* item, int32_t value) {
     return ITEMSYSTEM_GetChaosValue(value, ITEM_GetChaosValueRate(item));
 }
 
+// The weapon and defence rows the item's data row refers to; null for none.
+const uint8_t* WeaponRow(const ITEM* item) { return ITEMWEAPONBASE_GetRow(ITEMDATABASE_GetRefRow(ItemID(item))); }
+const uint8_t* DefenseRow(const ITEM* item) { return ITEMDEFENSEBASE_GetRow(ITEMDATABASE_GetRefRow(ItemID(item))); }
+
 // A defence formula (+2 defence, +4 magic defence) of an armour's defence row, a = ability level.
 int32_t DefenseFormula(const ITEM* item, int32_t offset) {
-    const uint8_t* row = ITEMDEFENSEBASE_GetRow(ITEMDATABASE_GetRefRow(ItemID(item)));
+    const uint8_t* row = DefenseRow(item);
     if (row == nullptr) return 0;
     const int32_t a = ITEMSYSTEM_GetAbilityLevel(ItemID(item));
     return ITEMSYSTEM_CalculateText(static_cast<int32_t>(MEM_ReadUint16(row + offset)), &a, 1);
@@ -119,7 +123,7 @@ int32_t ITEM_GetEquipLevel(const ITEM* item) {
 int32_t ITEM_GetDamage(const ITEM* item) {
     if ((ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_WEAPON) == 0) return 0;
     int32_t damage = 0;
-    const uint8_t* row = ITEMWEAPONBASE_GetRow(ITEMDATABASE_GetRefRow(ItemID(item)));
+    const uint8_t* row = WeaponRow(item);
     if (row != nullptr) {
         const int32_t a = ITEMSYSTEM_GetAbilityLevel(ItemID(item));
         damage = ITEMSYSTEM_CalculateText(static_cast<int32_t>(MEM_ReadUint16(row + 5)), &a, 1);
@@ -163,7 +167,7 @@ int32_t ITEMSYSTEM_GetChaosValue(int32_t value, int32_t rate) {
 }
 
 int32_t ITEM_GetMinDamage(const ITEM* weapon, int32_t damage) {
-    const uint8_t* row = ITEMWEAPONBASE_GetRow(ITEMDATABASE_GetRefRow(ItemID(weapon)));
+    const uint8_t* row = WeaponRow(weapon);
     if (weapon == nullptr || row == nullptr) return 1;
     const int32_t least = static_cast<int32_t>(static_cast<int64_t>(damage) * MEM_ReadUint8(row + 12) / 100);
     return least < 1 ? 1 : least;
@@ -171,7 +175,7 @@ int32_t ITEM_GetMinDamage(const ITEM* weapon, int32_t damage) {
 
 int32_t ITEM_GetAttackFrame(const ITEM* item) {
     if ((ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_WEAPON) == 0) return -1;
-    const uint8_t* row = ITEMWEAPONBASE_GetRow(ITEMDATABASE_GetRefRow(ItemID(item)));
+    const uint8_t* row = WeaponRow(item);
     return row == nullptr ? kNoWeaponFrames : static_cast<int32_t>(MEM_ReadUint8(row + 2));
 }
 

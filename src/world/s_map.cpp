@@ -92,9 +92,6 @@ bool IsWaterTile(uint32_t t) {
 }
 
 bool InArrays(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < MAP_MAX_W && y < MAP_MAX_H; }
-bool InMap(int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && static_cast<uint32_t>(x) < MAP_nW && static_cast<uint32_t>(y) < MAP_nH;
-}
 
 // Index of a tile id in the tile list, appending it; 255 once the list is full.
 uint8_t AddTileID(uint32_t id) {
@@ -158,9 +155,18 @@ void PlaceAt(CHARACTER* ch, int32_t x, int32_t y) {
     ch->y = static_cast<int16_t>(y);
 }
 
+// A character produced at the centre of a tile at the map's level; null when the pool is full.
+CHARACTER* ProduceOnTile(int32_t kind, int32_t id, int32_t tx, int32_t ty) {
+    CHARACTER* ch = CHARSYSTEM_Produce(kind, id);
+    if (ch == nullptr) return nullptr;
+    PlaceAt(ch, tx * 16 + 8, ty * 16 + 8);
+    CHAR_SetLevel(ch, static_cast<int32_t>(MapInfoU8(MAP_nID, 5, 0)));
+    return ch;
+}
+
 void LoadTileEntry(int32_t layer, int32_t x, int32_t y, uint32_t id) {
     // An entry outside the map would write past the cell arrays or onto cells not in the map.
-    if (!InMap(x, y)) return;
+    if (!MAP_IsInMap(x, y)) return;
     const uint8_t index = AddTileID(id);
     switch (layer) {
     case 0: MAP_AddLayerTile(index, 0, x, y); break;
@@ -253,6 +259,17 @@ void MAPSYSTEM_CreateSaveNotice() {
     const int32_t size = MAPSYSTEM_GetSaveNoticeSize();
     MAPSYSTEM_pSaveNotice = size > 0 ? static_cast<uint8_t*>(MEM_Malloc(static_cast<uint32_t>(size))) : nullptr;
     MAPSYSTEM_InitializeSaveNotice();
+}
+
+void MAPSYSTEM_Reset() {
+    MAPSYSTEM_pLink = nullptr;
+    MAPSYSTEM_nLinkCount = 0;
+    MAPSYSTEM_pQuestLink = nullptr;
+    MAPSYSTEM_nQuestLinkCount = 0;
+    MAPSYSTEM_pSaveNotice = nullptr;
+    MAP_pTileSprite = nullptr;
+    g_tileSprites = 0;
+    MAP_nTileCount = 0;
 }
 
 void MAP_Initialize() {
@@ -404,7 +421,7 @@ void MAP_Load(uint32_t id) {
     for (uint32_t i = 0; i < links; ++i, cursor += 6) {
         const MAPLINK link{cursor[0], cursor[1], cursor[2], cursor[3], static_cast<uint16_t>(ReadU16BE(cursor + 4))};
         // A link outside the map would mark a cell past the arrays or not in the map.
-        if (MAPSYSTEM_pLink == nullptr || !InMap(link.x, link.y)) continue;
+        if (MAPSYSTEM_pLink == nullptr || !MAP_IsInMap(link.x, link.y)) continue;
         MAPSYSTEM_pLink[MAPSYSTEM_nLinkCount++] = link;
         MAP_nBaseInfo[link.y][link.x] |= MAP_CELL_LINK;
     }
@@ -543,10 +560,7 @@ int32_t MAP_AddWellLocation(int32_t x, int32_t y) {
 int32_t MAP_ProduceLocationEx(uint8_t* xs, uint8_t* ys, uint8_t* count, int32_t kind, int32_t id) {
     if (*count < 1) return 0;
     const int32_t i = MATH_GetRandom(0, *count - 1);
-    CHARACTER* ch = CHARSYSTEM_Produce(kind, id);
-    if (ch == nullptr) return 0;
-    PlaceAt(ch, xs[i] * 16 + 8, ys[i] * 16 + 8);
-    CHAR_SetLevel(ch, static_cast<int32_t>(MapInfoU8(MAP_nID, 5, 0)));
+    if (ProduceOnTile(kind, id, xs[i], ys[i]) == nullptr) return 0;
     --*count;
     xs[i] = xs[*count];
     ys[i] = ys[*count];
@@ -569,11 +583,7 @@ int32_t MAP_ProduceInGenLocation(int32_t kind, int32_t id) {
     const uint8_t* monster = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, gen->nID, 4);
     if (monster == nullptr || MEM_ReadUint8(monster + 3) != 0) return 0;
     gen->nFlags &= static_cast<uint8_t>(~kGenUsed);
-    CHARACTER* ch = CHARSYSTEM_Produce(kind, id);
-    if (ch == nullptr) return 0;
-    PlaceAt(ch, gen->nTileX * 16 + 8, gen->nTileY * 16 + 8);
-    CHAR_SetLevel(ch, static_cast<int32_t>(MapInfoU8(MAP_nID, 5, 0)));
-    return 1;
+    return ProduceOnTile(kind, id, gen->nTileX, gen->nTileY) != nullptr ? 1 : 0;
 }
 
 void MAP_LoadDeadMercenary() {

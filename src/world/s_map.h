@@ -79,6 +79,9 @@ void MAPSYSTEM_Create();
 void MAPSYSTEM_CreateLink();
 void MAPSYSTEM_CreateQuestLink();
 void MAPSYSTEM_CreateSaveNotice();
+// Forgets the link, quest-link and save-notice tables and the tile sprites without touching the
+// memory pool (tests).
+void MAPSYSTEM_Reset();
 // No map: size 0, id -1, view and places reset.
 void MAP_Initialize();
 // Every layer, shadow and top tile 255; the three layer flags cleared.

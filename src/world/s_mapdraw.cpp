@@ -5,6 +5,7 @@
 #include "character/s_character_ai.h"
 #include "character/s_character_system.h"
 #include "engine/i_appinfo.h"
+#include "engine/i_math.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_play.h"
 #include "gamestate/state_game.h"
@@ -44,8 +45,6 @@ int32_t ScreenW() { return GRP_nDisplayW; }
 int32_t ScreenH() { return GRP_nDisplayH; }
 int32_t MapW() { return static_cast<int32_t>(MAP_nW); }
 int32_t MapH() { return static_cast<int32_t>(MAP_nH); }
-int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 void UseBlack() {
     if (GRP_procGetPixelFromRGB != nullptr) GRP_nColor = GRP_procGetPixelFromRGB(0, 0, 0);
@@ -229,14 +228,14 @@ void MAP_DrawPartial(int32_t x, int32_t y, int32_t c0, int32_t r0, int32_t c1, i
         y -= r0 * 16;
         r0 = 0;
     }
-    c1 = Min(c1, Min(MapW(), MAP_MAX_W) - 1);
-    r1 = Min(r1, Min(MapH(), MAP_MAX_H) - 1);
+    c1 = MATH_Min(c1, MATH_Min(MapW(), MAP_MAX_W) - 1);
+    r1 = MATH_Min(r1, MATH_Min(MapH(), MAP_MAX_H) - 1);
     for (int32_t r = r0, sy = y; r <= r1; ++r, sy += 16)
         for (int32_t c = c0, sx = x; c <= c1; ++c, sx += 16) DrawTile(MAP_nBaseTile[r][c], sx, sy);
 
     const bool shadows = APPINFO_GetShadow();
-    const Range features{Max(0, c0 - 3) * 16, Min(MapW() - 1, c1 + 4) * 16 + 16, Max(0, r0 - 2) * 16,
-                         Min(MapH() - 1, r1 + 5) * 16 + 16};
+    const Range features{MATH_Max(0, c0 - 3) * 16, MATH_Min(MapW() - 1, c1 + 4) * 16 + 16, MATH_Max(0, r0 - 2) * 16,
+                         MATH_Min(MapH() - 1, r1 + 5) * 16 + 16};
     if (shadows && MAP_bShadowTile1) {
         GRP_AddFilter(kMultiply);
         for (int32_t r = r0, sy = y; r <= r1; ++r, sy += 16)
@@ -260,8 +259,8 @@ void MAP_DrawPartial(int32_t x, int32_t y, int32_t c0, int32_t r0, int32_t c1, i
 }
 
 void MAP_DrawLayer() {
-    const Range range{Max(0, MAP_nDisplayBTX - 2) * 16, Min(MapW(), MAP_nDisplayETX + 2) * 16,
-                      Max(0, MAP_nDisplayBTY - 1) * 16, Min(MapH(), MAP_nDisplayETY + 4) * 16};
+    const Range range{MATH_Max(0, MAP_nDisplayBTX - 2) * 16, MATH_Min(MapW(), MAP_nDisplayETX + 2) * 16,
+                      MATH_Max(0, MAP_nDisplayBTY - 1) * 16, MATH_Min(MapH(), MAP_nDisplayETY + 4) * 16};
     OBJVIEW** list = &OBJVIEWPOOL_pListUsed[0];
     if (MAPITEMSYSTEM_nCount > 0) MAPITEMSYSTEM_Draw();
 
@@ -307,10 +306,10 @@ void MAP_DrawLayer() {
 
 void MAP_DrawTopLayer() {
     if (!MAP_bTopTile) return;
-    const int32_t r1 = Min(MAP_nDisplayETY, Min(MapH(), MAP_MAX_H) - 1);
-    const int32_t c1 = Min(MAP_nDisplayETX, Min(MapW(), MAP_MAX_W) - 1);
-    for (int32_t r = Max(MAP_nDisplayBTY, 0), sy = MAP_nDisplayBY + (r - MAP_nDisplayBTY) * 16; r <= r1; ++r, sy += 16) {
-        for (int32_t c = Max(MAP_nDisplayBTX, 0), sx = MAP_nDisplayBX + (c - MAP_nDisplayBTX) * 16; c <= c1; ++c, sx += 16)
+    const int32_t r1 = MATH_Min(MAP_nDisplayETY, MATH_Min(MapH(), MAP_MAX_H) - 1);
+    const int32_t c1 = MATH_Min(MAP_nDisplayETX, MATH_Min(MapW(), MAP_MAX_W) - 1);
+    for (int32_t r = MATH_Max(MAP_nDisplayBTY, 0), sy = MAP_nDisplayBY + (r - MAP_nDisplayBTY) * 16; r <= r1; ++r, sy += 16) {
+        for (int32_t c = MATH_Max(MAP_nDisplayBTX, 0), sx = MAP_nDisplayBX + (c - MAP_nDisplayBTX) * 16; c <= c1; ++c, sx += 16)
             DrawTile(MAP_nTopTile[r][c], sx, sy);
     }
 }
@@ -323,7 +322,7 @@ void MAPSYSTEM_DrawQuestLink() {
     for (int32_t i = 0; i < MAPSYSTEM_nQuestLinkCount; ++i) {
         const MAPQUESTLINK& marker = MAPSYSTEM_pQuestLink[i];
         if (marker.nQuestID == -1) continue;
-        const int32_t y = Max(marker.y, kQuestMinY);
+        const int32_t y = MATH_Max(marker.y, kQuestMinY);
         SNASYS_DrawAnimationEx(kQuestPack, kQuestAnimation, frame, MAP_GetScreenX(marker.x), MAP_GetScreenY(y), 0);
     }
 }

@@ -30,8 +30,9 @@ void MAPTRASHSYSTEM_Initialize() {
 
 int32_t MAPTRASHSYSTEM_Find(int32_t map, int32_t kind, int32_t id) {
     if (MAPTRASHSYSTEM_pTrash == nullptr) return -1;
+    const uint32_t mark = MakeMark(map, kind, id);
     for (int32_t i = 0; i < MAPTRASH_COUNT; ++i) {
-        if (MAPTRASHSYSTEM_pTrash[i] == MakeMark(map, kind, id)) return i;
+        if (MAPTRASHSYSTEM_pTrash[i] == mark) return i;
     }
     return -1;
 }

@@ -79,10 +79,6 @@ bool Reached(int32_t value, int32_t start, int32_t target) {
     return target >= start ? value >= target : value <= target;
 }
 
-bool InMap(int32_t tx, int32_t ty) {
-    return tx >= 0 && ty >= 0 && static_cast<uint32_t>(tx) < MAP_nW && static_cast<uint32_t>(ty) < MAP_nH;
-}
-
 void SetEventArea(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool on) {
     // Cells outside the map are left alone.
     const int32_t bx = x0 > 0 ? x0 : 0, by = y0 > 0 ? y0 : 0;
@@ -209,8 +205,12 @@ void MAP_ProcessShake() {
     ++MAP_nShakeFrame;
 }
 
+bool MAP_IsInMap(int32_t tx, int32_t ty) {
+    return tx >= 0 && ty >= 0 && static_cast<uint32_t>(tx) < MAP_nW && static_cast<uint32_t>(ty) < MAP_nH;
+}
+
 int32_t MAP_IsBlocking(int32_t tx, int32_t ty) {
-    return InMap(tx, ty) && (MAP_nBaseInfo[ty][tx] & MAP_CELL_BLOCKED) != 0 ? 1 : 0;
+    return MAP_IsInMap(tx, ty) && (MAP_nBaseInfo[ty][tx] & MAP_CELL_BLOCKED) != 0 ? 1 : 0;
 }
 
 int32_t MAP_IsBlockingByPixel(int32_t x, int32_t y) {

@@ -51,6 +51,8 @@ void MAP_SetShake(int32_t type);
 void MAP_SetShakeOff();
 void MAP_InitializeShake();
 void MAP_ProcessShake();
+// True when the tile lies inside the current map.
+bool MAP_IsInMap(int32_t tx, int32_t ty);
 // 1 when the tile lies inside the map and is blocked; 0 otherwise, also outside the map.
 int32_t MAP_IsBlocking(int32_t tx, int32_t ty);
 // 1 when a 16 x 16 body centred at the pixel touches a blocked tile or the map's 8-px border.

@@ -1,12 +1,12 @@
 #include "world/s_party.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "character/s_act.h"
 #include "character/s_character.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_combat.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "engine/i_calculator.h"
@@ -79,11 +79,6 @@ void AddRate(int32_t attribute, int32_t p, void (*add)(CHARACTER*, int32_t)) {
         if (!Active(ch)) continue;
         add(ch, static_cast<int32_t>(int64_t{CHAR_GetAttr(ch, attribute)} * p / 100));
     }
-}
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -259,7 +254,7 @@ void PARTY_AddExp(int32_t e, int32_t monsterLevel) {
         if (g <= 0) continue;  // ten levels or more above the monster
         const int32_t bonus = CHAR_GetAttr(ch, kExpBonus);
         if (bonus > 0) g = g * (int64_t{bonus} + 100) / 100;
-        CHAR_AddExperience(ch, Clamp32(g));
+        CHAR_AddExperience(ch, CHAR_ClampAmount(g));
     }
 }
 
@@ -293,7 +288,7 @@ int32_t PARTY_IsWipeout() {
 int32_t PARTY_GetReviveCost() {
     int64_t cost = 0;
     for (CHARACTER* ch : PARTY_pChar) cost += ch != nullptr ? CHAR_GetReviveCost(ch) : 0;
-    return Clamp32(cost);
+    return CHAR_ClampAmount(cost);
 }
 
 int32_t PARTY_GetRestCost() {
@@ -305,7 +300,7 @@ int32_t PARTY_GetRestCost() {
 int32_t PARTY_GetItemChance() {
     int64_t chance = 0;
     for (CHARACTER* ch : PARTY_pChar) chance += Active(ch) ? CHAR_GetAttr(ch, kItemChance) : 0;
-    return Clamp32(chance);
+    return CHAR_ClampAmount(chance);
 }
 
 void PARTY_Follow() {

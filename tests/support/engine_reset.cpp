@@ -108,6 +108,7 @@ void ResetEngine(int64_t start_ms) {
     g_sTouchInfo = TOUCHINFO{};
     for (uint16_t& image : KEYSET_nImage) image = 0;
     KEYSET_Update(0);  // the layout the boot sets up by default
+    for (uint32_t& colour : COLOR_nValue) colour = 0;  // the colour key among them, as at process start
     LINKEDLIST_reset(&g_lnkInputQueue, nullptr, nullptr);
     SOUNDSYSTEM_Reset();
     host::sound_output_set(host::SOUND_OUTPUT_AUTO);
@@ -137,8 +138,7 @@ void ResetEngine(int64_t start_ms) {
     EVTSYSTEM_nEventBGM = -1;
     MAP_DestroyFromHeap();
     MAP_nID = -1;
-    MAP_pTileSprite = nullptr;
-    MAP_nTileCount = 0;
+    MAPSYSTEM_Reset();
     MAP_nPaintType = MAP_PAINT_NONE;
     MAP_nBaseEffect = 0;
     MAP_bFocusMove = 0;

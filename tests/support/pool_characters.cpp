@@ -21,11 +21,13 @@ CHARACTER* MakePoolCharacter(int kind, int id, int side, int level) {
     return ch;
 }
 
-std::vector<host::TraceEntry> TakeCalls(const std::string& name) {
+std::vector<host::TraceEntry> CallsNamed(const std::vector<host::TraceEntry>& calls, const std::string& name) {
     std::vector<host::TraceEntry> out;
-    for (const host::TraceEntry& e : host::trace_take())
+    for (const host::TraceEntry& e : calls)
         if (e.name == name) out.push_back(e);
     return out;
 }
+
+std::vector<host::TraceEntry> TakeCalls(const std::string& name) { return CallsNamed(host::trace_take(), name); }
 
 }  // namespace testsupport

@@ -14,6 +14,7 @@
 #include "host/host_trace.h"
 #include "support/engine_reset.h"
 #include "support/map_writer.h"
+#include "support/pool_characters.h"
 #include "support/temp_dir.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
@@ -69,7 +70,6 @@ protected:
         QUESTINFOBASE_pData = quest_rows.data();
         QUESTINFOBASE_nRecordCount = kQuests;
         QUESTINFOBASE_nRecordSize = 10;
-        CHARSYSTEM_pPool = nullptr;
         CHARSYSTEM_Create();
         MAPSYSTEM_Create();
         GENSYSTEM_Initialize();
@@ -79,19 +79,10 @@ protected:
         QUESTSYSTEM_nCount = 0;
         gPortalType = 0;
         gPortalPrevMapID = 0;
-        for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         MATH_SetRandom(1);
         host::trace_take();
     }
     void TearDown() override {
-        MAP_DestroyFromHeap();
-        QUESTSYSTEM_pState = nullptr;
-        QUESTSYSTEM_nCount = 0;
-        CHARSYSTEM_pPool = nullptr;
-        MAPSYSTEM_pLink = nullptr;
-        MAPSYSTEM_pQuestLink = nullptr;
-        MAPSYSTEM_pSaveNotice = nullptr;
-        for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         gPortalType = 0;
         host::paths_reset();
         testsupport::ResetEngine();
@@ -132,13 +123,8 @@ protected:
 
     // The recorded calls of one name among calls.
     static std::vector<host::TraceEntry> Named(const std::vector<host::TraceEntry>& calls, const std::string& name) {
-        std::vector<host::TraceEntry> out;
-        for (const host::TraceEntry& e : calls) {
-            if (e.name == name) out.push_back(e);
-        }
-        return out;
+        return testsupport::CallsNamed(calls, name);
     }
-    // The characters of a kind produced since the last look (every recorded call is taken).
     // The characters in the pool (see maptest::PoolCharacters).
     static std::vector<host::TraceEntry> Produced(int kind = -1) { return PoolCharacters(kind); }
     // The tile id of a cell.

@@ -241,10 +241,7 @@ void MapScreen::Install() {
 
 void MapScreen::TearDown() {
     testsupport::ResetEngine();
-    FILEPACK_Reset();
     GRP_MainFrameBuffer = GRP_BackFrameBuffer = 0;
-    RZ_cpufbReset();
-    RZ_grpResetTable();
     host::paths_reset();
     MEM_Reset();
 }

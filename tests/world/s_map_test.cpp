@@ -572,17 +572,7 @@ TEST_F(MapTest, BoxAndWellPlacesHoldFour) {
 namespace {
 
 // The maps of the sample bundle, loaded over its tables.
-class SampleMaps : public gamedata::GameDataTest {
-protected:
-    void TearDown() override {
-        MAP_DestroyFromHeap();
-        CHARSYSTEM_pPool = nullptr;
-        MAPSYSTEM_pLink = nullptr;
-        MAPSYSTEM_pQuestLink = nullptr;
-        MAPSYSTEM_pSaveNotice = nullptr;
-        gamedata::GameDataTest::TearDown();
-    }
-};
+class SampleMaps : public gamedata::GameDataTest {};
 
 TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
     ASSERT_TRUE(EXCELDATA_Create());

@@ -24,8 +24,6 @@ protected:
     }
     void TearDown() override {
         GRP_nDisplayW = saved_w;
-        MAPSYSTEM_pLink = nullptr;
-        MAPSYSTEM_nLinkCount = 0;
         std::memset(MAP_nBaseInfo, 0, sizeof MAP_nBaseInfo);
         testsupport::ResetEngine();
     }
