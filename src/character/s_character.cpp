@@ -811,13 +811,13 @@ int32_t CHAR_GetAnimationFrame(CHARACTER* ch) {
 uint32_t CHAR_GetTargetColor(const CHARACTER* viewer, const CHARACTER* target) {
     if (viewer == nullptr || target == nullptr || GRP_procGetPixelFromRGB == nullptr) return 0;
     const int32_t d = static_cast<int32_t>(target->nLevel) - static_cast<int32_t>(viewer->nLevel);
-    if (d >= 8) return GRP_procGetPixelFromRGB(168, 0, 255);
-    if (d >= 5) return GRP_procGetPixelFromRGB(255, 0, 0);
-    if (d >= 2) return GRP_procGetPixelFromRGB(255, 198, 0);
-    if (d >= -1) return GRP_procGetPixelFromRGB(255, 255, 255);
-    if (d >= -4) return GRP_procGetPixelFromRGB(0, 255, 102);
-    if (d >= -7) return GRP_procGetPixelFromRGB(0, 168, 255);
-    return GRP_procGetPixelFromRGB(128, 128, 128);
+    if (d >= 8) return GRP_GetPixelFromRGB(168, 0, 255);
+    if (d >= 5) return GRP_GetPixelFromRGB(255, 0, 0);
+    if (d >= 2) return GRP_GetPixelFromRGB(255, 198, 0);
+    if (d >= -1) return GRP_GetPixelFromRGB(255, 255, 255);
+    if (d >= -4) return GRP_GetPixelFromRGB(0, 255, 102);
+    if (d >= -7) return GRP_GetPixelFromRGB(0, 168, 255);
+    return GRP_GetPixelFromRGB(128, 128, 128);
 }
 
 void CHAR_SetInfoState(CHARACTER* ch, int32_t state) {

@@ -12,7 +12,6 @@ namespace {
 // The opening of a new game: the party arrives in the town, on the square, facing down.
 constexpr int32_t kOpeningEvent = 0;
 constexpr int32_t kTownMap = 0, kStartTileX = 18, kStartTileY = 15, kStartFacing = 0;
-constexpr int32_t kMapChangeState = 43;
 // The two companions who join the hero there (special NPCs), in party places 1 and 2.
 constexpr int32_t kCompanions[] = {7, 8};
 }  // namespace
@@ -38,7 +37,7 @@ void EVTSYSTEM_SetReady(int32_t event) {
         if (companion != nullptr && !PARTY_AddMember(place++, companion)) CHARSYSTEM_Free(companion);
     }
     MAPCHANGE_Set(kTownMap, kStartTileX, kStartTileY, kStartFacing);
-    GAMESTATE_SetState(kMapChangeState);
+    GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
 }
 void EVTSYSTEM_CheckOnMapLoad() { host::trace("EVTSYSTEM_CheckOnMapLoad"); }
 void EVTSYSTEM_PressKey(int32_t key) { host::trace("EVTSYSTEM_PressKey", key); }
@@ -53,7 +52,7 @@ void EVTSYSTEM_SetEventAreaOff(int32_t event, int32_t map) { host::trace("EVTSYS
 // never while an event runs.
 int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger) {
     host::trace("EVTSYSTEM_CheckAllEvent", static_cast<long>(trigger));
-    if (GAMESTATE_nState == 13 || trigger != 1) return -1;
+    if (GAMESTATE_nState == GAMESTATE_EVENT || trigger != 1) return -1;
     return EVTSYSTEM_nTalkEvent;
 }
 

@@ -250,11 +250,11 @@ void ITEM_DrawEx(const ITEM* item, int32_t x, int32_t y, int32_t flags) {
     char text[16];
     UTIL_Itoa(count, text, sizeof text);
     const uint32_t color = GRP_nColor;
-    GRP_nColor = GRP_procGetPixelFromRGB(0, 0, 0);
+    GRP_nColor = GRP_GetPixelFromRGB(0, 0, 0);
     GRP_AddAlpha(50);
     GRP_FillRect(x - 1, y + 10, FONT_GetStringWidth(text) + 2, 7);
     GRP_RemoveFilter();
-    GRP_nColor = GRP_procGetPixelFromRGB(255, 255, 255);
+    GRP_nColor = GRP_GetPixelFromRGB(255, 255, 255);
     GRP_DrawString(text, x, y + 11, 0);
     GRP_nColor = color;
 }

@@ -35,7 +35,6 @@ constexpr int32_t kShadowSprite = 154;
 constexpr int32_t kQuestPack = 1;
 constexpr int32_t kQuestAnimation = 1563;
 constexpr int32_t kQuestMinY = 20;
-constexpr int32_t kEventState = 13;
 constexpr int32_t kWaterDrop = 3;         // characters on water stand this much lower
 constexpr int32_t kRippleFrontDrop = 2;
 constexpr uint32_t kCharacterKeyLow = 2, kRippleFrontKeyLow = 255;
@@ -291,7 +290,7 @@ void MAP_DrawLayer() {
     }
     GRP_RemoveFilter();
 
-    if (GAMESTATE_nState != kEventState) GAMEPLAY_DrawFocus();
+    if (GAMESTATE_nState != GAMESTATE_EVENT) GAMEPLAY_DrawFocus();
 
     MAPFEATURE* end = MAPFEATURESYSTEM_GetEndMapfeature(0);
     for (MAPFEATURE* f = MAPFEATURESYSTEM_GetBeginMapfeature(0); f != nullptr && f < end; ++f) {

@@ -46,7 +46,6 @@ constexpr int32_t kBoxWidth = (kCell + kGapX) * kColumns - kGapX + 28;
 constexpr int32_t kBoxHeight = 108;
 constexpr int32_t kTitleRow = 83;       // SYMBOLBASE
 constexpr int32_t kCloseButton = 121, kConfirmButton = 148;
-constexpr int32_t kSkillScreenState = 8;
 
 bool ValidSlot(int32_t i) { return i >= 0 && i < PLAYER_SHORTCUT_COUNT; }
 
@@ -266,7 +265,7 @@ void PLAYER_DrawChangeShortcut(uint64_t) {
         GRP_nColor = COLOR_nValue[1];
         GRP_DrawString(title, left + w / 2, top + 12, GRP_ANCHOR_CENTER);
     }
-    GRP_nColor = GRP_procGetPixelFromRGB(123, 101, 90);
+    GRP_nColor = GRP_GetPixelFromRGB(123, 101, 90);
     UI_DrawHDotLine(left + 9, top + 27, w - 18);
     if (PLAYER_pShortcutListBox != nullptr) LISTBOX_Draw(PLAYER_pShortcutListBox, left + 14, top + 36);
     UI_DrawButtonEx(0, kCloseButton, left + w - 29, top + 93, 0);
@@ -280,7 +279,7 @@ int32_t PLAYER_PressKeyChangeShortcut(int32_t key, uint64_t id) {
         return 1;
     }
     if (key == KEYSET_nData[4]) {
-        const int32_t type = GAMESTATE_nState == kSkillScreenState ? SHORTCUT_TYPE_ACT : SHORTCUT_TYPE_ITEM;
+        const int32_t type = GAMESTATE_nState == GAMESTATE_SKILL ? SHORTCUT_TYPE_ACT : SHORTCUT_TYPE_ITEM;
         PLAYER_PutShortcut(PMENU_pChar, box->nFocus, type, static_cast<int32_t>(id));
         CloseChangeShortcut();
         return 1;

@@ -117,9 +117,6 @@ void PlayTest::TearDown() {
     PLAYER_Initialize();
     CHARSYSTEM_pPool = nullptr;
     CHARSTATEPOOL_Reset();
-    MAPSYSTEM_pLink = nullptr;
-    MAPSYSTEM_pQuestLink = nullptr;
-    MAPSYSTEM_pSaveNotice = nullptr;
     for (ACT* act : acts) delete act;
     acts.clear();
     hero = nullptr;
