@@ -12,6 +12,7 @@
 #include "character/s_charstate.h"
 #include "engine/i_calculator.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
@@ -79,11 +80,6 @@ bool ValidIndex(int32_t index) { return index >= 0 && index < CHAR_ATTR_COUNT; }
 bool ValidStat(int32_t stat) { return stat >= 0 && stat < CHAR_STAT_COUNT; }
 // Bit n of a 32-bit mask; a bit number outside 0 to 31 is not in the mask.
 bool HasBit(uint32_t mask, int64_t bit) { return bit >= 0 && bit < 32 && ((mask >> bit) & 1u) != 0; }
-
-int32_t Saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
-}
 
 // Sums as the value operations make them: in 32 bits, wrapping.
 int32_t Add(int32_t a, int64_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
@@ -340,7 +336,7 @@ int32_t CHAR_ApplyBuffUnits(const BUFF* buff, uint32_t kind, int32_t target, int
     for (int32_t k = 0; k < count; ++k) {
         const uint8_t* unit = EXCELDATA_GetRowSized(EXCELDATA_BUFFUNITBASE, first + k, kBuffUnitSize);
         if (unit == nullptr || MEM_ReadUint8(unit) != kind || MEM_ReadInt8(unit + 1) != target) continue;
-        const int32_t v = Saturate(static_cast<int64_t>(buff->nStack) * BUFFUNIT_GetValue(unit, buff->nLevel));
+        const int32_t v = MATH_Clamp32(static_cast<int64_t>(buff->nStack) * BUFFUNIT_GetValue(unit, buff->nLevel));
         value = UTIL_Calculate(MEM_ReadInt8(unit + 2), value, v);
     }
     return value;
@@ -361,7 +357,7 @@ void CHAR_UpdateAttrFromMonster(CHARACTER* ch, int32_t index) {
         case 10: value = static_cast<int32_t>(MEM_ReadUint8(row + 20)) * 10; break;
         case 16: value = static_cast<int32_t>(MEM_ReadUint8(row + 19)) * 10; break;
         case 20: value = rank == kBossRank ? kBossStateResistance : 0; break;
-        case CHAR_ATTR_MAX_LIFE: value = Saturate(MEM_ReadUint32(row + 7)); break;
+        case CHAR_ATTR_MAX_LIFE: value = MATH_Clamp32(MEM_ReadUint32(row + 7)); break;
         case CHAR_ATTR_ATTACK_FRAME: value = static_cast<int32_t>(MEM_ReadUint8(row + 5)); break;
         case CHAR_ATTR_MOVE_SPEED: value = static_cast<int32_t>(MEM_ReadUint8(row + 6)); break;
         default: break;
@@ -381,11 +377,11 @@ void CHAR_UpdateAttrFromMonster(CHARACTER* ch, int32_t index) {
         const int64_t extra = std::max(PARTY_GetSize() - 1, 0);
         const int32_t levelAbove = ch->nLevel - MainPlayerLevel(ch);
         switch (index) {
-        case CHAR_ATTR_MAX_DAMAGE: value = Saturate(value + static_cast<int64_t>(value) * extra * 10 / 100); break;
-        case CHAR_ATTR_MAX_LIFE: value = Saturate(value + static_cast<int64_t>(value) * extra * 50 / 100); break;
+        case CHAR_ATTR_MAX_DAMAGE: value = MATH_Clamp32(value + static_cast<int64_t>(value) * extra * 10 / 100); break;
+        case CHAR_ATTR_MAX_LIFE: value = MATH_Clamp32(value + static_cast<int64_t>(value) * extra * 50 / 100); break;
         case CHAR_ATTR_SIGHT: {
             const int32_t highest = CHARSYSTEM_GetDefaultAttributeValue(ch->nKind, CHAR_ATTR_SIGHT) + 8;
-            value = Saturate(std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(value) + levelAbove, 4), highest));
+            value = MATH_Clamp32(std::min<int64_t>(std::max<int64_t>(static_cast<int64_t>(value) + levelAbove, 4), highest));
             if (MAP_nID == kGuardedMap) value = Add(value, 20);
             CHARBOSS_GetSight(ch, &value);
             CHARGUARD_GetSight(ch, &value);
@@ -410,20 +406,20 @@ int32_t CHAR_GetAttrFromSummonMonster(CHARACTER* ch, int32_t index, int32_t valu
     case 0:
     case 1:
     case CHAR_ATTR_SIGHT: return CHAR_GetAttr(summoner, index);
-    case CHAR_ATTR_MAX_DAMAGE: return Saturate(CHAR_GetNormalMagicDamage(summoner) * (level + 29) / 100 + 3);
+    case CHAR_ATTR_MAX_DAMAGE: return MATH_Clamp32(CHAR_GetNormalMagicDamage(summoner) * (level + 29) / 100 + 3);
     case 7: {
         int64_t v = 80 * static_cast<int64_t>(summoner->nLevel) / 6 + 40;
         if (boost != nullptr) v = v * (boost->nLevel * 110) / 100;
-        return Saturate(v);
+        return MATH_Clamp32(v);
     }
     case CHAR_ATTR_MAX_LIFE:
-        return Saturate(static_cast<int64_t>(CHAR_GetAttr(summoner, CHAR_ATTR_MAX_LIFE)) * (70 + (level - 1) * 2) / 100);
+        return MATH_Clamp32(static_cast<int64_t>(CHAR_GetAttr(summoner, CHAR_ATTR_MAX_LIFE)) * (70 + (level - 1) * 2) / 100);
     case CHAR_ATTR_MOVE_SPEED: {
         int64_t v = CHAR_GetAttr(summoner, CHAR_ATTR_MOVE_SPEED);
         if (boost != nullptr) v = v * (boost->nLevel * 5 + 100) / 100;
-        return Saturate(v);
+        return MATH_Clamp32(v);
     }
-    case 78: return Saturate(static_cast<int64_t>(value) * 20);
+    case 78: return MATH_Clamp32(static_cast<int64_t>(value) * 20);
     default: return value;
     }
 }
@@ -442,18 +438,18 @@ int32_t CHAR_GetAttrFromNetworkMine(CHARACTER* ch, int32_t index, int32_t value)
     case 0: return EXPRESSBASE_Calculate(kExpressMineAttack, values, 2);
     case 1: return EXPRESSBASE_Calculate(kExpressMineDefenseRating, values, 2);
     case CHAR_ATTR_MAX_DAMAGE:
-        return Saturate(static_cast<int64_t>(EXPRESSBASE_Calculate(kExpressMineDamage, values, 2)) * (grade + 2) / 2);
+        return MATH_Clamp32(static_cast<int64_t>(EXPRESSBASE_Calculate(kExpressMineDamage, values, 2)) * (grade + 2) / 2);
     case 7: return EXPRESSBASE_Calculate(kExpressMineDefense, values, 2);
     case CHAR_ATTR_MAX_LIFE:
-        return Saturate(static_cast<int64_t>(EXPRESSBASE_Calculate(kExpressMineLife, values, 2)) * (grade + 1));
+        return MATH_Clamp32(static_cast<int64_t>(EXPRESSBASE_Calculate(kExpressMineLife, values, 2)) * (grade + 1));
     default: return value;
     }
 }
 
 int32_t CHAR_GetAttrFromDifficultyMap(CHARACTER*, int32_t index, int32_t value) {
     const int64_t grade = MINELEVEL_nGrade;
-    if (index == CHAR_ATTR_MAX_DAMAGE) return Saturate(value * (grade + 2) / 2);
-    if (index == CHAR_ATTR_MAX_LIFE) return Saturate(value * (grade + 1));
+    if (index == CHAR_ATTR_MAX_DAMAGE) return MATH_Clamp32(value * (grade + 2) / 2);
+    if (index == CHAR_ATTR_MAX_LIFE) return MATH_Clamp32(value * (grade + 1));
     return value;
 }
 
@@ -567,13 +563,13 @@ int32_t CHAR_GetStat(CHARACTER* ch, int32_t stat) {
 }
 
 int32_t CHAR_GetSight(CHARACTER* ch) {
-    return Saturate(static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_SIGHT)) + CHAR_GetAttr(ch, CHAR_ATTR_REACH));
+    return MATH_Clamp32(static_cast<int64_t>(CHAR_GetAttr(ch, CHAR_ATTR_SIGHT)) + CHAR_GetAttr(ch, CHAR_ATTR_REACH));
 }
 
-int32_t CHAR_GetSightReach(CHARACTER* ch) { return Saturate(static_cast<int64_t>(CHAR_GetSight(ch)) * 8); }
+int32_t CHAR_GetSightReach(CHARACTER* ch) { return MATH_Clamp32(static_cast<int64_t>(CHAR_GetSight(ch)) * 8); }
 
 int32_t CHAR_GetNormalMagicDamage(CHARACTER* ch) {
-    return Saturate(static_cast<int64_t>(CHAR_GetDefaultMagicDamage(ch)) * (1000 + CHAR_GetAttr(ch, 18)) / 1000);
+    return MATH_Clamp32(static_cast<int64_t>(CHAR_GetDefaultMagicDamage(ch)) * (1000 + CHAR_GetAttr(ch, 18)) / 1000);
 }
 
 void CHAR_SetActionCoolTimeAll(CHARACTER* ch, int32_t units) {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/i_math.h"
+
 struct CHARACTER;
 
 // Outcomes of a blow.
@@ -70,6 +72,4 @@ void CHAR_AddDamageEffect(CHARACTER* ch, int32_t damage, bool critical);
 // The active player, or a monster it summoned.
 bool CHAR_IsActivePlayerGroup(const CHARACTER* ch);
 // A damage or life amount worked out wider, held within 32 bits.
-inline int32_t CHAR_ClampAmount(int64_t v) {
-    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
-}
+inline int32_t CHAR_ClampAmount(int64_t v) { return MATH_Clamp32(v); }

@@ -5,6 +5,7 @@
 #include "character/s_character.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
+#include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_util.h"
 #include "engine/main.h"
@@ -15,12 +16,6 @@ int8_t HATESYSTEM_nCount;
 
 namespace {
 constexpr uint8_t kInCombat = 0x04;  // flag bit of a character that fights
-
-int32_t Clamp(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 // Removes every entry the test picks; an entry moved into a removed place is tested next.
 template <typename Pick>
@@ -120,7 +115,7 @@ bool HATESYSTEM_Add(CHARACTER* who, CHARACTER* target, int32_t value) {
     HATE& entry = HATESYSTEM_pPool[slot];
     who->nFlags = static_cast<uint8_t>(who->nFlags | kInCombat);
     entry.nTick = g_nGlobalCoolTimeCount;
-    entry.nHate = Clamp(static_cast<int64_t>(entry.nHate) + value);
+    entry.nHate = MATH_Clamp32(static_cast<int64_t>(entry.nHate) + value);
     entry.pWho = who;
     entry.pTarget = target;
     return true;

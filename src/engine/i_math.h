@@ -18,6 +18,10 @@ int32_t MATH_Abs(int32_t value);
 int32_t MATH_Max(int32_t a, int32_t b);
 // The smaller of two values.
 int32_t MATH_Min(int32_t a, int32_t b);
+// A value worked out in 64 bits, held within the 32-bit range.
+inline int32_t MATH_Clamp32(int64_t v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+}
 // Integer estimate of the straight-line distance between two points.
 int32_t MATH_GetDistance(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Seeds the generator; MATH_SetRandom(1) puts it back to its state at program start.

@@ -69,9 +69,6 @@ void SetAxisDisplay(const Axis& a) {
 }
 
 int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
-int32_t Clamp64(int64_t v) {
-    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
-}
 int32_t Sign(int32_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // True when the value has reached or passed the target coming from start.
@@ -164,8 +161,8 @@ void MAP_MoveFocus() {
             dy = k * (ey - by) / d;
         }
     }
-    const int32_t cx = MAP_GetValidFocusX(static_cast<int32_t>(Clamp64(bx + dx)));
-    const int32_t cy = MAP_GetValidFocusY(static_cast<int32_t>(Clamp64(by + dy)));
+    const int32_t cx = MAP_GetValidFocusX(static_cast<int32_t>(MATH_Clamp32(bx + dx)));
+    const int32_t cy = MAP_GetValidFocusY(static_cast<int32_t>(MATH_Clamp32(by + dy)));
     arrived = arrived || (dx == 0 && dy == 0) || (dx != 0 && Reached(cx, bx, ex)) || (dy != 0 && Reached(cy, by, ey));
     if (arrived) {
         MAP_SetFocus(ex, ey);
