@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 RUN_ARGS ?=
+# CI treats compiler warnings as errors; elsewhere they are shown and the build goes on.
+WERROR ?= $(if $(CI),ON,OFF)
 
 .PHONY: setup build run test bench fuzz clean
 
@@ -21,14 +23,16 @@ run: build
 # The leak check at exit does not follow the dynamic TLS of libraries loaded at run time (Mesa's):
 # GCC 12's runtime can misread a record of it and crash its own scan.
 test: setup
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON -DVELMAR_TESTS=ON
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON -DVELMAR_TESTS=ON -DVELMAR_WERROR=$(WERROR)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ASAN_OPTIONS=intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
+# Builds the benchmarks in Release and runs every one of them; prints one table (see README.md).
 bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=OFF -DVELMAR_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
+	bash scripts/bench.sh
 
 # Runs every fuzz target for FUZZ_SECONDS (default 60) under libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer; installs clang on first use. See README.md.

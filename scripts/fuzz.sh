@@ -27,6 +27,25 @@ if [ -z "${FUZZ_TMPDIR:-}" ]; then
 fi
 export TMPDIR=$FUZZ_TMPDIR
 
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+else
+  targets=()
+  for f in tests/fuzz/*_fuzz.cpp; do
+    n=$(basename "$f" _fuzz.cpp)
+    targets+=("$n")
+  done
+fi
+# A name that is not a target stops the run before anything is installed or built.
+unknown=()
+for t in "${targets[@]}"; do
+  [ -f "tests/fuzz/${t}_fuzz.cpp" ] || unknown+=("$t")
+done
+if [ "${#unknown[@]}" -gt 0 ]; then
+  echo "fuzz: no such target: ${unknown[*]} (the targets are the names of tests/fuzz/*_fuzz.cpp)" >&2
+  exit 2
+fi
+
 # clang and its libFuzzer runtime, installed on first use only.
 missing=()
 for p in clang libclang-rt-dev; do
@@ -44,15 +63,6 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clan
   -DVELMAR_FUZZ=ON -DVELMAR_SANITIZE=OFF -DVELMAR_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
 
-if [ -n "${FUZZ_TARGETS:-}" ]; then
-  read -r -a targets <<<"$FUZZ_TARGETS"
-else
-  targets=()
-  for f in tests/fuzz/*_fuzz.cpp; do
-    n=$(basename "$f" _fuzz.cpp)
-    targets+=("$n")
-  done
-fi
 
 mkdir -p "$BUILD/logs" "$BUILD/results"
 # Runs one target; its summary line goes to results/<target>.
@@ -93,6 +103,6 @@ wait
 status=0
 for t in "${targets[@]}"; do
   cat "$BUILD/results/$t"
-  grep -q "crash:" "$BUILD/results/$t" && status=1
+  grep -q "crash:\|no such target" "$BUILD/results/$t" && status=1
 done
 exit $status

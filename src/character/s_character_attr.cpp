@@ -151,7 +151,7 @@ int32_t CHAR_GetAttr(CHARACTER* ch, int32_t index) {
     }
     if (CHAR_IsAttrUpdated(ch, index)) return ch->pAttr[index];
     CHAR_UpdateAttr(ch, index);
-    int32_t value = ch->pAttr[index];
+    int32_t value = ch->pAttr[static_cast<size_t>(index)];  // index checked above
     if (index == CHAR_ATTR_MOVE_SPEED && CHAR_HasStatus(ch, kStatusSlow)) value /= 2;
     if (index != CHAR_ATTR_ATTACK_SPEED && index != CHAR_ATTR_DAMAGE_REDUCTION && value < 0) value = 0;
     switch (index) {

@@ -42,7 +42,7 @@ const uint8_t* SkillTypeRow(const CHARACTER* ch) {
 
 int32_t CHARBOSS_GetSkills(const CHARACTER* ch, int32_t i, int32_t* act, int32_t* level) {
     const uint8_t* type = SkillTypeRow(ch);
-    if (type == nullptr || i < 0 || i >= MEM_ReadUint8(type + 2)) return 0;
+    if (type == nullptr || i < 0 || i >= static_cast<int32_t>(MEM_ReadUint8(type + 2))) return 0;
     const uint8_t* row =
         EXCELDATA_GetRowSized(EXCELDATA_MONSKILLBASE, MEM_ReadUint16(type) + i, kSkillRow);
     if (row == nullptr) return 0;

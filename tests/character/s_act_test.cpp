@@ -100,7 +100,7 @@ TEST_F(CombatTest, AStatusFollowsOnlyABlowThatLandedOnATargetStillStanding) {
         EXPECT_EQ(t->nLife, c.lifeAfter);
         // The sure stun, for 2 units of 15 frames.
         EXPECT_EQ((t->nStateMask >> kStatusStun) & 1u, c.status ? 1u : 0u);
-        if (c.status) EXPECT_EQ(CHAR_FindCharState(t, kStatusStun)->nDuration, 30);
+        if (c.status) { EXPECT_EQ(CHAR_FindCharState(t, kStatusStun)->nDuration, 30); }
         CHARSYSTEM_Free(a);
         CHARSYSTEM_Free(t);
     }
@@ -161,7 +161,7 @@ TEST_F(CombatTest, ABuffUnitTakesItsChance) {
         EXPECT_EQ(CHAR_ProcessActUnit(a, t, kActBlow, ACTUNIT_BUFF, 7, 0, 3, c.chance), c.lands);
         const BUFF* buff = CHAR_FindBuff(t, 7);
         EXPECT_EQ(buff != nullptr, c.lands);
-        if (buff != nullptr) EXPECT_EQ(buff->nLevel, 3);
+        if (buff != nullptr) { EXPECT_EQ(buff->nLevel, 3); }
         CHAR_RemoveBuffbyID(t, 7);
     }
 }

@@ -117,7 +117,7 @@ TEST_F(BuffTest, TougherMonstersTakeShorterStatuses) {
         EXPECT_EQ(CHAR_SetCharState(nullptr, m, c.status, c.units), c.taken);
         const CHARSTATE* node = CHAR_FindCharState(m, c.status);
         EXPECT_EQ(node != nullptr, c.taken);
-        if (node != nullptr) EXPECT_EQ(node->nDuration, c.frames);
+        if (node != nullptr) { EXPECT_EQ(node->nDuration, c.frames); }
         CHAR_RemoveStateAll(m);
         CHARSYSTEM_Free(m);
     }

@@ -27,7 +27,7 @@ TEST_F(MoveTest, ASearchExpandsAtMost101Nodes) {
         ASTAR as = LineSearch();
         EXPECT_EQ(ASTAR_GeneratePath(&as, 0, 0, static_cast<uint8_t>(distance), 0, 0), found);
         EXPECT_EQ(as.pBest != nullptr, found);
-        if (found) EXPECT_EQ(as.pBest->x, distance);
+        if (found) { EXPECT_EQ(as.pBest->x, distance); }
         ASTAR__ASTAR(&as);
         EXPECT_EQ(FreeSearchNodes(), ASPOOL_SIZE);
     }

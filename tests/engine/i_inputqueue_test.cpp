@@ -86,7 +86,7 @@ TEST_F(InputQueue, ASecondClickCloseByMergesIntoADoubleClick) {
         std::vector<int32_t> kinds;
         while (INPUTQUEUE_Get(&e)) {
             kinds.push_back(e.nEvent);
-            if (e.nEvent == 26) EXPECT_EQ(e.nParam2, 1);
+            if (e.nEvent == 26) { EXPECT_EQ(e.nParam2, 1); }
         }
         EXPECT_EQ(kinds, c.delivered) << c.dx << " px, " << c.secondMs << " ms";
         start = RZ_knlCurrentTime();

@@ -89,7 +89,7 @@ TEST_F(SoundFrontEnd, EffectsPlayByRowAtTheirVolume) {
     SOUNDSYSTEM_PlayWithVolume(1, 40);
     EXPECT_EQ(Playing(), (std::vector<std::string>{"SE/click", "SE/click", "SE/hit"}));
     for (const host::SoundInstanceInfo& i : host::sound_system_instances(testsupport::RunningSoundSystem()))
-        if (i.playing) EXPECT_FLOAT_EQ(i.volume, i.event == "hit" ? 0.4f : 1.0f);
+        if (i.playing) { EXPECT_FLOAT_EQ(i.volume, i.event == "hit" ? 0.4f : 1.0f); }
     testsupport::RunFor(150);
     EXPECT_EQ(Playing(), (std::vector<std::string>{"SE/hit"}));
     // Rows outside the effects, and a row whose creation failed, play nothing.

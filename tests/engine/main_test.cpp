@@ -226,7 +226,7 @@ TEST_F(Applet, PlayIdleOpensTheGameMenuAfterTenMinutes) {
         CHECKTIME_nUnitTick = 0;
         MainProcess(&g_MainTimer, nullptr);
         EXPECT_EQ(GAMESTATE_nState, c.opens ? 3 : 2);
-        if (c.opens) EXPECT_EQ(CHECKTIME_nLastInputTime, CHECKTIME_nCurrentTime);
+        if (c.opens) { EXPECT_EQ(CHECKTIME_nLastInputTime, CHECKTIME_nCurrentTime); }
         EXPECT_EQ(CHECKTIME_nUnitTick, g_nGlobalFrame + 15);
     }
 }
@@ -294,7 +294,7 @@ TEST_F(Applet, IdleChecksRunEvery15Frames) {
     for (int i = 0; i < 16; ++i) {
         CHECKTIME_nLastInputTime = 0;  // idle for ages
         MainProcess(&g_MainTimer, nullptr);
-        if (i < 15) EXPECT_EQ(GAMESTATE_nState, 2) << i;
+        if (i < 15) { EXPECT_EQ(GAMESTATE_nState, 2) << i; }
     }
     EXPECT_EQ(GAMESTATE_nState, 3);
 }

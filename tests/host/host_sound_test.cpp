@@ -43,7 +43,7 @@ protected:
 
     // A started system with the test project; its SE and BGM groups.
     void Start(uint32_t pool = 0, int channels = 32) {
-        if (pool != 0) ASSERT_EQ(sound_memory_initialize(poolMemory, pool), SOUND_OK);
+        if (pool != 0) { ASSERT_EQ(sound_memory_initialize(poolMemory, pool), SOUND_OK); }
         ASSERT_EQ(sound_system_create(&system), SOUND_OK);
         ASSERT_EQ(sound_system_init(system, channels), SOUND_OK);
         ASSERT_EQ(sound_system_load(system, tmp.file("test.fev").c_str(), &project), SOUND_OK);

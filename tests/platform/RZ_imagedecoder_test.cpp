@@ -313,7 +313,7 @@ TEST(ImageDecoder, SixteenBitFixturesKeepTheirValues) {
                 EXPECT_TRUE(channel(c.rBits, c.rShift, rgb >> 16)) << c.file << " " << x << "," << y << " " << v;
                 EXPECT_TRUE(channel(c.gBits, c.gShift, (rgb >> 8) & 255)) << c.file << " " << x << "," << y;
                 EXPECT_TRUE(channel(c.bBits, c.bShift, rgb & 255)) << c.file << " " << x << "," << y;
-                if (c.alphaBit) EXPECT_EQ(v & 1, 1u) << c.file;
+                if (c.alphaBit) { EXPECT_EQ(v & 1, 1u) << c.file; }
             }
     }
     // Formats without a 16-bit colour layout are left zero.

@@ -110,7 +110,7 @@ TEST_F(Resources, ThreadsShareTheTables) {
                     uint64_t size = 0;
                     uint32_t id = manager->add(("r" + std::to_string(i)).c_str(), &size);
                     if (round == 19) ids[t].push_back(id);
-                    if (ResourceInformation* info = manager->findInformation(id)) EXPECT_EQ(info->size(), size);
+                    if (ResourceInformation* info = manager->findInformation(id)) { EXPECT_EQ(info->size(), size); }
                     if (round % 5 == 4 && round < 19) manager->remove(id);
                 }
         });

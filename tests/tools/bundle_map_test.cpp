@@ -246,7 +246,7 @@ TEST(MapBuilder, PreviewsOfTheSampleMaps) {
         EXPECT_EQ(px(link.x * 16, link.y * 16), (std::array<int, 3>{255, 220, 0}));
         for (int y = 0; y < m.height; ++y) {
             for (int x = 0; x < m.width; ++x) {
-                if (m.cell_flags(x, y) & 8) EXPECT_EQ(px(x * 16 + 5, y * 16 + 5), (std::array<int, 3>{230, 30, 30}));
+                if (m.cell_flags(x, y) & 8) { EXPECT_EQ(px(x * 16 + 5, y * 16 + 5), (std::array<int, 3>{230, 30, 30})); }
             }
         }
         const std::string path = dir + "/map_" + std::to_string(m.id) + "_" + m.name + ".png";

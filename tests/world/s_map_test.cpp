@@ -619,8 +619,8 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         }
         EXPECT_EQ(water > 0, c.id != 2);
         EXPECT_GT(blocked, 0);
-        if (c.id == 2) EXPECT_EQ(MAP_bTopTile, 1);
-        if (c.id == 0) EXPECT_EQ(MAP_nWellLocationCount + wells, 1);  // the well place, or a well on it
+        if (c.id == 2) { EXPECT_EQ(MAP_bTopTile, 1); }
+        if (c.id == 0) { EXPECT_EQ(MAP_nWellLocationCount + wells, 1); }  // the well place, or a well on it
         for (int i = 0; i < MAPSYSTEM_nLinkCount; ++i) {
             const int target = MAPSYSTEM_pLink[i].nValue & 0x3FF;
             EXPECT_TRUE(target >= 0 && target <= 2 && target != c.id);

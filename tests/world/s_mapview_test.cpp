@@ -74,7 +74,7 @@ TEST_F(MapView, TheWindowFollowsTheFocusAndSmallMapsStayCentred) {
         EXPECT_EQ(MAP_nDisplayBTY, c.bty);
         EXPECT_EQ(MAP_nDisplayETY, c.ety);
         EXPECT_EQ(MAP_nDisplayBY, c.by);
-        if (MAP_bDisplayWOver) EXPECT_EQ(MAP_GetScreenX(c.focus_x), 240);  // the focus is the view's centre
+        if (MAP_bDisplayWOver) { EXPECT_EQ(MAP_GetScreenX(c.focus_x), 240); }  // the focus is the view's centre
     }
     Map(20, 10);
     EXPECT_EQ(MAP_bDisplayWOver + MAP_bDisplayHOver, 0);

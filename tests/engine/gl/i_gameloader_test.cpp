@@ -167,7 +167,7 @@ TEST_F(Loader, StepsDrawOneFrameAndCreateTheirPools) {
         EXPECT_EQ(GAMELOADER_ProcessLoad(), 1);
 
         EXPECT_EQ(display->presents, presents + (step <= 32 ? 1 : 0));
-        if (drawOnly.count(step) != 0 || step > 32) EXPECT_EQ(MEM_GetUsedPoolSize(), used);
+        if (drawOnly.count(step) != 0 || step > 32) { EXPECT_EQ(MEM_GetUsedPoolSize(), used); }
         std::set<int> now;
         for (int u = 0; u < IMGSYS_UNIT_COUNT; ++u)
             if (IMGSYS_GetGroup(u) != nullptr) now.insert(u);
@@ -179,7 +179,7 @@ TEST_F(Loader, StepsDrawOneFrameAndCreateTheirPools) {
             EXPECT_NE(SNASYS_poolSprite.pNode, nullptr);
             EXPECT_NE(SNASYS_poolPalette.pNode, nullptr);
             for (int p = 0; p < SNASYS_PACK_COUNT; ++p) {
-                if (SNASYS_groupSprite[p].nCount > 0) EXPECT_NE(SNASYS_groupSprite[p].pSlot, nullptr) << p;
+                if (SNASYS_groupSprite[p].nCount > 0) { EXPECT_NE(SNASYS_groupSprite[p].pSlot, nullptr) << p; }
             }
             EXPECT_GT(SNASYS_groupSprite[2].nCount, 0);  // the heroes' pack has sprites
         }

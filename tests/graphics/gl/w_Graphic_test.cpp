@@ -276,7 +276,7 @@ TEST_F(Grpx, ColourConversions) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GRPX_GetColorFromGRPWithAlpha(c.rgb565, c.opacity), c.packed) << std::hex << c.rgb565;
-        if (c.opacity == 100) EXPECT_EQ(GRPX_GetColorFromGRP(c.rgb565), c.packed) << std::hex << c.rgb565;
+        if (c.opacity == 100) { EXPECT_EQ(GRPX_GetColorFromGRP(c.rgb565), c.packed) << std::hex << c.rgb565; }
     }
 
     // Text colour and alpha as 16.16 values in the text context; the colour keeps the alpha.

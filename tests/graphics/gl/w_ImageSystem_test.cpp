@@ -380,8 +380,8 @@ TEST_F(ImageUnits, PieceFilesAndNamesThatDoNotFitLoadNothing) {
         EXPECT_EQ(image.nCount, c.count) << c.name;
         EXPECT_EQ(image.pTexture != nullptr, c.result == 1) << c.name;
         EXPECT_EQ(image.pPieces != nullptr, c.result == 1) << c.name;
-        if (c.result == 0) EXPECT_EQ(MEM_GetUsedPoolSize(), used) << c.name << ": nothing stays allocated";
-        if (c.count == 0) EXPECT_EQ(GRPI_GetPieceInfo(&image, 0), nullptr) << c.name;
+        if (c.result == 0) { EXPECT_EQ(MEM_GetUsedPoolSize(), used) << c.name << ": nothing stays allocated"; }
+        if (c.count == 0) { EXPECT_EQ(GRPI_GetPieceInfo(&image, 0), nullptr) << c.name; }
         GRPI_UnloadImage(&image);
         EXPECT_EQ(MEM_GetUsedPoolSize(), used) << c.name;
     }

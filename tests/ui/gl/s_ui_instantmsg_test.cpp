@@ -217,7 +217,7 @@ TEST_F(TimedMessages, MapNameRowsByAge) {
             EXPECT_NEAR(Opacity(d[at]), c.textAlpha, 1);
             lefts.push_back(Px(d[at].vertex[0]));
         }
-        if (c.texts == 2) EXPECT_NEAR(lefts[1] - lefts[0], 2 * c.spread, 0.01);
+        if (c.texts == 2) { EXPECT_NEAR(lefts[1] - lefts[0], 2 * c.spread, 0.01); }
     }
 }
 

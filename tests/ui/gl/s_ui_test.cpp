@@ -61,9 +61,9 @@ TEST_F(UiTextured, ScrollBarThumbAtEveryPosition) {
             EXPECT_LE(end, bottom);
             EXPECT_GE(t, lastTop);
             lastTop = t;
-            if (position == 0) EXPECT_EQ(t, top);
+            if (position == 0) { EXPECT_EQ(t, top); }
             // The last position puts the thumb's bottom on the area's bottom pixel.
-            if (position == c.total - c.page) EXPECT_EQ(end, bottom);
+            if (position == c.total - c.page) { EXPECT_EQ(end, bottom); }
         }
     }
     // The worked example: 98 pixels of area, 10 positions, a thumb of 24 and a step of 8.22.
