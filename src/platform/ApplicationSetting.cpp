@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "host/host_bundle.h"
 #include "host/host_file.h"
@@ -335,7 +336,7 @@ private:
         ++p_;
         std::string element;
         if (!name(&element)) return false;
-        std::vector<std::string> attributes;
+        std::set<std::string> attributes;
         for (;;) {
             const bool spaced = skipBlanks();
             if (at("/>")) {
@@ -352,9 +353,7 @@ private:
             }
             std::string attribute;
             if (!spaced || !name(&attribute) || !eq() || !attributeValue()) return false;
-            for (const std::string& a : attributes)
-                if (a == attribute) return false;
-            attributes.push_back(std::move(attribute));
+            if (!attributes.insert(std::move(attribute)).second) return false;  // named twice
         }
     }
     bool endTag() {
