@@ -24,16 +24,20 @@ public:
     // The value, or nothing for an absent or null key.
     std::optional<std::string> getAttribute(const char* key) const;
     // Sets the value and saves; false for a null argument, a key the document cannot carry
-    // (not an XML name, or the root's name), text that is not UTF-8, or a failed save (the
-    // change then stays in memory).
+    // (not an XML name, a name with a colon, or the root's name), text that is not UTF-8, or a
+    // failed save (the change then stays in memory).
     bool setAttribute(const char* key, const char* value);
     // Removes the key (absent keys too) and saves; false for null or a failed save.
     bool removeAttribute(const char* key);
 
-    // Reads the file: true when there is none or it was read whole; false for an unreadable file
-    // or one that does not decipher (another device's, damaged, foreign).
+    // Reads the file: true when there is none or it was read whole; false for an unreadable file,
+    // one that does not decipher (another device's, damaged, foreign) or a document that is not
+    // well-formed XML.
     bool load();
-    // Deciphers and reads a whole enciphered file image.
+    // Deciphers an enciphered file image and reads its document: the table is emptied, then each
+    // key is stored (and the file saved) as its end tag is read, so the keys read before a fault
+    // stay. False when it does not decipher (the table then stays as it was) or the document is
+    // not well-formed.
     bool parse(const std::vector<uint8_t>& data);
     // The current document, enciphered; nothing when no pass phrase can be made.
     std::optional<std::vector<uint8_t>> makeEncodedData() const;
@@ -44,6 +48,7 @@ public:
     std::string makeDocument() const;
     const std::string& fileName() const { return fileName_; }
     size_t size() const { return conf_.size(); }
+    const std::map<std::string, std::string>& entries() const { return conf_; }
 
     // True for a key the document can carry.
     static bool isStorableKey(const char* key);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,26 +140,82 @@ TEST_F(SettingsStore, BuffersDefaultsAndTheApplicationId) {
     EXPECT_EQ(RZ_hlpRemoveAppProperty(nullptr), -9);
 }
 
-TEST_F(SettingsStore, MarkupInValuesSurvivesAndBadKeysAreRefused) {
-    const std::string values[] = {"<tag attr=\"1\">&amp;</tag>", "a\r\nb\rc\n", "   ", "\t", " lead and trail ",
-                                  "\xED\x95\x9C\xEA\xB8\x80 text", "]]> <!-- --> <?pi?>"};
+TEST_F(SettingsStore, AwkwardValuesSurviveSavesAndLoadsAndBadKeysAreRefused) {
+    std::string controls;
+    for (char c = 1; c < 0x20; ++c) controls += c;
     std::string printable;
     for (int c = 0x20; c < 0x7F; ++c) printable += static_cast<char>(c);
+    const std::string values[] = {
+        "\v", "\f", " \v\f\t\r\n ", "   ", "\t", "a\r\nb\rc\n", " lead and trail ", controls,  // blanks and controls
+        "<tag attr=\"1\">&amp;</tag>", "]]> <!-- --> <?pi?> &#13; &nbsp;", printable,             // markup
+        "\xED\x95\x9C\xEA\xB8\x80 text", "\xF0\x9F\x8E\xB2", "\xEF\xBF\xBE\xEF\xBF\xBF", "\xC2\x85\xE2\x80\xA8",  // non-ASCII
+    };
     int n = 0;
     for (const std::string& v : values) ASSERT_EQ(RZ_hlpSetAppProperty(("k" + std::to_string(n++)).c_str(), v.c_str()), 0) << v;
-    ASSERT_EQ(RZ_hlpSetAppProperty("printable", printable.c_str()), 0);
-    Restart();
-    n = 0;
-    for (const std::string& v : values) EXPECT_EQ(Get(("k" + std::to_string(n++)).c_str()), v);
-    EXPECT_EQ(Get("printable", 200), printable);
+    // Each load saves the file again as it reads each key: a second restart reads what the first wrote.
+    for (int round = 0; round < 2; ++round) {
+        Restart();
+        n = 0;
+        for (const std::string& v : values) EXPECT_EQ(Get(("k" + std::to_string(n++)).c_str(), 200), v) << round;
+    }
+    EXPECT_NE(Document().find("<k0>&#11;</k0>"), std::string::npos);
+    EXPECT_NE(Document().find("<k11>\xED\x95\x9C\xEA\xB8\x80 text</k11>"), std::string::npos);  // text as it stands
 
-    for (const char* key : {"", "1st", "a b", "a<b", "a:b", "-x", "malvikapp", "\xFF\xFE"})
+    for (const char* key : {"", "1st", "a b", "a<b", "a:b", "-x", "malvikapp", "\xFF\xFE", "a\xC3\x97"})
         EXPECT_EQ(RZ_hlpSetAppProperty(key, "v"), -1) << key;
     EXPECT_EQ(RZ_hlpSetAppProperty("key", "bad \xC3\x28 utf-8"), -1);
     for (const char* key : {"_x", "a.b-c_9", "Clé"}) EXPECT_EQ(RZ_hlpSetAppProperty(key, "v"), 0) << key;
     Restart();
     EXPECT_EQ(Get("Clé"), "v");
-    EXPECT_EQ(Store().size(), 11u);
+    EXPECT_EQ(Store().size(), std::size(values) + 3);
+}
+
+// Keys are taken as their end tags are read: a fault keeps those read before it (and the file,
+// saved after each of them, then holds just those), and the load answers whether the document
+// was well-formed.
+TEST_F(SettingsStore, DocumentsAreReadKeyByKeyUpToTheirFirstFault) {
+    using Keys = std::map<std::string, std::string>;
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    const std::string head = decl + "<malvikapp>\r\n<a>1</a>\r\n";
+    struct Case {
+        const char* what;
+        std::string document;
+        bool loads;
+        Keys kept;
+    } cases[] = {
+        {"good", head + "<b>x &amp; y</b>\r\n</malvikapp>", true, {{"a", "1"}, {"b", "x & y"}}},
+        {"good, with the rest of XML",
+         "<?xml version='1.0' standalone='yes'?><!-- c --><malvikapp v=\"1\"><?pi x?>"
+         "<a w='2'>&#x41;&#66;<![CDATA[read over]]>&lt;C&gt;</a><e/><f>\r\n</f></malvikapp><!-- end -->\n",
+         true, {{"a", "AB<C>"}, {"e", ""}, {"f", "\n"}}},
+        {"broken part-way", head + "<b>2</b><c>3", false, {{"a", "1"}, {"b", "2"}}},
+        {"cut inside a tag", head + "<b>2</", false, {{"a", "1"}}},
+        {"end tag of another element", head + "<b>2</malvikapp>", false, {{"a", "1"}}},
+        {"bare &", head + "<b>x & y</b><c>3</c></malvikapp>", false, {{"a", "1"}}},
+        {"undefined entity", head + "<b>&nbsp;</b></malvikapp>", false, {{"a", "1"}}},
+        {"bad UTF-8", head + "<b>\xC3\x28</b></malvikapp>", false, {{"a", "1"}}},
+        {"overlong UTF-8", head + "<b>\xC0\xBC</b></malvikapp>", false, {{"a", "1"}}},
+        {"raw control character", head + "<b>\v</b></malvikapp>", false, {{"a", "1"}}},
+        {"reference to NUL", head + "<b>&#0;</b></malvikapp>", false, {{"a", "1"}}},
+        {"]]> in text", head + "<b>]]></b></malvikapp>", false, {{"a", "1"}}},
+        {"repeated attribute", head + "<b x='1' x='2'>2</b></malvikapp>", false, {{"a", "1"}}},
+        {"second root", head + "</malvikapp><malvikapp><b>2</b></malvikapp>", false, {{"a", "1"}}},
+        {"text after the root", head + "</malvikapp>junk", false, {{"a", "1"}}},
+        {"declaration alone", decl, false, {}},
+        {"declaration of another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><malvikapp><a>1</a></malvikapp>", false, {}},
+        {"document type", "<?xml version=\"1.0\"?><!DOCTYPE malvikapp [<!ENTITY e \"x\">]><malvikapp><a>&e;</a></malvikapp>", false, {}},
+        {"declaration out of place", head + "<?xml version=\"1.0\"?></malvikapp>", false, {{"a", "1"}}},
+    };
+    for (const Case& c : cases) {
+        PutConf(Sealed(c.document));
+        ApplicationSetting first;
+        EXPECT_EQ(first.load(), c.loads) << c.what;
+        EXPECT_EQ(first.entries(), c.kept) << c.what;
+        // What the next start finds: the kept keys, written back (or, with none read, the file as it was).
+        ApplicationSetting next;
+        EXPECT_EQ(next.load(), c.loads || !c.kept.empty()) << c.what;
+        EXPECT_EQ(next.entries(), c.kept) << c.what;
+    }
 }
 
 TEST_F(SettingsStore, FilesThatDoNotReadLeaveAnEmptyStoreAndAreReplacedByTheNextChange) {
@@ -169,7 +227,6 @@ TEST_F(SettingsStore, FilesThatDoNotReadLeaveAnEmptyStoreAndAreReplacedByTheNext
     } cases[] = {
         {"another device's", Sealed("<?xml version=\"1.0\"?><malvikapp><theirs>1</theirs></malvikapp>", "02:00:00:00:00:02"), false},
         {"not a document", Sealed("plain text, no declaration"), false},
-        {"broken XML", Sealed("<?xml version=\"1.0\"?><malvikapp><a>1</a><b>2</malvikapp>"), false},
         {"damaged", [&] {
              Bytes b = ConfFile();
              b[b.size() - 1] ^= 1;
