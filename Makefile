@@ -6,7 +6,7 @@ RUN_ARGS ?=
 # CI treats compiler warnings as errors; elsewhere they are shown and the build goes on.
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: setup build run test bench fuzz clean
+.PHONY: setup build run test tsan bench fuzz clean
 
 setup:
 	bash scripts/setup.sh
@@ -28,6 +28,16 @@ test: setup
 	cd $(TEST_BUILD) && ASAN_OPTIONS=intercept_tls_get_addr=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
+# Builds the tests of the threaded pieces (run loop, HTTP, sockets and look-ups, sync objects,
+# resources, statistics, sound) with ThreadSanitizer and runs them; any report fails the test.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS ?= ^(RunLoop|RunLoopWake|Http|Net|NetLookup|Sync[A-Za-z]+|Resources|ResourceShells|Statistics|SoundSystemTest|SystemSounds|AudioPlayerTest|SoundProject|SoundClasses|Media)\.
+tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_TSAN=ON -DVELMAR_TESTS=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_host test_platform
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
 # Builds the benchmarks in Release and runs every one of them; prints one table (see README.md).
 bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMAR_TESTS=OFF -DVELMAR_BENCH=ON
@@ -40,4 +50,4 @@ fuzz: setup
 	JOBS=$(JOBS) bash scripts/fuzz.sh
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) build-bench build-fuzz

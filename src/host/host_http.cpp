@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -340,10 +341,11 @@ struct CookieHandle {
     }
 };
 
+// The store's line for a cookie; "#HttpOnly_" in front of the domain marks an HttpOnly one.
 std::string netscape_line(const HttpCookie& c) {
     const bool domain_wide = !c.domain.empty() && c.domain[0] == '.';
     std::ostringstream s;
-    s << c.domain << '\t' << (domain_wide ? "TRUE" : "FALSE") << '\t' << (c.path.empty() ? "/" : c.path) << '\t'
+    s << (c.http_only ? "#HttpOnly_" : "") << c.domain << '\t' << (domain_wide ? "TRUE" : "FALSE") << '\t' << (c.path.empty() ? "/" : c.path) << '\t'
       << (c.secure ? "TRUE" : "FALSE") << '\t' << c.expires << '\t' << c.name << '\t' << c.value;
     return s.str();
 }
@@ -399,6 +401,7 @@ int http_pending() {
 
 std::vector<HttpCookie> http_cookies() {
     std::vector<HttpCookie> out;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
     CookieHandle handle;
     if (handle.easy == nullptr) return out;
     curl_slist* list = nullptr;
@@ -417,13 +420,18 @@ std::vector<HttpCookie> http_cookies() {
         HttpCookie c;
         c.domain = f[0];
         const std::string http_only = "#HttpOnly_";
-        if (c.domain.rfind(http_only, 0) == 0) c.domain = c.domain.substr(http_only.size());
+        if (c.domain.rfind(http_only, 0) == 0) {
+            c.domain = c.domain.substr(http_only.size());
+            c.http_only = true;
+        }
         if (f[1] == "TRUE" && !c.domain.empty() && c.domain[0] != '.') c.domain = "." + c.domain;
         c.path = f[2];
         c.secure = f[3] == "TRUE";
         c.expires = std::strtoll(f[4].c_str(), nullptr, 10);
         c.name = f[5];
         c.value = f[6];
+        // A removed cookie lingers in the store, expired, until the store next changes.
+        if (c.expires != 0 && c.expires <= now) continue;
         out.push_back(c);
     }
     curl_slist_free_all(list);
@@ -440,14 +448,16 @@ void http_set_cookie(const HttpCookie& cookie) {
 }
 
 void http_remove_cookie(const std::string& name, const std::string& domain) {
-    std::vector<HttpCookie> all = http_cookies();
-    CookieHandle handle;
-    handle.apply("ALL");
     const std::string want = lower(domain);
-    for (const HttpCookie& c : all) {
+    CookieHandle handle;
+    for (HttpCookie c : http_cookies()) {
         const bool match = c.name == name && (want.empty() || lower(c.domain) == want ||
                                               lower(c.domain) == "." + want || "." + lower(c.domain) == want);
-        if (!match) handle.apply(netscape_line(c));
+        if (!match) continue;
+        // The same cookie, expired, takes its place and is never sent; the store drops it on
+        // its next change. Every other cookie stays untouched.
+        c.expires = 1;
+        handle.apply(netscape_line(c));
     }
 }
 

@@ -61,11 +61,12 @@ struct HttpCookie {
     int64_t expires = 0;     // seconds since 1970; 0: ends with the session
     std::string name;
     std::string value;
+    bool http_only = false;  // set by an answer's "HttpOnly"
 };
 std::vector<HttpCookie> http_cookies();
 // Adds or replaces a cookie (same domain, path and name).
 void http_set_cookie(const HttpCookie& cookie);
-// Removes every cookie of that name (and domain, when given).
+// Removes every cookie of that name (and domain, when given); the others stay as they are.
 void http_remove_cookie(const std::string& name, const std::string& domain = "");
 void http_clear_cookies();
 

@@ -34,22 +34,32 @@ bool reachability_flags(uint32_t, uint32_t* flags) {
 // ---- Host names ----
 
 namespace {
-std::mutex g_remapMutex;
-std::map<std::string, std::string> g_remap;
-std::atomic<uint64_t> g_resolveGeneration{0};
+struct Resolver {
+    std::mutex mutex;
+    std::map<std::string, std::string> remap;
+    std::atomic<uint64_t> generation{0};
+};
+
+// Never destroyed: a look-up thread still running at exit goes on reading it.
+Resolver& resolver() {
+    static Resolver* r = new Resolver();
+    return *r;
+}
 }  // namespace
 
 void resolve_remap(const std::string& name, const std::string& address) {
-    std::lock_guard<std::mutex> lock(g_remapMutex);
-    g_remap[name] = address;
+    Resolver& r = resolver();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.remap[name] = address;
 }
 
 bool resolve_host(const std::string& name, std::vector<uint32_t>* addresses) {
     addresses->clear();
     {
-        std::lock_guard<std::mutex> lock(g_remapMutex);
-        auto it = g_remap.find(name);
-        if (it != g_remap.end()) {
+        Resolver& r = resolver();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.remap.find(name);
+        if (it != r.remap.end()) {
             in_addr a{};
             if (it->second.empty() || inet_pton(AF_INET, it->second.c_str(), &a) != 1) return false;
             addresses->push_back(a.s_addr);
@@ -70,13 +80,13 @@ bool resolve_host(const std::string& name, std::vector<uint32_t>* addresses) {
 }
 
 bool resolve_host_async(const std::string& name, ResolveDone done) {
-    uint64_t generation = g_resolveGeneration.load();
+    const uint64_t generation = resolver().generation.load();
     try {
         std::thread([name, done = std::move(done), generation]() mutable {
             std::vector<uint32_t> addresses;
             bool ok = resolve_host(name, &addresses);
             post([done = std::move(done), ok, addresses = std::move(addresses), generation] {
-                if (generation == g_resolveGeneration.load()) done(ok, addresses);
+                if (generation == resolver().generation.load()) done(ok, addresses);
             });
         }).detach();
     } catch (const std::system_error&) {
@@ -86,9 +96,10 @@ bool resolve_host_async(const std::string& name, ResolveDone done) {
 }
 
 void net_reset() {
-    std::lock_guard<std::mutex> lock(g_remapMutex);
-    g_remap.clear();
-    ++g_resolveGeneration;
+    Resolver& r = resolver();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.remap.clear();
+    ++r.generation;
 }
 
 // ---- Socket stream pairs ----

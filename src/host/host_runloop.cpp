@@ -40,7 +40,8 @@ struct Loop {
     bool stop_requested = false;
     bool virtual_clock = false;
     int64_t virtual_now_us = 0;
-    int wake_fd = -1;
+    // Made with the loop, so that the first posts from several threads share it.
+    const int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::mutex task_mutex;
     std::deque<std::function<void()>> tasks;
 };
@@ -55,11 +56,7 @@ int64_t real_now_us() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int wake_fd() {
-    Loop& l = loop();
-    if (l.wake_fd < 0) l.wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    return l.wake_fd;
-}
+int wake_fd() { return loop().wake_fd; }
 
 void drain_wake() {
     uint64_t v;

@@ -133,8 +133,13 @@ HttpManager* HttpManager::initWithURL(const char* url) {
 }
 
 HttpManager::~HttpManager() {
-    if (postTimer_) host::timer_invalidate(postTimer_);
+    cancelPostTimer();
     releaseConnection();
+}
+
+void HttpManager::cancelPostTimer() {
+    if (postTimer_) host::timer_invalidate(postTimer_);
+    postTimer_ = nullptr;
 }
 
 int32_t HttpManager::addressFromString(const char* text, sockaddr_in* address) {
@@ -172,6 +177,7 @@ void HttpManager::createRequestWithCachePolicy(int32_t cachePolicy, double timeo
     request_.timeout = timeoutInterval;
     request_.cachePolicy = cachePolicy;
     data_.clear();
+    cancelPostTimer();  // the last request's time-out is no concern of the new one
     managerState_ = HTTP_STATE_PREPARED;
 }
 
@@ -234,9 +240,9 @@ void HttpManager::connecting(void*, tat_HttpConnectCB callback, void* callbackPa
     data_.clear();
     response_ = HttpUrlResponse{};
     headDictionary_.clear();
+    cancelPostTimer();
     const bool started = startConnection();
     if (OldSystemPost(request_)) {
-        if (postTimer_) host::timer_invalidate(postTimer_);
         postTimer_ = host::timer_create(host::clock_now_seconds() + timeoutinterval_, 0, post_TimeoutCallback, this);
     }
     connectFunc_ = tat_HttpConnectPtr{callback, callbackParam};
@@ -309,6 +315,7 @@ uint32_t HttpManager::getContentSize(int64_t* errorMsg) {
 }
 
 void HttpManager::cancel() {
+    cancelPostTimer();
     releaseConnection();
     managerState_ = HTTP_STATE_CANCELLED;
 }
@@ -330,6 +337,7 @@ void HttpManager::connectionDidReceiveData(const uint8_t* bytes, size_t length) 
 
 void HttpManager::connectionDidFinishLoading() {
     if (managerState_ == HTTP_STATE_CANCELLED) return;
+    cancelPostTimer();  // answered: its time-out cannot pass any more
     managerState_ = HTTP_STATE_DONE;
     totalSize_ = static_cast<uint32_t>(data_.size());
     data_.push_back(0);
@@ -338,6 +346,7 @@ void HttpManager::connectionDidFinishLoading() {
 
 void HttpManager::connectionDidFailWithError() {
     if (managerState_ == HTTP_STATE_CANCELLED) return;
+    cancelPostTimer();
     managerState_ = HTTP_STATE_DONE;
     if (connectFunc_.connectCB) connectFunc_.connectCB(fd_, -1, connectFunc_.param);
 }

@@ -82,7 +82,8 @@ public:
 
     // Starts the request (state 1 to 2); errorMsg 0, -1 in states 0, 4 and 5, -7 while a request
     // runs. The callback runs once the body is complete (0) or the request failed (-1); below
-    // system version 6.0 a POST also reports -1 when its time-out passes, and goes on.
+    // system version 6.0 a POST also reports -1 when its time-out passes before it ends, and
+    // goes on.
     void connecting(void* unused, tat_HttpConnectCB callback, void* callbackParam, int64_t* errorMsg);
 
     // A header field of the answer in state 4; else null and errorMsg -1.
@@ -114,6 +115,8 @@ private:
     HttpManager() = default;
     bool startConnection();
     void releaseConnection();
+    // Stops the old-system POST's time-out timer, when one is set.
+    void cancelPostTimer();
 
     std::string url_;
     uint64_t connection_ = 0;       // the running request, 0 for none

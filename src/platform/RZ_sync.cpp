@@ -40,6 +40,10 @@ struct StartRecord {
     void* param;
 };
 
+// The object whose work runs on this thread, while the work runs; null when the thread runs no
+// work or the work gave its object up.
+thread_local Thread* t_ownObject = nullptr;
+
 }  // namespace
 
 void gettimespec(struct timespec* ts) {
@@ -111,7 +115,7 @@ Event::~Event() {
 int32_t Event::set() {
     pthread_mutex_lock(&mutex_);
     signalled_ = 1;
-    pthread_cond_signal(&cond_);
+    pthread_cond_broadcast(&cond_);  // signalled for every wait, so every waiter goes on
     pthread_mutex_unlock(&mutex_);
     return 1;
 }
@@ -174,9 +178,11 @@ bool Thread::initStopEvent() {
 
 Thread::~Thread() {
     stop();
-    if (started_ && !joined_ && pthread_equal(pthread_self(), thread_)) {
-        // Given up from its own work: nobody can join it any more.
-        pthread_detach(thread_);
+    if (t_ownObject == this) {
+        // Given up from its own work: nobody can join the thread any more, and nothing touches
+        // the object once the work returns.
+        t_ownObject = nullptr;
+        if (!joined_) pthread_detach(pthread_self());
         joined_ = true;
     }
     wait(RZ_WAIT_INFINITE);
@@ -190,12 +196,14 @@ int32_t Thread::run(void* param) {
     // Running from here on, so that a wait right after run does not find the thread ended
     // before it began.
     setRunning(1);
+    // Started before the thread exists: its work may stop, wait for or give up its object at once.
+    started_ = true;
     if (pthread_create(&thread_, nullptr, &Thread::threadMain, start) != 0) {
+        started_ = false;
         setRunning(0);
         delete start;
         return 0;
     }
-    started_ = true;
     return 1;
 }
 
@@ -207,15 +215,20 @@ void* Thread::threadMain(void* arg) {
     pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
     pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     void* result = nullptr;
+    t_ownObject = self;
     pthread_cleanup_push(&Thread::cleanupHandler, self);
     self->setRunning(1);
     result = self->threadProc(param);
     // The work has ended: the thread no longer runs, whether it was cancelled or returned.
     pthread_cleanup_pop(1);
+    t_ownObject = nullptr;
     return result;
 }
 
-void Thread::cleanupHandler(void* self) { static_cast<Thread*>(self)->cleanup(); }
+void Thread::cleanupHandler(void* self) {
+    // A work that deleted its own object leaves nothing to clean up.
+    if (t_ownObject == self) static_cast<Thread*>(self)->cleanup();
+}
 
 void Thread::setRunning(int32_t running) { running_.store(running); }
 
@@ -227,7 +240,7 @@ int32_t Thread::cleanup() {
 void* Thread::threadProc(void*) { return nullptr; }
 
 int32_t Thread::wait(uint32_t ms) {
-    if (!started_ || pthread_equal(pthread_self(), thread_)) return RZ_WAIT_FAILED;
+    if (!started_ || t_ownObject == this) return RZ_WAIT_FAILED;
     if (ms == RZ_WAIT_INFINITE) {
         if (joined_) return RZ_WAIT_OBJECT_0;
         if (pthread_join(thread_, nullptr) != 0) return RZ_WAIT_FAILED;

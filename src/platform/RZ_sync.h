@@ -73,7 +73,7 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    // Signals the event and wakes one waiter; answers 1.
+    // Signals the event and wakes every waiter; answers 1.
     int32_t set();
     // Clears the signal; answers 1.
     int32_t reset();
@@ -98,7 +98,8 @@ class Thread {
 public:
     // Null when the stop event cannot be made.
     static Thread* init();
-    // Stops the thread and waits for it without limit (a thread is joined once only).
+    // Stops the thread and waits for it without limit (a thread is joined once only). Its own
+    // work may delete the object: the thread is then let go and ends when the work returns.
     virtual ~Thread();
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;

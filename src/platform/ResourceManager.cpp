@@ -96,10 +96,11 @@ uint32_t ResourceManager::find(uint32_t id) {
     return resInfos_->count(id) ? id : 0;
 }
 
-ResourceInformation* ResourceManager::findInformation(uint32_t id) {
+std::optional<ResourceInformation> ResourceManager::findInformation(uint32_t id) {
     MutexLocker lock(mutex_);
     auto it = resInfos_->find(id);
-    return it == resInfos_->end() ? nullptr : it->second;
+    if (it == resInfos_->end()) return std::nullopt;
+    return *it->second;
 }
 
 uint32_t ResourceManager::count() {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 class Mutex;
@@ -60,8 +61,9 @@ public:
     uint32_t add(const char* name, uint64_t* size);
     // The id when a record exists for it, else 0.
     uint32_t find(uint32_t id);
-    // The record of an id, or null.
-    ResourceInformation* findInformation(uint32_t id);
+    // A copy of the record of an id, taken under the lock (a remove on another thread may free
+    // the record itself at any time), or none.
+    std::optional<ResourceInformation> findInformation(uint32_t id);
     uint32_t count();
     // Forgets the id's resource (its name counts as removed); always 1.
     int32_t remove(uint32_t id);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -169,6 +171,39 @@ TEST_F(Http, CookiesAreSharedBetweenRequestsAndReachableFromTheStore) {
     auto none = Fetch({.url = server.url("/me")});
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(none->body, "");
+}
+
+TEST_F(Http, RemovingACookieLeavesEveryOtherAsItWas) {
+    FakeHttpServer server([](const HttpExchange&) {
+        return HttpReply{.headers = {{"Set-Cookie", "session=abc; Path=/; HttpOnly"}}};
+    });
+    ASSERT_TRUE(Fetch({.url = server.url("/login")}).has_value());
+    host::http_set_cookie({.domain = "127.0.0.1", .path = "/", .name = "device", .value = "d1"});
+    host::http_remove_cookie("device");
+    auto cookies = host::http_cookies();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].name, "session");
+    EXPECT_TRUE(cookies[0].http_only);
+
+    // Cookies set on another thread while one is removed stay.
+    std::atomic<bool> done{false};
+    std::thread setter([&] {
+        for (int i = 0; i < 100; ++i)
+            host::http_set_cookie({.domain = "127.0.0.1", .path = "/", .name = "n" + std::to_string(i), .value = "v"});
+        done = true;
+    });
+    while (!done) {
+        host::http_set_cookie({.domain = "127.0.0.1", .path = "/", .name = "device", .value = "d2"});
+        host::http_remove_cookie("device");
+    }
+    setter.join();
+    cookies = host::http_cookies();
+    std::set<std::string> names;
+    for (const auto& c : cookies) names.insert(c.name);
+    EXPECT_EQ(names.size(), 101u);
+    EXPECT_EQ(names.count("device"), 0u);
+    EXPECT_EQ(names.count("session"), 1u);
+    EXPECT_EQ(names.count("n99"), 1u);
 }
 
 TEST_F(Http, RemappedHostsReachTheFakeServerWithTheirOwnHostHeader) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host_runloop.h"
@@ -108,6 +113,57 @@ TEST_F(RunLoop, VirtualClockJumpsToTheNextTimer) {
     ASSERT_EQ(f.at_us.size(), 1u);
     EXPECT_EQ(f.at_us[0] - start, 600000000);
     EXPECT_FALSE(host::run_once(0));  // nothing left to wait for
+}
+
+// The eventfds this process holds.
+int EventFdCount() {
+    int n = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) return -1;
+    while (dirent* e = readdir(dir)) {
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/self/fd/") + e->d_name;
+        const ssize_t len = readlink(link.c_str(), target, sizeof target - 1);
+        if (len > 0 && std::string(target, len) == "anon_inode:[eventfd]") ++n;
+    }
+    closedir(dir);
+    return n;
+}
+
+// In a child process whose loop nobody has used yet: several threads post their first tasks at
+// once while the loop waits. The exit code: 0 when every task ran and at most one eventfd was
+// made, 1 when more were made. A wake-up lost to another eventfd leaves the loop asleep until
+// the alarm ends the child.
+[[noreturn]] void PostFirstFromManyThreads() {
+    alarm(60);
+    const int before = EventFdCount();
+    constexpr int kThreads = 8;
+    std::atomic<bool> go{false};
+    std::atomic<int> ran{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            while (!go) {
+            }
+            host::post([&] { ++ran; });
+        });
+    go = true;
+    while (ran < kThreads) host::run_once(3600);
+    for (auto& t : threads) t.join();
+    _exit(EventFdCount() - before <= 1 ? 0 : 1);
+}
+
+TEST(RunLoopWake, ThreadsPostingFirstToAFreshLoopShareOneWakeUp) {
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) PostFirstFromManyThreads();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ": a wake-up was lost (signal " << WTERMSIG(status)
+                                       << ")";
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round << ": more than one eventfd was made";
+    }
 }
 
 }  // namespace

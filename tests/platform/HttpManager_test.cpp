@@ -2,13 +2,16 @@
 
 #include <arpa/inet.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host_device.h"
 #include "host/host_http.h"
 #include "host/host_net.h"
+#include "host/host_runloop.h"
 #include "platform/HttpManager.h"
 #include "support/engine_reset.h"
 #include "support/http_server.h"
@@ -53,6 +56,16 @@ protected:
         ASSERT_EQ(error, 0);
     }
     bool Wait(size_t n) { return RunUntil([&] { return results.results.size() >= n; }); }
+    // Runs the loop with the virtual clock standing still until n results came.
+    bool WaitClockStill(size_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (results.results.size() < n) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            host::run_virtual_until(host::clock_now_us());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 
     std::unique_ptr<HttpManager> manager;
     Results results;
@@ -274,6 +287,35 @@ TEST_F(Http, APostTimesOutBelowSystemSixAndGoesOn) {
         RunUntil([] { return false; }, 500);
         EXPECT_EQ(results.results, c.results) << c.version << " " << c.method;
         manager.reset();
+    }
+}
+
+TEST_F(Http, APostsTimeOutEndsWithThePost) {
+    FakeHttpServer server([](const HttpExchange& r) {
+        HttpReply reply;
+        reply.drop = r.path() == "/drop";
+        reply.body = "at once";
+        return reply;
+    });
+    host::device_profile_mut().system_version = "5.1.1";
+    struct Case {
+        const char* path;
+        int32_t result;  // of the POST, and of the GET after it
+    } cases[] = {{"/answer", 0}, {"/drop", -1}};
+    for (const Case& c : cases) {
+        results = Results{};
+        Open(server, c.path);
+        int64_t error = 9;
+        manager->setRequestMethod("POST", &error);
+        Start();
+        ASSERT_TRUE(WaitClockStill(1)) << c.path;
+        manager->createRequest();
+        Start();
+        ASSERT_TRUE(WaitClockStill(2)) << c.path;
+        // Long past the POST's time-out: each request reported once, its own result.
+        host::run_virtual_until(host::clock_now_us() + 600 * 1000000LL);
+        EXPECT_EQ(results.results, (std::vector<int32_t>{c.result, c.result})) << c.path;
+        EXPECT_EQ(host::timer_count(), 0) << c.path;
     }
 }
 

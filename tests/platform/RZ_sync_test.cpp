@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/RZ_sync.h"
 
@@ -104,6 +106,23 @@ TEST(SyncEvent, WaitsWakeWhenAnotherThreadSets) {
     }
 }
 
+TEST(SyncEvent, OneSetWakesEveryWaiter) {
+    std::unique_ptr<Event> event(Event::init());
+    std::atomic<int> waiting{0};
+    std::vector<int32_t> results(3, -7);
+    std::vector<std::thread> waiters;
+    for (int32_t& result : results)
+        waiters.emplace_back([&] {
+            ++waiting;
+            result = event->wait(10000);
+        });
+    while (waiting < 3) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let them block in the wait
+    event->set();
+    for (auto& t : waiters) t.join();
+    for (int32_t result : results) EXPECT_EQ(result, RZ_WAIT_OBJECT_0);
+}
+
 // A thread whose work waits for its stop event, or returns at once.
 class Worker : public Thread {
 public:
@@ -180,6 +199,76 @@ TEST(SyncThread, DestructorStopsAndJoinsAStartedThread) {
     std::unique_ptr<Thread> plain(Thread::init());
     EXPECT_EQ(plain->run(nullptr), 1);
     EXPECT_EQ(plain->wait(5000), RZ_WAIT_OBJECT_0);
+}
+
+// A thread whose work stops itself, or deletes its own object, as soon as it starts. What it saw
+// lands in the report, which outlives the object.
+class Hasty : public Thread {
+public:
+    struct Report {
+        std::atomic<int32_t> stop{-7};
+        std::atomic<int32_t> stopEventSet{-7};
+        std::atomic<int32_t> selfWait{-7};
+        std::promise<void> threadEnded;
+    };
+    static Hasty* make(Report* report, bool deleteItself) {
+        Hasty* hasty = new Hasty(report, deleteItself);
+        if (!hasty->initStopEvent()) {
+            delete hasty;
+            return nullptr;
+        }
+        return hasty;
+    }
+
+protected:
+    void* threadProc(void*) override {
+        // Kept until the thread itself ends, after everything run by its start.
+        struct EndNotice {
+            Report* report;
+            ~EndNotice() { report->threadEnded.set_value(); }
+        };
+        static thread_local EndNotice notice{report_};
+        report_->stop = stop();
+        report_->stopEventSet = stopEvent()->wait(0);
+        report_->selfWait = wait(RZ_WAIT_INFINITE);
+        if (deleteItself_) delete this;
+        return nullptr;
+    }
+
+private:
+    Hasty(Report* report, bool deleteItself) : report_(report), deleteItself_(deleteItself) {}
+    Report* report_;
+    bool deleteItself_;
+};
+
+TEST(SyncThread, AThreadStoppingItselfAtOnceSetsItsStopEvent) {
+    for (int round = 0; round < 50; ++round) {
+        Hasty::Report report;
+        std::unique_ptr<Hasty> hasty(Hasty::make(&report, false));
+        ASSERT_EQ(hasty->run(nullptr), 1);
+        EXPECT_EQ(hasty->wait(RZ_WAIT_INFINITE), RZ_WAIT_OBJECT_0);
+        report.threadEnded.get_future().wait();
+        ASSERT_EQ(report.stop.load(), 1) << "round " << round;
+        ASSERT_EQ(report.stopEventSet.load(), RZ_WAIT_OBJECT_0) << "round " << round;
+        ASSERT_EQ(report.selfWait.load(), RZ_WAIT_FAILED) << "round " << round;
+        EXPECT_EQ(hasty->isRunning(), 0);
+    }
+}
+
+TEST(SyncThread, AThreadDeletingItsObjectAtOnceEndsWithoutTouchingIt) {
+    // The reports stay for the whole test: the let-go threads may still be ending.
+    std::vector<std::unique_ptr<Hasty::Report>> reports;
+    for (int round = 0; round < 50; ++round) {
+        Hasty::Report& report = *reports.emplace_back(std::make_unique<Hasty::Report>());
+        std::future<void> ended = report.threadEnded.get_future();
+        Hasty* hasty = Hasty::make(&report, true);
+        ASSERT_NE(hasty, nullptr);
+        ASSERT_EQ(hasty->run(nullptr), 1);  // the object is the thread's from here on
+        ended.wait();
+        ASSERT_EQ(report.stop.load(), 1) << "round " << round;
+        ASSERT_EQ(report.stopEventSet.load(), RZ_WAIT_OBJECT_0) << "round " << round;
+        ASSERT_EQ(report.selfWait.load(), RZ_WAIT_FAILED) << "round " << round;
+    }
 }
 
 TEST(SyncMisc, MappedFilesCannotBeMadeAndTheClockIsTheCalendar) {

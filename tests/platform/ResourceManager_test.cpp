@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,8 +33,8 @@ TEST_F(Resources, AddingTheSameFileAgainKeepsItsIdAndUpdatesItsRecord) {
     uint32_t id = manager->add("title.png", &size);
     EXPECT_EQ(id, 1u);
     EXPECT_EQ(size, 5u);
-    ResourceInformation* info = manager->findInformation(id);
-    ASSERT_NE(info, nullptr);
+    auto info = manager->findInformation(id);
+    ASSERT_TRUE(info);
     EXPECT_EQ(info->name(), "title.png");
     EXPECT_EQ(info->path(), tmp.path() + "/app/title.png");
     EXPECT_FALSE(info->isPackageResource());
@@ -44,8 +45,10 @@ TEST_F(Resources, AddingTheSameFileAgainKeepsItsIdAndUpdatesItsRecord) {
     tmp.write("app/title.png", "1234567890");
     EXPECT_EQ(manager->add("title.png", &size), id);
     EXPECT_EQ(size, 10u);
-    EXPECT_EQ(manager->findInformation(id), info);
-    EXPECT_EQ(info->size(), 10u);
+    auto updated = manager->findInformation(id);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->size(), 10u);
+    EXPECT_EQ(updated->path(), info->path());
     EXPECT_EQ(manager->count(), 1u);
     EXPECT_EQ(manager->add("pack.dat", &size), 2u);
     EXPECT_EQ(manager->count(), 2u);
@@ -60,7 +63,7 @@ TEST_F(Resources, RemovedIdsAreNotFoundAndANewAddGetsANewId) {
     EXPECT_EQ(manager->count(), 1u);
     EXPECT_EQ(manager->remove(id), 1);
     EXPECT_EQ(manager->find(id), 0u);
-    EXPECT_EQ(manager->findInformation(id), nullptr);
+    EXPECT_FALSE(manager->findInformation(id));
     EXPECT_EQ(manager->count(), 0u);
     uint32_t again = manager->add("title.png", &size);
     EXPECT_NE(again, id);
@@ -110,7 +113,9 @@ TEST_F(Resources, ThreadsShareTheTables) {
                     uint64_t size = 0;
                     uint32_t id = manager->add(("r" + std::to_string(i)).c_str(), &size);
                     if (round == 19) ids[t].push_back(id);
-                    if (ResourceInformation* info = manager->findInformation(id)) { EXPECT_EQ(info->size(), size); }
+                    if (auto info = manager->findInformation(id)) {
+                        EXPECT_EQ(info->size(), size);
+                    }
                     if (round % 5 == 4 && round < 19) manager->remove(id);
                 }
         });
@@ -119,6 +124,41 @@ TEST_F(Resources, ThreadsShareTheTables) {
     for (auto& v : ids) unique.insert(v.begin(), v.end());
     EXPECT_EQ(unique.size(), 40u);
     EXPECT_EQ(manager->count(), 40u);
+}
+
+TEST_F(Resources, ARecordHandedOutStaysWhileAnotherThreadRemovesAndReAdds) {
+    uint64_t size = 0;
+    const uint32_t id = manager->add("title.png", &size);
+    auto info = manager->findInformation(id);
+    ASSERT_TRUE(info);
+    std::thread([&] { manager->remove(id); }).join();
+    EXPECT_EQ(info->name(), "title.png");
+    EXPECT_EQ(info->path(), tmp.path() + "/app/title.png");
+    EXPECT_EQ(info->size(), 5u);
+
+    // Readers go through the records while another thread removes and adds them again.
+    for (int i = 0; i < 8; ++i) tmp.write("app/r" + std::to_string(i), std::string(i + 1, 'x'));
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (int round = 0; round < 200; ++round)
+            for (int i = 0; i < 8; ++i) {
+                uint64_t ignored = 0;
+                const uint32_t added = manager->add(("r" + std::to_string(i)).c_str(), &ignored);
+                if (round % 2 == 0) manager->remove(added);
+            }
+        done = true;
+    });
+    std::thread reader([&] {
+        while (!done)
+            for (uint32_t look = 1; look <= 1000; ++look)
+                if (auto seen = manager->findInformation(look)) {
+                    const std::string& name = seen->name();
+                    ASSERT_EQ(name.size(), 2u);
+                    EXPECT_EQ(seen->size(), static_cast<uint64_t>(name[1] - '0' + 1)) << name;
+                }
+    });
+    changer.join();
+    reader.join();
 }
 
 TEST(ResourceShells, PackageDecoderAndMemoryManagerHoldNothing) {
