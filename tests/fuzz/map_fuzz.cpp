@@ -25,6 +25,7 @@
 #include "platform/RZ_kernel.h"
 #include "support/fuzz_bytes.h"
 #include "support/fuzz_home.h"
+#include "support/fuzz_lzma.h"
 #include "support/lzma_container.h"
 #include "support/map_writer.h"
 #include "world/s_gen.h"
@@ -63,18 +64,12 @@ void ViewAndDraw() {
 Bytes StoredFile(const Bytes& directory, uint8_t mode, uint8_t parameter) {
     Bytes file(kUnread, kUnread + 8);
     file.push_back((mode & 4) != 0 ? 0 : 1);
-    Bytes container;
-    switch (mode & 3) {
-    case 1: {
+    uint64_t size = directory.size();
+    if ((mode & 3) == 1) {
         const uint64_t off = parameter & 0x7F;
-        const uint64_t size = (parameter & 0x80) != 0 ? (off > directory.size() ? 0 : directory.size() - off)
-                                                      : directory.size() + off;
-        container = testsupport::LzmaContainer(directory, size, 0);
-        break;
+        size = (parameter & 0x80) != 0 ? (off > size ? 0 : size - off) : size + off;
     }
-    case 3: container = testsupport::LzmaContainerWithoutMarker(directory, directory.size(), 0); break;
-    default: container = testsupport::LzmaContainer(directory, directory.size(), 0); break;
-    }
+    const Bytes container = fuzzsupport::QuickLzmaContainer(directory, size, (mode & 3) != 3);
     file.insert(file.end(), container.begin(), container.end());
     if ((mode & 3) == 2) file.resize(file.size() > parameter ? file.size() - parameter : 0);
     return file;
@@ -124,7 +119,11 @@ void WriteAndLoad(fuzzsupport::Bytes& in) {
         record.Link(l.x, l.y, l.tx, l.ty, l.value);
         linked[static_cast<size_t>(l.y) * w + l.x] = true;
     }
-    const Bytes file = testsupport::MapFile(testsupport::MapDirectory({record.Build(), {}}));
+    const Bytes directory = testsupport::MapDirectory({record.Build(), {}});
+    Bytes file(kUnread, kUnread + 8);
+    file.push_back(1);
+    const Bytes container = fuzzsupport::QuickLzmaContainer(directory, directory.size(), true);
+    file.insert(file.end(), container.begin(), container.end());
     fuzzsupport::PutBundle("map.dat", std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 
     GENSYSTEM_Initialize();
@@ -166,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready || size < 2 || size > (1u << 16)) return 0;
     const uint8_t mode = data[0], parameter = data[1];
     const Bytes directory(data + 2, data + size);
-    fuzzsupport::FreshHome();
+    static const bool home = (fuzzsupport::UseFuzzHome(), true);  // map.dat is the only file, rewritten each time
+    (void)home;
     const fuzzsupport::PoolBlocks before = fuzzsupport::PoolInUse();
     MAP_DestroyFromHeap();  // map.dat is read again from the bundle
     if ((mode & 8) != 0) {
