@@ -1,5 +1,6 @@
 // The image font's file "i_imgfont.dat" from the bundle: loaded as the boot loads it, then every
-// glyph drawn in both sets, plain and recoloured, and the font given back.
+// glyph drawn in both sets, plain and recoloured, and the font given back. A refused file, and
+// the font once given back, leave the pool as it was.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "host/host_paths.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
+#include "support/fuzz_home.h"
 #include "support/temp_dir.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_imgfont.h"
@@ -41,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream f(home.file("bundle/i_imgfont.dat"), std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    if (IMGFONT_Create()) {
+    const fuzzsupport::PoolBlocks before = fuzzsupport::PoolInUse();
+    if (!IMGFONT_Create()) {
+        fuzzsupport::ExpectPoolAsBefore(before, "a refused i_imgfont.dat");
+    } else {
         static const char kAll[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ/%:#*+,.?<>- x";
         for (int set = 0; set < 2; ++set) {
             IMGFONT_DrawString(kAll, set, -3, 5, 0, COLOR_nValue[1]);
@@ -50,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     IMGFONT_Reset();
+    fuzzsupport::ExpectPoolAsBefore(before, "the image font");
     return 0;
 }

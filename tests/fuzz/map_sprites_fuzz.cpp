@@ -1,6 +1,6 @@
 // The map's tile and feature packs (i_tile.dat, i_mapfeature.dat) over arbitrary contents: the
 // palette groups, the map's palettes and every tile and feature sprite, loaded as a map load
-// does, then drawn.
+// does, then drawn. A refused pack, and the packs once given back, leave the pool as it was.
 #include <cstddef>
 #include <cstdint>
 
@@ -41,24 +41,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::WriteHomeFile("Documents/i_tile.dat", data, size);
     fuzzsupport::WriteHomeFile("Documents/i_mapfeature.dat", data, size);
 
+    const fuzzsupport::PoolBlocks before = fuzzsupport::PoolInUse();
     MAPPALETTE_CreateGroup();
     MAP_nID = 0;
     const uint32_t ids[] = {0, 1, 2, 8, 1, 13};
+    const fuzzsupport::PoolBlocks beforeTiles = fuzzsupport::PoolInUse();
     if (MAP_LoadTile(ids, 6)) {
         for (int i = 0; i < 6; ++i) SPR_Draw(&MAP_pTileSprite[i], 16 * i, 0);
+    } else {
+        fuzzsupport::ExpectPoolAsBefore(beforeTiles, "a refused i_tile.dat");
     }
     MAPFEATURESYSTEM_Create(3);
     MAPFEATURESYSTEM_AddLayer(0, 3);
     MAPFEATURESYSTEM_Add(0, 24, 24, 0, 0);
     MAPFEATURESYSTEM_Add(0, 40, 24, 2, 1);
     MAPFEATURESYSTEM_Add(0, 56, 24, 3, 0);
+    const fuzzsupport::PoolBlocks beforeFeatures = fuzzsupport::PoolInUse();
     if (MAPFEATURESYSTEM_Load()) {
         for (int i = 0; i < 3; ++i) SPR_DrawFlip(MAPFEATURE_GetSprite(MAPFEATURESYSTEM_GetMapfeature(0, i)), 40 * i, 100, 1);
+    } else {
+        fuzzsupport::ExpectPoolAsBefore(beforeFeatures, "a refused i_mapfeature.dat");
     }
 
     MAPFEATURESYSTEM_Destroy();
     MAP_UnloadTile();
     MAPPALETTE_DestroyGroup();
     MAP_nID = -1;
+    fuzzsupport::ExpectPoolAsBefore(before, "the map's tile and feature packs");
     return 0;
 }

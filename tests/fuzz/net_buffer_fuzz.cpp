@@ -7,6 +7,7 @@
 
 #include "engine/i_mem.h"
 #include "engine/i_net.h"
+#include "support/fuzz_home.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (b.nPos == before) break;
     }
     NET_ReleaseBuffer(&b);
+    fuzzsupport::ExpectPoolEmpty("the network buffer");
     MEM_Reset();
     return 0;
 }

@@ -1,10 +1,35 @@
-// The run script reader over arbitrary script files, as a user's --script file reaches it.
+// The run script reader over arbitrary script files, as a user's --script file reaches it; and the
+// round trip: the events read, written out again as a script (one press, release, down, move or
+// up a line) and read back, are the same events in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "shell/run_script.h"
+
+namespace {
+
+// One line an event, in the script's own words; false for an event no line can give.
+bool Write(const std::vector<RunScriptEvent>& events, std::string* text) {
+    for (const RunScriptEvent& e : events) {
+        if (e.nFrame > 0x7FFFFFFFu) return false;  // the release of a key or touch on the last frame
+        *text += std::to_string(e.nFrame);
+        switch (e.nEvent) {
+        case RUNSCRIPT_KEY_PRESS: *text += " press code:" + std::to_string(e.a); break;
+        case RUNSCRIPT_KEY_RELEASE: *text += " release code:" + std::to_string(e.a); break;
+        case RUNSCRIPT_TOUCH_DOWN: *text += " down"; break;
+        case RUNSCRIPT_TOUCH_MOVE: *text += " move"; break;
+        case RUNSCRIPT_TOUCH_UP: *text += " up"; break;
+        default: __builtin_trap();  // the reader gave an event it does not name
+        }
+        if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN) *text += " " + std::to_string(e.a) + " " + std::to_string(e.b);
+        *text += "\n";
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
@@ -20,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN && (e.a < 0 || e.a >= RUNSCRIPT_MAX_POINT || e.b < 0 ||
                                                      e.b >= RUNSCRIPT_MAX_POINT))
                 __builtin_trap();
+        }
+        std::string written;
+        std::vector<RunScriptEvent> back;
+        if (Write(events, &written)) {
+            if (!RunScript_Parse(written, &back, &error) || back.size() != events.size()) __builtin_trap();
+            for (size_t i = 0; i < back.size(); ++i) {
+                const RunScriptEvent& a = events[i];
+                const RunScriptEvent& b = back[i];
+                if (a.nFrame != b.nFrame || a.nEvent != b.nEvent || a.a != b.a || a.b != b.b) __builtin_trap();
+            }
         }
     }
     return 0;

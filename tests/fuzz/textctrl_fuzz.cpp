@@ -9,6 +9,7 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "ui/s_ui_textcontrol.h"
+#include "support/fuzz_home.h"
 #include "ui/s_ui_textctrl2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     g_LangTypeInfo = mode & 1;
 
+    const fuzzsupport::PoolBlocks before = fuzzsupport::PoolInUse();
     TEXTCTRL2 rich{};
     TEXTCTRL2_Set(&rich, text.c_str(), 1 + (mode >> 4) * 16, 13 * ((mode >> 2) & 3), (mode >> 1) & 1, 0,
                   (mode >> 3) & 1, 0xFFFF, 1);
@@ -37,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetTextControl(&control, text.c_str(), 0, 0, 1 + mode, 7, mode % 3, 1, 0xFF000000u, 1, 0, 0);
     DestroyTextControl(&control);
     g_LangTypeInfo = 0;
+    fuzzsupport::ExpectPoolAsBefore(before, "the rich text's lines and pages");
     return 0;
 }

@@ -107,6 +107,23 @@ void ExpectPoolEmpty(const char* reader) {
     std::abort();
 }
 
+PoolBlocks PoolInUse() {
+    PoolBlocks blocks;
+    for (int32_t i = MEM_nChainUsed; i >= 0 && i < static_cast<int32_t>(MEM_CHAIN_COUNT) &&
+                                     blocks.size() < static_cast<size_t>(MEM_CHAIN_COUNT);
+         i = MEM_pChainPool[i].nNext)
+        blocks.emplace_back(MEM_pChainPool[i].nStart, MEM_pChainPool[i].nSize);
+    return blocks;
+}
+
+void ExpectPoolAsBefore(const PoolBlocks& before, const char* reader) {
+    const PoolBlocks now = PoolInUse();
+    if (now == before) return;
+    std::fprintf(stderr, "fuzz: %s changed the pool: %zu blocks in use before, %zu after\n", reader, before.size(),
+                 now.size());
+    std::abort();
+}
+
 void FreeTextTables() {
     MEMORYTEXT_Destroy();
     EXCELDATA_FreeMemoryText(&MEMORYTEXT_pData_E, &MEMORYTEXT_nRecordCount_E);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fuzzsupport {
@@ -32,6 +33,14 @@ void FreshPool();
 // Stops the run (abort) when pool blocks are still in use after the target freed what it took:
 // the reader lost pool memory, which would exhaust the game's pool over time.
 void ExpectPoolEmpty(const char* reader);
+
+// The pool's blocks in use (start and size of each, in address order), for targets whose pool
+// holds long-lived blocks when the read starts.
+using PoolBlocks = std::vector<std::pair<uint64_t, uint32_t>>;
+PoolBlocks PoolInUse();
+// Stops the run (abort) when the blocks in use differ from before: a read that failed, or
+// whose result was given back, kept or freed pool memory that was not its own.
+void ExpectPoolAsBefore(const PoolBlocks& before, const char* reader);
 
 // Frees both text tables and forgets them and the language, as at process start.
 void FreeTextTables();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "support/fuzz_home.h"
 
@@ -22,7 +23,14 @@ bool LoadTables(const testsupport::GameTables& tables) {
     const std::string& home = UseFuzzHome();
     WriteHomeFile("bundle/.keep", nullptr, 0);
     MEM_Create();
-    return tables.Load(home + "/bundle");
+    const PoolBlocks before = PoolInUse();
+    if (tables.Load(home + "/bundle")) return true;
+    // The tables loaded before the one refused are given back; the refused one must have kept nothing.
+    if (EXCELDATA_pData != nullptr) MEM_Free(EXCELDATA_pData);
+    EXCELDATA_Reset();
+    FreeTextTables();
+    ExpectPoolAsBefore(before, "the game data tables");
+    return false;
 }
 
 bool LoadFilledTables(const TableShape* shapes, size_t count, const char* const* formulas, size_t formulaCount,

@@ -15,7 +15,7 @@ struct TableShape {
 // Sizes the tables and fills every byte of their rows from the input (a zero now and then).
 void FillTables(testsupport::GameTables& tables, const TableShape* shapes, size_t count, Bytes& in);
 // Makes a fresh engine pool in the fuzz home and loads the tables from its bundle folder; false
-// when a loader refused them.
+// when a loader refused them, which must leave the pool as it was (else the run stops).
 bool LoadTables(const testsupport::GameTables& tables);
 // The tables of the shapes filled from the input, with the formulas as language-independent texts
 // 0 on, loaded as LoadTables does; false when a loader refused them.
