@@ -72,6 +72,7 @@ constexpr uint8_t kScreenFilter = 5;
 constexpr int32_t kHudUnit = 1, kGaugeUnit = 0;
 constexpr int32_t kTargetFrame = 44, kRankFrameTop = 65, kRankFrameBottom = 66;
 constexpr int32_t kGaugeEmpty = 76, kGaugeFull = 77, kGaugeEnd = 78;
+constexpr int32_t kLevelRight = 210, kAnchorRight = 1;
 
 // Layout key roles.
 enum { kLeft = 0, kRight = 1, kUp = 2, kDown = 3, kSelect = 4, kMember1 = 11, kMember3 = 13, kMenuNone = 14, kBack = 18,
@@ -180,8 +181,10 @@ void DrawTarget(CHARACTER* target) {
     }
     char level[16];
     std::snprintf(level, sizeof level, "LV.%d", static_cast<int>(target->nLevel));
+    // The level ends where the life bar begins (212), on the bar's line: drawn from 210 on, the
+    // bar, drawn after it, would cover it.
     GRPX_SetFontColorFromRGB(255, 255, 255);
-    GRPX_DrawStringWithFont(level, 210, 23, 0, 1);
+    GRPX_DrawStringWithFont(level, kLevelRight, 23, kAnchorRight, 1);
     SCROLLTEXT_Draw(&SCROLLTEXT_Target);
     GAMEPLAY_DrawGauge(212, 26, CHAR_GetAttr(target, CHAR_ATTR_MAX_LIFE), target->nLife);
 }

@@ -2,6 +2,7 @@
 #include "character_fixture.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "character/s_act.h"
@@ -13,6 +14,7 @@
 #include "graphics/i_graphic.h"
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
+#include "engine/i_exceldata.h"
 #include "engine/i_util.h"
 #include "support/game_tables.h"
 #include "support/sound_fixture.h"
@@ -776,6 +778,54 @@ TEST_F(Drawing, EffectsPlayOnceAndLoopEffectsNeedAnAnimation) {
                             CHAR_Draw(hero, 150, 150);
                             SNASYS_DrawAnimationEx(1, 1411, 11 % SNASYS_GetFrameSize(1, 1411), 150, 152, 0);
                         }));
+}
+
+// The rally of the war cry (buff 3) loops the party glow (effect 85, animation 1410) over each
+// bearer once the heal sparkle (effect 59, animation 1405) has played. The glow is screened over
+// the figure, so in every frame of it the figure still shows: the glow lights the body, the
+// body's shading follows the plain picture, and the body does not look like the glow alone.
+TEST_F(Drawing, TheRallyGlowLetsTheCharacterShowThrough) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    QUESTSYSTEM_pState[0] = 3;
+    const uint8_t* rally = EXCELDATA_GetRowSized(EXCELDATA_BUFFDATABASE, 3, 8);
+    const uint8_t* glowRow = EXCELDATA_GetRowSized(EXCELDATA_EFFECTINFOBASE, 85, 5);
+    ASSERT_NE(rally, nullptr);
+    ASSERT_NE(glowRow, nullptr);
+    ASSERT_EQ(static_cast<int8_t>(rally[7]), 85);
+    const int animation = static_cast<int16_t>(glowRow[0] | glowRow[1] << 8);
+    const int start = SNASYS_GetFrameSize(1, 1405), frames = SNASYS_GetFrameSize(1, animation);
+    ASSERT_GT(frames, 0);
+
+    const Screen plain = Draw([&] { CHAR_Draw(hero, 150, 150); });
+    const auto body = Drawn(plain);
+    ASSERT_GT(body.size(), 100u);
+    auto luma = [](uint16_t p) { return 77.0 * ((p >> 11) << 3) + 151.0 * (((p >> 5) & 63) << 2) + 28.0 * ((p & 31) << 3); };
+    BUFF* buff = BUFFPOOL_Allocate();
+    buff->nID = 3;
+    for (int k = 0; k < frames; ++k) {
+        SCOPED_TRACE(k);
+        buff->nElapsed = static_cast<uint16_t>(start + 1 + k);
+        const int frame = (start + 1 + k) % frames;
+        hero->pBuffList = buff;
+        const Screen glowing = Draw([&] { CHAR_Draw(hero, 150, 150); });
+        hero->pBuffList = nullptr;
+        const Screen alone = Draw([&] { SNASYS_DrawAnimationEx(1, animation, frame, 150, 150, 0); });
+        int lit = 0, likeGlow = 0;
+        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        for (const auto& [x, y] : body) {
+            const uint16_t a = At(plain, x, y), b = At(glowing, x, y);
+            lit += a != b;
+            likeGlow += b == At(alone, x, y);
+            const double la = luma(a), lb = luma(b);
+            sa += la, sb += lb, saa += la * la, sbb += lb * lb, sab += la * lb;
+        }
+        const double n = static_cast<double>(body.size());
+        const double corr = (n * sab - sa * sb) / std::sqrt((n * saa - sa * sa) * (n * sbb - sb * sb));
+        EXPECT_GT(lit, static_cast<int>(body.size()) / 3);
+        EXPECT_LT(likeGlow, static_cast<int>(body.size()) / 4);
+        EXPECT_GT(corr, 0.85);
+    }
+    BUFFPOOL_Free(buff);
 }
 
 TEST_F(Drawing, OnceTheActRunsOutTheStandAnimationShowsUnlessABossHoldsItsFirstFrame) {

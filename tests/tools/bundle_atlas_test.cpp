@@ -139,7 +139,7 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
         }
     }
     EXPECT_EQ(rows, 476u);
-    EXPECT_EQ(offset_rows, 33u);
+    EXPECT_EQ(offset_rows, 34u);  // with the loading word, raised onto the dots' line
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every

@@ -3,6 +3,7 @@
 // which create their pools, and the image units of the last steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -129,6 +130,33 @@ TEST_F(Loader, OneToThreeDotsLitByTheInitStateFrameCount) {
         for (int i = 0; i < count % 3 + 1; ++i) expected.insert(312 + 5 * i);
         EXPECT_EQ(litX, expected);
     }
+}
+
+// The sample art lays the screen out around the fixed points: the word "LOADING" centred under
+// the wheel's centre, ending just before the first dot and standing on the dots' bottom line.
+TEST_F(Loader, TheWordSitsUnderTheWheelAndBeforeTheDots) {
+    INITSTATE_FrameCnt = 2;  // all three dots lit
+    const std::vector<Draw> spinner = PartsOfWidth(Frame(0), 40);
+    ASSERT_EQ(spinner.size(), 1u);
+    const double wheelX = (Px(spinner[0].vertex[0]) + Px(spinner[0].vertex[6])) / 2;
+    // The word's ink: the bright pixels between the wheel's bottom and the dots' line, left of
+    // the dots (the screen has 2 x 2 device pixels a logical pixel).
+    std::vector<uint8_t> screen(960 * 640 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 960, 640, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
+    int left = 960, right = -1, bottom = -1;
+    for (int y = 2 * 226; y < 2 * 270; ++y) {
+        for (int x = 2 * 150; x < 2 * 311; ++x) {
+            const uint8_t* p = &screen[(static_cast<size_t>(639 - y) * 960 + x) * 4];
+            if (p[0] < 200 || p[1] < 200 || p[2] < 200) continue;
+            left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, 0) << "no word drawn";
+    EXPECT_NEAR((left + right + 1) / 4.0, wheelX, 2.0);
+    EXPECT_GE(312 - (right + 1) / 2.0, 2.0);  // a gap before the first dot, and a small one
+    EXPECT_LE(312 - (right + 1) / 2.0, 8.0);
+    EXPECT_NEAR(bottom / 2, 245 + 4 - 1, 1);  // the dots' bottom row
 }
 
 TEST_F(Loader, FramesShowTheBackgroundAndPresentOnce) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "character/s_character.h"
@@ -12,7 +14,9 @@
 #include "engine/i_exceldata.h"
 #include "gamestate/gamestate_play.h"
 #include "graphics/w_ImageSystem.h"
+#include "support/bundle_images.h"
 #include "support/ui_fixture.h"
+#include "touch/vp_control.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_scrolltext.h"
 #include "world/s_map.h"
@@ -39,8 +43,10 @@ class PlayHud : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        IMGSYS_UnitLoad(0);
-        IMGSYS_UnitLoad(1);
+        // The image units as the game has them in play: the front-end set released on entering
+        // the game, the in-game set loaded with the pad.
+        IMGSYS_ExternalUnload();
+        VP_Create();
         ASSERT_NE(IMGSYS_GetGroup(0), nullptr);
         ASSERT_NE(IMGSYS_GetGroup(1), nullptr);
         CHARSYSTEM_pPool = nullptr;
@@ -102,6 +108,54 @@ TEST_F(PlayHud, TheTargetsLifeBarShowsItsShare) {
             EXPECT_TRUE(Drew(d, 0, 78, 212 + c.width - 1, 26));
         }
     }
+}
+
+// On the screen: the frame's own art left of the level, the level ending before the bar, the
+// bar filled to the target's share and empty after it.
+TEST_F(PlayHud, TheTargetFrameAndItsLifeBarShowOnTheScreen) {
+    Life(10, 20);
+    ClearScreen(0, 0, 0);
+    GRPX_Start();
+    const std::vector<Draw> d = Record([] { GAMEPLAY_DrawUI(); });
+    const IMGLOC* frame = IMGSYS_GetLoc(1, 44);
+    const IMGLOC* full = IMGSYS_GetLoc(0, 77);
+    const IMGLOC* empty = IMGSYS_GetLoc(0, 76);
+    ASSERT_NE(frame, nullptr);
+    const int half = full->w / 2;
+    struct Case {
+        const char* what;
+        const char* atlas;
+        int sx, sy, w, h, x, y;
+    } cases[] = {
+        {"frame", "UI2.png", frame->sx, frame->sy, 40, frame->h, 138, 1},
+        {"filled bar", "UI.png", full->sx, full->sy, half - 2, full->h, 212, 26},
+        {"empty bar", "UI.png", empty->sx + half + 1, empty->sy, empty->w - half - 1, empty->h, 212 + half + 1, 26},
+    };
+    // Along the middle row of each piece (the bar shades from top to bottom), away from its ends.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::Atlas atlas = testsupport::BundleAtlas(c.atlas);
+        int compared = 0, matched = 0;
+        for (int i = 2; i < c.w - 2; ++i) {
+            const uint8_t* want = atlas.At(c.sx + i, c.sy + c.h / 2);
+            const std::array<int, 4> got = Logical(c.x + i, c.y + c.h / 2);
+            ++compared;
+            matched += std::abs(got[0] - want[0]) <= 12 && std::abs(got[1] - want[1]) <= 12 && std::abs(got[2] - want[2]) <= 12;
+        }
+        EXPECT_GE(compared, 10);
+        EXPECT_GE(matched * 10, compared * 9) << matched << " of " << compared;
+    }
+    // The level's text is the one textured draw that is not an atlas part; it ends by the bar.
+    int texts = 0;
+    for (const Draw& draw : d) {
+        if (draw.texture0 == IMGSYS_GetGroup(0)->GetName() || draw.texture0 == IMGSYS_GetGroup(1)->GetName()) continue;
+        const uitest::Quad q = uitest::QuadOf(draw);
+        if (q.y < 20 || q.y > 26) continue;
+        ++texts;
+        EXPECT_LE(q.x + q.w, 212);
+        EXPECT_GE(q.x + q.w, 205);
+    }
+    EXPECT_EQ(texts, 1);
 }
 
 TEST_F(PlayHud, OnlyRankedMonstersGetTheRankFrame) {
