@@ -537,6 +537,8 @@ TEST_F(MapTest, TheWholeFileIsCheckedAtOnce) {
     }
     // The checked file stays decoded: later loads need it no more, and the id without a map
     // still loads nothing.
+    PutFile(cases[0].file);
+    ASSERT_EQ(MAP_CheckHeap(), 1);
     std::filesystem::remove(tmp.file("bundle/map.dat"));
     MAP_Load(2);
     EXPECT_EQ(MAP_nID, 2);
