@@ -55,6 +55,7 @@ constexpr int32_t kFailureFormatRow = 107;  // SYMBOLBASE row of the install fai
 constexpr uint32_t kTrailerMark = 0xFF00FF00u;
 constexpr const char* kTempSuffix = ".tmp";  // a copy being written
 constexpr const char* kPackFile = "i_pack.dat";
+constexpr const char* kMapFile = "map.dat";
 
 // The loading screen, in logical pixels: the spinner (unit 7 part 7, centred, one turn in 40
 // frames), the label image (part 4) and three dots (part 10), of which 1 to 3 are lit.
@@ -161,12 +162,19 @@ int32_t GAMELOADER_ProcessLoad() {
     if (step < 0 || step > kLastLoadStep) return 1;
     int32_t mode = 0;
     int32_t unit = -1;  // the image unit the step loads
+    const char* failed = nullptr;  // the bundle file the step could not use
     switch (step) {
     case 2: GAMELOADER_CreateSprites(); break;
     case 3: IMGFONT_Create(); mode = 1; break;
     case 4: DESC_Initialize(); OBJVIEWPOOL_Create(); break;
     case 5: CHARSYSTEM_Create(); break;
-    case 6: MAPSYSTEM_Create(); ACTSYSTEM_Create(); break;
+    case 6:
+        MAPSYSTEM_Create();
+        ACTSYSTEM_Create();
+        // map.dat is decoded and checked whole here, as game.dat is at its step, so that a bad
+        // file stops the start rather than the first map change.
+        if (MAP_CheckHeap() == 0) failed = kMapFile;
+        break;
     case 7: ITEMSYSTEM_Create(); break;
     case 8: BUFFSYSTEM_Create(); break;
     case 9: HATESYSTEM_Create(); PATHPOOL_Create(); break;
@@ -193,11 +201,18 @@ int32_t GAMELOADER_ProcessLoad() {
     if (unit >= 0) IMGSYS_UnitLoad(unit);
     if (step == kLastLoadStep) POS_Initialize();
     GAMELOADER_FlushProgress(mode == 1 ? symbol_text(kLabelRow) : nullptr, mode);
-    if (unit >= 0 && IMGSYS_GetGroup(unit) == nullptr) {
-        GAMELOADER_ReportFile(gImgUIFileName[unit], true);
-        return 0;
-    }
-    return 1;
+    if (unit >= 0 && IMGSYS_GetGroup(unit) == nullptr) failed = gImgUIFileName[unit];
+    if (failed == nullptr) return 1;
+    GAMELOADER_ReportFile(failed, true);
+    return 0;
+}
+
+void GAMELOADER_StopOnFile(const char* name, const char* problem) {
+    if (name == nullptr || problem == nullptr) return;
+    INITSTATE_ShowError();
+    std::fprintf(stderr, "velmar: %s: %s\n", name, problem);
+    if (GAMELOADER_pText == nullptr && !GAMELOADER_ProcessPreLoad()) return;
+    std::snprintf(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, "%s: %s", name, problem);
 }
 
 bool GAMELOADER_Install(const char* name, int32_t decompress) {

@@ -18,7 +18,8 @@ bool GAMELOADER_ProcessPreLoad();
 void GAMELOADER_FlushProgress(const char* label, int32_t mode);
 // Runs the staged-loader step numbered by the init state's step counter (INITSTATE_LoadFrameCnt):
 // steps 0 to 32 each create their modules and draw one loading frame; later steps do nothing.
-// 1, or 0 when an image unit of the step could not be loaded (the message is in GAMELOADER_pText).
+// 1, or 0 when a bundle file of the step could not be used (an image unit, or map.dat, which is
+// decoded and checked whole at step 6); the message is then in GAMELOADER_pText.
 int32_t GAMELOADER_ProcessLoad();
 // The sprite step of the staged loader: the sprite system and the groups of the 10 packs;
 // SNASYS_Create's result.
@@ -27,6 +28,10 @@ int32_t GAMELOADER_CreateSprites();
 // whether it is missing or damaged; with show set the same text goes into GAMELOADER_pText
 // (allocated when needed) for the init state's error screen.
 void GAMELOADER_ReportFile(const char* name, bool show);
+// Stops the running game on the init state's error screen because a bundle file failed after
+// the start (a map record at a map change): one line on standard error, "name: problem", and the
+// same text on the screen.
+void GAMELOADER_StopOnFile(const char* name, const char* problem);
 // Copies a bundle file to the Documents folder (decompressed when asked) and appends the trailer:
 // u32 data length, u32 0xFF00FF00. The copy is written as name.tmp and renamed over the file once
 // whole; a failed copy leaves the file as it was. Refuses names that are absolute or climb out

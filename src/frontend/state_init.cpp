@@ -30,6 +30,7 @@ constexpr int32_t kWaitStep = 12;
 constexpr int32_t kLastLoadStep = 34;
 // The loading image unit and the title background's unit.
 constexpr int32_t kLoadingUnit = 7, kBackgroundUnit = 8;
+constexpr const char* kFontFile = "font.fnt";
 
 // Error screen: the message wrapped to this width and centred, "Memory error!" when there is no
 // message buffer, and "OK" near the bottom, in white on black.
@@ -93,6 +94,12 @@ void DrawErrorScreen() {
 bool BootStep() {
     switch (INITSTATE_LoadFrameCnt) {
     case 0:
+        // The bitmap font, loaded before the state, draws every label and the error screen's
+        // message: without it the message can only go to standard error.
+        if (FONT_pFontData == nullptr) {
+            FailOn(kFontFile);
+            return false;
+        }
         IMGSYS_UnitLoad(kLoadingUnit);
         if (IMGSYS_GetGroup(kBackgroundUnit) == nullptr) {
             FailOn(gImgUIFileName[kBackgroundUnit]);
@@ -203,6 +210,11 @@ int32_t STATE_ProcessInit() {
 }
 
 int32_t STATE_PressKeyInit(int32_t) { return 0; }
+
+void INITSTATE_ShowError() {
+    if (STATE_nState != STATE_INIT) STATE_Set(STATE_INIT);
+    Fail();
+}
 
 void UserAgreeCallBack(int32_t result) {
     if (result != 0) {

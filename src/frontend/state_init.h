@@ -15,6 +15,9 @@ int32_t STATE_EnterInit();
 int32_t STATE_ExitInit();
 int32_t STATE_ProcessInit();
 int32_t STATE_PressKeyInit(int32_t key);
+// Goes to the error screen of the init state, leaving the running state for it when another
+// runs (a bundle file failed after the start); nothing leaves the error screen.
+void INITSTATE_ShowError();
 
 // The account module's callbacks: the terms question is settled (0 agreed), and the device
 // identifier request ended (0 obtained, 1 failed).

@@ -79,7 +79,9 @@ int32_t FONT_Load() {
     void* block = nullptr;
     uint32_t size = 0;
     if (RES_LoadToPool("font.fnt", &block, &size) != 0 || block == nullptr) return 0;
-    if (size < FONT_FILE_SIZE) {
+    // The glyph layout fills exactly FONT_FILE_SIZE bytes: a file of another size is damaged,
+    // or no font of this layout.
+    if (size != FONT_FILE_SIZE) {
         MEM_Free(block);
         return 0;
     }

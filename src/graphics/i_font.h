@@ -33,7 +33,8 @@ extern const uint8_t FONT_nChoBul[21];
 // By final number - 1: 0 where the vowels 13, 17 and 18 sit one row lower.
 extern const uint8_t FONT_nJongBul[27];
 
-// Loads "font.fnt" from the bundle into the pool; 1, or 0 when it is missing or too short.
+// Loads "font.fnt" from the bundle into the pool; 1, or 0 when it is missing or not of
+// FONT_FILE_SIZE bytes.
 int32_t FONT_Load();
 // The Johab code of a KS X 1001 syllable code, or 0.
 uint16_t FONT_ConvertKSToJohab(uint16_t code);

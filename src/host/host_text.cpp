@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -18,23 +19,32 @@ namespace host {
 
 namespace {
 
-const char* const kSansPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-const char* const kSansBoldPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
-const char* const kFallbackPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The folder of the font files. The tests name another one in the environment variable, to see
+// what a system without the fonts gets.
+const char* const kFontFolder = "/usr/share/fonts/truetype";
+const char* const kFontFolderVariable = "VELMAR_TEST_FONT_DIR";
 
-// A font file, opened on first use and kept for the rest of the run.
+// A font file (in the font folder) and the Debian package that installs it, opened on first use
+// and kept for the rest of the run.
 struct FaceFile {
-    const char* path;
+    const char* name;
+    const char* package;
     FT_Face face = nullptr;
     bool tried = false;
 };
 
 std::mutex g_mutex;  // FreeType objects are used by one thread at a time
 FT_Library g_library = nullptr;
-FaceFile g_sans{kSansPath};
-FaceFile g_sans_bold{kSansBoldPath};
-FaceFile g_fallback{kFallbackPath};
+FaceFile g_sans{"liberation2/LiberationSans-Regular.ttf", "fonts-liberation2"};
+FaceFile g_sans_bold{"liberation2/LiberationSans-Bold.ttf", "fonts-liberation2"};
+FaceFile g_fallback{"wqy/wqy-microhei.ttc", "fonts-wqy-microhei"};
 
+std::string face_path(const FaceFile& file) {
+    const char* folder = std::getenv(kFontFolderVariable);
+    return std::string(folder != nullptr && folder[0] != '\0' ? folder : kFontFolder) + "/" + file.name;
+}
+
+// The face of the file, or null when it cannot be opened or is no scalable face.
 FT_Face open_face(FaceFile& file) {
     if (!file.tried) {
         file.tried = true;
@@ -42,7 +52,12 @@ FT_Face open_face(FaceFile& file) {
             g_library = nullptr;
             return nullptr;
         }
-        if (FT_New_Face(g_library, file.path, 0, &file.face) != 0) file.face = nullptr;
+        if (FT_New_Face(g_library, face_path(file).c_str(), 0, &file.face) != 0) {
+            file.face = nullptr;
+        } else if (file.face->units_per_EM == 0) {
+            FT_Done_Face(file.face);
+            file.face = nullptr;
+        }
     }
     return file.face;
 }
@@ -150,7 +165,7 @@ TextFont* make_font(FaceFile& file, const std::string& name, float size) {
     if (!(size > 0) || size > 4096) return nullptr;
     std::lock_guard<std::mutex> lock(g_mutex);
     FT_Face face = open_face(file);
-    if (face == nullptr || face->units_per_EM == 0) return nullptr;
+    if (face == nullptr) return nullptr;
     auto* font = new TextFont;
     font->size = size;
     font->primary = face;
@@ -312,6 +327,30 @@ bool bitmap_usable(const TextBitmap& bm) {
 }
 
 }  // namespace
+
+bool text_fonts_usable(std::string* error) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::string missing;
+    for (FaceFile* file : {&g_sans, &g_sans_bold, &g_fallback}) {
+        if (open_face(*file) != nullptr) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += face_path(*file) + " (package " + file->package + ")";
+    }
+    if (missing.empty()) return true;
+    if (error != nullptr) *error = "no usable font for text: cannot open " + missing;
+    return false;
+}
+
+void text_reset() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (FaceFile* file : {&g_sans, &g_sans_bold, &g_fallback}) {
+        if (file->face != nullptr) FT_Done_Face(file->face);
+        file->face = nullptr;
+        file->tried = false;
+    }
+    if (g_library != nullptr) FT_Done_FreeType(g_library);
+    g_library = nullptr;
+}
 
 TextFont* text_font_system(float size) { return make_font(g_sans, "", size); }
 

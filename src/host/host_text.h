@@ -20,6 +20,12 @@ struct TextSize {
     float height = 0;
 };
 
+// True when every font file text needs opens (the system face, its bold face and the fallback
+// face); else false with a line naming each file that does not and its package in *error.
+bool text_fonts_usable(std::string* error);
+// Closes the font files, to be opened again on next use (tests; no font may be alive).
+void text_reset();
+
 // The system font at size (count 1); null when size is not above 0 or no font file is usable.
 TextFont* text_font_system(float size);
 // The named font at size (count 1); null for a name the platform does not have.

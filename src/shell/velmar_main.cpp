@@ -22,6 +22,7 @@
 #include "host/host_png.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
+#include "host/host_text.h"
 #include "host/host_sound.h"
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
@@ -204,6 +205,11 @@ int main(int argc, char** argv) {
     std::string settings_error;
     if (!host::settings_load(settings, &settings_error)) {
         std::fprintf(stderr, "velmar: bad settings: %s\n", settings_error.c_str());
+        return 1;
+    }
+    std::string font_error;
+    if (!host::text_fonts_usable(&font_error)) {
+        std::fprintf(stderr, "velmar: %s\n", font_error.c_str());
         return 1;
     }
     std::vector<RunScriptEvent> script;

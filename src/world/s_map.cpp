@@ -341,6 +341,22 @@ int32_t MAP_LoadFromHeap(uint32_t id, uint8_t** block, uint32_t* length) {
     return 1;
 }
 
+int32_t MAP_CheckHeap() {
+    if (MAP_nHeapID == -1 && MAP_LoadAllToHeap() == -1) return 0;
+    const uint8_t* dir = reinterpret_cast<const uint8_t*>(MAP_nHeapID);
+    const uint32_t count = MEM_ReadUint16(dir);
+    const uint64_t base = 2 + 3 * (uint64_t{count} + 1);
+    bool whole = true;
+    for (uint32_t id = 0; id < count && whole; ++id) {
+        const uint32_t from = MEM_ReadUint24(dir + 2 + 3 * id);
+        const uint32_t to = MEM_ReadUint24(dir + 2 + 3 * (id + 1));
+        // An empty record is a map id that holds no map; any other must read whole.
+        whole = from <= to && base + to <= MAP_nHeapSize && (from == to || RecordFits(dir + base + from, to - from));
+    }
+    if (!whole) MAP_DestroyFromHeap();
+    return whole ? 1 : 0;
+}
+
 void MAP_DestroyFromHeap() {
     if (MAP_nHeapID != -1) RZ_knlFree(reinterpret_cast<void*>(MAP_nHeapID));
     MAP_nHeapID = -1;

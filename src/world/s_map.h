@@ -92,6 +92,10 @@ void MAP_Load(uint32_t id);
 intptr_t MAP_LoadAllToHeap();
 // A new engine-pool copy of record id and its length; 1, or 0 when it cannot be fetched.
 int32_t MAP_LoadFromHeap(uint32_t id, uint8_t** block, uint32_t* length);
+// Decodes map.dat when it is not decoded yet and checks all of it: the record table lies inside
+// what was decoded and every record that holds a map reads whole (an empty record is an id with
+// no map). 1, or 0 when the file is missing or damaged; nothing stays decoded then.
+int32_t MAP_CheckHeap();
 // Frees the decoded map.dat.
 void MAP_DestroyFromHeap();
 // Parses the cells of a w x h block at a cursor into the cell arrays from (x0, y0); the cursor after it.

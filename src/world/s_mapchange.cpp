@@ -2,9 +2,12 @@
 // map change that loads the map and places the party.
 #include "world/s_mapchange.h"
 
+#include <cstdio>
+
 #include "character/s_character.h"
 #include "character/s_character_system.h"
 #include "engine/i_game.h"
+#include "engine/i_gameloader.h"
 #include "host/host_trace.h"
 #include "world/s_map.h"
 #include "world/s_party.h"
@@ -64,6 +67,13 @@ void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing
     if (static_cast<int64_t>(map) != MAP_nID) {
         GAME_ChangeMap();
         MAP_Load(map);
+        // A map that cannot be loaded stops the game on the error screen, not on a black map.
+        if (MAP_nID < 0) {
+            char problem[48];
+            std::snprintf(problem, sizeof problem, "map %u could not be loaded", static_cast<unsigned>(map));
+            GAMELOADER_StopOnFile("map.dat", problem);
+            return;
+        }
     }
     CHARACTER* player = PLAYER_pActivePlayer;
     if (player == nullptr) return;

@@ -333,12 +333,16 @@ TEST_F(FontLoad, LoadsACompleteFontAndRefusesAShortOne) {
     GRP_DrawString("OK", 5, 5, 0);
     EXPECT_GT(count(0xFFFF), 0);
 
-    dir_.write("bundle/font.fnt", std::string(font.begin(), font.end() - 1));
-    EXPECT_EQ(FONT_Load(), 0);
-    EXPECT_EQ(FONT_pFontData, nullptr);
-    fill_all(0);
-    GRP_DrawString("OK", 5, 5, 0);
-    EXPECT_EQ(count(0xFFFF), 0);
+    // A byte short or a byte more: not the glyph layout, so no font and nothing drawn.
+    for (const std::string& damaged : {std::string(font.begin(), font.end() - 1), std::string(font.begin(), font.end()) + "x"}) {
+        SCOPED_TRACE(damaged.size());
+        dir_.write("bundle/font.fnt", damaged);
+        EXPECT_EQ(FONT_Load(), 0);
+        EXPECT_EQ(FONT_pFontData, nullptr);
+        fill_all(0);
+        GRP_DrawString("OK", 5, 5, 0);
+        EXPECT_EQ(count(0xFFFF), 0);
+    }
 }
 
 TEST_F(FontLoad, MissingFontFails) {

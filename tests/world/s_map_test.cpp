@@ -498,6 +498,55 @@ TEST_F(MapTest, FilesAndRecordsThatCannotBeReadLeaveNoMap) {
     EXPECT_EQ(MAP_nID, 0);
 }
 
+// The start checks the whole file at once: every record that holds a map must read whole; an
+// empty record is an id without a map and only fails when that map is loaded.
+TEST_F(MapTest, TheWholeFileIsCheckedAtOnce) {
+    const Bytes good = MapRecord(6, 5).Entry(1, 1, 1, 7).Link(2, 2, 0, 0, 0).Build();
+    Bytes truncated = good;
+    truncated.pop_back();
+    Bytes reversed = testsupport::MapDirectory({good, good});
+    reversed[5] = 0xFF;
+    Bytes count_past_end = testsupport::MapDirectory({good});
+    count_past_end[0] = 0xFF;
+    Bytes bad_stream = testsupport::MapFile(testsupport::MapDirectory({good}));
+    for (size_t i = 30; i < bad_stream.size(); ++i) bad_stream[i] ^= 0x5A;
+    struct Case {
+        const char* what;
+        bool present;
+        Bytes file;
+        bool whole;
+    } cases[] = {
+        {"maps with an id between them that holds none", true, testsupport::MapFile(testsupport::MapDirectory({good, {}, good})), true},
+        {"no file", false, {}, false},
+        {"flag byte 0", true, testsupport::MapFile(testsupport::MapDirectory({good}), 0), false},
+        {"a bad stream", true, bad_stream, false},
+        {"offsets out of order", true, testsupport::MapFile(reversed), false},
+        {"a count past the end", true, testsupport::MapFile(count_past_end), false},
+        {"a truncated record after a good one", true, testsupport::MapFile(testsupport::MapDirectory({good, truncated})), false},
+        {"a record of its header only", true, testsupport::MapFile(testsupport::MapDirectory({good, Bytes{0, 0, 0, 6}})), false},
+        {"width 73 in the last record", true,
+         testsupport::MapFile(testsupport::MapDirectory({good, good, MapRecord(73, 2).Build()})), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MAP_DestroyFromHeap();
+        std::filesystem::remove(tmp.file("bundle/map.dat"));
+        if (c.present) PutFile(c.file);
+        EXPECT_EQ(MAP_CheckHeap(), c.whole ? 1 : 0);
+        EXPECT_EQ(MAP_nHeapID != -1, c.whole);  // a refused file keeps nothing decoded
+    }
+    // The checked file stays decoded: later loads need it no more, and the id without a map
+    // still loads nothing.
+    PutFile(cases[0].file);
+    ASSERT_EQ(MAP_CheckHeap(), 1);
+    std::filesystem::remove(tmp.file("bundle/map.dat"));
+    MAP_Load(2);
+    EXPECT_EQ(MAP_nID, 2);
+    MAP_Load(1);
+    EXPECT_EQ(MAP_nID, -1);
+    MAP_DestroyFromHeap();
+}
+
 TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryTokens) {
     PutMap(97, MapRecord(30, 20).Build());
     CHARACTER* dead = CHARSYSTEM_Allocate();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "support/bundle_images.h"
 #include "support/flat_fixture.h"
 #include "support/temp_dir.h"
+#include "world/s_map.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ protected:
         INITSTATE_LoadFrameCnt = 0;
     }
     void TearDown() override {
+        MAP_DestroyFromHeap();
         SNASYS_Reset();
         FILEPACK_Reset();
         GAMELOADER_Reset();
@@ -211,6 +215,56 @@ TEST_F(Loader, StepsDrawOneFrameAndCreateTheirPools) {
             }
             EXPECT_GT(SNASYS_groupSprite[2].nCount, 0);  // the heroes' pack has sprites
         }
+    }
+}
+
+// map.dat is decoded and checked whole at the map step, as game.dat is at its own: a file that
+// is missing or damaged stops the load there with its name.
+TEST_F(Loader, TheMapStepChecksMapDat) {
+    Install();
+    std::string sample;
+    {
+        std::ifstream in(SampleBundle() + "/map.dat", std::ios::binary);
+        sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(sample.size(), 64u);
+    std::string random(sample.size(), '\0');
+    uint32_t seed = 76;
+    for (char& b : random) b = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    std::string flipped = sample;
+    flipped[40] = static_cast<char>(flipped[40] ^ 0x10);
+    struct Case {
+        const char* what;
+        bool present;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"the sample", true, sample, nullptr},
+        {"missing", false, "", "map.dat: the file is missing"},
+        {"truncated", true, sample.substr(0, sample.size() / 2), "map.dat: the file is damaged"},
+        {"random", true, random, "map.dat: the file is damaged"},
+        {"a bit flipped", true, flipped, "map.dat: the file is damaged"},
+    };
+    // The bundle of the test's own: the sample with map.dat replaced.
+    const std::string bundle = tmp.path() + "/bundle";
+    std::filesystem::create_directories(bundle);
+    for (const auto& entry : std::filesystem::directory_iterator(SampleBundle()))
+        std::filesystem::copy(entry.path(), bundle + "/" + entry.path().filename().string());
+    ASSERT_TRUE(host::paths_init(tmp.path() + "/home", bundle));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MAP_DestroyFromHeap();
+        std::filesystem::remove(bundle + "/map.dat");
+        if (c.present) tmp.write("bundle/map.dat", c.bytes);
+        GAMELOADER_pText[0] = '\0';
+        INITSTATE_LoadFrameCnt = 6;
+        testing::internal::CaptureStderr();
+        const int32_t result = GAMELOADER_ProcessLoad();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.message == nullptr ? 1 : 0);
+        EXPECT_STREQ(GAMELOADER_pText, c.message == nullptr ? "" : c.message);
+        EXPECT_EQ(err, c.message == nullptr ? "" : "velmar: " + std::string(c.message) + "\n");
+        EXPECT_EQ(MAP_nHeapID != -1, c.message == nullptr);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@
 #include "support/http_server.h"
 #include "support/temp_dir.h"
 #include "ui/s_ui_control.h"
+#include "world/s_map.h"
+#include "world/s_mapchange.h"
 
 namespace {
 
@@ -71,6 +75,10 @@ protected:
             if (!bytes.empty()) tmp.write("bundle/" + name, bytes);
         }
         UseBundle(own);
+    }
+    static std::string ReadSample(const std::string& name) {
+        std::ifstream in(SampleBundle() + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string Doc(const std::string& name) const { return tmp.path() + "/home/Documents/" + name; }
 
@@ -228,22 +236,33 @@ TEST_F(InitState, FailedInstallShowsTheInstallersMessageAndLeavesNothingHalfWrit
 }
 
 TEST_F(InitState, MissingOrDamagedBundleFilesShowTheErrorScreen) {
+    const std::string map = ReadSample("map.dat"), font = ReadSample("font.fnt");
+    std::string flipped = map;
+    flipped[40] = static_cast<char>(flipped[40] ^ 0x10);
     struct Case {
-        std::string file, content, message;
+        std::vector<std::pair<std::string, std::string>> changes;
+        std::string file, message;
     } cases[] = {
-        {"game.dat", std::string(300, '\x5a'), "game.dat: the file is damaged"},
-        {"game.dat", "", "game.dat: the file is missing"},
-        {"memorytext_e.dat", "", "memorytext_e.dat: the file is missing"},
-        {"memorytext_en.dat", std::string("\x01\x02\x03", 3), "memorytext_en.dat: the file is damaged"},
-        {"Title.png", "", "Title.png: the file is missing"},
-        {"i_tile.dat", std::string("\x01no stream", 10), "Installation failed. (0)"},
+        {{{"game.dat", std::string(300, '\x5a')}}, "game.dat", "game.dat: the file is damaged"},
+        {{{"game.dat", ""}}, "game.dat", "game.dat: the file is missing"},
+        {{{"memorytext_e.dat", ""}}, "memorytext_e.dat", "memorytext_e.dat: the file is missing"},
+        {{{"memorytext_en.dat", std::string("\x01\x02\x03", 3)}}, "memorytext_en.dat", "memorytext_en.dat: the file is damaged"},
+        {{{"Title.png", ""}}, "Title.png", "Title.png: the file is missing"},
+        {{{"i_tile.dat", std::string("\x01no stream", 10)}}, "i_tile.dat", "Installation failed. (0)"},
+        {{{"map.dat", ""}}, "map.dat", "map.dat: the file is missing"},
+        {{{"map.dat", map.substr(0, map.size() - 100)}}, "map.dat", "map.dat: the file is damaged"},
+        {{{"map.dat", flipped}}, "map.dat", "map.dat: the file is damaged"},
+        {{{"font.fnt", ""}}, "font.fnt", "font.fnt: the file is missing"},
+        {{{"font.fnt", font.substr(0, 1000)}}, "font.fnt", "font.fnt: the file is damaged"},
+        // The font goes first: the screen cannot draw the message without it, standard error can.
+        {{{"font.fnt", font + font}, {"game.dat", std::string(300, '\x5a')}}, "font.fnt", "font.fnt: the file is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.message);
-        UseChangedBundle({{c.file, c.content}});
+        UseChangedBundle(c.changes);
         EnterDirectly();
         testing::internal::CaptureStderr();
-        Frames(14);
+        Frames(20);  // the boot frames, the install and the staged loader's steps up to map.dat's
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(INITSTATE_nState, INITSTATE_ERROR);
         ASSERT_NE(GAMELOADER_pText, nullptr);
@@ -256,8 +275,34 @@ TEST_F(InitState, MissingOrDamagedBundleFilesShowTheErrorScreen) {
         STATE_Set(STATE_TITLE);  // leaves the init state, giving its message block back
         STATE_Reset();
         IMGSYS_UnLoad();
+        MAP_DestroyFromHeap();
         fs::remove_all(tmp.path() + "/home/Documents");
+        fs::remove_all(tmp.path() + "/bundle");
     }
+}
+
+// A map that cannot be loaded once the game runs (here an id that map.dat does not hold) stops on
+// the init state's error screen with the file and the map named, not on a black screen.
+TEST_F(InitState, AMapThatCannotBeLoadedAtAMapChangeStopsOnTheErrorScreen) {
+    DelegateCall_startClet();
+    while (STATE_nState != STATE_TITLE && g_nGlobalFrame < 100) testsupport::RunFor(10);
+    ASSERT_EQ(STATE_nState, STATE_TITLE);
+    testing::internal::CaptureStderr();
+    MAPSYSTEM_ChangeMap(999, 3, 3, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "velmar: map.dat: map 999 could not be loaded\n");
+    EXPECT_EQ(STATE_nState, STATE_INIT);
+    EXPECT_EQ(INITSTATE_nState, INITSTATE_ERROR);
+    ASSERT_NE(GAMELOADER_pText, nullptr);
+    EXPECT_STREQ(GAMELOADER_pText, "map.dat: map 999 could not be loaded");
+    // The next frame draws the message, and the screen stays.
+    const uint32_t frame = g_nGlobalFrame;
+    while (g_nGlobalFrame < frame + 3) testsupport::RunFor(10);
+    EXPECT_EQ(STATE_nState, STATE_INIT);
+    EXPECT_EQ(INITSTATE_nState, INITSTATE_ERROR);
+    const int h = g_pSGLFrameBuffer->GetHeight();
+    EXPECT_GT(WhiteInRows(h / 2 - 24, h / 2 + 24), 0);
+    EXPECT_GT(WhiteInRows(h - 30, h - 18), 0);  // "OK"
 }
 
 }  // namespace
