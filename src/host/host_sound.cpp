@@ -77,7 +77,7 @@ struct SoundSystem {
     std::vector<std::unique_ptr<SoundProject>> projects;
     std::map<SoundEvent, std::unique_ptr<Instance>> instances;
     uint64_t start_counter = 0;
-    std::vector<int32_t> accumulator;
+    std::vector<int64_t> accumulator;  // wide: 4,096 full-volume voices sum past 32 bits
     std::vector<Instance*> order;
 };
 
@@ -99,14 +99,24 @@ Globals& globals() {
     return *g;
 }
 
+// Device locks this thread holds; tests look at it while a sample loads.
+thread_local int t_device_locks = 0;
+void (*g_load_observer)(bool device_locked) = nullptr;
+
 // Holds the device lock while the mixer's data changes.
 class DeviceLock {
 public:
     explicit DeviceLock(const SoundSystem* s) : device_(s ? s->device : 0) {
-        if (device_) SDL_LockAudioDevice(device_);
+        if (device_) {
+            SDL_LockAudioDevice(device_);
+            ++t_device_locks;
+        }
     }
     ~DeviceLock() {
-        if (device_) SDL_UnlockAudioDevice(device_);
+        if (device_) {
+            --t_device_locks;
+            SDL_UnlockAudioDevice(device_);
+        }
     }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -175,8 +185,10 @@ SoundResult MakeRoom(SoundSystem* s, EventDesc* desc, const Instance* except) {
     return SOUND_OK;
 }
 
-SoundResult LoadSample(SoundSystem* s, EventDesc* desc) {
-    const std::string path = desc->group->project->folder + "/" + desc->spec.file;
+// Reads the event's WAV file and converts it to the output rate. Runs without the device lock:
+// a long file must not hold up the mixer.
+SoundResult ReadSample(const EventDesc& desc, std::shared_ptr<SoundSample>* out) {
+    const std::string path = desc.group->project->folder + "/" + desc.spec.file;
     WavData wav;
     std::string error;
     std::ifstream probe(path, std::ios::binary);
@@ -190,6 +202,13 @@ SoundResult LoadSample(SoundSystem* s, EventDesc* desc) {
     sample->bytes = static_cast<uint32_t>(wav.samples.size() * sizeof(int16_t));
     sample->length_us = static_cast<int64_t>(sample->frames) * 1000000 / kSoundOutputRate;
     sample->data = std::move(wav.samples);
+    if (g_load_observer != nullptr) g_load_observer(t_device_locks > 0);
+    *out = std::move(sample);
+    return SOUND_OK;
+}
+
+// Hands a read sample to the event, counted against the pool. Called under the device lock.
+SoundResult HandInSample(SoundSystem* s, EventDesc* desc, std::shared_ptr<SoundSample> sample) {
     if (s->pool_limit != 0 && sample->bytes > s->pool_limit - s->pool_used) return SOUND_ERR_MEMORY;
     s->pool_used += sample->bytes;
     desc->sample = std::move(sample);
@@ -222,7 +241,7 @@ void MixLocked(SoundSystem* s, int16_t* out, int frames) {
         bool audible = heard++ < s->max_channels;
         int32_t gain = static_cast<int32_t>(std::lround(inst->volume * 256.0f));
         const int16_t* data = sample.data.data();
-        int32_t* acc = s->accumulator.data();
+        int64_t* acc = s->accumulator.data();
         for (int f = 0; f < frames; ++f) {
             if (inst->position >= sample.frames) {
                 if (!inst->desc->spec.loop) {
@@ -233,12 +252,12 @@ void MixLocked(SoundSystem* s, int16_t* out, int frames) {
             }
             if (audible) {
                 if (sample.channels == 1) {
-                    int32_t v = data[inst->position] * gain;
+                    int64_t v = int64_t{data[inst->position]} * gain;
                     acc[2 * f] += v;
                     acc[2 * f + 1] += v;
                 } else {
-                    acc[2 * f] += data[2 * inst->position] * gain;
-                    acc[2 * f + 1] += data[2 * inst->position + 1] * gain;
+                    acc[2 * f] += int64_t{data[2 * inst->position]} * gain;
+                    acc[2 * f + 1] += int64_t{data[2 * inst->position + 1]} * gain;
                 }
             }
             ++inst->position;
@@ -246,8 +265,8 @@ void MixLocked(SoundSystem* s, int16_t* out, int frames) {
         if (!inst->desc->spec.loop && inst->position >= sample.frames) inst->ended = true;
     }
     for (size_t i = 0; i < s->accumulator.size(); ++i) {
-        int32_t v = s->accumulator[i] / 256;
-        out[i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+        const int64_t v = s->accumulator[i] / 256;
+        out[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
     }
 }
 
@@ -495,11 +514,17 @@ SoundResult sound_group_get_event(SoundGroup* group, const char* name, int32_t m
         if (e->spec.name == name) desc = e.get();
     if (desc == nullptr) return SOUND_ERR_EVENT_NOT_FOUND;
     SoundSystem* s = group->project->system;
-    DeviceLock lock(s);
+    // The file is read before the lock is taken; only the finished samples go in under it.
+    std::shared_ptr<SoundSample> read;
     if (!desc->sample) {
         if (mode == SOUND_MODE_ERROR_ON_LOAD) return SOUND_ERR_NOT_LOADED;
-        SoundResult loaded = LoadSample(s, desc);
+        SoundResult loaded = ReadSample(*desc, &read);
         if (loaded != SOUND_OK) return loaded;
+    }
+    DeviceLock lock(s);
+    if (read && !desc->sample) {
+        SoundResult handed = HandInSample(s, desc, std::move(read));
+        if (handed != SOUND_OK) return handed;
     }
     SoundResult room = MakeRoom(s, desc, nullptr);
     if (room != SOUND_OK) return room;
@@ -610,6 +635,8 @@ SoundResult sound_event_release(SoundEvent event) {
         return SOUND_OK;
     });
 }
+
+void sound_load_observer_for_test(void (*observer)(bool device_locked)) { g_load_observer = observer; }
 
 void system_sound_play(uint32_t id) {
     std::vector<uint32_t>& record = globals().system_sounds;

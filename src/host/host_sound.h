@@ -1,6 +1,7 @@
 // The sound event system: a project file of groups of events over WAV files (see
 // host_sound_project.h), event instances with per-event limits, volume, pause and callbacks,
-// and one output. Output goes through SDL2 audio, mixed on SDL's thread under the device lock;
+// and one output. Output goes through SDL2 audio, mixed on SDL's thread under the device lock
+// (WAV files are read and converted outside it, so loading does not hold up the mixer);
 // without a device (the virtual clock, or output switched off) an instance ends after its
 // length in clock time, and sound_system_mix renders on the caller's thread.
 //
@@ -101,6 +102,10 @@ SoundResult sound_event_set_volume(SoundEvent event, float volume);
 SoundResult sound_event_get_state(SoundEvent event, uint32_t* state);
 // Takes the instance out of the live set.
 SoundResult sound_event_release(SoundEvent event);
+
+// Tests only: called on the loading thread once a WAV file is read and converted, before its
+// samples go to the mixer, with whether that thread then holds the output device's lock.
+void sound_load_observer_for_test(void (*observer)(bool device_locked));
 
 // System sounds (such as the vibration, 4095): recorded (the last 1024), oldest first; take
 // clears the record.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,7 +44,9 @@ protected:
 
     // A started system with the test project; its SE and BGM groups.
     void Start(uint32_t pool = 0, int channels = 32) {
-        if (pool != 0) ASSERT_EQ(sound_memory_initialize(poolMemory, pool), SOUND_OK);
+        if (pool != 0) {
+            ASSERT_EQ(sound_memory_initialize(poolMemory, pool), SOUND_OK);
+        }
         ASSERT_EQ(sound_system_create(&system), SOUND_OK);
         ASSERT_EQ(sound_system_init(system, channels), SOUND_OK);
         ASSERT_EQ(sound_system_load(system, tmp.file("test.fev").c_str(), &project), SOUND_OK);
@@ -261,6 +264,64 @@ TEST_F(SoundSystemTest, TheMixAddsInstancesAtTheirVolumesAndKeepsToTheChannels) 
     for (int i = 0; i < 3; ++i) Play(se, "loud");
     ASSERT_EQ(sound_system_mix(system, out.data(), 10), SOUND_OK);
     EXPECT_EQ(out[0], 32767);
+}
+
+// The mix adds voices in a wide sum: hundreds of full-volume voices (more than 32 bits hold at
+// the mixer's gain) clip at the top or bottom instead of wrapping round to the other sign.
+TEST_F(SoundSystemTest, ManyFullVolumeVoicesClipInsteadOfWrapping) {
+    constexpr int kEvents = 5, kPerEvent = 64;  // 320 voices
+    std::vector<TestEvent> crowd;
+    for (int i = 0; i < kEvents; ++i) crowd.push_back({"Up", "up" + std::to_string(i), 441, true, kPerEvent, false, 32767});
+    for (int i = 0; i < kEvents; ++i)
+        crowd.push_back({"Down", "down" + std::to_string(i), 441, true, kPerEvent, false, -32768});
+    testsupport::WriteSoundProject(tmp.path(), "crowd.fev", crowd);
+    Start(0, 4096);
+    SoundProject* loud = nullptr;
+    ASSERT_EQ(sound_system_load(system, tmp.file("crowd.fev").c_str(), &loud), SOUND_OK);
+    const struct {
+        const char* group;
+        const char* prefix;
+        int16_t level;
+    } cases[] = {{"Up", "up", 32767}, {"Down", "down", -32768}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        SoundGroup* group = nullptr;
+        ASSERT_EQ(sound_project_get_group(loud, c.group, &group), SOUND_OK);
+        std::vector<SoundEvent> voices;
+        for (int i = 0; i < kEvents; ++i)
+            for (int k = 0; k < kPerEvent; ++k)
+                voices.push_back(Play(group, (c.prefix + std::to_string(i)).c_str()));
+        std::vector<int16_t> out(2 * 64);
+        ASSERT_EQ(sound_system_mix(system, out.data(), 64), SOUND_OK);
+        for (int16_t v : out) ASSERT_EQ(v, c.level);
+        for (SoundEvent v : voices) sound_event_release(v);
+    }
+}
+
+// A WAV file is read and converted before the mixer's device lock is taken, so the audio thread
+// keeps mixing while a long file loads.
+bool g_loadedUnderTheLock = false;
+int g_loads = 0;
+
+TEST_F(SoundSystemTest, SamplesAreLoadedOutsideTheDeviceLock) {
+    clock_set_virtual(false);
+    sound_output_set(SOUND_OUTPUT_DUMMY);
+    Start();
+    ASSERT_TRUE(sound_system_has_device(system));
+    g_loadedUnderTheLock = false;
+    g_loads = 0;
+    sound_load_observer_for_test([](bool locked) {
+        g_loadedUnderTheLock = g_loadedUnderTheLock || locked;
+        ++g_loads;
+    });
+    Play(se, "beep");
+    Play(bgm, "tune");
+    sound_load_observer_for_test(nullptr);
+    EXPECT_EQ(g_loads, 2);
+    EXPECT_FALSE(g_loadedUnderTheLock);
+    std::vector<int16_t> out(2 * 10);
+    ASSERT_EQ(sound_system_mix(system, out.data(), 10), SOUND_OK);  // the samples went in whole
+    EXPECT_EQ(sound_system_memory_used(system), (2205u + 4410u) * 2);
 }
 
 TEST_F(SoundSystemTest, OtherRatesAreConvertedOnLoading) {
