@@ -1,6 +1,7 @@
 #include "host/host_sound.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,8 @@ struct SoundSystem {
     bool initialized = false;
     int max_channels = 32;
     SDL_AudioDeviceID device = 0;
+    bool automatic = false;       // the system's audio device was tried first
+    std::string device_failure;   // why it could not be opened, when the dummy driver took over
     uint32_t pool_limit = 0;  // 0: no pool was given
     uint32_t pool_used = 0;
     std::vector<std::unique_ptr<SoundProject>> projects;
@@ -274,9 +277,14 @@ void AudioCallback(void* user, Uint8* stream, int len) {
     MixLocked(static_cast<SoundSystem*>(user), reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
+// ALSA's library prints its own lines on standard error while SDL probes for a card (eight of
+// them on a machine with none); SDL's error already says why the device failed.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 bool OpenDevice(SoundSystem* s, bool dummy) {
     if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     else SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!dummy) snd_lib_error_set_handler(QuietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
@@ -288,6 +296,7 @@ bool OpenDevice(SoundSystem* s, bool dummy) {
     want.userdata = s;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        if (!dummy) s->device_failure = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -377,7 +386,11 @@ SoundResult sound_system_init(SoundSystem* system, int32_t max_channels) {
     SoundOutput output = globals().output;
     if (output == SOUND_OUTPUT_AUTO && clock_is_virtual()) output = SOUND_OUTPUT_NONE;
     if (output == SOUND_OUTPUT_AUTO) {
-        if (!OpenDevice(system, false) && !OpenDevice(system, true)) return SOUND_ERR_OUTPUT;
+        system->automatic = true;
+        if (!OpenDevice(system, false)) {
+            if (system->device_failure.empty()) system->device_failure = SDL_GetError();
+            if (!OpenDevice(system, true)) return SOUND_ERR_OUTPUT;
+        }
     } else if (output == SOUND_OUTPUT_DUMMY) {
         if (!OpenDevice(system, true)) return SOUND_ERR_OUTPUT;
     }
@@ -465,6 +478,18 @@ uint32_t sound_system_memory_used(const SoundSystem* system) { return LiveSystem
 
 bool sound_system_has_device(const SoundSystem* system) { return LiveSystem(system) && system->device != 0; }
 
+SoundOutputInfo sound_system_output(const SoundSystem* system) {
+    SoundOutputInfo info;
+    if (!LiveSystem(system)) return info;
+    if (system->device != 0) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        info.driver = driver != nullptr ? driver : "";
+    }
+    info.automatic = system->automatic;
+    info.failure = system->device_failure;
+    return info;
+}
+
 SoundResult sound_system_release(SoundSystem* system) {
     if (!LiveSystem(system)) return SOUND_ERR_INVALID_HANDLE;
     CloseDevice(system);
@@ -536,6 +561,13 @@ SoundResult sound_group_get_event(SoundGroup* group, const char* name, int32_t m
     globals().owners[inst->id] = s;
     s->instances[inst->id] = std::move(inst);
     return SOUND_OK;
+}
+
+std::string sound_group_event_file(SoundGroup* group, const char* name) {
+    if (!LiveGroup(group) || name == nullptr) return "";
+    for (auto& e : group->events)
+        if (e->spec.name == name) return e->spec.file;
+    return "";
 }
 
 SoundResult sound_group_free_event_data(SoundGroup* group, SoundEvent event) {

@@ -390,6 +390,25 @@ TEST_F(SoundSystemTest, TheDummyDriverPlaysInRealTime) {
     EXPECT_EQ(reports[0].type, SOUND_CALLBACK_FINISHED);
 }
 
+// Automatic output tries the system's audio device before the dummy driver, saying nothing on
+// standard error (the sound library's own lines about a missing card included); what it found is
+// there to ask for.
+TEST_F(SoundSystemTest, TheSystemsDeviceIsLookedForQuietly) {
+    clock_set_virtual(false);
+    sound_output_set(SOUND_OUTPUT_AUTO);
+    ASSERT_EQ(sound_system_create(&system), SOUND_OK);
+    testing::internal::CaptureStderr();
+    const SoundResult started = sound_system_init(system, 32);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(started, SOUND_OK);
+    const SoundOutputInfo out = sound_system_output(system);
+    EXPECT_TRUE(out.automatic);
+    ASSERT_FALSE(out.driver.empty());
+    if (!out.failure.empty()) {
+        EXPECT_EQ(out.driver, "dummy");  // no card here: the dummy took over
+    }
+}
+
 TEST(SystemSounds, AreRecordedInOrder) {
     system_sounds_take();
     system_sound_play(4095);
