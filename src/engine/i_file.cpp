@@ -95,7 +95,8 @@ void* RES_LoadToHeap(const char* name, uint32_t* size) {
     uint32_t len = 0;
     intptr_t id = RZ_knlGetResourceID(name, &len);
     if (id < 0 || id == 0) return reinterpret_cast<void*>(intptr_t{-1});
-    void* block = RZ_knlCalloc(len);
+    // An empty resource still gets a block of its own, so success is never a null pointer.
+    void* block = RZ_knlCalloc(len == 0 ? 1 : len);
     if (block == nullptr) {
         RZ_knlGetResource(id, nullptr, 0);  // releases the id
         return reinterpret_cast<void*>(intptr_t{-3});
@@ -113,6 +114,10 @@ int32_t RES_LoadToPool(const char* name, void** out, uint32_t* size) {
     void* heap = RES_LoadToHeap(name, &len);
     intptr_t code = reinterpret_cast<intptr_t>(heap);
     if (code >= -3 && code <= -1) return static_cast<int32_t>(code);
+    if (len == 0) {  // the pool has no empty blocks: nothing could be read into one
+        RZ_knlFree(heap);
+        return -2;
+    }
     void* block = MEM_Malloc(len);
     if (block == nullptr) {
         RZ_knlFree(heap);
@@ -152,8 +157,9 @@ bool RES_MoveToFilePack(intptr_t handle, const char* name, int32_t decompress) {
             ok = false;
         }
     }
+    // Empty data appends nothing and succeeds: an empty bundle file installs as an empty file.
     if (ok) ok = length <= 0x7FFFFFFFu && FILE_Seek(handle, 0, 2) >= 0 &&
-                 FILE_WriteAll(handle, data, static_cast<int32_t>(length)) == 1;
+                 (length == 0 || FILE_WriteAll(handle, data, static_cast<int32_t>(length)) == 1);
     if (decoded != nullptr) MEM_Free(decoded);
     RZ_knlFree(heap);
     return ok;

@@ -34,10 +34,12 @@ bool FILE_Replace(const char* name, const void* data, int32_t n);
 // True when it was removed.
 bool FILE_Remove(const char* name);
 
-// The bundle resource in a zero-filled heap block (free with RZ_knlFree) and its size; or
-// the value -1 not found, -2 read failed, -3 no memory.
+// The bundle resource in a zero-filled heap block (free with RZ_knlFree) and its size (an empty
+// resource gives a block of its own and size 0); or the value -1 not found, -2 read failed (also
+// when the file is shorter than its size said), -3 no memory.
 void* RES_LoadToHeap(const char* name, uint32_t* size);
-// The bundle resource copied into a new engine-pool block; 0, or -1, -2, -3 (out untouched).
+// The bundle resource copied into a new engine-pool block; 0, or -1, -2 (also for an empty
+// resource: a pool block is never empty), -3 (out untouched).
 int32_t RES_LoadToPool(const char* name, void** out, uint32_t* size);
 // Appends the resource's data to the open file: the whole resource, or with decompress the data
 // behind its flag byte (decoded when the flag is 1). Refuses a name that is absolute or climbs

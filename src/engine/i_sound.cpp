@@ -1,12 +1,15 @@
 #include "engine/i_sound.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
+#include "platform/RZ_kernel.h"
 #include "platform/RZ_media.h"
+#include "platform/SoundManager.h"
 #include "shell/velmargl2AppDelegate.h"
 #include "world/s_map.h"
 
@@ -34,14 +37,28 @@ const char* EventName(int32_t table, int32_t row) {
 }  // namespace
 
 void SOUNDSYSTEM_Create() {
+    // Each effect that cannot be made goes to the engine's log; the player hears of them once,
+    // counted, with the first one's file and reason.
+    int32_t named = 0, failed = 0;
+    std::string first;
     for (int32_t row = 0; row < SOUNDSYSTEM_EFFECT_COUNT; ++row) {
         const char* name = EventName(EXCELDATA_SOUNDEFFECTBASE, row);
+        if (name != nullptr) ++named;
         int32_t result = RZ_mdaSoundCreate(&g_sndFx[row], name, nullptr, nullptr, 0);
         if (result != 0) {
-            std::printf("Fmod Load error!! %d / %s\n", row, name != nullptr ? name : "");
+            RZ_knlPrintk("Fmod Load error!! %d / %s\n", row, name != nullptr ? name : "");
+            if (name != nullptr && failed++ == 0) {
+                const SoundManager* manager = RZ_mdaSoundManager();
+                first = manager != nullptr && !manager->loadFailure().empty() ? manager->loadFailure() : name;
+            }
             continue;
         }
         RZ_mdaSoundPrepare(g_sndFx[row]);
+    }
+    if (failed > 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "velmar: %d of %d sound effects could not be loaded and stay silent; the first: %s\n",
+                     static_cast<int>(failed), static_cast<int>(named), first.c_str());
     }
 }
 

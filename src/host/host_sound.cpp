@@ -1,6 +1,7 @@
 #include "host/host_sound.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,12 +73,14 @@ struct SoundSystem {
     bool initialized = false;
     int max_channels = 32;
     SDL_AudioDeviceID device = 0;
+    bool automatic = false;       // the system's audio device was tried first
+    std::string device_failure;   // why it could not be opened, when the dummy driver took over
     uint32_t pool_limit = 0;  // 0: no pool was given
     uint32_t pool_used = 0;
     std::vector<std::unique_ptr<SoundProject>> projects;
     std::map<SoundEvent, std::unique_ptr<Instance>> instances;
     uint64_t start_counter = 0;
-    std::vector<int32_t> accumulator;
+    std::vector<int64_t> accumulator;  // wide: 4,096 full-volume voices sum past 32 bits
     std::vector<Instance*> order;
 };
 
@@ -99,14 +102,24 @@ Globals& globals() {
     return *g;
 }
 
+// Device locks this thread holds; tests look at it while a sample loads.
+thread_local int t_device_locks = 0;
+void (*g_load_observer)(bool device_locked) = nullptr;
+
 // Holds the device lock while the mixer's data changes.
 class DeviceLock {
 public:
     explicit DeviceLock(const SoundSystem* s) : device_(s ? s->device : 0) {
-        if (device_) SDL_LockAudioDevice(device_);
+        if (device_) {
+            SDL_LockAudioDevice(device_);
+            ++t_device_locks;
+        }
     }
     ~DeviceLock() {
-        if (device_) SDL_UnlockAudioDevice(device_);
+        if (device_) {
+            --t_device_locks;
+            SDL_UnlockAudioDevice(device_);
+        }
     }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
@@ -175,8 +188,10 @@ SoundResult MakeRoom(SoundSystem* s, EventDesc* desc, const Instance* except) {
     return SOUND_OK;
 }
 
-SoundResult LoadSample(SoundSystem* s, EventDesc* desc) {
-    const std::string path = desc->group->project->folder + "/" + desc->spec.file;
+// Reads the event's WAV file and converts it to the output rate. Runs without the device lock:
+// a long file must not hold up the mixer.
+SoundResult ReadSample(const EventDesc& desc, std::shared_ptr<SoundSample>* out) {
+    const std::string path = desc.group->project->folder + "/" + desc.spec.file;
     WavData wav;
     std::string error;
     std::ifstream probe(path, std::ios::binary);
@@ -190,6 +205,13 @@ SoundResult LoadSample(SoundSystem* s, EventDesc* desc) {
     sample->bytes = static_cast<uint32_t>(wav.samples.size() * sizeof(int16_t));
     sample->length_us = static_cast<int64_t>(sample->frames) * 1000000 / kSoundOutputRate;
     sample->data = std::move(wav.samples);
+    if (g_load_observer != nullptr) g_load_observer(t_device_locks > 0);
+    *out = std::move(sample);
+    return SOUND_OK;
+}
+
+// Hands a read sample to the event, counted against the pool. Called under the device lock.
+SoundResult HandInSample(SoundSystem* s, EventDesc* desc, std::shared_ptr<SoundSample> sample) {
     if (s->pool_limit != 0 && sample->bytes > s->pool_limit - s->pool_used) return SOUND_ERR_MEMORY;
     s->pool_used += sample->bytes;
     desc->sample = std::move(sample);
@@ -222,7 +244,7 @@ void MixLocked(SoundSystem* s, int16_t* out, int frames) {
         bool audible = heard++ < s->max_channels;
         int32_t gain = static_cast<int32_t>(std::lround(inst->volume * 256.0f));
         const int16_t* data = sample.data.data();
-        int32_t* acc = s->accumulator.data();
+        int64_t* acc = s->accumulator.data();
         for (int f = 0; f < frames; ++f) {
             if (inst->position >= sample.frames) {
                 if (!inst->desc->spec.loop) {
@@ -233,12 +255,12 @@ void MixLocked(SoundSystem* s, int16_t* out, int frames) {
             }
             if (audible) {
                 if (sample.channels == 1) {
-                    int32_t v = data[inst->position] * gain;
+                    int64_t v = int64_t{data[inst->position]} * gain;
                     acc[2 * f] += v;
                     acc[2 * f + 1] += v;
                 } else {
-                    acc[2 * f] += data[2 * inst->position] * gain;
-                    acc[2 * f + 1] += data[2 * inst->position + 1] * gain;
+                    acc[2 * f] += int64_t{data[2 * inst->position]} * gain;
+                    acc[2 * f + 1] += int64_t{data[2 * inst->position + 1]} * gain;
                 }
             }
             ++inst->position;
@@ -246,8 +268,8 @@ void MixLocked(SoundSystem* s, int16_t* out, int frames) {
         if (!inst->desc->spec.loop && inst->position >= sample.frames) inst->ended = true;
     }
     for (size_t i = 0; i < s->accumulator.size(); ++i) {
-        int32_t v = s->accumulator[i] / 256;
-        out[i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+        const int64_t v = s->accumulator[i] / 256;
+        out[i] = static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
     }
 }
 
@@ -255,9 +277,14 @@ void AudioCallback(void* user, Uint8* stream, int len) {
     MixLocked(static_cast<SoundSystem*>(user), reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
+// ALSA's library prints its own lines on standard error while SDL probes for a card (eight of
+// them on a machine with none); SDL's error already says why the device failed.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 bool OpenDevice(SoundSystem* s, bool dummy) {
     if (dummy) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     else SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!dummy) snd_lib_error_set_handler(QuietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
@@ -269,6 +296,7 @@ bool OpenDevice(SoundSystem* s, bool dummy) {
     want.userdata = s;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        if (!dummy) s->device_failure = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -358,7 +386,11 @@ SoundResult sound_system_init(SoundSystem* system, int32_t max_channels) {
     SoundOutput output = globals().output;
     if (output == SOUND_OUTPUT_AUTO && clock_is_virtual()) output = SOUND_OUTPUT_NONE;
     if (output == SOUND_OUTPUT_AUTO) {
-        if (!OpenDevice(system, false) && !OpenDevice(system, true)) return SOUND_ERR_OUTPUT;
+        system->automatic = true;
+        if (!OpenDevice(system, false)) {
+            if (system->device_failure.empty()) system->device_failure = SDL_GetError();
+            if (!OpenDevice(system, true)) return SOUND_ERR_OUTPUT;
+        }
     } else if (output == SOUND_OUTPUT_DUMMY) {
         if (!OpenDevice(system, true)) return SOUND_ERR_OUTPUT;
     }
@@ -446,6 +478,18 @@ uint32_t sound_system_memory_used(const SoundSystem* system) { return LiveSystem
 
 bool sound_system_has_device(const SoundSystem* system) { return LiveSystem(system) && system->device != 0; }
 
+SoundOutputInfo sound_system_output(const SoundSystem* system) {
+    SoundOutputInfo info;
+    if (!LiveSystem(system)) return info;
+    if (system->device != 0) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        info.driver = driver != nullptr ? driver : "";
+    }
+    info.automatic = system->automatic;
+    info.failure = system->device_failure;
+    return info;
+}
+
 SoundResult sound_system_release(SoundSystem* system) {
     if (!LiveSystem(system)) return SOUND_ERR_INVALID_HANDLE;
     CloseDevice(system);
@@ -495,11 +539,17 @@ SoundResult sound_group_get_event(SoundGroup* group, const char* name, int32_t m
         if (e->spec.name == name) desc = e.get();
     if (desc == nullptr) return SOUND_ERR_EVENT_NOT_FOUND;
     SoundSystem* s = group->project->system;
-    DeviceLock lock(s);
+    // The file is read before the lock is taken; only the finished samples go in under it.
+    std::shared_ptr<SoundSample> read;
     if (!desc->sample) {
         if (mode == SOUND_MODE_ERROR_ON_LOAD) return SOUND_ERR_NOT_LOADED;
-        SoundResult loaded = LoadSample(s, desc);
+        SoundResult loaded = ReadSample(*desc, &read);
         if (loaded != SOUND_OK) return loaded;
+    }
+    DeviceLock lock(s);
+    if (read && !desc->sample) {
+        SoundResult handed = HandInSample(s, desc, std::move(read));
+        if (handed != SOUND_OK) return handed;
     }
     SoundResult room = MakeRoom(s, desc, nullptr);
     if (room != SOUND_OK) return room;
@@ -511,6 +561,13 @@ SoundResult sound_group_get_event(SoundGroup* group, const char* name, int32_t m
     globals().owners[inst->id] = s;
     s->instances[inst->id] = std::move(inst);
     return SOUND_OK;
+}
+
+std::string sound_group_event_file(SoundGroup* group, const char* name) {
+    if (!LiveGroup(group) || name == nullptr) return "";
+    for (auto& e : group->events)
+        if (e->spec.name == name) return e->spec.file;
+    return "";
 }
 
 SoundResult sound_group_free_event_data(SoundGroup* group, SoundEvent event) {
@@ -610,6 +667,8 @@ SoundResult sound_event_release(SoundEvent event) {
         return SOUND_OK;
     });
 }
+
+void sound_load_observer_for_test(void (*observer)(bool device_locked)) { g_load_observer = observer; }
 
 void system_sound_play(uint32_t id) {
     std::vector<uint32_t>& record = globals().system_sounds;

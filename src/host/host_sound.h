@@ -1,6 +1,7 @@
 // The sound event system: a project file of groups of events over WAV files (see
 // host_sound_project.h), event instances with per-event limits, volume, pause and callbacks,
-// and one output. Output goes through SDL2 audio, mixed on SDL's thread under the device lock;
+// and one output. Output goes through SDL2 audio, mixed on SDL's thread under the device lock
+// (WAV files are read and converted outside it, so loading does not hold up the mixer);
 // without a device (the virtual clock, or output switched off) an instance ends after its
 // length in clock time, and sound_system_mix renders on the caller's thread.
 //
@@ -66,6 +67,16 @@ SoundResult sound_system_mix(SoundSystem* system, int16_t* out, int32_t frames);
 // Bytes of loaded samples, and true while the system plays through a device.
 uint32_t sound_system_memory_used(const SoundSystem* system);
 bool sound_system_has_device(const SoundSystem* system);
+// How a system's output was opened: the SDL audio driver that plays ("" without a device),
+// whether the system's own audio device was tried (automatic output), and why it could not be
+// opened when the dummy driver took over ("" when it opened). ALSA's own messages while a card is
+// looked for are kept off standard error; this says what went wrong instead.
+struct SoundOutputInfo {
+    std::string driver;
+    bool automatic = false;
+    std::string failure;
+};
+SoundOutputInfo sound_system_output(const SoundSystem* system);
 SoundResult sound_system_release(SoundSystem* system);
 
 // The live instances of a system, oldest first: what plays, for tools and tests.
@@ -86,6 +97,8 @@ SoundResult sound_project_release(SoundProject* project);
 // unless it is loaded. At the event's limit the oldest playing instance is stolen, or the call
 // fails, as the project says.
 SoundResult sound_group_get_event(SoundGroup* group, const char* name, int32_t mode, SoundEvent* out);
+// The WAV file of the named event as its project names it (beside the project); "" for none.
+std::string sound_group_event_file(SoundGroup* group, const char* name);
 // Frees the data of the instance's event, or of every event of the group for instance 0;
 // instances playing it stop.
 SoundResult sound_group_free_event_data(SoundGroup* group, SoundEvent event);
@@ -101,6 +114,10 @@ SoundResult sound_event_set_volume(SoundEvent event, float volume);
 SoundResult sound_event_get_state(SoundEvent event, uint32_t* state);
 // Takes the instance out of the live set.
 SoundResult sound_event_release(SoundEvent event);
+
+// Tests only: called on the loading thread once a WAV file is read and converted, before its
+// samples go to the mixer, with whether that thread then holds the output device's lock.
+void sound_load_observer_for_test(void (*observer)(bool device_locked));
 
 // System sounds (such as the vibration, 4095): recorded (the last 1024), oldest first; take
 // clears the record.

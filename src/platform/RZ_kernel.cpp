@@ -184,7 +184,8 @@ intptr_t RZ_knlGetResourceID(const char* name, uint32_t* size) {
 int32_t RZ_knlGetResource(intptr_t id, void* buf, int32_t len) {
     if (id == 0 || id == RZ_ERR_NOT_FOUND) return RZ_ERR_BUFFER_TOO_SMALL;
     std::string* path = reinterpret_cast<std::string*>(id);
-    if (buf == nullptr || len < 1) {
+    // No buffer only gives the id back. A length of 0 is a read: an empty file reads whole.
+    if (buf == nullptr || len < 0) {
         delete path;
         return RZ_ERR_BUFFER_TOO_SMALL;
     }
@@ -193,8 +194,10 @@ int32_t RZ_knlGetResource(intptr_t id, void* buf, int32_t len) {
     if (!in) return RZ_ERR_BUFFER_TOO_SMALL;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return RZ_ERR_BUFFER_TOO_SMALL;
-    size_t n = std::min(static_cast<size_t>(len), data.size());
-    std::memcpy(buf, data.data(), n);
+    // A file shorter than asked (cut since its size was taken) fails rather than leave the end
+    // of the buffer unwritten.
+    if (data.size() < static_cast<size_t>(len)) return RZ_ERR_BUFFER_TOO_SMALL;
+    std::memcpy(buf, data.data(), static_cast<size_t>(len));
     return 0;
 }
 

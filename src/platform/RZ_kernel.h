@@ -51,6 +51,8 @@ void RZ_knlSetExitHook(RZ_KnlExitHook hook);
 int32_t RZ_knlGetSystemProperty(const char* key, char* buf, int32_t len);
 int32_t OEMC_knlGetPlatformVersion(char* buf, int32_t len);
 intptr_t RZ_knlGetResourceID(const char* name, uint32_t* size);
+// Copies the first len bytes (0 allowed) of the resource into buf and gives the id back; 0, or
+// -18 for a bad id, no buffer, a failed read or a file shorter than len.
 int32_t RZ_knlGetResource(intptr_t id, void* buf, int32_t len);
 
 // Platform start-up and the application singleton.

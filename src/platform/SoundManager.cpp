@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -94,6 +95,9 @@ FmodEventPlayers::~FmodEventPlayers() { FmodEventPlayers::uninitialize(); }
 
 int32_t FmodEventPlayers::fail(const std::string& why) {
     RZ_knlPrintk("[%s %s:%d] %s\n", "SoundManager", "FmodEventPlayers::initialize", __LINE__, why.c_str());
+    // The platform does not start without its sound: the player must see why.
+    std::fflush(stdout);
+    std::fprintf(stderr, "velmar: sound: %s\n", why.c_str());
     uninitialize();
     return 0;
 }
@@ -115,6 +119,7 @@ int32_t FmodEventPlayers::initialize(SoundManager* manager, const RZ_SoundConf* 
     int32_t channels = conf->maxChannels != 0 ? static_cast<int32_t>(conf->maxChannels) : kDefaultChannels;
     if ((r = host::sound_system_init(system_, channels)) != host::SOUND_OK)
         return fail(std::string("the sound system cannot start: ") + host::sound_result_text(r));
+    reportOutput();
 
     std::string name = FieldText(conf->eventFile, sizeof conf->eventFile);
     std::string path = GetExistFullPathName(name.c_str(), RZ_AREA_BUNDLE);
@@ -133,6 +138,19 @@ int32_t FmodEventPlayers::initialize(SoundManager* manager, const RZ_SoundConf* 
     }
     timer_ = host::timer_create(host::clock_now_seconds() + kUpdateInterval, kUpdateInterval, timerProc, this);
     return 1;
+}
+
+void FmodEventPlayers::reportOutput() const {
+    // Said once, where the system's own audio device was looked for: which driver plays, or why
+    // nothing is heard.
+    const host::SoundOutputInfo out = host::sound_system_output(system_);
+    if (!out.automatic) return;
+    std::fflush(stdout);
+    if (out.failure.empty())
+        std::fprintf(stderr, "velmar: sound plays through the '%s' audio driver\n", out.driver.c_str());
+    else
+        std::fprintf(stderr, "velmar: no audio device could be opened (%s); sound goes to the '%s' driver and is not heard\n",
+                     out.failure.c_str(), out.driver.c_str());
 }
 
 void FmodEventPlayers::uninitialize() {
@@ -275,8 +293,13 @@ int32_t FmodEventSound::create(const char* name, RZ_MdaSoundCallback callback, v
     param_ = param;
     host::SoundGroup* g = group();
     if (g == nullptr) return SND_ERR_NO_TARGET;
-    if (!streaming && host::sound_group_get_event(g, name, host::SOUND_MODE_LOAD, &preloaded_) != host::SOUND_OK) {
+    host::SoundResult r = host::SOUND_OK;
+    if (!streaming && (r = host::sound_group_get_event(g, name, host::SOUND_MODE_LOAD, &preloaded_)) != host::SOUND_OK) {
         preloaded_ = 0;
+        const std::string file = host::sound_group_event_file(g, name);
+        const std::string why = file.empty() ? std::string("no sound event '") + name + "'"
+                                             : file + ": " + host::sound_result_text(r);
+        if (players_->manager() != nullptr) players_->manager()->setLoadFailure(why);
         return SND_ERR_NOT_FOUND;
     }
     name_ = name;

@@ -86,6 +86,8 @@ public:
 private:
     static void timerProc(host::LoopTimer* timer, void* self);
     int32_t fail(const std::string& why);
+    // A "velmar:" line on standard error naming the audio driver that plays.
+    void reportOutput() const;
 
     void* pool_ = nullptr;
     host::SoundSystem* system_ = nullptr;
@@ -227,6 +229,9 @@ public:
     int32_t isRunning() const { return running_; }
     void setIsRunning(int32_t running) { running_ = running; }
     Players* players() const { return players_.get(); }
+    // Why the last sound that could not be made failed (its file and the reason); "" for none.
+    const std::string& loadFailure() const { return loadFailure_; }
+    void setLoadFailure(const std::string& why) { loadFailure_ = why; }
 
 private:
     SoundManager() = default;
@@ -243,4 +248,5 @@ private:
     int32_t streamVolume_ = 100;
     int32_t running_ = 1;
     std::unique_ptr<Players> players_;
+    std::string loadFailure_;
 };

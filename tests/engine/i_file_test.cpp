@@ -97,9 +97,51 @@ TEST_F(EngineFile, ResourcesToHeap) {
     size = 99;
     EXPECT_EQ(reinterpret_cast<intptr_t>(RES_LoadToHeap("missing.bin", &size)), -1);
     EXPECT_EQ(reinterpret_cast<intptr_t>(RES_LoadToHeap(nullptr, &size)), -1);
-    // Nothing can be read from an empty resource.
-    EXPECT_EQ(reinterpret_cast<intptr_t>(RES_LoadToHeap("empty.bin", &size)), -2);
     EXPECT_EQ(size, 99u);
+    // An empty resource loads as an empty block of its own.
+    block = RES_LoadToHeap("empty.bin", &size);
+    ASSERT_GT(reinterpret_cast<intptr_t>(block), 0);
+    EXPECT_EQ(size, 0u);
+    RZ_knlFree(block);
+}
+
+// A resource cut short after its size was taken fails the load rather than hand out a block
+// whose end the file never filled.
+TEST_F(EngineFile, AResourceShorterThanItsSizeFailsToLoad) {
+    tmp.write("app/res.bin", "abcdefgh");
+    uint32_t size = 0;
+    const intptr_t id = RZ_knlGetResourceID("res.bin", &size);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(size, 8u);
+    tmp.write("app/res.bin", "abc");
+    char buf[8] = {};
+    EXPECT_EQ(RZ_knlGetResource(id, buf, static_cast<int32_t>(size)), -18);
+}
+
+// Installing copies a resource into Documents; an empty bundle file installs as an empty file,
+// raw or behind its flag byte, and truncates what stood there before.
+TEST_F(EngineFile, EmptyResourcesInstallAsEmptyFiles) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t decompress;
+        std::string installed;
+    };
+    const Case cases[] = {
+        {"empty.dat", "", 0, ""},
+        {"flag-only.dat", std::string(1, '\0'), 1, ""},
+        {"stored.dat", std::string("\0abc", 4), 1, "abc"},
+        {"raw.dat", "abc", 0, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tmp.write(std::string("app/") + c.name, c.bytes);
+        put_doc(c.name, "left from an earlier start");
+        EXPECT_TRUE(RES_MoveToFileEx(c.name, c.decompress));
+        EXPECT_EQ(tmp.read(std::string("home/Documents/") + c.name), c.installed);
+    }
+    // Decompressing an empty resource has no flag byte to read.
+    EXPECT_FALSE(RES_MoveToFileEx("empty.dat", 1));
 }
 
 TEST_F(EngineFile, ResourcesToPool) {
@@ -112,7 +154,7 @@ TEST_F(EngineFile, ResourcesToPool) {
     void* out = reinterpret_cast<void*>(0x55);
     uint32_t size = 7;
     EXPECT_EQ(RES_LoadToPool("missing.bin", &out, &size), -1);
-    EXPECT_EQ(RES_LoadToPool("empty.bin", &out, &size), -2);
+    EXPECT_EQ(RES_LoadToPool("empty.bin", &out, &size), -2);  // a pool block is never empty
     EXPECT_EQ(RES_LoadToPool("huge.bin", &out, &size), -3);
     EXPECT_EQ(out, reinterpret_cast<void*>(0x55));
     EXPECT_EQ(size, 7u);

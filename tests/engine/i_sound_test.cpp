@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,9 @@ protected:
         ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         ASSERT_EQ(testsupport::StartPlatform(), 1);
         envInfoData[0] = 0x06;  // sound on, as the settings' defaults have it
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         SOUNDSYSTEM_Create();
-        created = testing::internal::GetCapturedStdout();
+        warned = testing::internal::GetCapturedStderr();
     }
     std::vector<std::string> Playing() { return testsupport::PlayingEvents(); }
     std::vector<host::SoundEvent> Instances(const std::string& event) {
@@ -70,17 +71,49 @@ protected:
     }
     void SoundOption(bool on) { envInfoData[0] = static_cast<uint8_t>(on ? 0x06 : 0x04); }
 
-    std::string created;
+    // Destroys the effects made and makes them again from the bundle as it is now; what
+    // standard error said.
+    std::string Recreate() {
+        for (uint64_t& handle : g_sndFx)
+            if (handle != 0) RZ_mdaSoundDestroy(handle);
+        SOUNDSYSTEM_Reset();
+        testing::internal::CaptureStderr();
+        SOUNDSYSTEM_Create();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    std::string warned;
 };
 
 TEST_F(SoundFrontEnd, CreateNamesEveryRowAndSkipsThoseItCannotMake) {
     for (int row = 0; row < 3; ++row) EXPECT_NE(g_sndFx[row], 0u) << row;
     EXPECT_NE(g_sndFx[0], g_sndFx[1]);
     for (int row = 3; row < SOUNDSYSTEM_EFFECT_COUNT; ++row) EXPECT_EQ(g_sndFx[row], 0u) << row;
-    // A row naming no event of the project, then the rows past the table, which are not read.
-    EXPECT_EQ(created.find("Fmod Load error!! 3 / nosuch\nFmod Load error!! 4 / \n"), 0u) << created.substr(0, 200);
-    EXPECT_NE(created.find("Fmod Load error!! 167 / \n"), std::string::npos);
+    // A row naming no event of the project is said once; the rows past the table name nothing
+    // and are not counted.
+    EXPECT_EQ(warned, "velmar: 1 of 4 sound effects could not be loaded and stay silent; the first: no sound event 'nosuch'\n");
     EXPECT_EQ(RZ_mdaSoundManager()->count(false), 3u);
+}
+
+// Missing or damaged sound files are said in one line: how many effects stay silent and the
+// first one's file and fault.
+TEST_F(SoundFrontEnd, EffectsThatCannotBeLoadedAreCountedInOneLine) {
+    const struct {
+        const char* fault;
+        std::function<void()> damage;
+        const char* line;
+    } cases[] = {
+        {"a damaged file", [this] { put_bundle("snd/hit.wav", Bytes{'R', 'I', 'F', 'F', 0, 0}); },
+         "velmar: 2 of 4 sound effects could not be loaded and stay silent; the first: snd/hit.wav: file format not "
+         "supported\n"},
+        {"the folder gone", [this] { std::filesystem::remove_all(tmp.path() + "/bundle/snd"); },
+         "velmar: 4 of 4 sound effects could not be loaded and stay silent; the first: snd/click.wav: file not found\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        c.damage();
+        EXPECT_EQ(Recreate(), c.line);
+    }
 }
 
 TEST_F(SoundFrontEnd, EffectsPlayByRowAtTheirVolume) {
@@ -223,7 +256,9 @@ protected:
 
 TEST_F(SampleSound, EveryEffectIsMadeAndTheTitleMusicPlays) {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     SOUNDSYSTEM_Create();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     for (int row = 0; row < SOUNDSYSTEM_EFFECT_COUNT; ++row) EXPECT_NE(g_sndFx[row], 0u) << row;
     SOUNDSYSTEM_PlayBGM_IPHONE(0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -263,6 +264,64 @@ TEST_F(SoundSystemTest, TheMixAddsInstancesAtTheirVolumesAndKeepsToTheChannels) 
     EXPECT_EQ(out[0], 32767);
 }
 
+// The mix adds voices in a wide sum: hundreds of full-volume voices (more than 32 bits hold at
+// the mixer's gain) clip at the top or bottom instead of wrapping round to the other sign.
+TEST_F(SoundSystemTest, ManyFullVolumeVoicesClipInsteadOfWrapping) {
+    constexpr int kEvents = 5, kPerEvent = 64;  // 320 voices
+    std::vector<TestEvent> crowd;
+    for (int i = 0; i < kEvents; ++i) crowd.push_back({"Up", "up" + std::to_string(i), 441, true, kPerEvent, false, 32767});
+    for (int i = 0; i < kEvents; ++i)
+        crowd.push_back({"Down", "down" + std::to_string(i), 441, true, kPerEvent, false, -32768});
+    testsupport::WriteSoundProject(tmp.path(), "crowd.fev", crowd);
+    Start(0, 4096);
+    SoundProject* loud = nullptr;
+    ASSERT_EQ(sound_system_load(system, tmp.file("crowd.fev").c_str(), &loud), SOUND_OK);
+    const struct {
+        const char* group;
+        const char* prefix;
+        int16_t level;
+    } cases[] = {{"Up", "up", 32767}, {"Down", "down", -32768}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        SoundGroup* group = nullptr;
+        ASSERT_EQ(sound_project_get_group(loud, c.group, &group), SOUND_OK);
+        std::vector<SoundEvent> voices;
+        for (int i = 0; i < kEvents; ++i)
+            for (int k = 0; k < kPerEvent; ++k)
+                voices.push_back(Play(group, (c.prefix + std::to_string(i)).c_str()));
+        std::vector<int16_t> out(2 * 64);
+        ASSERT_EQ(sound_system_mix(system, out.data(), 64), SOUND_OK);
+        for (int16_t v : out) ASSERT_EQ(v, c.level);
+        for (SoundEvent v : voices) sound_event_release(v);
+    }
+}
+
+// A WAV file is read and converted before the mixer's device lock is taken, so the audio thread
+// keeps mixing while a long file loads.
+bool g_loadedUnderTheLock = false;
+int g_loads = 0;
+
+TEST_F(SoundSystemTest, SamplesAreLoadedOutsideTheDeviceLock) {
+    clock_set_virtual(false);
+    sound_output_set(SOUND_OUTPUT_DUMMY);
+    Start();
+    ASSERT_TRUE(sound_system_has_device(system));
+    g_loadedUnderTheLock = false;
+    g_loads = 0;
+    sound_load_observer_for_test([](bool locked) {
+        g_loadedUnderTheLock = g_loadedUnderTheLock || locked;
+        ++g_loads;
+    });
+    Play(se, "beep");
+    Play(bgm, "tune");
+    sound_load_observer_for_test(nullptr);
+    EXPECT_EQ(g_loads, 2);
+    EXPECT_FALSE(g_loadedUnderTheLock);
+    std::vector<int16_t> out(2 * 10);
+    ASSERT_EQ(sound_system_mix(system, out.data(), 10), SOUND_OK);  // the samples went in whole
+    EXPECT_EQ(sound_system_memory_used(system), (2205u + 4410u) * 2);
+}
+
 TEST_F(SoundSystemTest, OtherRatesAreConvertedOnLoading) {
     Start();
     SoundEvent half = Play(se, "half");
@@ -327,6 +386,25 @@ TEST_F(SoundSystemTest, TheDummyDriverPlaysInRealTime) {
     sound_system_update(system);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].type, SOUND_CALLBACK_FINISHED);
+}
+
+// Automatic output tries the system's audio device before the dummy driver, saying nothing on
+// standard error (the sound library's own lines about a missing card included); what it found is
+// there to ask for.
+TEST_F(SoundSystemTest, TheSystemsDeviceIsLookedForQuietly) {
+    clock_set_virtual(false);
+    sound_output_set(SOUND_OUTPUT_AUTO);
+    ASSERT_EQ(sound_system_create(&system), SOUND_OK);
+    testing::internal::CaptureStderr();
+    const SoundResult started = sound_system_init(system, 32);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(started, SOUND_OK);
+    const SoundOutputInfo out = sound_system_output(system);
+    EXPECT_TRUE(out.automatic);
+    ASSERT_FALSE(out.driver.empty());
+    if (!out.failure.empty()) {
+        EXPECT_EQ(out.driver, "dummy");  // no card here: the dummy took over
+    }
 }
 
 TEST(SystemSounds, AreRecordedInOrder) {

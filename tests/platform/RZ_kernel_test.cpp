@@ -156,6 +156,36 @@ TEST_F(Kernel, ResourceOfAFailedLookupIsRefusedWithoutTouchingTheBuffer) {
     EXPECT_EQ(std::string(buf, 4), "abcd");
 }
 
+// A resource read copies the first len bytes; asking more than the file holds fails instead of
+// leaving the rest of the buffer as it was, and a length of 0 reads an empty file.
+TEST_F(Kernel, ResourceReadsTakeNoMoreThanTheFileHolds) {
+    struct Case {
+        const char* contents;
+        int32_t len;
+        int32_t result;
+        const char* buffer;
+    };
+    const Case cases[] = {
+        {"abcd", 4, 0, "abcd"}, {"abcd", 2, 0, "ab.."}, {"abcd", 0, 0, "...."},
+        {"abc", 4, -18, "...."}, {"", 0, 0, "...."},   {"", 1, -18, "...."},
+        {"abcd", -1, -18, "...."},
+    };
+    testsupport::TempDir tmp;
+    ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/app"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.contents) + " " + std::to_string(c.len));
+        tmp.write("app/res.bin", c.contents);
+        uint32_t size = 0;
+        const intptr_t id = RZ_knlGetResourceID("res.bin", &size);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(size, std::string(c.contents).size());
+        char buf[4] = {'.', '.', '.', '.'};
+        EXPECT_EQ(RZ_knlGetResource(id, buf, c.len), c.result);
+        EXPECT_EQ(std::string(buf, 4), c.buffer);
+    }
+    host::paths_reset();
+}
+
 TEST_F(Kernel, ByteOrderAndAddresses) {
     EXPECT_EQ(RZ_utilNtohs(0x80FF), static_cast<int16_t>(0xFF80));
     EXPECT_EQ(RZ_utilHtons(0x1234), 0x3412);

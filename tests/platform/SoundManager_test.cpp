@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "host/host_runloop.h"
 #include "platform/RZ_kernel.h"
 #include "sound_fixture.h"
 
@@ -126,6 +130,44 @@ TEST_F(SoundClasses, TheManagerWorksOnWholeMaps) {
     EXPECT_EQ(manager->count(false), 0u);
     UninitializeApp();
     EXPECT_EQ(testsupport::RunningSoundSystem(), nullptr);
+}
+
+// Where the system's own audio device is looked for, one "velmar:" line names the driver that
+// plays (or why nothing is heard) and nothing else reaches standard error: not the sound
+// library's own lines while it probes for a card. A chosen dummy output says nothing.
+TEST_F(SoundClasses, TheAudioDriverIsNamedOnceWhereTheDeviceIsLookedFor) {
+    host::clock_set_virtual(false);
+    std::unique_ptr<SoundManager> manager(SoundManager::init());
+    ASSERT_NE(manager, nullptr);
+    RZ_SoundConf conf = testsupport::GameSoundConf();
+    const struct {
+        host::SoundOutput output;
+        bool named;
+    } cases[] = {{host::SOUND_OUTPUT_AUTO, true}, {host::SOUND_OUTPUT_DUMMY, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        host::sound_output_set(c.output);
+        FmodEventPlayers players;
+        testing::internal::CaptureStderr();
+        const int32_t started = players.initialize(manager.get(), &conf);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(started, 1) << said;
+        const host::SoundOutputInfo out = host::sound_system_output(players.system());
+        ASSERT_FALSE(out.driver.empty());
+        if (!c.named) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(said.rfind("velmar: ", 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_NE(said.find("'" + out.driver + "'"), std::string::npos) << said;
+        // Without a card the dummy driver takes over, and the line says why.
+        if (!out.failure.empty()) {
+            EXPECT_EQ(out.driver, "dummy");
+            EXPECT_NE(said.find(out.failure), std::string::npos) << said;
+        }
+    }
+    host::sound_output_set(host::SOUND_OUTPUT_NONE);
 }
 
 }  // namespace
