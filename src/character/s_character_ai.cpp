@@ -5,6 +5,7 @@
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_boss.h"
+#include "character/s_character_move.h"
 #include "character/s_character_skill.h"
 #include "character/s_character_system.h"
 #include "character/s_character_target.h"
@@ -220,6 +221,12 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     }
     if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
         CHAR_Wander(ch);
+    } else if (ActID(leader) == kActStand && CHAR_IsCrowded(ch) &&
+               CHAR_SearchPathToFreeLocation(ch, leader, kFollowDistance, true)) {
+        // Close enough, but on top of someone (the whole party arrives on one tile after a map
+        // change): once the leader stands, it steps out to the nearest free tile beside it. While
+        // the leader walks it stays, and the leader walking into it asks it aside.
+        CHAR_SetActionID(ch, kActWalk, nullptr);
     } else {
         CHAR_SetActionID(ch, kActStand, nullptr);
     }

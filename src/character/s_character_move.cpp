@@ -1,7 +1,9 @@
 #include "character/s_character_move.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "character/s_act.h"
 #include "character/s_character.h"
@@ -105,6 +107,39 @@ void AfterStep(CHARACTER* ch, int32_t x, int32_t y) {
             if (row == nullptr || (row[7] & kEventRepeatable) == 0) EVTSYSTEM_SetEventAreaOff(event, MAP_nID);
         }
     }
+}
+
+// The room a character at rest keeps to itself: one map cell around its position.
+constexpr int32_t kRoom = 16;
+// How many of the nearest free tiles a placement tries to find a path to.
+constexpr int32_t kFreeLocationTries = 8;
+// How far round the goal (in tiles) a placement looks at most.
+constexpr int32_t kFreeLocationRadius = 12;
+
+bool WithinRoom(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    return std::abs(ax - bx) < kRoom && std::abs(ay - by) < kRoom;
+}
+
+// Where a walking character comes to rest: the last step of its path.
+bool PathEnd(const CHARACTER& c, int32_t* x, int32_t* y) {
+    const PATH* step = c.pPathList;
+    if (step == nullptr) return false;
+    while (step->pNext != nullptr) step = step->pNext;
+    *x = 8 * step->x;
+    *y = 8 * step->y;
+    return true;
+}
+
+// No active character but ch stands, or walks to rest, within the room around (x, y).
+bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) {
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        const CHARACTER& other = CHARSYSTEM_pPool[i];
+        if (!IsActive(other) || &other == ch) continue;
+        if (WithinRoom(other.x, other.y, x, y)) return false;
+        int32_t ex = 0, ey = 0;
+        if (PathEnd(other, &ex, &ey) && WithinRoom(ex, ey, x, y)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -422,6 +457,62 @@ void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction
     }
     CHAR_SetDirection(ch, direction);
     CHAR_SetActionID(ch, kActStand, nullptr);
+}
+
+bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
+    return a != nullptr && b != nullptr && a != b && WithinRoom(a->x, a->y, b->x, b->y);
+}
+
+bool CHAR_IsCrowded(CHARACTER* ch) {
+    if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return false;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        const CHARACTER& other = CHARSYSTEM_pPool[i];
+        // One walking past crowds nobody.
+        if (!IsActive(other) || &other == ch || (other.pAction != nullptr && other.pAction->nID == kActWalk)) continue;
+        if (WithinRoom(other.x, other.y, ch->x, ch->y)) return true;
+    }
+    return false;
+}
+
+bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay) {
+    if (ch == nullptr || goal == nullptr || ch == goal || CHARSYSTEM_pPool == nullptr || range < 2) return false;
+    int32_t e[4];
+    Extents(ch, e);
+    RECT g;
+    CHAR_GetAreaRect(goal, goal->x, goal->y, &g);
+    // Tiles far enough round the goal for any rectangle within range of it; a long reach looks no
+    // farther than a dozen tiles.
+    const int32_t radius = std::min(range + 4, kFreeLocationRadius);
+    const int32_t gx = goal->x >> 3, gy = goal->y >> 3;
+    struct Spot {
+        int32_t x, y, away;
+        bool inTheWay;
+    };
+    std::vector<Spot> spots;
+    for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
+        for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
+            const int32_t x = 8 * tx, y = 8 * ty;
+            if (x < 0 || y < 0 || (x == ch->x && y == ch->y)) continue;
+            const RECT r = RectAt(e, x, y);
+            if (UTIL_GetRectDistance(&r, &g) + 2 > range) continue;
+            if (!IsRoomFree(ch, x, y) || !CHAR_CanLocate(ch, x, y)) continue;
+            const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
+            spots.push_back(Spot{x, y, std::abs(x - ch->x) + std::abs(y - ch->y), inTheWay});
+        }
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
+        return a.inTheWay != b.inTheWay ? b.inTheWay : a.away < b.away;
+    });
+    void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
+    const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
+    for (int32_t i = 0; i < tries; ++i) {
+        if (!CHAR_SearchPathAsLocation(ch, spots[i].x, spots[i].y, 0)) continue;
+        if (ch->pPathList == nullptr) continue;
+        ch->fpPathEnd = pathEnd;
+        return true;
+    }
+    ch->fpPathEnd = pathEnd;
+    return false;
 }
 
 int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b) {

@@ -52,5 +52,17 @@ bool CHAR_FindValidLocationEx(CHARACTER* ch, int32_t direction, int32_t px, int3
 bool CHAR_FindCharacterBackLocation(CHARACTER* ch, CHARACTER* target, int32_t* outX, int32_t* outY);
 // Puts ch onto other and sends it out to a free place beside it, walking or at once.
 void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction, bool walk);
+// True when another active character that is not walking stands within the room a character at
+// rest keeps to itself: one map cell, 16 x 16 pixels around its position. Closer than that the one
+// in front hides the other, although their area rectangles may only touch.
+bool CHAR_IsCrowded(CHARACTER* ch);
+// True when b stands within a's room (and so a within b's).
+bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
+// Sends ch on a path to the free tile nearest to it beside goal: within range of goal (counted as
+// CHAR_GetDistance counts it), where ch can stand, and with no other active character standing or
+// walking to rest within its room. With clearOfWay, tiles ahead of goal (in the direction it faces)
+// come last, so that a follower does not step into its leader's way. The path-end callback stays.
+// True when a path was found.
+bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay);
 // Direction from a's area rectangle to b's.
 int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b);

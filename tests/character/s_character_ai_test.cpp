@@ -4,8 +4,11 @@
 #include "move_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "ai_fixture.h"
 #include "character/s_character_target.h"
@@ -609,6 +612,43 @@ TEST_F(Deciding, FollowingTheLeader) {
     mate->x = 216;
     CHAR_Follow(mate, hero);
     EXPECT_EQ(ActOf(mate), kActStand);
+}
+
+// Members left on the leader's own tile (a map change puts the whole party there) stay while the
+// leader walks, and it pushes them aside as it goes; once it stands, each steps out to a free
+// tile of its own beside it.
+TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
+    CHARACTER* first = Make(CHAR_SIDE_PLAYER, 200, 200);
+    CHARACTER* second = Make(CHAR_SIDE_PLAYER, 200, 200);
+    first->nControl = second->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = first;
+    PARTY_pChar[2] = second;
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    CHAR_Follow(first, hero);
+    EXPECT_EQ(ActOf(first), kActStand);
+    EXPECT_EQ(first->pPathList, nullptr);
+
+    hero->pAction = CHAR_FindAction(hero, kActStand);
+    std::vector<std::pair<int, int>> ends;
+    for (CHARACTER* m : {first, second}) {
+        CHAR_Follow(m, hero);
+        EXPECT_EQ(ActOf(m), kActWalk);
+        EXPECT_EQ(m->pTarget, nullptr);
+        ASSERT_NE(m->pPathList, nullptr);
+        const PATH* last = m->pPathList;
+        while (last->pNext != nullptr) last = last->pNext;
+        ends.emplace_back(8 * last->x, 8 * last->y);
+    }
+    // Apart from the leader and from each other, and close enough to stand there.
+    for (const auto& [x, y] : ends) EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16);
+    EXPECT_FALSE(std::abs(ends[0].first - ends[1].first) < 16 && std::abs(ends[0].second - ends[1].second) < 16);
+    first->x = static_cast<int16_t>(ends[0].first);
+    first->y = static_cast<int16_t>(ends[0].second);
+    CHAR_RemovePath(first);
+    first->pAction = CHAR_FindAction(first, kActStand);
+    CHAR_Follow(first, hero);
+    EXPECT_EQ(ActOf(first), kActStand);
+    EXPECT_EQ(first->pPathList, nullptr);
 }
 
 }  // namespace

@@ -485,4 +485,77 @@ TEST_F(MoveTest, ACharacterAppearsFromAnotherWalkingOrAtOnce) {
     EXPECT_EQ(CHAR_GetDirectionForCharacter(other, ch), UTIL_DIR_LEFT);
 }
 
+// A resting character keeps one map cell (16 x 16 pixels) to itself: the free tile a follower or an
+// attacker goes to is the one nearest to it beside its goal and within range, off everyone's room
+// and off the tile another is already walking to; tiles ahead of the goal come last when asked.
+TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
+    OpenMap(12, 12);
+    CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
+    CHARACTER* first = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
+    CHARACTER* second = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
+    const auto end = [](const CHARACTER* ch) {
+        const std::vector<std::pair<int, int>> tiles = Path(ch);
+        return tiles.empty() ? std::pair<int, int>{-1, -1} : std::pair<int, int>{8 * tiles.back().first, 8 * tiles.back().second};
+    };
+    EXPECT_TRUE(CHAR_IsCrowded(first));
+    EXPECT_TRUE(CHAR_IsWithinRoom(first, leader));
+
+    struct Case {
+        const char* what;
+        int facing;
+        bool clearOfWay;
+        std::pair<int, int> first, second;
+    } cases[] = {
+        // Tiles 16 pixels off, scanned row by row: above, then left.
+        {"facing down", UTIL_DIR_DOWN, true, {96, 80}, {80, 96}},
+        {"facing up: the tile above comes last", UTIL_DIR_UP, true, {80, 96}, {112, 96}},
+        {"facing up, the way not kept clear", UTIL_DIR_UP, false, {96, 80}, {80, 96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        leader->nDir = static_cast<int8_t>(c.facing);
+        CHAR_RemovePath(first);
+        CHAR_RemovePath(second);
+        ASSERT_TRUE(CHAR_SearchPathToFreeLocation(first, leader, 4, c.clearOfWay));
+        // The second takes another tile: the first's is spoken for while it walks there.
+        ASSERT_TRUE(CHAR_SearchPathToFreeLocation(second, leader, 4, c.clearOfWay));
+        EXPECT_EQ(end(first), c.first);
+        EXPECT_EQ(end(second), c.second);
+        EXPECT_EQ(first->x, 96);  // only a path: nobody has moved
+    }
+
+    // Walked there, nobody crowds anybody, and someone walking past crowds nobody.
+    first->x = 96, first->y = 80;
+    second->x = 80, second->y = 96;
+    CHAR_RemovePath(first);
+    CHAR_RemovePath(second);
+    for (CHARACTER* ch : {leader, first, second}) EXPECT_FALSE(CHAR_IsCrowded(ch));
+    CHARACTER* passer = Spawn(CHAR_KIND_MONSTER, 2, 88, 88);
+    Act(passer, 1);
+    EXPECT_FALSE(CHAR_IsCrowded(leader));
+    Act(passer, 0);
+    EXPECT_TRUE(CHAR_IsCrowded(leader));
+    passer->nSituation = CHAR_SITUATION_DYING;
+    EXPECT_FALSE(CHAR_IsCrowded(leader));
+}
+
+// No free tile within range (a cell walled in all round), a range too short for any tile, or no
+// goal: no path, and the path-end callback stays.
+TEST_F(MoveTest, WithoutAFreeTileInRangeThereIsNoPath) {
+    Map({"###", "#.#", "###"});
+    CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 24, 24, CHAR_SIDE_PLAYER);
+    CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 24, 24, CHAR_SIDE_PLAYER);
+    void (*callback)(CHARACTER*) = [](CHARACTER*) {};
+    mate->fpPathEnd = callback;
+    EXPECT_FALSE(CHAR_SearchPathToFreeLocation(mate, leader, 4, true));
+    EXPECT_EQ(mate->pPathList, nullptr);
+    EXPECT_EQ(mate->fpPathEnd, callback);
+    OpenMap(12, 12);
+    EXPECT_FALSE(CHAR_SearchPathToFreeLocation(mate, leader, 1, true));
+    EXPECT_FALSE(CHAR_SearchPathToFreeLocation(mate, nullptr, 4, true));
+    EXPECT_FALSE(CHAR_SearchPathToFreeLocation(mate, mate, 4, true));
+    EXPECT_TRUE(CHAR_SearchPathToFreeLocation(mate, leader, 4, true));
+    EXPECT_EQ(mate->fpPathEnd, callback);
+}
+
 }  // namespace

@@ -1,13 +1,17 @@
 // The character record: defaults, destruction, situations, equipment, shortcuts and names.
 #include "character_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_move.h"
 #include "character/s_character_process.h"
 #include "character/s_effect.h"
 #include "character/s_path.h"
@@ -1186,8 +1190,10 @@ TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
 }
 
 // Path tiles and reach measure apart: two tiles straight above the slime lie within a range of 2
-// tiles, yet the areas are 8 pixels apart (distance 3). The hero walks the one tile closer and
-// strikes instead of walking on the spot; with every closer tile taken it stands.
+// tiles, yet the areas are 8 pixels apart (distance 3). The hero walks the one tile closer instead
+// of walking on the spot; there it would stand on top of the slime and hide it, so before its
+// first blow it steps on to the nearest free tile beside it and strikes from there. With every
+// closer tile taken it stands.
 TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot) {
     slime->x = 200;
     slime->y = 216;
@@ -1195,13 +1201,31 @@ TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot
     EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
     EXPECT_EQ(hero->pAction->nID, 1);
     EXPECT_NE(hero->pPathList, nullptr);
-    for (int frame = 0; frame < 10 && hero->pAction->nID == 1; ++frame) CHAR_Process(hero);
+    std::vector<std::pair<int, int>> walked;
+    for (int frame = 0; frame < 30 && hero->pAction->nID == 1; ++frame) {
+        CHAR_Process(hero);
+        if (walked.empty() || walked.back() != std::pair<int, int>{hero->x, hero->y}) walked.emplace_back(hero->x, hero->y);
+    }
+    EXPECT_NE(std::find(walked.begin(), walked.end(), std::pair<int, int>{200, 208}), walked.end());
     EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->pTarget, slime);
+    EXPECT_FALSE(CHAR_IsWithinRoom(hero, slime));
+    EXPECT_EQ(hero->x, 184);  // the nearest free tile, diagonally beside it
     EXPECT_EQ(hero->y, 208);
-    EXPECT_EQ(hero->nDir, UTIL_DIR_DOWN);
     EXPECT_LE(CHAR_GetDistance(hero, slime), CHAR_GetActDistance(hero, hero->pDefaultAttack));
+    // The next blow keeps its place, even with the slime come up close.
+    slime->y = static_cast<int16_t>(hero->y - 8);
+    slime->x = hero->x;
+    const int x = hero->x, y = hero->y;
+    EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->x, x);
+    EXPECT_EQ(hero->y, y);
+    slime->x = 200;
+    slime->y = 216;
 
     // Others on every tile beside the slime: nothing closer is free, so the hero stands.
+    hero->x = 200;
     hero->y = 200;
     CHAR_SetActionID(hero, 0, nullptr);
     for (const auto& [x, y] : {std::pair{200, 208}, {184, 216}, {216, 216}, {200, 224}}) {

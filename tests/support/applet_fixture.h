@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,11 @@ protected:
     }
 
     // Reads the run script tests/scripts/<name> of the source tree; RunUntil hands its events in.
+    // A script plays the same only from the same HOME: what an earlier run left in Documents
+    // (appinfo.dat, init.dat, environment.inf, app.conf, the installed packs) changes the start,
+    // so every script starts from an empty one.
     void LoadScript(const std::string& name) {
+        ASSERT_TRUE(std::filesystem::is_empty(host::app_paths().documents)) << host::app_paths().documents;
         const char* source = std::getenv("VELMAR_SOURCE_DIR");
         const std::string text = ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/" + name);
         ASSERT_FALSE(text.empty()) << name;

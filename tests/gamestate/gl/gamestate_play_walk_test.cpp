@@ -102,9 +102,9 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
     // The frames at the house and at the end as the town, its people, the hero and its two
-    // companions drew them. A change of the sample data or of any drawing changes these values.
-    EXPECT_EQ(atTheHouse, 12364369401698257496ull);
-    EXPECT_EQ(Hash(), 14135335549229828557ull);  // with a box on the town's box place south of the house
+    // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
+    EXPECT_EQ(atTheHouse, 712988864510349616ull);
+    EXPECT_EQ(Hash(), 18077631160899749868ull);  // with a box on the town's box place south of the house
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_move.h"
 #include "character/s_charstate.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
@@ -70,14 +71,16 @@ TEST_F(PartyKeys, TheCompanionsFollowAndThePartyKeysHandTheLeadRound) {
     const int startX = hero->x;
     EXPECT_EQ(ilse->x, startX);  // the party arrives on one tile
 
-    // The hero walks east; the companions walk after it and close up.
+    // The hero walks east; the companions walk after it and close up, each on a tile of its own.
     RunUntil(159);
     EXPECT_GT(hero->x, startX + 60);
     for (CHARACTER* mate : {ilse, brannoc}) {
         EXPECT_GT(mate->x, startX + 40);
         EXPECT_LE(CHAR_GetDistance(mate, hero), 6);
         EXPECT_EQ(mate->nControl, CHAR_CONTROL_AI);
+        EXPECT_FALSE(CHAR_IsWithinRoom(mate, hero));
     }
+    EXPECT_FALSE(CHAR_IsWithinRoom(ilse, brannoc));
 
     ExpectPanTo(160, ilse);
     EXPECT_EQ(hero->nControl, CHAR_CONTROL_AI);
