@@ -310,14 +310,13 @@ bool load_script(const std::string& path, std::vector<RunScriptEvent>* events) {
 
 // The last line of a log text without its "[module function:line] " head; "" for none.
 std::string last_line(const std::string& text) {
-    size_t end = text.find_last_not_of("\r\n");
+    const size_t end = text.find_last_not_of("\r\n");
     if (end == std::string::npos) return "";
-    const size_t start = text.find_last_of('\n', end);
-    std::string line = text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
-    if (!line.empty() && line[0] == '[') {
-        const size_t head = line.find("] ");
-        if (head != std::string::npos) line.erase(0, head + 2);
-    }
+    const size_t newline = text.find_last_of('\n', end);
+    const size_t start = newline == std::string::npos ? 0 : newline + 1;
+    std::string line = text.substr(start, end + 1 - start);
+    const size_t head = line.find("] ");
+    if (line[0] == '[' && head != std::string::npos) line.erase(0, head + 2);
     return line;
 }
 
@@ -358,7 +357,7 @@ int main(int argc, char** argv) {
     const std::string profile = host::app_paths().home + "/device.ini";
     std::string profile_error;
     if (!host::device_profile_load(profile, &profile_error)) {
-        std::fprintf(stderr, "velmar: bad device profile: %s\n", profile_error.c_str());
+        std::fprintf(stderr, "velmar: bad device profile: %s\n", host::log_printable(profile_error).c_str());
         return 1;
     }
     const std::string settings = host::app_paths().home + "/settings.ini";
@@ -401,8 +400,8 @@ int main(int argc, char** argv) {
     const int started = InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app);
     host::log_capture(nullptr);
     if (!started) {
-        std::fprintf(stderr, "velmar: the platform layer could not start%s%s\n", last_line(said).empty() ? "" : ": ",
-                     host::log_printable(last_line(said)).c_str());
+        const std::string why = host::log_printable(last_line(said));
+        std::fprintf(stderr, "velmar: the platform layer could not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
         return 1;
     }
     // The resolution setting, then the 2D library on the GL view with the software frame buffer
