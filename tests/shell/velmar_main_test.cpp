@@ -86,8 +86,8 @@ void ExpectOnlyVelmarLines(const std::string& text) {
 
 // One start velmar refuses. The run gets the defaults, then args: "--home {dir}/home --bundle
 // {bundle} --headless --virtual-clock --frames 3"; in args, "{dir}" stands for the row's temp
-// folder. files are written under the temp folder first; once one lies under "bundle/", the
-// sample bundle is copied there first and the run uses the copy.
+// folder. files are written under the temp folder first; a file under "bundle/" is written over
+// a copy of the sample bundle (CopySampleBundle), and {bundle} is that copy whenever one was made.
 struct BadStart {
     const char* what;
     std::vector<std::string> args;
@@ -97,6 +97,13 @@ struct BadStart {
     // More damage done to the temp folder before the run; false skips the row.
     std::function<bool(const testsupport::TempDir&)> prepare = nullptr;
 };
+
+// Copies the sample bundle into the temp folder (once); the run then uses the copy.
+void CopySampleBundle(const testsupport::TempDir& dir) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir.file("bundle"), ec))
+        std::filesystem::copy(BuildDir() + "/bundle", dir.file("bundle"), std::filesystem::copy_options::recursive);
+}
 
 std::string Replaced(std::string text, const std::string& dir) {
     for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
@@ -163,25 +170,28 @@ const std::vector<BadStart>& BadStarts() {
         {"key set twice", {}, {{"home/device.ini", "scale = 2\nmodel = iPad\nscale = 1\n"}}, 1,
          {"device.ini:3:", "'scale' is set again (first on line 1)"}},
         {"device.ini a folder", {}, {{"home/device.ini/x", ""}}, 1, {"cannot read", "device.ini"}},
+        // The bundle.
+        {"sound project missing", {}, {}, 1, {"could not start", "'Velmar_Dresk.fev' is not in the bundle"},
+         [](const testsupport::TempDir& dir) {
+             CopySampleBundle(dir);
+             return std::filesystem::remove(dir.file("bundle/Velmar_Dresk.fev"));
+         }},
     };
     return rows;
 }
 
 TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
-    const std::string bundle = BuildDir() + "/bundle";
     for (const BadStart& row : BadStarts()) {
         SCOPED_TRACE(row.what);
         testsupport::TempDir dir;
-        std::string used_bundle = bundle;
         for (const auto& [name, bytes] : row.files) {
-            if (name.rfind("bundle/", 0) == 0 && used_bundle == bundle) {
-                std::filesystem::copy(bundle, dir.file("bundle"), std::filesystem::copy_options::recursive);
-                used_bundle = dir.file("bundle");
-            }
+            if (name.rfind("bundle/", 0) == 0) CopySampleBundle(dir);
             dir.write(name, bytes);
         }
         if (row.prepare && !row.prepare(dir)) continue;
-        std::vector<std::string> args = {"--home", dir.file("home"), "--bundle", used_bundle, "--headless",
+        std::error_code ec;
+        const std::string bundle = std::filesystem::exists(dir.file("bundle"), ec) ? dir.file("bundle") : BuildDir() + "/bundle";
+        std::vector<std::string> args = {"--home", dir.file("home"), "--bundle", bundle, "--headless",
                                          "--virtual-clock", "--frames", "3"};
         for (const std::string& a : row.args) args.push_back(Replaced(a, dir.path()));
         const Outcome run = RunVelmar(dir, args);
@@ -193,8 +203,7 @@ TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
         for (const std::string& word : row.words) EXPECT_NE(run.err.find(Replaced(word, dir.path())), std::string::npos) << word << "\n" << run.err;
         ExpectOnlyVelmarLines(run.out);
         ExpectOnlyVelmarLines(run.err);
-        // Nothing half written: no pack installed, no frame written.
-        std::error_code ec;
+        // Nothing half written: no pack installed.
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("home/Documents"), ec) || ec) << "Documents written";
     }
 }
