@@ -1,8 +1,13 @@
 #include "host/host_device.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+
+#include "host/host_log.h"
 
 namespace host {
 namespace {
@@ -15,30 +20,33 @@ struct NumberKey {
     int low, high;
 };
 // The screen's sides in points and the scale are bounded so that every size derived from them
-// (pixel sides, a frame's bytes) fits a 32-bit int; the network kind is any positive number.
+// (pixel sides, a frame's bytes) fits a 32-bit int; the network kind is 1 none, 2 mobile data,
+// 3 Wi-Fi.
 const NumberKey kNumberKeys[] = {
     {"screen_width", &DeviceProfile::screen_width, 1, kDeviceMaxSide},
     {"screen_height", &DeviceProfile::screen_height, 1, kDeviceMaxSide},
     {"scale", &DeviceProfile::scale, 1, kDeviceMaxScale},
-    {"network_kind", &DeviceProfile::network_kind, 1, 100000},
+    {"network_kind", &DeviceProfile::network_kind, 1, 3},
 };
 
-// A text setting, taken as it stands.
+// A text setting, taken as it stands; some may not be empty.
 struct TextKey {
     const char* name;
     std::string DeviceProfile::*field;
+    const char* when_empty;  // why an empty value is refused, or null when it is taken
 };
 const TextKey kTextKeys[] = {
-    {"model", &DeviceProfile::model},
-    {"machine", &DeviceProfile::machine},
-    {"system_version", &DeviceProfile::system_version},
-    {"preferred_language", &DeviceProfile::preferred_language},
-    {"country", &DeviceProfile::country},
-    {"mac_interface", &DeviceProfile::mac_interface},
-    {"mac_address", &DeviceProfile::mac_address},
-    {"vendor_id", &DeviceProfile::vendor_id},
-    {"advertising_id", &DeviceProfile::advertising_id},
-    {"phone_number", &DeviceProfile::phone_number},
+    {"model", &DeviceProfile::model, nullptr},
+    {"machine", &DeviceProfile::machine, nullptr},
+    {"system_version", &DeviceProfile::system_version, nullptr},
+    // The platform layer cannot start on a device without a preferred language or a region.
+    {"preferred_language", &DeviceProfile::preferred_language, "a device needs a preferred language to start"},
+    {"country", &DeviceProfile::country, "a device without a region cannot start the game"},
+    {"mac_interface", &DeviceProfile::mac_interface, nullptr},
+    {"mac_address", &DeviceProfile::mac_address, nullptr},
+    {"vendor_id", &DeviceProfile::vendor_id, nullptr},
+    {"advertising_id", &DeviceProfile::advertising_id, nullptr},
+    {"phone_number", &DeviceProfile::phone_number, nullptr},
 };
 
 std::string trim(const std::string& s) {
@@ -64,35 +72,70 @@ bool parse_number(const NumberKey& key, const std::string& v, int& out, std::str
     out = static_cast<int>(n);
     return true;
 }
+
+// Takes one "key = value" line into p; false and the reason otherwise.
+bool take(DeviceProfile& p, const std::string& key, const std::string& value, std::string& why) {
+    for (const NumberKey& k : kNumberKeys) {
+        if (key != k.name) continue;
+        if (parse_number(k, value, p.*k.field, why)) return true;
+        why = key + " = " + log_printable(value) + " " + why;
+        return false;
+    }
+    for (const TextKey& k : kTextKeys) {
+        if (key != k.name) continue;
+        if (value.empty() && k.when_empty != nullptr) {
+            why = key + " is empty: " + k.when_empty;
+            return false;
+        }
+        p.*k.field = value;
+        return true;
+    }
+    why = "unknown key '" + log_printable(key) + "'";
+    return false;
+}
 }  // namespace
 
 const DeviceProfile& device_profile() { return g_profile; }
 DeviceProfile& device_profile_mut() { return g_profile; }
 
 bool device_profile_load(const std::string& path, std::string* error) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;  // no file: the defaults stand
     std::ifstream in(path);
-    if (!in) return true;  // no file: the defaults stand
+    if (!in || !S_ISREG(st.st_mode)) {
+        if (error != nullptr) *error = "cannot read '" + path + "'";
+        return false;
+    }
     DeviceProfile p = g_profile;
+    std::map<std::string, int> seen;  // key: the line that set it
     std::string line;
+    int number = 0;
     while (std::getline(in, line)) {
+        ++number;
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        const std::string at = path + ":" + std::to_string(number) + ": ";
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            if (error != nullptr) *error = at + "'" + log_printable(line) + "' is not a key = value line";
+            return false;
+        }
         const std::string key = trim(line.substr(0, eq));
         const std::string value = trim(line.substr(eq + 1));
-        for (const NumberKey& k : kNumberKeys) {
-            std::string why;
-            if (key == k.name && !parse_number(k, value, p.*k.field, why)) {
-                if (error != nullptr) *error = path + ": " + key + " = " + value + " " + why;
-                return false;
-            }
+        std::string why;
+        if (!take(p, key, value, why)) {
+            if (error != nullptr) *error = at + why;
+            return false;
         }
-        for (const TextKey& k : kTextKeys)
-            if (key == k.name) p.*k.field = value;
+        const auto [first, fresh] = seen.emplace(key, number);
+        if (!fresh) {
+            if (error != nullptr)
+                *error = at + "'" + key + "' is set again (first on line " + std::to_string(first->second) + ")";
+            return false;
+        }
     }
     if (in.bad()) {
-        if (error != nullptr) *error = path + ": cannot be read";
+        if (error != nullptr) *error = "cannot read '" + path + "'";
         return false;
     }
     g_profile = p;

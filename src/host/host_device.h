@@ -33,9 +33,11 @@ struct DeviceProfile {
 // The current profile (defaults until a file is loaded).
 const DeviceProfile& device_profile();
 DeviceProfile& device_profile_mut();
-// Reads "key = value" lines over the defaults; unknown keys and '#' comments are skipped.
-// Returns false, leaving the profile as it was, when the file exists but cannot be read or holds
-// a number that is not whole or lies outside its bounds; error then names the file and the key.
+// Reads "key = value" lines ('#' starts a comment line) over the defaults. A missing file leaves
+// the defaults. Returns false, leaving the profile as it was, when the file cannot be read or a
+// line is not "key = value", names an unknown key or one set before, holds a number that is not
+// whole or lies outside its bounds, or leaves the country or the preferred language empty; error
+// then names the file, the line and the key.
 bool device_profile_load(const std::string& path, std::string* error = nullptr);
 // Back to the defaults (tests).
 void device_profile_reset();

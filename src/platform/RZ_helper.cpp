@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "host/host_device.h"
+#include "host/host_log.h"
 #include "host/host_paths.h"
 #include "platform/RZ_types.h"
 
@@ -218,8 +219,7 @@ void _DebugPrint(const char* format, ...) {
     }
     std::string line(buf, len);
     if (line.empty() || line.back() != '\n') line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    host::log_write(line.data(), line.size());
 }
 
 std::vector<std::string> foldStringWithCharacterSet(const std::string& text, const std::string& set) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/host_device.h"
+#include "host/host_log.h"
 #include "host/host_net.h"
 #include "host/host_runloop.h"
 #include "platform/RZ_graphic.h"
@@ -48,11 +49,24 @@ int os_major_version() { return std::atoi(host::device_profile().system_version.
 
 // ---- Memory and output ----
 
+// The debug console is the system's log (a file under Library/Logs, standard error with
+// --verbose): the text goes there whole, and the count is vprintf's.
 int RZ_knlPrintk(const char* format, ...) {
+    char small[512];
     va_list ap;
     va_start(ap, format);
-    int n = std::vprintf(format, ap);
+    va_list again;
+    va_copy(again, ap);
+    const int n = std::vsnprintf(small, sizeof small, format, ap);
     va_end(ap);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+        host::log_write(small, static_cast<size_t>(n));
+    } else if (n >= 0) {
+        std::vector<char> large(static_cast<size_t>(n) + 1);
+        std::vsnprintf(large.data(), large.size(), format, again);
+        host::log_write(large.data(), static_cast<size_t>(n));
+    }
+    va_end(again);
     return n;
 }
 

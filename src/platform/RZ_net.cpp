@@ -2,11 +2,11 @@
 
 #include <netinet/in.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/host_net.h"
+#include "platform/RZ_kernel.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ int32_t RZ_netConnect(RZ_NetCallback callback, void* param) {
 int32_t RZ_netGetActiveNetwork() {
     uint32_t flags = 0;
     if (!host::reachability_flags(0, &flags)) {
-        std::printf("Error. Could not recover network reachability flags\n");
+        RZ_knlPrintk("Error. Could not recover network reachability flags\n");
         return RZ_NET_NONE;
     }
     bool reachable = ((flags & host::kReachReachable) && !(flags & host::kReachConnectionRequired)) ||

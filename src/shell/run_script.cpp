@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "host/host_log.h"
+
 namespace {
 
 struct NamedKey {
@@ -32,6 +34,9 @@ bool Number(const std::string& s, long low, long high, long* out) {
     *out = v;
     return true;
 }
+
+// A word of the script as it may stand in a message.
+std::string Quoted(const std::string& word) { return "'" + host::log_printable(word) + "'"; }
 
 bool Fail(std::string* error, int line, const std::string& why) {
     if (error != nullptr) *error = "line " + std::to_string(line) + ": " + why;
@@ -75,14 +80,14 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
         for (std::string word; words >> word;) w.push_back(word);
         if (w.empty()) continue;
         long frame = 0;
-        if (!Number(w[0], 0, 0x7FFFFFFF, &frame)) return Fail(error, number, "'" + w[0] + "' is no frame number");
+        if (!Number(w[0], 0, 0x7FFFFFFF, &frame)) return Fail(error, number, Quoted(w[0]) + " is no frame number");
         if (w.size() < 2) return Fail(error, number, "no action");
         const std::string& action = w[1];
         const uint32_t at = static_cast<uint32_t>(frame);
         if (action == "key" || action == "press" || action == "release") {
             int32_t code = 0;
             if (w.size() != 3) return Fail(error, number, action + " takes one key");
-            if (!RunScript_KeyCode(w[2], &code)) return Fail(error, number, "unknown key '" + w[2] + "'");
+            if (!RunScript_KeyCode(w[2], &code)) return Fail(error, number, "unknown key " + Quoted(w[2]));
             if (action != "release") out.push_back(RunScriptEvent{at, RUNSCRIPT_KEY_PRESS, code, 0});
             if (action == "key") out.push_back(RunScriptEvent{at + 1, RUNSCRIPT_KEY_RELEASE, code, 0});
             if (action == "release") out.push_back(RunScriptEvent{at, RUNSCRIPT_KEY_RELEASE, code, 0});
@@ -97,7 +102,7 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
             if (action == "up") out.push_back(RunScriptEvent{at, RUNSCRIPT_TOUCH_UP, px, py});
             if (action == "touch") out.push_back(RunScriptEvent{at + 1, RUNSCRIPT_TOUCH_UP, px, py});
         } else {
-            return Fail(error, number, "unknown action '" + action + "'");
+            return Fail(error, number, "unknown action " + Quoted(action));
         }
         if (out.size() > RUNSCRIPT_MAX_EVENTS) return Fail(error, number, "more than 100000 events");
     }

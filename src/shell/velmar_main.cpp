@@ -1,13 +1,20 @@
 // velmar: starts the platform layer and the applet the way the application delegate does, and
 // runs the main run loop in a window, or headless.
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/i_appinfo.h"
@@ -18,6 +25,7 @@
 #include "host/host_device.h"
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
+#include "host/host_log.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
@@ -30,6 +38,47 @@
 #include "shell/startup_records.h"
 #include "shell/velmargl2AppDelegate.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitized velmar runs with the options the tests run with (Makefile, tests/lsan.supp): the
+// leak check does not follow the dynamic TLS of libraries loaded at run time (Mesa's), and what
+// the system's GL, audio, bus and font libraries keep until exit is theirs. Options in
+// ASAN_OPTIONS and LSAN_OPTIONS still apply over these.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libSDL2\n"
+           "leak:libEGL_mesa\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri\n"
+           "leak:libglapi\n"
+           "leak:libfontconfig\n";
+}
+#endif
+
+namespace {
+
+// The GL driver that the display loads is unloaded again when the display closes; the leak check
+// at exit could then no longer tell that the blocks it keeps are the driver's, and would blame
+// them on no library. A sanitized velmar keeps the driver loaded to the end.
+void keep_gl_driver_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
+                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Opening a loaded object again with RTLD_NODELETE keeps it; the handle stays open on purpose.
+    for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+}  // namespace
+
 namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
@@ -37,7 +86,7 @@ void on_signal(int) { g_signalled = 1; }
 
 struct Options {
     std::string home = "home";
-    std::string bundle;
+    std::string bundle;  // empty: HOME/bundle
     bool headless = false;
     bool force_window = false;
     long frames = 0;  // 0: until closed
@@ -45,10 +94,13 @@ struct Options {
     std::string dump;
     long dump_every = 15;
     std::string script;
+    bool verbose = false;
 };
 
 // The largest run script read.
 constexpr std::streamsize kMaxScriptBytes = 4 << 20;
+// The largest frame count and dump interval: a frame number fits a 32-bit int.
+constexpr long kMaxFrames = 0x7FFFFFFF;
 
 void usage() {
     std::printf(
@@ -57,27 +109,53 @@ void usage() {
         "  --bundle DIR       the bundle folder (default: HOME/bundle)\n"
         "  --headless         run without a window (the default when no display exists)\n"
         "  --window           insist on a window\n"
-        "  --frames N         stop after N frames\n"
+        "  --frames N         stop after N frames, 1 to 2147483647 (default: run until closed)\n"
         "  --virtual-clock    run on a virtual clock that jumps to the next timer\n"
         "  --dump DIR         write frames as PNG files into DIR\n"
-        "  --dump-every N     write every Nth frame (default 15)\n"
-        "  --script FILE      hand in the keys and touches of a run script at their frames\n");
+        "  --dump-every N     write every Nth frame, 1 to 2147483647 (default 15)\n"
+        "  --script FILE      hand in the keys and touches of a run script at their frames\n"
+        "  --verbose          copy the engine's log (HOME/Library/Logs/velmar.log) to standard error\n");
 }
 
+// A quoted argument or path as it may stand in a message.
+std::string shown_arg(const std::string& text) { return "'" + host::log_printable(text) + "'"; }
+
+// A plain whole number (decimal digits only) from 1 to kMaxFrames.
+bool whole_number(const std::string& text, long* out) {
+    if (text.empty()) return false;
+    long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > kMaxFrames) return false;
+    }
+    if (v < 1) return false;
+    *out = v;
+    return true;
+}
+
+// Reads the arguments; false with a message on standard error for one it cannot take.
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string a = argv[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "velmar: %s needs a value\n", a.c_str());
+                return false;
+            }
             out = argv[++i];
             return true;
         };
         auto number = [&](long& out) {
-            std::string v;
-            if (!value(v)) return false;
-            char* end = nullptr;
-            out = std::strtol(v.c_str(), &end, 10);
-            return *end == 0 && out >= 0;
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velmar: %s needs a value\n", a.c_str());
+                return false;
+            }
+            const std::string v = argv[++i];
+            if (whole_number(v, &out)) return true;
+            std::fprintf(stderr, "velmar: %s takes a whole number from 1 to %ld, not %s\n", a.c_str(), kMaxFrames,
+                         shown_arg(v).c_str());
+            return false;
         };
         bool ok = true;
         if (a == "--home") ok = value(o.home);
@@ -87,15 +165,71 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--frames") ok = number(o.frames);
         else if (a == "--virtual-clock") o.virtual_clock = true;
         else if (a == "--dump") ok = value(o.dump);
-        else if (a == "--dump-every") ok = number(o.dump_every) && o.dump_every > 0;
+        else if (a == "--dump-every") ok = number(o.dump_every);
         else if (a == "--script") ok = value(o.script);
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") { usage(); std::exit(0); }
-        else ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "velmar: bad argument '%s'\n", a.c_str());
-            usage();
-            return false;
+        else {
+            std::fprintf(stderr, "velmar: unknown argument %s (velmar --help lists the options)\n", shown_arg(a).c_str());
+            ok = false;
         }
+        if (!ok) return false;
+    }
+    if (o.headless && o.force_window) {
+        std::fprintf(stderr, "velmar: --headless and --window cannot be used together\n");
+        return false;
+    }
+    return true;
+}
+
+// The bundle folder named by --bundle must be a folder the program may read; false with a
+// message on standard error otherwise.
+bool check_bundle(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) {
+        std::fprintf(stderr, "velmar: the bundle folder %s does not exist\n", shown_arg(path).c_str());
+        return false;
+    }
+    if (ec) {
+        std::fprintf(stderr, "velmar: cannot read the bundle folder %s: %s\n", shown_arg(path).c_str(), ec.message().c_str());
+        return false;
+    }
+    if (st.type() != std::filesystem::file_type::directory) {
+        std::fprintf(stderr, "velmar: the bundle folder %s is not a folder\n", shown_arg(path).c_str());
+        return false;
+    }
+    if (::access(path.c_str(), R_OK | X_OK) != 0) {
+        std::fprintf(stderr, "velmar: cannot read the bundle folder %s: %s\n", shown_arg(path).c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Makes the frame folder of --dump (when missing) and checks that frames can be written into it;
+// false with a message on standard error otherwise.
+bool make_dump_folder(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (ec && st.type() != std::filesystem::file_type::not_found) {
+        std::fprintf(stderr, "velmar: cannot use %s for frames (--dump): %s\n", shown_arg(path).c_str(), ec.message().c_str());
+        return false;
+    }
+    if (st.type() != std::filesystem::file_type::not_found && st.type() != std::filesystem::file_type::directory) {
+        std::fprintf(stderr, "velmar: cannot use %s for frames (--dump): it is not a folder\n", shown_arg(path).c_str());
+        return false;
+    }
+    ec.clear();
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        std::fprintf(stderr, "velmar: cannot make the frame folder %s (--dump): %s\n", shown_arg(path).c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "velmar: cannot write into the frame folder %s (--dump): %s\n", shown_arg(path).c_str(),
+                     std::strerror(errno));
+        return false;
     }
     return true;
 }
@@ -146,24 +280,45 @@ private:
 
 // Reads the run script; false with a message on standard error.
 bool load_script(const std::string& path, std::vector<RunScriptEvent>* events) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "velmar: the run script %s is a folder\n", shown_arg(path).c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "velmar: cannot read the run script '%s'\n", path.c_str());
+        std::fprintf(stderr, "velmar: cannot read the run script %s\n", shown_arg(path).c_str());
         return false;
     }
     std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
     in.read(text.data(), kMaxScriptBytes + 1);
+    if (in.bad()) {
+        std::fprintf(stderr, "velmar: cannot read the run script %s\n", shown_arg(path).c_str());
+        return false;
+    }
     if (in.gcount() > kMaxScriptBytes) {
-        std::fprintf(stderr, "velmar: the run script '%s' is larger than 4 MiB\n", path.c_str());
+        std::fprintf(stderr, "velmar: the run script %s is larger than 4 MiB\n", shown_arg(path).c_str());
         return false;
     }
     text.resize(static_cast<size_t>(in.gcount()));
     std::string error;
     if (!RunScript_Parse(text, events, &error)) {
-        std::fprintf(stderr, "velmar: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "velmar: %s: %s\n", host::log_printable(path).c_str(), error.c_str());
         return false;
     }
     return true;
+}
+
+// The last line of a log text without its "[module function:line] " head; "" for none.
+std::string last_line(const std::string& text) {
+    const size_t end = text.find_last_not_of("\r\n");
+    if (end == std::string::npos) return "";
+    const size_t newline = text.find_last_of('\n', end);
+    const size_t start = newline == std::string::npos ? 0 : newline + 1;
+    std::string line = text.substr(start, end + 1 - start);
+    const size_t head = line.find("] ");
+    if (line[0] == '[' && head != std::string::npos) line.erase(0, head + 2);
+    return line;
 }
 
 // Hands the script's events that are due once frames frames have run to the shell, as the window
@@ -186,34 +341,38 @@ int main(int argc, char** argv) {
     Options opt;
     if (!parse(argc, argv, opt)) return 2;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    host::log_set_echo(opt.verbose);
 
-    if (!opt.bundle.empty() && !std::filesystem::is_directory(opt.bundle)) {
-        std::fprintf(stderr, "velmar: the bundle folder '%s' does not exist\n", opt.bundle.c_str());
-        return 1;
-    }
+    if (!opt.bundle.empty() && !check_bundle(opt.bundle)) return 1;
+    std::vector<RunScriptEvent> script;
+    if (!opt.script.empty() && !load_script(opt.script, &script)) return 2;
     if (!host::paths_init(opt.home, opt.bundle)) {
-        std::fprintf(stderr, "velmar: cannot use the home folder '%s'\n", opt.home.c_str());
+        std::fprintf(stderr, "velmar: cannot use the home folder %s\n", shown_arg(opt.home).c_str());
         return 1;
     }
+    // The engine's log: a fresh file at each start.
+    const std::string log_path = host::app_paths().library + "/Logs/velmar.log";
+    std::string log_error;
+    if (!host::log_open(log_path, &log_error))
+        std::fprintf(stderr, "velmar: warning: no log file: %s\n", host::log_printable(log_error).c_str());
     const std::string profile = host::app_paths().home + "/device.ini";
     std::string profile_error;
     if (!host::device_profile_load(profile, &profile_error)) {
-        std::fprintf(stderr, "velmar: bad device profile: %s\n", profile_error.c_str());
+        std::fprintf(stderr, "velmar: bad device profile: %s\n", host::log_printable(profile_error).c_str());
         return 1;
     }
     const std::string settings = host::app_paths().home + "/settings.ini";
     std::string settings_error;
     if (!host::settings_load(settings, &settings_error)) {
-        std::fprintf(stderr, "velmar: bad settings: %s\n", settings_error.c_str());
+        std::fprintf(stderr, "velmar: bad settings: %s\n", host::log_printable(settings_error).c_str());
         return 1;
     }
     std::string font_error;
     if (!host::text_fonts_usable(&font_error)) {
-        std::fprintf(stderr, "velmar: %s\n", font_error.c_str());
+        std::fprintf(stderr, "velmar: %s\n", host::log_printable(font_error).c_str());
         return 1;
     }
-    std::vector<RunScriptEvent> script;
-    if (!opt.script.empty() && !load_script(opt.script, &script)) return 2;
+    if (!opt.dump.empty() && !make_dump_folder(opt.dump)) return 2;
     // The virtual clock starts at one fixed moment, so that a run (and the random seed the boot
     // takes from the clock) is the same every time.
     constexpr int64_t kVirtualClockStartUs = 1700000000000000LL;
@@ -231,7 +390,7 @@ int main(int argc, char** argv) {
                      error.c_str());
         return 1;
     }
-    if (!opt.dump.empty()) std::filesystem::create_directories(opt.dump);
+    keep_gl_driver_loaded();
     // The game's GL view covers the display: the screen's size in points.
     host::GLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
 
@@ -241,9 +400,14 @@ int main(int argc, char** argv) {
     // Sound plays through the audio device in a window and through SDL's dummy driver headless;
     // on the virtual clock it plays nowhere and keeps clock time.
     if (headless && !opt.virtual_clock) host::sound_output_set(host::SOUND_OUTPUT_DUMMY);
-    if (!InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "velmar: the platform layer could not start (the reason is printed above)\n");
+    // The platform layer says why it cannot start in the log; that reason is repeated here.
+    std::string said;
+    host::log_capture(&said);
+    const int started = InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app);
+    host::log_capture(nullptr);
+    if (!started) {
+        const std::string why = host::log_printable(last_line(said));
+        std::fprintf(stderr, "velmar: the platform layer could not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
         return 1;
     }
     // The resolution setting, then the 2D library on the GL view with the software frame buffer
@@ -286,5 +450,6 @@ int main(int argc, char** argv) {
     destroyClet();
     UninitializeApp();
     std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
+    host::log_close();
     return failed ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/i_mem.h"
 #include "engine/i_util.h"
 #include "host/host_device.h"
+#include "host/host_log.h"
 #include "host/host_paths.h"
 #include "host/host_settings.h"
 #include "platform/RZ_kernel.h"
@@ -188,9 +189,10 @@ TEST_F(SettingsFiles, UserCodeFromThePhoneNumberIsNeverLogged) {
     };
     for (const Case& c : cases) {
         std::strcpy(UTIL_pPhoneNumber, c.text);
-        testing::internal::CaptureStdout();
+        std::string log;
+        host::log_capture(&log);
         APPINFO_SetItemUserCode();
-        const std::string log = testing::internal::GetCapturedStdout();
+        host::log_capture(nullptr);
         EXPECT_EQ(ITEMUID_nUserCode, c.code) << c.text;
         EXPECT_NE(log.find("APPINFO_SetItemUserCode"), std::string::npos);
         const size_t text_at = log.find("] ");

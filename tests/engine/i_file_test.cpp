@@ -7,6 +7,7 @@
 #include "engine/i_file.h"
 #include "engine/i_mem.h"
 #include "host/host_device.h"
+#include "host/host_log.h"
 #include "host/host_paths.h"
 #include "platform/RZ_fs.h"
 #include "platform/RZ_kernel.h"
@@ -43,16 +44,19 @@ TEST_F(EngineFile, LittleEndianReadersAndShortReads) {
 }
 
 TEST_F(EngineFile, OpenErrorsPrintTheirLine) {
-    testing::internal::CaptureStdout();
+    std::string line;
+    host::log_capture(&line);
     intptr_t h = FILE_Open("missing.dat", 1, 1);
-    std::string line = testing::internal::GetCapturedStdout();
+    host::log_capture(nullptr);
     EXPECT_EQ(h, -2);
     EXPECT_EQ(line.rfind("file: -2 0x", 0), 0u) << line;
     EXPECT_NE(line.find(" / missing.dat\n"), std::string::npos) << line;
 
-    testing::internal::CaptureStdout();
+    line.clear();
+    host::log_capture(&line);
     h = FILE_Open("new.dat", 4, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    host::log_capture(nullptr);
+    EXPECT_EQ(line, "");
     EXPECT_FALSE(is_error(h));
     FILE_Close(h);
     EXPECT_TRUE(FILE_IsExist("new.dat"));

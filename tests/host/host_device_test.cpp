@@ -1,6 +1,7 @@
-// The device profile from device.ini: values over the defaults, and numbers refused with a
-// message naming the key and the file when they are not whole or lie outside their bounds (the
-// pixel sizes derived from them must fit an int).
+// The device profile from device.ini: values over the defaults; a line velmar cannot take (not
+// "key = value", an unknown or repeated key, a number that is not whole or lies outside its
+// bounds, an empty country or language) refused with a message naming the file, the line and the
+// key.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,8 +24,8 @@ protected:
 
 TEST_F(DeviceProfile, ValuesOverTheDefaults) {
     std::string error;
-    ASSERT_TRUE(load("# a pad\nmodel = iPad2,1\nscreen_width=1024\n  screen_height = 768 \nscale = 1\nunknown = 5\n"
-                     "no equals sign\nphone_number =\n",
+    ASSERT_TRUE(load("# a pad\nmodel = iPad2,1\nscreen_width=1024\n\n  screen_height = 768 \r\nscale = 1\n"
+                     "phone_number =\nnetwork_kind = 2\n",
                      &error));
     const host::DeviceProfile& p = host::device_profile();
     EXPECT_TRUE(p.is_pad());
@@ -32,33 +33,49 @@ TEST_F(DeviceProfile, ValuesOverTheDefaults) {
     EXPECT_EQ(p.pixel_height(), 768);
     EXPECT_EQ(p.machine, "iPhone5,2");  // a default
     EXPECT_EQ(p.phone_number, "");
+    EXPECT_EQ(p.network_kind, 2);
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(host::device_profile_load(dir.file("missing.ini"), &error));  // no file: the defaults stand
 }
 
-TEST_F(DeviceProfile, NumbersOutsideTheirBoundsAreRefused) {
+TEST_F(DeviceProfile, LinesItCannotTakeAreRefusedWithTheirLine) {
     struct Case {
-        const char* text;
-        const char* message;  // after "<file>: "
+        const char* text;     // after a first line that sets the model
+        const char* message;  // after "<file>:"
     } cases[] = {
-        {"screen_width = 46341\nscale = 46341\n", "screen_width = 46341 is outside 1 to 4096"},
-        {"screen_width = 480\nscale = 46341\n", "scale = 46341 is outside 1 to 4"},
-        {"screen_height = 0\n", "screen_height = 0 is outside 1 to 4096"},
-        {"screen_height = -320\n", "screen_height = -320 is outside 1 to 4096"},
-        {"scale = 99999999999999999999\n", "scale = 99999999999999999999 is not a whole number"},
-        {"screen_width = 48O\n", "screen_width = 48O is not a whole number"},
-        {"scale =\n", "scale =  is not a whole number"},
+        {"screen_width = 46341\nscale = 46341\n", "2: screen_width = 46341 is outside 1 to 4096"},
+        {"screen_width = 480\nscale = 46341\n", "3: scale = 46341 is outside 1 to 4"},
+        {"screen_height = 0\n", "2: screen_height = 0 is outside 1 to 4096"},
+        {"screen_height = -320\n", "2: screen_height = -320 is outside 1 to 4096"},
+        {"scale = 99999999999999999999\n", "2: scale = 99999999999999999999 is not a whole number"},
+        {"screen_width = 48O\n", "2: screen_width = 48O is not a whole number"},
+        {"scale =\n", "2: scale =  is not a whole number"},
+        {"network_kind = 9\n", "2: network_kind = 9 is outside 1 to 3"},
+        {"network_kind = -1\n", "2: network_kind = -1 is outside 1 to 3"},
+        {"network_kind = 0\n", "2: network_kind = 0 is outside 1 to 3"},
+        {"country =\n", "2: country is empty: a device without a region cannot start the game"},
+        {"preferred_language = \t\n", "2: preferred_language is empty: a device needs a preferred language to start"},
+        {"# fine\nunknown = 5\n", "3: unknown key 'unknown'"},
+        {"Scale = 2\n", "2: unknown key 'Scale'"},
+        {"= 2\n", "2: unknown key ''"},
+        {"no equals sign\n", "2: 'no equals sign' is not a key = value line"},
+        {"scale 2\x1b[0m\n", "2: 'scale 2\\x1b[0m' is not a key = value line"},
+        {"model = iPod\n", "2: 'model' is set again (first on line 1)"},
+        {"scale = 1\n\nscale = 1\n", "4: 'scale' is set again (first on line 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         host::device_profile_reset();
         std::string error;
         EXPECT_FALSE(load(std::string("model = iPad\n") + c.text, &error));
-        EXPECT_EQ(error, dir.file("device.ini") + ": " + c.message);
+        EXPECT_EQ(error, dir.file("device.ini") + ":" + c.message);
         EXPECT_EQ(host::device_profile().model, "iPhone");  // nothing of the file is taken
     }
-    // The largest profile gives sizes that fit.
+    // A folder where the file should be is no profile.
     std::string error;
+    EXPECT_FALSE(host::device_profile_load(dir.path(), &error));
+    EXPECT_EQ(error, "cannot read '" + dir.path() + "'");
+    // The largest profile gives sizes that fit.
     ASSERT_TRUE(load("screen_width = 4096\nscreen_height = 4096\nscale = 4\n", &error));
     EXPECT_EQ(static_cast<int64_t>(host::device_profile().pixel_width()) * host::device_profile().pixel_height() * 4,
               int64_t{1} << 30);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/host_device.h"
+#include "host/host_log.h"
 #include "host/host_image.h"
 #include "host/host_paths.h"
 #include "platform/RZ_helper.h"
@@ -182,21 +183,23 @@ TEST(HelperTime, FormatsTheCurrentSecond) {
 }
 
 TEST(HelperDebugPrint, WritesOneLineCutAt4095Characters) {
-    testing::internal::CaptureStderr();
+    std::string log;
+    host::log_capture(&log);
     _DebugPrint("value %d of %s", 7, "ten");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "value 7 of ten\n");
+    EXPECT_EQ(log, "value 7 of ten\n");
 
     std::string longer(5000, 'a');
-    testing::internal::CaptureStderr();
+    log.clear();
     _DebugPrint("%s", longer.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(4095, 'a') + "\n");
+    EXPECT_EQ(log, std::string(4095, 'a') + "\n");
 
     // A cut through a multi-byte character drops the broken character.
     std::string text(4094, 'b');
     text += "\xea\xb0\x80";  // one Hangul syllable, 3 bytes
-    testing::internal::CaptureStderr();
+    log.clear();
     _DebugPrint("%s", text.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(4094, 'b') + "\n");
+    host::log_capture(nullptr);
+    EXPECT_EQ(log, std::string(4094, 'b') + "\n");
 }
 
 TEST(HelperFold, SplitsAtEveryCharacterOfTheSet) {

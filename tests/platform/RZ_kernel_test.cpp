@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host_device.h"
+#include "host/host_log.h"
 #include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "platform/RZ_graphic.h"
@@ -237,6 +238,19 @@ TEST_F(Kernel, InitializeAppExStartsThePlatformOrFailsCleanly) {
     EXPECT_EQ(theApp, nullptr);
     EXPECT_EQ(GetScreenWidth(), 0);
     host::paths_reset();
+}
+
+// Debug lines go to the log, never to standard output; the count is the characters written.
+TEST_F(Kernel, PrintkWritesToTheLogAndCountsItsCharacters) {
+    std::string seen;
+    host::log_capture(&seen);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RZ_knlPrintk("[%s %s:%d] %s\n", "main", "StartCletProcess", 7, "ready"), 32);
+    const std::string longer(3000, 'z');
+    EXPECT_EQ(RZ_knlPrintk("%s|", longer.c_str()), 3001);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    host::log_capture(nullptr);
+    EXPECT_EQ(seen, "[main StartCletProcess:7] ready\n" + longer + "|");
 }
 
 TEST_F(Kernel, ExitGoesThroughTheHook) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/host_device.h"
+#include "host/host_log.h"
 #include "host/host_net.h"
 #include "platform/RZ_net.h"
 #include "support/engine_reset.h"
@@ -306,9 +307,11 @@ TEST_F(Net, NetworkKindsFromTheSetting) {
         EXPECT_EQ(seen.answers, std::vector<int32_t>{c.connect});  // before it returns
     }
     host::device_profile_mut().network_kind = 9;
-    testing::internal::CaptureStdout();
+    std::string log;
+    host::log_capture(&log);
     EXPECT_EQ(RZ_netGetActiveNetwork(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error. Could not recover network reachability flags\n");
+    host::log_capture(nullptr);
+    EXPECT_EQ(log, "Error. Could not recover network reachability flags\n");
     RZ_netClose();
 }
 

@@ -76,6 +76,10 @@ TEST(RunScript, LinesThatCannotBeReadAreNamed) {
         {"5 touch 1 4096\n", "line 1: a point is two numbers from 0 to 4095"},
         {"5 up -1 2\n", "line 1: a point is two numbers from 0 to 4095"},
         {"5 move 1e3 2\n", "line 1: a point is two numbers from 0 to 4095"},
+        // Bytes that are not printable are written out, never echoed as they are.
+        {"\x1b[2J key select\n", "line 1: '\\x1b[2J' is no frame number"},
+        {"5 key \xff\x07\n", "line 1: unknown key '\\xff\\x07'"},
+        {"5 \xea\xb0\x80\xea\n", "line 1: unknown action '\xea\xb0\x80\\xea'"},
     };
     for (const auto& c : cases) {
         std::vector<RunScriptEvent> events{{1, 2, 3, 4}};

@@ -1,14 +1,23 @@
-// velmar's start: a device profile outside its bounds stops the program with a non-zero status
-// and a message naming the key and the file, before any display is opened.
+// The velmar program as a user starts it: bad arguments, bad files in HOME and a damaged bundle
+// are refused with one "velmar:" line on standard error and a non-zero status, nothing written
+// in Documents; a normal run prints only "velmar:" lines and keeps the engine's log in
+// HOME/Library/Logs/velmar.log (on standard error too with --verbose).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,70 +25,103 @@
 #include "support/map_writer.h"
 #include "support/temp_dir.h"
 
+extern char** environ;
+
 namespace {
 
-std::string Velmar() {
+std::string BuildDir() {
     const char* build = std::getenv("VELMAR_BUILD_DIR");
-    return std::string(build != nullptr ? build : ".") + "/velmar";
+    return build != nullptr ? build : ".";
 }
 
-TEST(VelmarStart, BadDeviceProfileStopsBeforeAnyDisplay) {
-    testsupport::TempDir dir;
-    dir.write("home/device.ini", "screen_width = 46341\nscale = 46341\n");
-    dir.write("bundle/.keep", "");
-    // --window insists on a window: had the profile been taken, the display would be tried (and
-    // fail without one, with a message of its own).
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + Velmar() + "' --home '" + dir.file("home") +
-                                "' --bundle '" + dir.file("bundle") + "' --window --frames 1 > '" + dir.file("out.txt") +
-                                "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << dir.read("out.txt");
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(dir.read("out.txt"),
-              "velmar: bad device profile: " + dir.file("home") + "/device.ini: screen_width = 46341 is outside 1 to 4096\n");
-}
+struct Outcome {
+    int status = -1;  // the exit status; -1 when velmar did not exit by itself
+    std::string out, err;
+};
 
-// Two runs of one script on the virtual clock draw the same frames: the monsters of the field
-// wander by the same random numbers.
-TEST(VelmarStart, RunsOnTheVirtualClockRepeatThemselves) {
-    const char* source = std::getenv("VELMAR_SOURCE_DIR");
-    const char* build = std::getenv("VELMAR_BUILD_DIR");
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(build, nullptr);
-    testsupport::TempDir dir;
-    std::string frames[2];
-    for (int run = 0; run < 2; ++run) {
-        const std::string name = "run" + std::to_string(run);
-        // Leaks at exit are not what this run looks for (a sanitized build reports some of the
-        // system's GL libraries' own).
-        const std::string command = "env ASAN_OPTIONS=detect_leaks=0 '" + Velmar() + "' --home '" + dir.file(name) + "' --bundle '" +
-                                    std::string(build) + "/bundle' --headless --virtual-clock --script '" +
-                                    std::string(source) + "/tests/scripts/field_wolves.txt' --frames 400 --dump '" +
-                                    dir.file(name + "/frames") + "' --dump-every 400 > '" + dir.file(name + ".txt") + "' 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << dir.read(name + ".txt");
-        ASSERT_EQ(WEXITSTATUS(status), 0) << dir.read(name + ".txt");
-        frames[run] = dir.read(name + "/frames/frame00400.png");
-        ASSERT_FALSE(frames[run].empty());
+// Runs velmar with exactly these arguments (no shell between), its output into the folder; the
+// variables named in unset are taken out of its environment.
+Outcome RunVelmar(const testsupport::TempDir& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {}) {
+    const std::string program = BuildDir() + "/velmar";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) {
+        bool keep = true;
+        for (const std::string& name : unset) keep = keep && std::strncmp(*e, (name + "=").c_str(), name.size() + 1) != 0;
+        if (keep) envp.push_back(*e);
     }
-    EXPECT_TRUE(frames[0] == frames[1]);
+    for (const std::string& variable : set) envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    const std::string out = dir.file("velmar.out"), err = dir.file("velmar.err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || in < 0) _exit(126);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = dir.read("velmar.out");
+    run.err = dir.read("velmar.err");
+    return run;
 }
 
-}  // namespace
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
-// Damaged bundle files and missing system fonts: velmar stops with status 1 and one line on
-// standard error naming the file, instead of a black screen or blank text and status 0.
-namespace {
+// Every line velmar printed is its own, and none carries a control character.
+void ExpectOnlyVelmarLines(const std::string& text) {
+    for (const std::string& line : Lines(text)) {
+        EXPECT_EQ(line.rfind("velmar: ", 0), 0u) << line;
+        for (unsigned char c : line) EXPECT_GE(c, 0x20) << line;
+    }
+}
+
+// One start velmar refuses. The run gets the defaults, then args: "--home {dir}/home --bundle
+// {bundle} --headless --virtual-clock --frames 3"; in args, "{dir}" stands for the row's temp
+// folder. files are written under the temp folder first; a file under "bundle/" is written over
+// a copy of the sample bundle (CopySampleBundle), and {bundle} is that copy whenever one was made.
+struct BadStart {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+    int status;
+    std::vector<std::string> words;  // each on standard error
+    // More damage done to the temp folder before the run; false skips the row.
+    std::function<bool(const testsupport::TempDir&)> prepare = nullptr;
+    bool installs = false;         // the start gets as far as installing its packs into Documents
+    std::vector<std::string> env;  // NAME=VALUE put into velmar's environment
+};
+
+// Copies the sample bundle into the temp folder (once); the run then uses the copy.
+void CopySampleBundle(const testsupport::TempDir& dir) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir.file("bundle"), ec))
+        std::filesystem::copy(BuildDir() + "/bundle", dir.file("bundle"), std::filesystem::copy_options::recursive);
+}
+
+std::string Replaced(std::string text, const std::string& dir) {
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+    return text;
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The same bytes with one bit changed.
-std::string Flipped(std::string bytes, size_t at) {
-    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
-    return bytes;
 }
 
 std::string Noise(size_t size) {
@@ -89,64 +131,201 @@ std::string Noise(size_t size) {
     return bytes;
 }
 
-TEST(VelmarStart, DamagedBundleFilesAndMissingFontsStopTheRun) {
-    const char* build = std::getenv("VELMAR_BUILD_DIR");
-    const char* source = std::getenv("VELMAR_SOURCE_DIR");
-    ASSERT_NE(build, nullptr);
-    ASSERT_NE(source, nullptr);
-    const std::string sample = std::string(build) + "/bundle";
+// A row's damage to the copy of the sample bundle: name's bytes changed by damage (the file is
+// taken out when damage gives nullopt).
+std::function<bool(const testsupport::TempDir&)> Damage(
+    std::vector<std::pair<std::string, std::function<std::optional<std::string>(std::string)>>> files) {
+    return [files](const testsupport::TempDir& dir) {
+        CopySampleBundle(dir);
+        for (const auto& [name, damage] : files) {
+            const std::optional<std::string> bytes = damage(ReadFile(dir.file("bundle/" + name)));
+            std::filesystem::remove(dir.file("bundle/" + name));
+            if (bytes) dir.write("bundle/" + name, *bytes);
+        }
+        return true;
+    };
+}
+
+const std::vector<BadStart>& BadStarts() {
+    const auto missing = [](std::string) -> std::optional<std::string> { return std::nullopt; };
+    const auto halved = [](std::string b) -> std::optional<std::string> { return b.substr(0, b.size() / 2); };
+    const auto noise = [](std::string b) -> std::optional<std::string> { return Noise(b.size()); };
+    const auto flipped = [](std::string b) -> std::optional<std::string> {
+        if (b.size() > 40) b[40] = static_cast<char>(b[40] ^ 0x10);
+        return b;
+    };
+    const auto a_byte_short = [](std::string b) -> std::optional<std::string> { return b.substr(0, b.size() - 1); };
+    const auto a_byte_more = [](std::string b) -> std::optional<std::string> { return b + "x"; };
+    const auto short_noise = [](std::string) -> std::optional<std::string> { return Noise(300); };
     // A whole map.dat whose town, where a new game starts, holds no map: the start takes it, and
     // select on the title enters the game.
-    const testsupport::Bytes no_town =
-        testsupport::MapFile(testsupport::MapDirectory({{}, testsupport::MapRecord(6, 5).Build()}));
-    const std::string enter = "--script '" + std::string(source) + "/tests/scripts/town_walk.txt' --frames 120";
-    const std::string frames = "--frames 60";
-    const std::string map = ReadFile(sample + "/map.dat"), font = ReadFile(sample + "/font.fnt");
-    ASSERT_GT(map.size(), 64u);
-    ASSERT_GT(font.size(), 64u);
-    constexpr const char* kMissing = "\x01missing";  // a file taken out of the bundle
-    struct Row {
-        const char* what;
-        std::vector<std::pair<std::string, std::string>> files;  // replaced in the bundle's copy
-        std::string env;                                         // put before the command
-        std::string args;
-        int status;
-        std::vector<std::string> words;  // on standard error
-    } rows[] = {
-        {"map.dat missing", {{"map.dat", kMissing}}, "", frames, 1, {"velmar: map.dat: the file is missing\n"}},
-        {"map.dat truncated", {{"map.dat", map.substr(0, map.size() / 2)}}, "", frames, 1, {"velmar: map.dat: the file is damaged\n"}},
-        {"map.dat random", {{"map.dat", Noise(map.size())}}, "", frames, 1, {"velmar: map.dat: the file is damaged\n"}},
-        {"map.dat bit-flipped", {{"map.dat", Flipped(map, 40)}}, "", frames, 1, {"velmar: map.dat: the file is damaged\n"}},
-        {"font.fnt missing", {{"font.fnt", kMissing}}, "", frames, 1, {"velmar: font.fnt: the file is missing\n"}},
-        {"font.fnt damaged", {{"font.fnt", font.substr(0, font.size() - 1)}}, "", frames, 1, {"velmar: font.fnt: the file is damaged\n"}},
-        {"game.dat and font.fnt damaged",
-         {{"game.dat", Noise(300)}, {"font.fnt", font + "x"}}, "", frames, 1, {"velmar: font.fnt: the file is damaged\n"}},
-        {"no system fonts", {}, "VELMAR_TEST_FONT_DIR=/nonexistent", frames, 1,
-         {"velmar: no usable font for text: cannot open /nonexistent/liberation2/LiberationSans-Regular.ttf",
-          "(package fonts-liberation2)", "(package fonts-wqy-microhei)"}},
-        {"map.dat without the town, entering the game", {{"map.dat", std::string(no_town.begin(), no_town.end())}}, "",
-         enter, 1, {"velmar: map.dat: map 0 could not be loaded\n"}},
+    const auto without_town = [](std::string) -> std::optional<std::string> {
+        const testsupport::Bytes file =
+            testsupport::MapFile(testsupport::MapDirectory({{}, testsupport::MapRecord(6, 5).Build()}));
+        return std::string(file.begin(), file.end());
     };
-    for (const Row& row : rows) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    const std::string town_walk = std::string(source != nullptr ? source : ".") + "/tests/scripts/town_walk.txt";
+    static const std::vector<BadStart> rows = {
+        // --frames and --dump-every: a plain whole number from 1 to 2^31 - 1.
+        {"no frames", {"--frames", "0"}, {}, 2, {"--frames", "1 to 2147483647", "'0'"}},
+        {"empty frames", {"--frames", ""}, {}, 2, {"--frames", "1 to 2147483647", "''"}},
+        {"frames past 32 bits", {"--frames", "4294967297"}, {}, 2, {"--frames", "'4294967297'"}},
+        {"frames past 64 bits", {"--frames", "99999999999999999999999"}, {}, 2, {"--frames", "'99999999999999999999999'"}},
+        {"frames one past the largest", {"--frames", "2147483648"}, {}, 2, {"--frames", "'2147483648'"}},
+        {"negative frames", {"--frames", "-5"}, {}, 2, {"--frames", "'-5'"}},
+        {"signed frames", {"--frames", "+5"}, {}, 2, {"--frames", "'+5'"}},
+        {"frames with a blank", {"--frames", " 7"}, {}, 2, {"--frames", "' 7'"}},
+        {"frames as a float", {"--frames", "1e3"}, {}, 2, {"--frames", "'1e3'"}},
+        {"frames without a value", {"--frames"}, {}, 2, {"--frames needs a value"}},
+        {"no dump interval", {"--dump-every", "0"}, {}, 2, {"--dump-every", "'0'"}},
+        // --dump: a folder frames can be written into.
+        {"dump at a file", {"--dump", "{dir}/frames.png"}, {{"frames.png", "x"}}, 2, {"--dump", "frames.png", "not a folder"}},
+        {"dump under a file", {"--dump", "{dir}/frames.png/run"}, {{"frames.png", "x"}}, 2, {"--dump", "frames.png/run"}},
+        {"dump under a system folder", {"--dump", "/proc/velmar-frames"}, {}, 2, {"--dump", "/proc/velmar-frames"}},
+        {"empty dump", {"--dump", ""}, {}, 2, {"--dump needs a value"}},
+        // --script: a file velmar can read, named with its bytes made printable.
+        {"script is a folder", {"--script", "{dir}"}, {}, 2, {"run script", "is a folder"}},
+        {"script missing", {"--script", "{dir}/none.txt"}, {}, 2, {"cannot read the run script", "none.txt"}},
+        {"script with escapes", {"--script", "{dir}/keys.txt"}, {{"keys.txt", "5 key \x1b[31mred\n"}}, 2,
+         {"keys.txt: line 1: unknown key '\\x1b[31mred'"}},
+        {"script name with escapes", {"--script", "{dir}/\x1b]0;x\x07.txt"}, {}, 2, {"'", "\\x1b]0;x\\x07.txt'"}},
+        // Arguments.
+        {"headless and window", {"--window"}, {}, 2, {"--headless and --window cannot be used together"}},
+        {"unknown argument", {"--fast\x07"}, {}, 2, {"unknown argument '--fast\\x07'"}},
+        // --bundle: a folder velmar may read.
+        {"bundle missing", {"--bundle", "{dir}/none"}, {}, 1, {"bundle folder", "none' does not exist"}},
+        {"bundle is a file", {"--bundle", "{dir}/game.dat"}, {{"game.dat", "x"}}, 1, {"bundle folder", "is not a folder"}},
+        {"bundle a link to itself", {"--bundle", "{dir}/loop"}, {}, 1, {"cannot read the bundle folder", "loop"},
+         [](const testsupport::TempDir& dir) { return symlink(dir.file("loop").c_str(), dir.file("loop").c_str()) == 0; }},
+        // Unreadable for a user; root reads every folder, so the row is skipped under root.
+        {"bundle unreadable", {"--bundle", "{dir}/locked/bundle"}, {}, 1, {"cannot read the bundle folder", "Permission denied"},
+         [](const testsupport::TempDir& dir) {
+             std::filesystem::create_directories(dir.file("locked/bundle"));
+             return geteuid() != 0 && chmod(dir.file("locked").c_str(), 0) == 0;
+         }},
+        {"bundle folder unreadable", {"--bundle", "{dir}/closed"}, {}, 1, {"cannot read the bundle folder", "Permission denied"},
+         [](const testsupport::TempDir& dir) {
+             std::filesystem::create_directories(dir.file("closed"));
+             return geteuid() != 0 && chmod(dir.file("closed").c_str(), 0) == 0;
+         }},
+        // device.ini: each line a known key = value, each key once, each number within its bounds.
+        {"empty country", {}, {{"home/device.ini", "model = iPhone\ncountry =\n"}}, 1,
+         {"device.ini:2:", "country is empty"}},
+        {"empty language", {}, {{"home/device.ini", "preferred_language =\n"}}, 1,
+         {"device.ini:1:", "preferred_language is empty"}},
+        {"network kind 9", {}, {{"home/device.ini", "network_kind = 9\n"}}, 1,
+         {"device.ini:1:", "network_kind = 9 is outside 1 to 3"}},
+        {"network kind -1", {}, {{"home/device.ini", "network_kind = -1\n"}}, 1,
+         {"device.ini:1:", "network_kind = -1 is outside 1 to 3"}},
+        {"screen too wide", {}, {{"home/device.ini", "screen_width = 46341\nscale = 46341\n"}}, 1,
+         {"device.ini:1:", "screen_width = 46341 is outside 1 to 4096"}},
+        {"unknown key", {}, {{"home/device.ini", "# mine\ncolour = red\n"}}, 1, {"device.ini:2:", "unknown key 'colour'"}},
+        {"line without =", {}, {{"home/device.ini", "scale 2\n"}}, 1, {"device.ini:1:", "'scale 2' is not a key = value line"}},
+        {"key set twice", {}, {{"home/device.ini", "scale = 2\nmodel = iPad\nscale = 1\n"}}, 1,
+         {"device.ini:3:", "'scale' is set again (first on line 1)"}},
+        {"device.ini a folder", {}, {{"home/device.ini/x", ""}}, 1, {"cannot read", "device.ini"}},
+        // The bundle.
+        {"sound project missing", {}, {}, 1, {"could not start", "'Velmar_Dresk.fev' is not in the bundle"},
+         [](const testsupport::TempDir& dir) {
+             CopySampleBundle(dir);
+             return std::filesystem::remove(dir.file("bundle/Velmar_Dresk.fev"));
+         }},
+        // Damaged bundle files stop on the loading error screen, naming the file.
+        {"map.dat missing", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is missing\n"}, Damage({{"map.dat", missing}}), true},
+        {"map.dat truncated", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is damaged\n"}, Damage({{"map.dat", halved}}), true},
+        {"map.dat random", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is damaged\n"}, Damage({{"map.dat", noise}}), true},
+        {"map.dat bit-flipped", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is damaged\n"}, Damage({{"map.dat", flipped}}), true},
+        {"map.dat without the town, entering the game", {"--script", town_walk, "--frames", "120"}, {}, 1,
+         {"velmar: map.dat: map 0 could not be loaded\n"}, Damage({{"map.dat", without_town}}), true},
+        {"font.fnt missing", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is missing\n"}, Damage({{"font.fnt", missing}})},
+        {"font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"}, Damage({{"font.fnt", a_byte_short}})},
+        {"game.dat and font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"},
+         Damage({{"game.dat", short_noise}, {"font.fnt", a_byte_more}})},
+        // No usable system font for text.
+        {"no system fonts", {}, {}, 1,
+         {"velmar: no usable font for text: cannot open /nonexistent/liberation2/LiberationSans-Regular.ttf",
+          "(package fonts-liberation2)", "(package fonts-wqy-microhei)"},
+         nullptr, false, {"VELMAR_TEST_FONT_DIR=/nonexistent"}},
+    };
+    return rows;
+}
+
+TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
+    for (const BadStart& row : BadStarts()) {
         SCOPED_TRACE(row.what);
         testsupport::TempDir dir;
-        std::filesystem::copy(sample, dir.file("bundle"), std::filesystem::copy_options::recursive);
         for (const auto& [name, bytes] : row.files) {
-            std::filesystem::remove(dir.file("bundle/" + name));
-            if (bytes != kMissing) dir.write("bundle/" + name, bytes);
+            if (name.rfind("bundle/", 0) == 0) CopySampleBundle(dir);
+            dir.write(name, bytes);
         }
-        const std::string command = "env ASAN_OPTIONS=detect_leaks=0 " + row.env + " '" + Velmar() + "' --home '" +
-                                    dir.file("home") + "' --bundle '" + dir.file("bundle") +
-                                    "' --headless --virtual-clock " + row.args + " > '" + dir.file("out.txt") + "' 2> '" +
-                                    dir.file("err.txt") + "'";
-        const int status = std::system(command.c_str());
-        const std::string err = dir.read("err.txt");
-        ASSERT_TRUE(WIFEXITED(status)) << err;
-        EXPECT_EQ(WEXITSTATUS(status), row.status) << err;
-        for (const std::string& words : row.words) EXPECT_NE(err.find(words), std::string::npos) << err;
-        // The failing file is the one named: no other bundle file is reported.
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        if (row.prepare && !row.prepare(dir)) continue;
+        std::error_code ec;
+        const std::string bundle = std::filesystem::exists(dir.file("bundle"), ec) ? dir.file("bundle") : BuildDir() + "/bundle";
+        std::vector<std::string> args = {"--home", dir.file("home"), "--bundle", bundle, "--headless",
+                                         "--virtual-clock", "--frames", "3"};
+        for (const std::string& a : row.args) args.push_back(Replaced(a, dir.path()));
+        const Outcome run = RunVelmar(dir, args, {}, row.env);
+        chmod(dir.file("locked").c_str(), 0700);
+        chmod(dir.file("closed").c_str(), 0700);
+
+        EXPECT_EQ(run.status, row.status) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        for (const std::string& word : row.words) EXPECT_NE(run.err.find(Replaced(word, dir.path())), std::string::npos) << word << "\n" << run.err;
+        ExpectOnlyVelmarLines(run.out);
+        ExpectOnlyVelmarLines(run.err);
+        // Nothing half written: no pack installed.
+        if (!row.installs) {
+            EXPECT_TRUE(std::filesystem::is_empty(dir.file("home/Documents"), ec) || ec) << "Documents written";
+        }
     }
+}
+
+// A normal run says only that it stopped (the sanitized build included: it exits 0 with the
+// options the tests use built in); the engine's lines go to the log, and to standard error as
+// well with --verbose.
+TEST(VelmarRun, PrintsOnlyItsOwnLinesAndKeepsTheLogInAFile) {
+    const struct {
+        bool verbose;
+        int frames;
+    } cases[] = {{false, 60}, {true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verbose ? "verbose" : "quiet");
+        testsupport::TempDir dir;
+        dir.write("home/Library/Logs/velmar.log", "an earlier run's log\n");
+        std::vector<std::string> args = {"--home", dir.file("home"), "--bundle", BuildDir() + "/bundle", "--headless",
+                                         "--virtual-clock", "--frames", std::to_string(c.frames)};
+        if (c.verbose) args.push_back("--verbose");
+        const Outcome run = RunVelmar(dir, args, {"ASAN_OPTIONS", "LSAN_OPTIONS"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "velmar: stopped after " + std::to_string(c.frames) + " frames\n");
+        const std::string log = dir.read("home/Library/Logs/velmar.log");
+        EXPECT_EQ(log.find("an earlier run"), std::string::npos);  // replaced at each start
+        EXPECT_NE(log.find(" / init.dat\n"), std::string::npos) << log;  // a fresh home has no settings yet
+        std::string engine_lines;  // standard error without velmar's own lines
+        for (const std::string& line : Lines(run.err))
+            if (line.rfind("velmar: ", 0) != 0) engine_lines += line + "\n";
+        EXPECT_EQ(engine_lines, c.verbose ? log : "");
+    }
+}
+
+// Two runs of one script on the virtual clock draw the same frames: the monsters of the field
+// wander by the same random numbers.
+TEST(VelmarStart, RunsOnTheVirtualClockRepeatThemselves) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir dir;
+    std::string frames[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string name = "run" + std::to_string(run);
+        const Outcome r = RunVelmar(dir, {"--home", dir.file(name), "--bundle", BuildDir() + "/bundle", "--headless",
+                                      "--virtual-clock", "--script", std::string(source) + "/tests/scripts/field_wolves.txt",
+                                      "--frames", "400", "--dump", dir.file(name + "/frames"), "--dump-every", "400"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        frames[run] = dir.read(name + "/frames/frame00400.png");
+        ASSERT_FALSE(frames[run].empty());
+    }
+    EXPECT_TRUE(frames[0] == frames[1]);
 }
 
 }  // namespace

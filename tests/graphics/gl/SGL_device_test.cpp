@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "host/host_log.h"
 #include "support/sgl_fixture.h"
 
 namespace {
@@ -118,19 +119,16 @@ TEST_F(DeviceTest, FailedSetUpFailsEveryLaterCallCleanly) {
                  {"storage", &empty, GL_RGB565_OES, 0},
                  {"context", &offscreen, GL_RGB565_OES, 0}};
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
+        std::string said;
+        host::log_capture(&said);
         SGL_DeviceRecord_iPhone_GL11* record = SGL_InitializeDevice_iPhone_GL11(c.view, c.format, c.third);
-        std::fflush(stdout);
-        std::string said = testing::internal::GetCapturedStdout();
+        host::log_capture(nullptr);
         EXPECT_EQ(record, nullptr) << c.what;
         EXPECT_NE(said.find("the GL device could not be made"), std::string::npos) << c.what;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what;
         if (c.third != 0) continue;  // the device always asks for no third format
         SGL sgl;
-        testing::internal::CaptureStdout();
         SGL_Device* d = sgl.CreateDevice(SGL_DEVICE_IOS_GL11, c.view, c.format);
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
         EXPECT_EQ(d, nullptr) << c.what;
     }
     // The last failure left no GL context: the back end's calls and the old device do nothing.
