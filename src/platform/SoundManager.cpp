@@ -94,10 +94,9 @@ int32_t DefaultPlayers::releasePlayer(host::AudioPlayer** player, bool streaming
 FmodEventPlayers::~FmodEventPlayers() { FmodEventPlayers::uninitialize(); }
 
 int32_t FmodEventPlayers::fail(const std::string& why) {
+    // The platform does not start without its sound: the program repeats this last log line as
+    // the reason when the start fails.
     RZ_knlPrintk("[%s %s:%d] %s\n", "SoundManager", "FmodEventPlayers::initialize", __LINE__, why.c_str());
-    // The platform does not start without its sound: the player must see why.
-    std::fflush(stdout);
-    std::fprintf(stderr, "velmar: sound: %s\n", why.c_str());
     uninitialize();
     return 0;
 }

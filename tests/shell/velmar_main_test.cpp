@@ -103,7 +103,7 @@ struct BadStart {
     std::vector<std::string> words;  // each on standard error
     // More damage done to the temp folder before the run; false skips the row.
     std::function<bool(const testsupport::TempDir&)> prepare = nullptr;
-    bool installs = false;         // the start gets as far as installing its packs into Documents
+    bool installs = false;         // the start gets as far as writing its settings and packs into Documents
     std::vector<std::string> env;  // NAME=VALUE put into velmar's environment
 };
 
@@ -238,10 +238,10 @@ const std::vector<BadStart>& BadStarts() {
         {"map.dat bit-flipped", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is damaged\n"}, Damage({{"map.dat", flipped}}), true},
         {"map.dat without the town, entering the game", {"--script", town_walk, "--frames", "120"}, {}, 1,
          {"velmar: map.dat: map 0 could not be loaded\n"}, Damage({{"map.dat", without_town}}), true},
-        {"font.fnt missing", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is missing\n"}, Damage({{"font.fnt", missing}})},
-        {"font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"}, Damage({{"font.fnt", a_byte_short}})},
+        {"font.fnt missing", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is missing\n"}, Damage({{"font.fnt", missing}}), true},
+        {"font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"}, Damage({{"font.fnt", a_byte_short}}), true},
         {"game.dat and font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"},
-         Damage({{"game.dat", short_noise}, {"font.fnt", a_byte_more}})},
+         Damage({{"game.dat", short_noise}, {"font.fnt", a_byte_more}}), true},
         // No usable system font for text.
         {"no system fonts", {}, {}, 1,
          {"velmar: no usable font for text: cannot open /nonexistent/liberation2/LiberationSans-Regular.ttf",
