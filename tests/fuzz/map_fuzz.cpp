@@ -1,7 +1,7 @@
 // Map loading as the game does it: map.dat read from the bundle (the flag byte, the engine's LZMA
 // container, the record table), then every record's cells, entry groups and links, as a damaged
 // or hostile bundle file would give them; each map that loads is viewed from a few places and
-// drawn. And the round trip of the map writer: a map written and then loaded is the map written.
+// drawn; the loader's whole-file check sees the same file first. And the round trip of the map writer: a map written and then loaded is the map written.
 //
 // Input: a mode byte, a parameter byte, then the decoded map.dat (u16 count, the u24 offsets,
 // the records). The target stores it as the bundle file, so that the fuzzer reaches the record
@@ -175,6 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const Bytes file = StoredFile(directory, mode, parameter);
         fuzzsupport::PutBundle("map.dat", std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+        // The loader's whole-file check first (a file it refuses is dropped and read again below).
+        const fuzzsupport::PoolBlocks unchecked = fuzzsupport::PoolInUse();
+        if (MAP_CheckHeap() == 0) fuzzsupport::ExpectPoolAsBefore(unchecked, "a map.dat the whole-file check refused");
         LoadAll(directory.size() >= 2 ? static_cast<uint32_t>(directory[0] | directory[1] << 8) : 1);
     }
     MAP_DestroyFromHeap();
