@@ -1063,14 +1063,15 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     }
     const int32_t reach = CHAR_GetActDistance(ch, act);
     if (reach >= CHAR_GetDistance(ch, target)) {
-        // In reach, but on top of someone (a party member come up to its target from below hides
-        // it, or it stands on another fighter): before its first blow it walks to the nearest free
-        // tile within reach, once; a walk that ended on the tile it chose strikes from there, and
-        // the blows after the first keep their place.
+        // In reach, but on top of someone (a fighter come up to its target from below hides it, a
+        // wolf biting from the tile just above the hero, or it stands on another fighter): before
+        // its first blow it walks to the nearest free tile within reach, once, party member and
+        // monster alike; a walk that ended on the tile it chose strikes from there, and the blows
+        // after the first keep their place.
         const bool again = (ch->pAction == act && ch->pTarget == target) ||
                            (ch->bPathToTarget == 0 && ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
                             ch->y == static_cast<int16_t>(ch->nPathGoalY));
-        if (!again && ch->nSide == CHAR_SIDE_PLAYER && CHAR_IsHostile(ch, target) && CHAR_IsCrowded(ch) &&
+        if (!again && CHAR_IsHostile(ch, target) && CHAR_IsCrowded(ch) &&
             CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {
             ch->bApproach = 1;
             ch->pNextAction = act;

@@ -1240,6 +1240,31 @@ TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot
     EXPECT_EQ(hero->pPathList, nullptr);
 }
 
+// A monster keeps to the same terms as the party: come up to the hero from below, it stands within
+// the hero's cell and hides it (a wolf biting from the tile just above its target), so before its
+// first blow it too walks to the nearest free tile in reach and bites from there.
+TEST_F(ActSetUp, AMonsterOnTopOfItsTargetStepsOutBeforeItsFirstBlow) {
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    slime->x = 200;
+    slime->y = 192;
+    ASSERT_TRUE(CHAR_IsWithinRoom(slime, hero));
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    ASSERT_LE(CHAR_GetDistance(slime, hero), CHAR_GetActDistance(slime, bite));
+    EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
+    EXPECT_EQ(slime->pAction->nID, 1);
+    EXPECT_EQ(slime->bApproach, 1);
+    EXPECT_NE(slime->pPathList, nullptr);
+    for (int frame = 0; frame < 30 && slime->pAction->nID == 1; ++frame) CHAR_Process(slime);
+    EXPECT_EQ(slime->pAction, bite);
+    EXPECT_EQ(slime->pTarget, hero);
+    EXPECT_FALSE(CHAR_IsWithinRoom(slime, hero));
+    EXPECT_LE(CHAR_GetDistance(slime, hero), CHAR_GetActDistance(slime, bite));
+    EXPECT_EQ(hero->x, 200);  // the one struck stays where it is
+    EXPECT_EQ(hero->y, 200);
+}
+
 TEST_F(ActSetUp, ASkillCostsManaStartsItsCoolDownAndTurnsToItsTarget) {
     g_nGlobalCoolTimeCount = 500;
     hero->nMana = 20;

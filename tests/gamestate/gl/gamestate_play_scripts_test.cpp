@@ -1,15 +1,20 @@
 // Every run script of tests/scripts played to its end, headless on the virtual clock from an empty
 // HOME: the living characters come to rest apart, never two within one map cell's room of each
 // other (the hero on the slime it fights, the companions on the hero's tile after a map change or
-// on each other's).
+// on each other's). Through the fights, frame by frame, a character that comes to rest on top of
+// another (a wolf biting from the hero's own cell, a companion arriving on another) steps out
+// within moments.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "character/s_act.h"
 #include "character/s_character.h"
 #include "character/s_character_move.h"
 #include "character/s_character_system.h"
@@ -22,22 +27,28 @@ namespace {
 
 struct ScriptCase {
     const char* script;
+    uint32_t fight;   // the frame from which the fight is watched frame by frame; 0 for none
     uint32_t frames;  // past the script's last event, with time for everyone to settle
 };
+
+// How many frames in a row two characters may rest within one cell: one that comes to rest on top
+// of another steps out at its next choice, a few frames on.
+constexpr int kSettleFrames = 12;
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.script << " to frame " << c.frames; }
 
 class ScriptRest : public testsupport::AppletTest, public testing::WithParamInterface<ScriptCase> {
 protected:
     // The pairs of living characters within each other's room, as "i (x, y) and j (x, y)".
-    static std::vector<std::string> TooClose() {
+    // With resting, only the pairs of which neither walks.
+    static std::vector<std::string> TooClose(bool resting = false) {
         std::vector<std::string> out;
         for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
             CHARACTER* a = &CHARSYSTEM_pPool[i];
-            if (a->nSituation != CHAR_SITUATION_ACTIVE) continue;
+            if (a->nSituation != CHAR_SITUATION_ACTIVE || (resting && Walks(a))) continue;
             for (int j = i + 1; j < CHARSYSTEM_POOL_SIZE; ++j) {
                 CHARACTER* b = &CHARSYSTEM_pPool[j];
-                if (b->nSituation != CHAR_SITUATION_ACTIVE || !CHAR_IsWithinRoom(a, b)) continue;
+                if (b->nSituation != CHAR_SITUATION_ACTIVE || (resting && Walks(b)) || !CHAR_IsWithinRoom(a, b)) continue;
                 char line[96];
                 std::snprintf(line, sizeof line, "%d (%d, %d) and %d (%d, %d)", i, a->x, a->y, j, b->x, b->y);
                 out.emplace_back(line);
@@ -45,20 +56,40 @@ protected:
         }
         return out;
     }
+    static bool Walks(const CHARACTER* ch) { return ch->pAction != nullptr && ch->pAction->nID == kActWalk; }
+    static constexpr int kActWalk = 1;
 };
 
 TEST_P(ScriptRest, NoTwoLivingCharactersRestOnOneTile) {
     LoadScript(GetParam().script);
     DelegateCall_startClet();
+    // Each resting pair within one cell, with the frames it has rested so; the longest stay.
+    std::map<std::string, int> stays;
+    std::map<std::string, std::pair<uint32_t, int>> longest;  // its last frame and length
+    for (uint32_t f = GetParam().fight; f != 0 && f <= GetParam().frames; ++f) {
+        RunUntil(f);
+        std::map<std::string, int> now;
+        for (const std::string& pair : TooClose(true)) now[pair] = stays[pair] + 1;
+        for (const auto& [pair, n] : now) {
+            if (n > kSettleFrames && n > longest[pair].second) longest[pair] = {f, n};
+        }
+        stays = std::move(now);
+    }
+    std::vector<std::string> overlong;
+    for (const auto& [pair, at] : longest) {
+        overlong.push_back(pair + ": " + std::to_string(at.second) + " frames to frame " + std::to_string(at.first));
+    }
+    EXPECT_EQ(overlong, std::vector<std::string>{});
     RunUntil(GetParam().frames);
     ASSERT_EQ(STATE_nState, STATE_GAME);
     EXPECT_EQ(TooClose(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
-                         testing::Values(ScriptCase{"town_walk.txt", 360}, ScriptCase{"party_keys.txt", 280},
-                                         ScriptCase{"field_fight.txt", 640}, ScriptCase{"field_wolves.txt", 780},
-                                         ScriptCase{"party_fight.txt", 920}),
+                         testing::Values(ScriptCase{"town_walk.txt", 0, 360}, ScriptCase{"party_keys.txt", 0, 280},
+                                         ScriptCase{"field_fight.txt", 300, 640},
+                                         ScriptCase{"field_wolves.txt", 300, 780},
+                                         ScriptCase{"party_fight.txt", 300, 920}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
