@@ -847,7 +847,7 @@ void CHAR_UpdateInfoState(CHARACTER* npc) {
 
 namespace {
 // ACTDATABASE fields read here.
-constexpr int32_t kActTargetKind = 2, kActFollowUp = 4, kActFlagsAt = 10;
+constexpr int32_t kActTargetKind = 2, kActFollowUp = 4;
 // Target kind of acts aimed at the given character: its user turns to the target.
 constexpr int32_t kTargetGiven = 2;
 // Follow-ups.

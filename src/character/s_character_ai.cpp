@@ -24,7 +24,6 @@
 
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
-constexpr int32_t kCandidateEnemies = 3;  // target kind: the enemies around a point
 constexpr int32_t kSelectKey = 4;         // the select key's place in the key layout
 constexpr int32_t kFollowDistance = 4;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
