@@ -256,12 +256,17 @@ private:
         p_ += 2;
         return true;
     }
-    bool comment() {
-        p_ += 4;
-        while (!at("--")) {
+    // Steps over characters up to the text end; false when a character is not allowed or the
+    // document ends first.
+    bool skipUntil(const char* end) {
+        while (!at(end)) {
             if (!skipChar()) return false;
         }
-        if (!at("-->")) return false;  // "--" inside a comment
+        return true;
+    }
+    bool comment() {
+        p_ += 4;
+        if (!skipUntil("--") || !at("-->")) return false;  // "--" inside a comment
         p_ += 3;
         return true;
     }
@@ -271,17 +276,13 @@ private:
         if (!name(&target)) return false;
         if (strcasecmp(target.c_str(), "xml") == 0) return false;  // the declaration, out of place
         if (!at("?>") && !skipBlanks()) return false;
-        while (!at("?>")) {
-            if (!skipChar()) return false;
-        }
+        if (!skipUntil("?>")) return false;
         p_ += 2;
         return true;
     }
     bool cdata() {
         p_ += 9;
-        while (!at("]]>")) {
-            if (!skipChar()) return false;
-        }
+        if (!skipUntil("]]>")) return false;
         p_ += 3;
         return true;
     }
