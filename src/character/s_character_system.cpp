@@ -464,6 +464,18 @@ void CHARSYSTEM_Die(CHARACTER* ch) {
     }
 }
 
+// Least form until revival lands: back on its feet at the place with the share of its maxima.
+bool CHARSYSTEM_Revive(CHARACTER* ch, int32_t x, int32_t y, int32_t percent) {
+    if (ch == nullptr) return false;
+    ch->nSituation = CHAR_SITUATION_ACTIVE;
+    ch->x = static_cast<int16_t>(x);
+    ch->y = static_cast<int16_t>(y);
+    ch->nLife = static_cast<int32_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE)} * percent / 100);
+    return true;
+}
+// Least form until the mine bosses land: none qualifies.
+CHARACTER* CHARSYSTEM_ProduceRandomBoss() { return nullptr; }
+
 void CHARSYSTEM_ResetAttributeAsParty() {
     if (CHARSYSTEM_pPool == nullptr) return;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {

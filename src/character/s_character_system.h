@@ -77,6 +77,11 @@ void CHARSYSTEM_LoadResourceAll();
 void CHARSYSTEM_RemoveMap();
 // The end of a death: a party member stays as a corpse, anyone else leaves the pool.
 void CHARSYSTEM_Die(CHARACTER* ch);
+// Brings a dead character back at pixel (x, y) with percent of its maximum life and mana; false
+// for null.
+bool CHARSYSTEM_Revive(CHARACTER* ch, int32_t x, int32_t y, int32_t percent);
+// A random boss for the chosen mine level; null when no monster qualifies.
+CHARACTER* CHARSYSTEM_ProduceRandomBoss();
 // After the party grew or shrank: every active monster's damage and life are worked out again for
 // the new party, its share of life kept.
 void CHARSYSTEM_ResetAttributeAsParty();

@@ -18,12 +18,35 @@ constexpr int32_t kCompanions[] = {7, 8};
 
 int8_t EVTSYSTEM_nEventBGM = -1;
 int32_t EVTSYSTEM_nState;
+int32_t EVTSYSTEM_nID;
+int32_t EVTSYSTEM_nIndex;
+int32_t EVTSYSTEM_nDataCount;
+const uint8_t* EVTSYSTEM_pDataBuf[EVTSYSTEM_BLOCK_SIZE];
+int32_t EVTSYSTEM_nDataBufFrame[EVTSYSTEM_BLOCK_SIZE];
+int32_t EVTSYSTEM_nDataBufSize;
+uint8_t EVTSYSTEM_nInfo;
+int8_t EVTSYSTEM_nObjectType;
+int16_t EVTSYSTEM_nObjectID;
 CHARACTER* EVTSYSTEM_pFocusChar;
 CHARACTER* EVTSYSTEM_pObject;
+EVTFOCUSINFO EVTSYSTEM_FocusInfo;
+int16_t EVTSYSTEM_nFillTrans = 100;
+uint32_t EVTSYSTEM_nFillColor;
+int32_t EVTSYSTEM_nDisplayColor = -1;
+uint8_t EVTSYSTEM_nDisplayAlpha;
+const char* EVTSYSTEM_pText;
+CHARACTER* EVTSYSTEM_pTeller;
+TEXTCTRL2 EVTSYSTEM_TextCtrl;
+uint8_t EVTSYSTEM_nTextDataBuf;
+uint32_t EVTSYSTEM_nTextDisplayFrame;
+int32_t EVTSYSTEM_nSaveParam[2];
+uint8_t* EVTSYSTEM_pEventState;
+int32_t EVTSYSTEM_nEventStateSize;
 int32_t EVTSYSTEM_nLifeEvent = -1;
 int32_t EVTSYSTEM_nTalkEvent = -1;
 
-void EVTSYSTEM_Create() {}
+uint8_t* EVTSYSTEM_Create() { return nullptr; }
+uint8_t* EVTSYSTEM_CreateVariable() { return nullptr; }
 void EVTSYSTEM_Initialize() {}
 void EVTSYSTEM_InitializeVariable() {}
 // Least form until the interpreter lands: the opening event gives the hero its two companions and
@@ -63,3 +86,17 @@ int32_t EVTSYSTEM_GetTalkEvent(int32_t npc) {
     return npc >= 0 && npc == EVTSYSTEM_nTalkEventNPC ? 0 : -1;
 }
 
+
+// Least forms until the interpreter lands.
+int32_t EVTSYSTEM_LoadEvent(int32_t) { return 0; }
+void EVTSYSTEM_UnloadEvent() {}
+void EVTSYSTEM_SetEventState(int32_t, int32_t) {}
+int32_t EVTSYSTEM_GetEventState(int32_t) { return 0; }
+int32_t EVTSYSTEM_GetEventArea(int32_t, int32_t, int32_t*, int32_t*, int32_t*, int32_t*) { return 0; }
+int32_t EVTSYSTEM_CheckCondition(int32_t, int32_t) { return 0; }
+void EVTSYSTEM_SetState(uint32_t phase) { EVTSYSTEM_nState = static_cast<int32_t>(phase); }
+void EVTSYSTEM_Process() {}
+CHARACTER* EVTSYSTEM_FindCharacter(uint32_t kind, uint32_t id) {
+    return CHARSYSTEM_Find(static_cast<int32_t>(kind), static_cast<int32_t>(id));
+}
+CHARACTER* EVTSYSTEM_FindCharacterSure(uint32_t kind, uint32_t id) { return EVTSYSTEM_FindCharacter(kind, id); }

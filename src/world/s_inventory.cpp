@@ -52,6 +52,13 @@ void INVEN_RemoveItemData(int32_t id, int32_t count) {
 // No token is ever stored.
 int32_t INVEN_HaveDeadMercenary(int32_t) { return 0; }
 
+int32_t INVEN_MinusMoney(uint32_t money) {
+    if (money > INVEN_nMoney) return 0;
+    INVEN_nMoney -= money;
+    return 1;
+}
+void INVEN_RemoveDeadMercenary(int32_t slot) { host::trace("INVEN_RemoveDeadMercenary", slot); }
+
 int32_t INVEN_GetBagSize(int32_t bag) {
     if (bag < 0 || bag >= INVEN_BAG_COUNT || INVEN_pBagSlot[bag] == nullptr) return 0;
     return static_cast<int32_t>(

@@ -25,6 +25,10 @@ int32_t INVEN_GetItemCount(int32_t id);
 void INVEN_RemoveItemData(int32_t id, int32_t count);
 // 1 when the inventory holds the dead-mercenary token of the mercenary slot.
 int32_t INVEN_HaveDeadMercenary(int32_t slot);
+// Takes money from the party; 1, or 0 (nothing taken) when it holds less.
+int32_t INVEN_MinusMoney(uint32_t money);
+// Removes and frees the dead-mercenary tokens of the mercenary slot from the bags.
+void INVEN_RemoveDeadMercenary(int32_t slot);
 // Item slots of a bag: the size kept in its bag item; 0 for a bag number out of range or an
 // empty bag place.
 int32_t INVEN_GetBagSize(int32_t bag);

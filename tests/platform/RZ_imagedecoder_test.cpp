@@ -21,7 +21,11 @@ namespace {
 // ---- Helpers ----
 
 std::string Fixture(const std::string& name) {
-    auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "images" / name;
+    // ctest names the source tree; __FILE__ may be relative to the build folder.
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    const auto folder = source != nullptr ? std::filesystem::path(source) / "tests" / "platform"
+                                          : std::filesystem::path(__FILE__).parent_path();
+    auto path = folder / "fixtures" / "images" / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
