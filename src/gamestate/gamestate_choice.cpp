@@ -3,6 +3,9 @@
 
 #include "host/host_trace.h"
 
+int32_t CHOICE_nID = -1;
+int32_t CHOICE_nFocusIndex;
+
 void GAMESTATE_EnterChoice() { host::trace("GAMESTATE_EnterChoice"); }
 void GAMESTATE_ExitChoice() { host::trace("GAMESTATE_ExitChoice"); }
 void GAMESTATE_ProcessChoice() { host::trace("GAMESTATE_ProcessChoice"); }

@@ -1,10 +1,37 @@
-// Lists of touch controls.
+// Lists of touch controls: each control has a draw position, a hit area around its centre, a
+// drawer and an event routine; touches are tested from the last control added down.
 #pragma once
 #include <cstdint>
 
+enum { UICONTROL_PRESS = 23, UICONTROL_RELEASE = 24, UICONTROL_MOVE = 25 };
+
+struct UICONTROL {
+    int32_t x, y;            // draw position
+    int32_t cx, cy;          // centre of the hit area
+    int32_t w, h;            // hit size
+    int32_t nExtra;          // a value of the owner's
+    int32_t nState;          // 1 while pressed
+    void (*fpDraw)(UICONTROL* control);
+    void (*fpEvent)(UICONTROL* control, int32_t event);
+};
+
 struct UICONTROLLIST {
     int32_t nCount;
+    int32_t nCapacity;
+    UICONTROL* pControl;  // pool block of nCapacity controls; null when none
 };
 extern UICONTROLLIST UI_listControl;  // the control list of the current screen
-// Delivers a touch event to the list's controls.
+
+// Room for capacity controls (the list emptied first); 1, or 0 when the pool is short.
+int32_t UICONTROLLIST_Create(UICONTROLLIST* list, int32_t capacity);
+// Appends a copy of the control; 1, or 0 when the list is full or missing.
+int32_t UICONTROLLIST_Add(UICONTROLLIST* list, const UICONTROL* control);
+// Calls every control's drawer in order (flag not read).
+void UICONTROLLIST_Draw(UICONTROLLIST* list, int32_t flag);
+// Returns the room to the pool and empties the list.
+void UICONTROLLIST_Destroy(UICONTROLLIST* list);
+// Delivers a touch event (23 press, 24 release, 25 move) at a logical point to the list's controls.
 void UICONTROLLIST_Event(UICONTROLLIST* list, int32_t event, int32_t x, int32_t y, uint32_t flag);
+// Draws the pressed part of the image unit while the control is pressed, else the normal part,
+// centred on the control.
+void UICONTROL_DrawDefault(UICONTROL* control, int32_t unit, int32_t normal, int32_t pressed);

@@ -70,6 +70,9 @@ uint8_t* EVTSYSTEM_CreateVariable();
 void EVTSYSTEM_Initialize();
 // Clears every event done flag.
 void EVTSYSTEM_InitializeVariable();
+// Forgets the done bits and the text control without touching the pool, then EVTSYSTEM_Initialize
+// (tests).
+void EVTSYSTEM_Reset();
 // The event a trigger would start now; -1 when none (always while an event runs).
 int32_t EVTSYSTEM_CheckAllEvent(uint32_t trigger);
 // EVTSYSTEM_CheckAllEvent, and the event found is readied; the event or -1.
@@ -160,8 +163,3 @@ void TextInfo_Destroy(EventObject* object);
 // Top-left corner of a width x height block in cell (column, row) of a 5 x 5 screen grid, kept on
 // screen.
 void TextInfo_GetCoord(int32_t column, int32_t row, int32_t width, int32_t height, int32_t* x, int32_t* y);
-
-// ---- least forms kept for tests until the fixtures move ----
-extern int32_t EVTSYSTEM_nLifeEvent;
-extern int32_t EVTSYSTEM_nTalkEvent;
-extern int32_t EVTSYSTEM_nTalkEventNPC;

@@ -143,7 +143,6 @@ protected:
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
         for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         EVTSYSTEM_pObject = nullptr;
-        EVTSYSTEM_nLifeEvent = -1;
         g_nGlobalCoolTimeCount = 0;
         MATH_SetRandom(1);
         host::trace_take();
@@ -152,7 +151,6 @@ protected:
         PLAYER_pMainPlayer = PLAYER_pActivePlayer = nullptr;
         for (CHARACTER*& c : PARTY_pChar) c = nullptr;
         EVTSYSTEM_pObject = nullptr;
-        EVTSYSTEM_nLifeEvent = -1;
         g_nGlobalCoolTimeCount = 0;
         CHARSYSTEM_Reset();
         CHARSTATEPOOL_Reset();

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "character/combat_fixture.h"
+#include "gamestate/state_game.h"
+#include "support/event_tables.h"
+#include "world/s_event.h"
 #include "support/sound_fixture.h"
 #include "world/s_item.h"
 
@@ -224,29 +227,42 @@ TEST_F(CombatTest, DamageFeedsHateSelfDamageAndWakesTheSleeper) {
 }
 
 TEST_F(CombatTest, LifeCrossingTheThirtyPercentLineTriesItsEvent) {
+    // An in-place event on a hero's life falling under its line; a case without it finds it done.
+    testsupport::EventTables events;
+    const int lifeEvent = events.Add(2, {{6, CHAR_KIND_HERO, 0}}, {{28}});
+    events.Install();
     struct Case {
-        int before, blow, event, after;
-        bool tried, object;
+        int before, blow;
+        bool armed;
+        int after;
+        bool started;
     } cases[] = {
-        {31, 40, -1, 0, true, false},   // no event: the blow kills
-        {31, 40, 5, 1, true, true},     // an event starts: 1 life is kept
-        {31, 10, 5, 21, true, true},    // no lower than the blow takes it
-        {30, 40, 5, 0, false, false},   // already on the line: nothing tried
-        {60, 10, 5, 50, false, false},  // still above it
+        {31, 40, false, 0, false},  // no event: the blow kills
+        {31, 40, true, 1, true},    // an event starts: 1 life is kept
+        {31, 10, true, 21, true},   // no lower than the blow takes it
+        {30, 40, true, 0, false},   // already on the line: nothing tried
+        {60, 10, true, 50, false},  // still above it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before * 100 + c.blow);
         CHARACTER* ch = Fighter(CHAR_SIDE_PLAYER);
         Attrs(ch, {{CHAR_ATTR_MAX_LIFE, 100}});
         ch->nLife = c.before;
-        EVTSYSTEM_nLifeEvent = c.event;
+        EVTSYSTEM_SetEventState(lifeEvent, c.armed ? 0 : 1);
         EVTSYSTEM_pObject = nullptr;
-        host::trace_take();
+        GAMESTATE_nState = GAMESTATE_PLAY;
         CHAR_AddLife(ch, -c.blow);
         EXPECT_EQ(ch->nLife, c.after);
-        EXPECT_EQ(Calls("EVTSYSTEM_DoCheckAllEvent").size(), c.tried ? 1u : 0u);
-        EXPECT_EQ(EVTSYSTEM_pObject, c.object ? ch : nullptr);
+        EXPECT_EQ(GAMESTATE_nState, c.started ? GAMESTATE_EVENT : GAMESTATE_PLAY);
+        EXPECT_EQ(EVTSYSTEM_pObject, c.started ? ch : nullptr);
+        if (c.started) {
+            EXPECT_EQ(EVTSYSTEM_nID, lifeEvent);
+        }
+        GAMESTATE_SetState(GAMESTATE_PLAY);
+        EVTSYSTEM_Initialize();
     }
+    GAMESTATE_SetState(0);
+    host::trace_take();
     // Life and mana stay within 0 and their maxima.
     CHARACTER* ch = Fighter(CHAR_SIDE_PLAYER);
     CHAR_AddLife(ch, 5000);

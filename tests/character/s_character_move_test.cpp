@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "move_fixture.h"
+#include "gamestate/state_game.h"
+#include "support/event_tables.h"
 
 namespace {
 
@@ -190,24 +192,30 @@ TEST_F(MoveTest, ARealStepMovesTheCameraTestsEventAreasAndLeavesRipplesOnWater) 
     EXPECT_EQ(GOBJPOOL_pListUsed->x, 40);
     EXPECT_EQ(GOBJPOOL_pListUsed->y, 24);
     EXPECT_EQ(GOBJPOOL_pListUsed->pNext, nullptr);
-    // Onto the event area: dry again, the area events are tested, and the camera follows.
-    host::trace_take();
+    // Onto the event area: dry again, the area event starts and disarms its cell, and the camera
+    // follows.
+    testsupport::EventTables events;
+    const int area = events.Add(2, {{0, 1, testsupport::EventArea(3, 1, 3, 1)}}, {{28}});
+    events.Install();
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
     EXPECT_EQ(hero->bOnWater, 0);
-    const auto checks = Recorded("EVTSYSTEM_DoCheckAllEvent");
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_EQ(checks[0].a, 2);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_EVENT);
+    EXPECT_EQ(EVTSYSTEM_nID, area);
+    EXPECT_EQ(MAP_nBaseInfo[1][3] & MAP_CELL_EVENT, 0);
     EXPECT_EQ(MAP_nFocusX, 56);
     EXPECT_EQ(MAP_nFocusY, 50);
+    GAMESTATE_SetState(GAMESTATE_PLAY);
     // No event test while one runs, nor for anyone but the active player; no camera for others.
+    EVTSYSTEM_SetEventState(area, 0);
+    MAP_nBaseInfo[1][3] = MAP_CELL_EVENT;
     EVTSYSTEM_nState = 1;
     hero->x = 40;
     ASSERT_EQ(CHAR_Move(hero, UTIL_DIR_RIGHT, 16, false), CHAR_MOVE_OK);
-    EXPECT_TRUE(Recorded("EVTSYSTEM_DoCheckAllEvent").empty());
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     EVTSYSTEM_nState = 0;
     CHARACTER* monster = Spawn(CHAR_KIND_MONSTER, 2, 120, 40);
     ASSERT_EQ(CHAR_Move(monster, UTIL_DIR_DOWN, 16, false), CHAR_MOVE_OK);
-    EXPECT_TRUE(Recorded("EVTSYSTEM_DoCheckAllEvent").empty());
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     EXPECT_EQ(MAP_nFocusX, 56);
     // The event's focus character moves the camera while the event drives it.
     monster->nControl = CHAR_CONTROL_EVENT;

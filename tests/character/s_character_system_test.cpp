@@ -10,6 +10,7 @@
 #include "engine/i_game.h"
 #include "engine/i_math.h"
 #include "graphics/i_snasys.h"
+#include "support/event_tables.h"
 #include "support/game_tables.h"
 #include "world/s_event.h"
 #include "world/s_item.h"
@@ -630,6 +631,10 @@ TEST_F(Dispatch, MarkersFollowTheQuestStatesTalkEventsAndResets) {
     CHARACTER* merchant = At(10, 10);
     merchant->nKind = CHAR_KIND_NPC;
     merchant->nDataID = 2;
+    // Talk events with the elder and with the merchant; a case leaves the one it names not done.
+    testsupport::EventTables events;
+    const int talk[] = {-1, events.Add(0, {{3, 2, 1}}, {{28}}), events.Add(0, {{3, 2, 2}}, {{28}})};
+    events.Install();
     struct Case {
         uint8_t state;
         int talk;  // NPC with a talk event
@@ -646,7 +651,7 @@ TEST_F(Dispatch, MarkersFollowTheQuestStatesTalkEventsAndResets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state * 10 + c.talk);
         QUESTSYSTEM_pState[0] = c.state;
-        EVTSYSTEM_nTalkEventNPC = c.talk;
+        for (int npc : {1, 2}) EVTSYSTEM_SetEventState(talk[npc], npc != c.talk);
         CHARSYSTEM_ResetInfoState();
         EXPECT_EQ(elder->nInfoState, 0);
         EXPECT_EQ(CHAR_GetInfoState(elder), c.elder);
@@ -658,7 +663,6 @@ TEST_F(Dispatch, MarkersFollowTheQuestStatesTalkEventsAndResets) {
     EXPECT_EQ(elder->nInfoState, CHAR_INFO_TALK);
     CHAR_SetInfoState(elder, CHAR_INFO_QUEST_BUSY);
     EXPECT_EQ(elder->nInfoState, CHAR_INFO_TALK);
-    EVTSYSTEM_nTalkEventNPC = -1;
     // The quest that is never offered with a marker.
     EXPECT_EQ(CHARSYSTEM_GetInfoStateFromQuest(1, 297), CHAR_INFO_NONE);
 }

@@ -14,6 +14,7 @@
 #include "engine/main.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
+#include "world/s_event.h"
 #include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
@@ -132,19 +133,11 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
         EXPECT_EQ(CHAR_GetShortcutType(hero, slot), slot == 5 ? 2 : 0) << slot;
         EXPECT_EQ(CHAR_GetShortcutID(hero, slot), slot == 5 ? 5 : 0) << slot;
     }
-    // The opening event starts; it brings the two companions, special NPCs, into the party.
-    EXPECT_EQ(Calls(trace, "EVTSYSTEM_SetReady"), (std::vector<std::pair<long, long>>{{0, 0}}));
+    // The opening event of the sample starts (it brings the companions as it plays).
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_EVENT);
+    EXPECT_EQ(EVTSYSTEM_nID, 0);
+    EXPECT_EQ(EVTSYSTEM_nState, 1);
     EXPECT_EQ(PARTY_pChar[0], hero);
-    for (int place : {1, 2}) {
-        SCOPED_TRACE(place);
-        const CHARACTER* companion = PARTY_pChar[place];
-        ASSERT_NE(companion, nullptr);
-        EXPECT_EQ(companion->nKind, CHAR_KIND_NPC);
-        EXPECT_EQ(companion->nDataID, 6 + place);
-        EXPECT_TRUE(CHAR_IsSpecialNPC(companion));
-        EXPECT_EQ(companion->nSide, CHAR_SIDE_PLAYER);
-        EXPECT_EQ(companion->nMercenarySlot, place);
-    }
 }
 
 TEST_F(GameFlow, NewGameStopsWhenTheHeroCannotBeMade) {
@@ -159,7 +152,7 @@ TEST_F(GameFlow, NewGameStopsWhenTheHeroCannotBeMade) {
     for (ITEM* bag : INVEN_pBagSlot) EXPECT_EQ(bag, nullptr);
     EXPECT_EQ(UsedItems(), 0);
     EXPECT_TRUE(Calls(trace, "INVEN_SaveItem").empty());
-    EXPECT_TRUE(Calls(trace, "EVTSYSTEM_SetReady").empty());
+    EXPECT_EQ(EVTSYSTEM_nState, 0);  // no opening
 }
 
 TEST_F(GameFlow, SpeakerConsumesItsItemAndSaves) {

@@ -21,6 +21,8 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "host/host_trace.h"
+#include "gamestate/state_game.h"
+#include "support/event_tables.h"
 #include "support/fuzz_tables.h"
 #include "world/s_event.h"
 #include "world/s_item.h"
@@ -98,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CHARACTER* fighters[4] = {};
         for (CHARACTER*& f : fighters) f = Fighter(in);
         PLAYER_pActivePlayer = fighters[in.Next() % 4];
-        EVTSYSTEM_nLifeEvent = in.Next() % 2 == 0 ? -1 : 1;
+        // An in-place event on any hero's life falling under its line, armed or already done.
+        testsupport::EventTables events;
+        const int lifeEvent = events.Add(2, {{6, 0, 0}}, {{28}});
+        events.Install();
+        EVTSYSTEM_SetEventState(lifeEvent, in.Next() % 2 == 0 ? 1 : 0);
         for (int round = 0; round < 8; ++round) {
             CHARACTER* a = fighters[in.Next() % 4];
             CHARACTER* t = fighters[in.Next() % 4];
@@ -122,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         PLAYER_pActivePlayer = nullptr;
         EVTSYSTEM_pObject = nullptr;
-        EVTSYSTEM_nLifeEvent = -1;
+        if (GAMESTATE_nState == GAMESTATE_EVENT) GAMESTATE_SetState(0);
+        EVTSYSTEM_Initialize();
         MAP_nW = MAP_nH = 0;
     }
     host::trace_take();

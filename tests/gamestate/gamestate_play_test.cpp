@@ -123,19 +123,19 @@ TEST_F(Play, PlayTimeStandsStillOutsidePlay) {
 TEST_F(Play, ATalkAskedForByAKeyStartsInTheNextFramesProcess) {
     CHARACTER* npc = Npc(playtest::kVillager, hero->x + 16, hero->y);
     PLAYER_pNearNPC = npc;
-    EVTSYSTEM_nTalkEvent = 7;
+    EVTSYSTEM_SetEventState(playtest::kTalkEvent, 0);
     hero->nDir = 0;
     Press(Key(kSelect));
     Frame();
     // The hero stands facing the NPC this frame; the event waits for the next one.
     EXPECT_EQ(hero->nDir, 3);
     EXPECT_EQ(g_nTargetNPC_State, 1);
-    EXPECT_EQ(g_nTargetNPC_Param, 7);
-    EXPECT_TRUE(Named("EVTSYSTEM_SetReady").empty());
+    EXPECT_EQ(g_nTargetNPC_Param, playtest::kTalkEvent);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     Frame();
-    const std::vector<host::TraceEntry> ready = Named("EVTSYSTEM_SetReady");
-    ASSERT_EQ(ready.size(), 1u);
-    EXPECT_EQ(ready[0].a, 7);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_EVENT);
+    EXPECT_EQ(EVTSYSTEM_nID, playtest::kTalkEvent);
+    EXPECT_EQ(EVTSYSTEM_nState, 1);
     EXPECT_EQ(g_nTargetNPC_State, 0);
     EXPECT_EQ(g_nTargetNPC_Param, -1);
     EXPECT_EQ(PLAYKEY_bPressed, 0);

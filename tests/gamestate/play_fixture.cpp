@@ -63,6 +63,11 @@ void AddTables(GameTables& t) {
     t.At(EXCELDATA_BUFFDATABASE, kPlainBuff).u8(0, 0);
     t.At(EXCELDATA_BUFFDATABASE, kPeriodicBuff).u8(0, 2).u8(1, 2);
     t.At(EXCELDATA_BUFFDATABASE, kPeriodZeroBuff).u8(0, 2).u8(1, 0);
+    // A talk event with the villager (done until a test clears it): one talk condition, one command that does nothing.
+    t.Size(EXCELDATA_EVTINFOBASE, 8).Size(EXCELDATA_EVTCONDBASE, 6).Size(EXCELDATA_EVENTDATABASE, 10);
+    t.At(EXCELDATA_EVTINFOBASE, kTalkEvent).u16(0, 0).u8(2, 1).u16(3, 0).u16(5, 1);
+    t.At(EXCELDATA_EVTCONDBASE, 0).u8(0, 3).u8(1, 2).u32(2, kVillager);
+    t.At(EXCELDATA_EVENTDATABASE, 0).u8(0, 28);
     // The save notice.
     t.At(EXCELDATA_TEXTDATABASE, 31).u16(0, 31);
     t.Text(31, "Saving is not possible beyond this point.");
@@ -84,6 +89,8 @@ void PlayTest::SetUp() {
     ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
     ASSERT_EQ(GRP_Initialize(), 1);
     ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+    ASSERT_NE(EVTSYSTEM_CreateVariable(), nullptr);
+    EVTSYSTEM_SetEventState(kTalkEvent, 1);  // the talk event waits until a test arms it
     CHARSYSTEM_pPool = nullptr;
     CHARSYSTEM_Create();
     ASSERT_NE(CHARSYSTEM_pPool, nullptr);
@@ -98,7 +105,6 @@ void PlayTest::SetUp() {
     PLAYER_Initialize();
     GAMESTATE_Reset();
     GAMEPLAY_Reset();
-    EVTSYSTEM_nTalkEvent = -1;
     NPCSYSTEM_nFunctionDisplay = 2;
     MAPPREVLINK_Info = MAPPREVLINK{};
     g_nGlobalCoolTimeCount = 0;
@@ -109,7 +115,6 @@ void PlayTest::SetUp() {
 void PlayTest::TearDown() {
     GAMESTATE_Reset();
     GAMEPLAY_Reset();
-    EVTSYSTEM_nTalkEvent = -1;
     NPCSYSTEM_nFunctionDisplay = 2;
     PLAYKEY_bPressed = 0;
     MAP_DestroyFromHeap();

@@ -38,6 +38,8 @@ enum {
 };
 // NPC rows: 1 a villager named by text 3001, 2 one without name message, 3 one never talked to.
 enum { kVillager = 1, kQuietVillager = 2, kAloofVillager = 3 };
+// The event that talking to the villager starts.
+enum { kTalkEvent = 7 };
 // Act ids beyond stand (0) and walk (1): 2 an attack with a hit row, 30 a skill.
 enum { kAttack = 2, kSkill = 30 };
 // Animation-define rows: 0 hits by row 0, 1 has no hit row (-1), 2 hits by row 1, 3 names row 9

@@ -286,7 +286,6 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
     } cases[] = {
         {2, true, {}},
         {7, true, {"GAMESTATE_DrawParty"}},
-        {13, false, {"GAMESTATE_DrawEvent"}},
         {43, false, {"GAMESTATE_DrawMapChange"}},
         {31, false, {"GAMESTATE_DrawMixture"}},  // it copied the screen
     };

@@ -22,6 +22,7 @@
 #include "engine/i_memorytext.h"
 #include "engine/main.h"
 #include "engine/m_state.h"
+#include "gamestate/gamestate_choice.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
 #include "gamestate/state_game.h"
@@ -46,6 +47,7 @@
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
 #include "touch/w_TouchUIView.h"
+#include "touch/w_UIControlList.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_control2.h"
 #include "ui/s_ui_desc.h"
@@ -163,7 +165,10 @@ void ResetEngine(int64_t start_ms) {
     CHARSTATEPOOL_Reset();
     QUESTSYSTEM_pState = nullptr;
     QUESTSYSTEM_nCount = 0;
-    EVTSYSTEM_nTalkEventNPC = -1;
+    EVTSYSTEM_Reset();
+    CHOICE_nID = -1;
+    CHOICE_nFocusIndex = 0;
+    UI_listControl = UICONTROLLIST{};
     PARTY_Initialize();
     PLAYER_Initialize();
     INVEN_Initialize();
