@@ -467,13 +467,19 @@ TEST_F(EventTest, ABracketRunsItsFirstEightTogetherAndTheRestOneByOne) {
     Frames(2);  // begin, then the first block is loaded and run
     EXPECT_EQ(EVTSYSTEM_nDataBufSize, 8);
     EXPECT_EQ(EVTSYSTEM_nDataBufFrame[7], 1);
-    // Each wait runs three frames; the eighth ends with its block, the last two come one by one.
-    std::vector<int> sizes;
-    for (int i = 0; i < 8; ++i) {
+    // Each wait runs three frames: the block of eight ends together, then the ninth and the tenth
+    // rows run one block each, and the closing bracket ends the script.
+    std::vector<int> sizes, rows, phases;
+    for (int i = 0; i < 6; ++i) {
         Frames(1);
         sizes.push_back(EVTSYSTEM_nDataBufSize);
+        const uint8_t* first = EVTSYSTEM_pDataBuf[0];
+        rows.push_back(first == nullptr ? -1 : static_cast<int>((first - events.Command(0)) / 10));
+        phases.push_back(EVTSYSTEM_nState);
     }
-    EXPECT_EQ(sizes, (std::vector<int>{8, 1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(sizes, (std::vector<int>{8, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(rows, (std::vector<int>{1, 9, 9, 10, 10, -1}));
+    EXPECT_EQ(phases, (std::vector<int>{3, 3, 3, 3, 3, 4}));
 }
 
 TEST_F(EventTest, TheConfirmKeyCompletesTurnsAndEndsTheTextOnScreen) {
