@@ -631,11 +631,39 @@ TEST_F(EventTest, CharactersAreFoundMadeOrRevivedForTheScript) {
     EXPECT_GT(npc->nLife, 0);
     EXPECT_EQ(npc->x, hero->x);
     EXPECT_EQ(npc->y, hero->y);
+    // A hired mercenary away from the map comes from the save, keeping its slot.
+    MERCENARYSLOT& slot = MERCENARYSYSTEM_pSlotList[3];
+    slot.nFlags = 1;
+    slot.nKind = CHAR_KIND_NPC;
+    slot.nDataID = 9;
+    CHARACTER* hired = EVTSYSTEM_FindCharacter(CHAR_KIND_NPC, 9);
+    ASSERT_NE(hired, nullptr);
+    EXPECT_EQ(hired->nMercenarySlot, 3);
+    slot = MERCENARYSLOT{};
     // A full pool makes nobody.
     while (CHARSYSTEM_Allocate() != nullptr) {
     }
     EXPECT_EQ(EVTSYSTEM_FindCharacter(CHAR_KIND_MONSTER, partytest::kMonster), nullptr);
     EXPECT_EQ(EVTSYSTEM_FindCharacterSure(CHAR_KIND_MONSTER, partytest::kMonster), nullptr);
+}
+
+TEST_F(EventTest, AJumpToAnEventWhoseCommandsLeaveTheTableEndsTheScript) {
+    EventTables events;
+    const int e = events.Add(0, {{7, 0, 0}}, {kNothing, kNothing});
+    const int broken = events.AddRaw(0, 0, 1, 40, 0);
+    events.Install();
+    ASSERT_EQ(EVTSYSTEM_DoCheckAllEvent(kKey), e);
+    Frames(1);
+    // What the jump command does: the old event counts as done, the new one fails to load.
+    EVTSYSTEM_UnloadEvent();
+    EXPECT_EQ(EVTSYSTEM_LoadEvent(broken), 0);
+    EXPECT_EQ(EVTSYSTEM_nID, broken);
+    EVTSYSTEM_nState = 3;
+    EXPECT_EQ(Frames(1), std::vector<int>{4});
+    ASSERT_GT(RunToEnd(), 0);
+    EXPECT_EQ(EVTSYSTEM_GetEventState(e), 1);
+    EXPECT_EQ(EVTSYSTEM_GetEventState(broken), 1);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
 }
 
 TEST_F(EventTest, LoadingAnEventResetsTheScriptState) {
