@@ -1,6 +1,7 @@
 // The event commands run frame by frame as the interpreter runs them: waiting commands and their
 // finish forms, skipping, character commands without their character, the quake, the narration's
 // fade, the flash, the jump, overlays, texts and music.
+#include "map_fixture.h"
 #include "party_fixture.h"
 
 #include <cstring>
@@ -10,12 +11,14 @@
 #include "character/s_effect.h"
 #include "character/s_path.h"
 #include "engine/i_appinfo.h"
+#include "engine/i_sound.h"
 #include "gamestate/state_game.h"
 #include "graphics/w_Graphic.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
+#include "support/sound_fixture.h"
 #include "world/s_event.h"
 
 namespace {
@@ -478,6 +481,44 @@ TEST_F(EventCommand, EventMusicIsKeptUntilStopped) {
     EXPECT_EQ(EVTSYSTEM_nEventBGM, 3);
     EXPECT_EQ(RunToEnd({77, 0, 0, 0, nullptr}), 1);
     EXPECT_EQ(EVTSYSTEM_nEventBGM, -1);
+}
+
+// Music an event starts plays on through a map change inside the event; stopped, the next map's
+// own music plays again. A map change while skipping ends the skip there.
+class EventCommandMap : public maptest::MapTest {};
+
+TEST_F(EventCommandMap, EventMusicSurvivesAMapChange) {
+    PutMaps({MapRecord(2, 2).Build(), MapRecord(3, 3).Build()});
+    MapInfo(0, 1, 1, -1, 4);
+    MapInfo(1, 1, 1, -1, 5);
+    testsupport::SoundStage sound;
+    EVTSYSTEM_nEventBGM = -1;
+    const auto run = [](uint32_t op, uint32_t p1, uint32_t p2) {
+        EVTSYSTEM_nDataBufFrame[0] = 0;
+        return EVTSYSTEM_RunCommand(0, op, p1, p2, 0, nullptr);
+    };
+    EXPECT_EQ(run(10, 0, 0), EVTCMD_FINISHED);
+    EXPECT_EQ(MAP_nID, 0);
+    EXPECT_EQ(sound.TakeStarted(), (std::vector<std::string>{"BGM/m4"}));
+    EXPECT_EQ(run(76, 0, 2), EVTCMD_FINISHED);
+    EXPECT_EQ(sound.TakeStarted(), (std::vector<std::string>{"BGM/m2"}));
+    EXPECT_EQ(run(10, 0, 1), EVTCMD_FINISHED);
+    EXPECT_EQ(MAP_nID, 1);
+    EXPECT_EQ(sound.TakeStarted(), (std::vector<std::string>{}));
+    EXPECT_EQ(testsupport::PlayingEvents(), (std::vector<std::string>{"BGM/m2"}));
+    EXPECT_EQ(EVTSYSTEM_nEventBGM, 2);
+    EXPECT_EQ(run(77, 0, 0), EVTCMD_FINISHED);
+    EXPECT_EQ(EVTSYSTEM_nEventBGM, -1);
+    EXPECT_EQ(testsupport::PlayingEvents(), (std::vector<std::string>{}));
+    EXPECT_EQ(run(10, 0, 0), EVTCMD_FINISHED);
+    EXPECT_EQ(sound.TakeStarted(), (std::vector<std::string>{"BGM/m4"}));
+    // Skipping stops at the map change: the interpreter is sent to its skip-cut phase.
+    EVTSYSTEM_nInfo = EVTSYSTEM_INFO_SKIP;
+    EVTSYSTEM_nState = 3;
+    EXPECT_EQ(run(10, 0, 1), EVTCMD_FINISHED);
+    EXPECT_EQ(EVTSYSTEM_nState, 9);
+    EVTSYSTEM_nInfo = 0;
+    EVTSYSTEM_nState = 0;
 }
 
 // The commands whose modules are still to come record what they get and are done at once.
