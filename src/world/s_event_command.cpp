@@ -123,7 +123,9 @@ int32_t Walk(int32_t& f, CHARACTER* c, uint32_t p3) {
 CHARACTER* WalkerAt(int32_t entry, uint32_t x, uint32_t y) {
     const uint8_t* row = EVTSYSTEM_pDataBuf[entry];
     CHARACTER* kept = gWalker[entry];
-    if (kept != nullptr && gWalkerRow[entry] == row && kept->nSituation != CHAR_SITUATION_FREE) return kept;
+    const bool inPool = kept != nullptr && CHARSYSTEM_pPool != nullptr && kept >= CHARSYSTEM_pPool &&
+                        kept < CHARSYSTEM_pPool + CHARSYSTEM_POOL_SIZE;
+    if (inPool && gWalkerRow[entry] == row && kept->nSituation != CHAR_SITUATION_FREE) return kept;
     CHARACTER* c = CHARSYSTEM_FindByLocation(static_cast<int32_t>(x), static_cast<int32_t>(y));
     gWalker[entry] = c;
     gWalkerRow[entry] = row;
@@ -456,7 +458,11 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
     case 26:
         PlaceOnTile(CHARSYSTEM_Produce(static_cast<int32_t>(p1), static_cast<int32_t>(p2)), p3, AppearSituation());
         return EVTCMD_FINISHED;
-    case 27: return Walk(f, WalkerAt(entry, p1, p2), p3);
+    case 27: {
+        const int32_t result = Walk(f, WalkerAt(entry, p1, p2), p3);
+        if (result == EVTCMD_FINISHED) gWalker[entry] = nullptr;
+        return result;
+    }
     case 28:
     case 29: return EVTCMD_FINISHED;
     case 30:  // transformation
