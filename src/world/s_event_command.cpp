@@ -119,10 +119,11 @@ int32_t Walk(int32_t& f, CHARACTER* c, uint32_t p3) {
     return EVTCMD_RUNNING;
 }
 
-// The character of command 27: the one standing at the pixel, or the one this entry set walking.
-CHARACTER* WalkerAt(int32_t entry, uint32_t x, uint32_t y) {
+// The character of command 27: the one standing at the pixel when the command starts, then the one
+// this entry set walking.
+CHARACTER* WalkerAt(int32_t entry, int32_t f, uint32_t x, uint32_t y) {
     const uint8_t* row = EVTSYSTEM_pDataBuf[entry];
-    CHARACTER* kept = gWalker[entry];
+    CHARACTER* kept = f != 0 ? gWalker[entry] : nullptr;
     const bool inPool = kept != nullptr && CHARSYSTEM_pPool != nullptr && kept >= CHARSYSTEM_pPool &&
                         kept < CHARSYSTEM_pPool + CHARSYSTEM_POOL_SIZE;
     if (inPool && gWalkerRow[entry] == row && kept->nSituation != CHAR_SITUATION_FREE) return kept;
@@ -459,7 +460,7 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
         PlaceOnTile(CHARSYSTEM_Produce(static_cast<int32_t>(p1), static_cast<int32_t>(p2)), p3, AppearSituation());
         return EVTCMD_FINISHED;
     case 27: {
-        const int32_t result = Walk(f, WalkerAt(entry, p1, p2), p3);
+        const int32_t result = Walk(f, WalkerAt(entry, f, p1, p2), p3);
         if (result == EVTCMD_FINISHED) gWalker[entry] = nullptr;
         return result;
     }
