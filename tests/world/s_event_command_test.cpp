@@ -307,6 +307,73 @@ TEST_F(EventCommand, CharacterCommandsWithNoCharacterAreDoneAtOnce) {
     }
 }
 
+// Instantaneous commands are done in their first frame; values from the row are kept in range.
+TEST_F(EventCommand, InstantCommandsAreDoneInTheirFirstFrame) {
+    CHARACTER* hero = Hero();
+    CHARACTER* mira = Mira();
+    const auto once = [](const Cmd& c) { return RunToEnd(c, 1); };
+    // Fill and tint: the transparency and alpha are per cent.
+    EXPECT_EQ(once({11, 30, 0, 0x00FF00, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_nFillTrans, 30);
+    EXPECT_EQ(EVTSYSTEM_nFillColor, GRP_GetPixelFromRGB(0, 255, 0));
+    EXPECT_EQ(once({11, 250, 0, 0, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_nFillTrans, 100);
+    EXPECT_EQ(once({59, 0, 180, 0x0000FF, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_nDisplayColor, static_cast<int32_t>(GRP_GetPixelFromRGB(0, 0, 255)));
+    EXPECT_EQ(EVTSYSTEM_nDisplayAlpha, 100);
+    EXPECT_EQ(once({60, 0, 0, 0, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_nDisplayColor, -1);
+    EXPECT_EQ(EVTSYSTEM_nDisplayAlpha, 0);
+    // Camera: a jump, the drift, a character to follow.
+    EXPECT_EQ(once({5, 0, 0, Tile(21, 16), nullptr}), 1);
+    EXPECT_EQ(MAP_nFocusX, Centre(21));
+    EXPECT_EQ(MAP_nFocusY, Centre(16));
+    EXPECT_EQ(once({73, UTIL_DIR_RIGHT, 0, Tile(19, 13), nullptr}), 1);
+    EXPECT_EQ(MAP_nFocusX, Centre(19));
+    EXPECT_EQ(EVTSYSTEM_FocusInfo.nDirection, UTIL_DIR_RIGHT);
+    EXPECT_EQ(EVTSYSTEM_FocusInfo.bOn, 1);
+    EXPECT_EQ(once({74, 0, 0, 0, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_FocusInfo.bOn, 0);
+    EXPECT_EQ(once({4, CHAR_KIND_NPC, kSpecialNpc, 0, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_pFocusChar, mira);
+    EXPECT_EQ(once({7, CHAR_KIND_NPC, kSpecialNpc, 0, nullptr}), 1);
+    EXPECT_EQ(MAP_nFocusX, mira->x);
+    // Turning takes only the four facings.
+    EXPECT_EQ(once({1, CHAR_KIND_NPC, kSpecialNpc, UTIL_DIR_UP, nullptr}), 1);
+    EXPECT_EQ(mira->nDir, UTIL_DIR_UP);
+    EXPECT_EQ(once({1, CHAR_KIND_NPC, kSpecialNpc, 9, nullptr}), 1);
+    EXPECT_EQ(mira->nDir, UTIL_DIR_UP);
+    // Side, life (the largest amount takes it all), level two below the main player's.
+    EXPECT_EQ(once({53, CHAR_KIND_NPC, kSpecialNpc, CHAR_SIDE_HOSTILE, nullptr}), 1);
+    EXPECT_EQ(mira->nSide, CHAR_SIDE_HOSTILE);
+    EXPECT_EQ(once({56, CHAR_KIND_NPC, kSpecialNpc, 0xFFFFFFFFu, nullptr}), 1);
+    EXPECT_EQ(mira->nLife, 0);
+    EXPECT_EQ(once({67, CHAR_KIND_NPC, kSpecialNpc, 0, nullptr}), 1);
+    EXPECT_EQ(mira->nLevel, hero->nLevel - 2);
+    EXPECT_EQ(once({33, CHAR_KIND_MONSTER, 7, 0, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_nObjectType, CHAR_KIND_MONSTER);
+    EXPECT_EQ(EVTSYSTEM_nObjectID, 7);
+    // A transformation puts the new form beside the old one, which dies; nothing points at the
+    // old record afterwards.
+    CHARACTER* wolf = Make(CHAR_KIND_MONSTER, kMonster, 5, CHAR_SIDE_HOSTILE);
+    wolf->x = 200;
+    wolf->y = 120;
+    wolf->nDir = UTIL_DIR_LEFT;
+    EVTSYSTEM_pObject = wolf;
+    EXPECT_EQ(once({30, CHAR_KIND_MONSTER, kRankedMonster, 0, nullptr}), 1);
+    EXPECT_EQ(EVTSYSTEM_pObject, nullptr);
+    CHARACTER* beast = CHARSYSTEM_Find(CHAR_KIND_MONSTER, kRankedMonster);
+    ASSERT_NE(beast, nullptr);
+    EXPECT_EQ(beast->x, 203);
+    EXPECT_EQ(beast->y, 123);
+    EXPECT_EQ(beast->nDir, UTIL_DIR_LEFT);
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_MONSTER, kMonster), nullptr);
+    // A new main player: the old one leaves the party and the map.
+    EXPECT_EQ(once({49, CHAR_KIND_NPC, kSpecialNpc, 0, nullptr}), 1);
+    EXPECT_EQ(PLAYER_pMainPlayer, mira);
+    EXPECT_EQ(PARTY_IsMember(hero), 0);
+}
+
 // The quake shakes the camera around its point for six frames, returns, and ends; a narration
 // shown beside it keeps its own alpha and kind.
 TEST_F(EventCommand, QuakeOffsetsAroundTheSavedPoint) {
