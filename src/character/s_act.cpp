@@ -396,3 +396,17 @@ void CHAR_AddEffect(CHARACTER* a, CHARACTER* t, int32_t id) {
     EFFECTLIST_AddHead(&t->pEffectList, effect);
 }
 
+void CHAR_RemoveEffect(CHARACTER* ch, int32_t id) {
+    if (ch == nullptr) return;
+    EFFECT* previous = nullptr;
+    EFFECT* node = ch->pEffectList;
+    while (node != nullptr) {
+        if (node->nID == id) {
+            node = EFFECTLIST_RemoveNode(&ch->pEffectList, previous, node);
+        } else {
+            previous = node;
+            node = node->pNext;
+        }
+    }
+}
+

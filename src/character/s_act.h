@@ -98,6 +98,8 @@ bool CHAR_ProcessActUnit(CHARACTER* a, CHARACTER* t, int32_t act, int32_t kind, 
 // Puts the visual effect of an EFFECTINFOBASE row on t's own list; nothing when the effect pool is
 // empty, and no plain hit effect (0, 1) from the hostile side on the player's side.
 void CHAR_AddEffect(CHARACTER* a, CHARACTER* t, int32_t id);
+// Takes every effect of an EFFECTINFOBASE row off the character's own list; null is ignored.
+void CHAR_RemoveEffect(CHARACTER* ch, int32_t id);
 
 // Damage rolls and their means: a roll between the minimum (19) and maximum (2) damage plus the
 // physical (3) or magic (13) bonus.

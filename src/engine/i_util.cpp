@@ -372,11 +372,17 @@ int32_t UTIL_AppendText(char* buffer, int32_t size, int32_t* length, const char*
     return AppendRange(buffer, size, length, text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0);
 }
 
-int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const int32_t* values, int32_t count) {
+namespace {
+
+// The shared walk of the format texts: the next argument is values[used] when values are given,
+// else args[used].
+int32_t FormatWithArgs(char* buffer, int32_t size, const char* format, const int32_t* values,
+                       const UTIL_FORMATARG* args, int32_t count) {
     if (buffer == nullptr || size < 1) return 0;
     int32_t length = 0;
     buffer[0] = '\0';
     if (format == nullptr) return 0;
+    if (values == nullptr && args == nullptr) count = 0;
     int32_t used = 0;
     const char* p = format;
     while (*p != '\0') {
@@ -390,15 +396,23 @@ int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const in
             ++p;
             continue;
         }
+        const bool nextIsText = used < count && values == nullptr && args[used].bText != 0;
+        if (*p == 's' && used < count && nextIsText) {
+            const char* text = args[used++].pText;
+            if (text != nullptr && !AppendRange(buffer, size, &length, text, std::strlen(text))) return length;
+            ++p;
+            continue;
+        }
         char conversion[16], kind = 0;
         const int32_t covered = ReadIntConversion(p, conversion, &kind);
-        if (covered == 0 || values == nullptr || used >= count) {
+        if (covered == 0 || used >= count || nextIsText) {
             // The '%' stands for itself; the conversion's own characters follow as plain text.
             if (!AppendRange(buffer, size, &length, "%", 1)) return length;
             continue;
         }
         char number[128];
-        const int32_t value = values[used++];
+        const int32_t value = values != nullptr ? values[used] : args[used].nValue;
+        ++used;
         if (kind == 'd' || kind == 'i')
             std::snprintf(number, sizeof number, conversion, static_cast<int>(value));
         else
@@ -407,6 +421,16 @@ int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const in
         p += covered;
     }
     return length;
+}
+
+}  // namespace
+
+int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const int32_t* values, int32_t count) {
+    return FormatWithArgs(buffer, size, format, values, nullptr, count);
+}
+
+int32_t UTIL_FormatArgs(char* buffer, int32_t size, const char* format, const UTIL_FORMATARG* args, int32_t count) {
+    return FormatWithArgs(buffer, size, format, nullptr, args, count);
 }
 
 int32_t UTIL_ShortenText(const char* text, char* out, int32_t outSize, int32_t width, int32_t font,

@@ -91,6 +91,18 @@ int32_t UTIL_AppendText(char* buffer, int32_t size, int32_t* length, const char*
 // "%"; a conversion past the count of values or of any other kind is written as it stands, so the
 // text never reads an argument that is not there. The length written.
 int32_t UTIL_FormatInts(char* buffer, int32_t size, const char* format, const int32_t* values, int32_t count);
+// One argument of a format text from data: an integer, or a text (a missing text prints empty).
+struct UTIL_FORMATARG {
+    uint8_t bText;      // 1: pText is the argument, 0: nValue
+    int32_t nValue;
+    const char* pText;
+};
+inline UTIL_FORMATARG UTIL_IntArg(int32_t value) { return UTIL_FORMATARG{0, value, nullptr}; }
+inline UTIL_FORMATARG UTIL_TextArg(const char* text) { return UTIL_FORMATARG{1, 0, text}; }
+// UTIL_FormatInts with integer and text arguments: a conversion is filled only when it matches the
+// next argument (an integer conversion an integer, a plain "%s" a text); any other conversion, and
+// any past the count, is written as it stands and takes no argument. The length written.
+int32_t UTIL_FormatArgs(char* buffer, int32_t size, const char* format, const UTIL_FORMATARG* args, int32_t count);
 
 // Width of a text's first len bytes (-1 for the whole text) in a font.
 typedef int32_t (*UTIL_TEXTWIDTHFUNC)(const char* text, int32_t len, int32_t font);

@@ -148,6 +148,26 @@ TEST_F(CombatTest, AnEmptyEffectPoolLeavesTheEffectOut) {
     EXPECT_NE(t->pEffectList, nullptr);
 }
 
+// Removing an effect takes every node of that id off the character's list, wherever it lies, and
+// gives the nodes back to the pool.
+TEST_F(CombatTest, RemovingAnEffectTakesEveryNodeOfItsId) {
+    CHARACTER* t = Fighter(CHAR_SIDE_PLAYER);
+    for (int id : {2, 0, 2, 1, 2}) CHAR_AddEffect(t, t, id);  // the list reads 2 1 2 0 2
+    CHAR_RemoveEffect(t, 2);
+    std::vector<int> left;
+    for (const EFFECT* e = t->pEffectList; e != nullptr; e = e->pNext) left.push_back(e->nID);
+    EXPECT_EQ(left, (std::vector<int>{1, 0}));
+    CHAR_RemoveEffect(t, 7);  // none of that id
+    CHAR_RemoveEffect(nullptr, 1);
+    CHAR_RemoveEffect(t, 1);
+    CHAR_RemoveEffect(t, 0);
+    EXPECT_EQ(t->pEffectList, nullptr);
+    std::vector<EFFECT*> taken;
+    while (EFFECT* e = EFFECTPOOL_Allocate()) taken.push_back(e);
+    EXPECT_EQ(taken.size(), static_cast<size_t>(EFFECTPOOL_SIZE));
+    for (EFFECT* e : taken) EFFECTPOOL_Free(e);
+}
+
 TEST_F(CombatTest, ABuffUnitTakesItsChance) {
     struct Case {
         int chance, roll;  // roll -1: not drawn

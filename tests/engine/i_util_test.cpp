@@ -282,6 +282,50 @@ TEST(UtilText, FormatIntsStaysInsideTheBufferOnACharacterBoundary) {
     EXPECT_STREQ(out, "");
 }
 
+// Texts and integers mixed: each conversion takes the next argument only when their kinds match.
+TEST(UtilText, FormatArgsFillsAConversionOnlyWithAnArgumentOfItsKind) {
+    const UTIL_FORMATARG nameAndLevel[] = {UTIL_TextArg("Mira"), UTIL_IntArg(7)};
+    const UTIL_FORMATARG levelThenName[] = {UTIL_IntArg(7), UTIL_TextArg("Mira")};
+    const UTIL_FORMATARG missing[] = {UTIL_TextArg(nullptr), UTIL_IntArg(3)};
+    struct Case {
+        const char* format;
+        const UTIL_FORMATARG* args;
+        int count;
+        const char* expect;
+    } cases[] = {
+        {"%s joined at level %d.", nameAndLevel, 2, "Mira joined at level 7."},
+        {"%d/%s", nameAndLevel, 2, "%d/Mira"},            // an integer conversion never reads a text
+        {"%s %d", levelThenName, 2, "%s 7"},             // nor %s an integer; the argument waits
+        {"%s|%d", missing, 2, "|3"},                      // a missing text prints empty
+        {"%s %s %s", nameAndLevel, 1, "Mira %s %s"},      // past the count
+        {"%5s %-s %ls %d", levelThenName, 2, "%5s %-s %ls 7"},
+        {"%03d%%%s", levelThenName, 2, "007%Mira"},
+        {"%s", nameAndLevel, 0, "%s"},
+        {"%s", nullptr, 2, "%s"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        const int32_t n = UTIL_FormatArgs(out, sizeof out, c.format, c.args, c.count);
+        EXPECT_STREQ(out, c.expect) << c.format;
+        EXPECT_EQ(n, static_cast<int32_t>(std::strlen(c.expect))) << c.format;
+    }
+}
+
+TEST(UtilText, FormatArgsCutsALongTextOnACharacterBoundary) {
+    // "Léa" has a two-byte character; "%s!" in 4 bytes leaves room for "L" and the first byte of
+    // "é" only, so the text stops before it.
+    const UTIL_FORMATARG name[] = {UTIL_TextArg("L\xC3\xA9" "a")};
+    char out[8];
+    std::memset(out, 'Z', sizeof out);
+    EXPECT_EQ(UTIL_FormatArgs(out, 3, "%s!", name, 1), 1);
+    EXPECT_STREQ(out, "L");
+    EXPECT_EQ(out[3], 'Z');
+    EXPECT_EQ(UTIL_FormatArgs(out, 6, "%s!", name, 1), 5);
+    EXPECT_STREQ(out, "L\xC3\xA9" "a!");
+    EXPECT_EQ(UTIL_FormatArgs(out, 5, "%s!", name, 1), 4);
+    EXPECT_STREQ(out, "L\xC3\xA9" "a");
+}
+
 // Ten pixels a character, whatever its length in bytes.
 int32_t TenPerCharacter(const char* text, int32_t len, int32_t) {
     const int32_t n = len < 0 ? static_cast<int32_t>(std::strlen(text)) : len;
