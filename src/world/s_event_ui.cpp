@@ -119,9 +119,10 @@ void EVTSYSTEM_DrawDialog() {
             x = kTextXPortraitLeft;
         }
     }
-    if (teller != nullptr) {
+    const char* name = CHAR_GetName(teller);
+    if (name != nullptr) {
         GRPX_SetFontColorFromRGB(kTextRed, kTextGreen, kTextBlue);
-        GRPX_DrawStringWithFont(CHAR_GetName(teller), x, h - kNameUp, 0, kNameFont);
+        GRPX_DrawStringWithFont(name, x, h - kNameUp, 0, kNameFont);
     }
     X_DrawPartEx(kSeparatorUnit, x - 3, h - kSeparatorUp, kSeparatorPart, 0, 1, 0);
     TEXTCTRL2_Draw(&EVTSYSTEM_TextCtrl, x, h - kTextUp);
