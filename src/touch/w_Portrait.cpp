@@ -42,7 +42,8 @@ void Portrait_Draw(int32_t row, int32_t x, int32_t y, int32_t dialogue, int32_t 
     const uint8_t* r = EXCELDATA_GetRowSized(EXCELDATA_PORTRAITBASE, row, kPortraitRow);
     if (r == nullptr || !LoadFile(MEM_ReadUint8(r + 5))) return;
     DrawPiece(MEM_ReadInt8(r + (dialogue != 0 ? 6 : 7)), x, y, mirrored, transparency);
-    if (dialogue != 0 && expression >= 1 && expression <= 3) DrawPiece(MEM_ReadInt8(r + 7 + expression), x, y, mirrored, transparency);
+    if (dialogue != 0 && expression >= 1 && expression <= 3)
+        DrawPiece(MEM_ReadInt8(r + 7 + expression), x, y, mirrored, transparency);
 }
 
 void Portrait_DrawEvent(int32_t kind, int32_t id, int32_t x, int32_t y, int32_t expression, int32_t mirrored) {

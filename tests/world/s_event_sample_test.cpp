@@ -74,7 +74,8 @@ protected:
         for (int i = e.condFirst; i < e.condFirst + e.condCount; ++i) {
             const uint8_t* r = EXCELDATA_GetRow(EXCELDATA_EVTCONDBASE, i);
             if (r == nullptr) break;
-            out.push_back({static_cast<int>(MEM_ReadUint8(r)), static_cast<int>(MEM_ReadUint8(r + 1)), MEM_ReadUint32(r + 2)});
+            out.push_back(
+                {static_cast<int>(MEM_ReadUint8(r)), static_cast<int>(MEM_ReadUint8(r + 1)), MEM_ReadUint32(r + 2)});
         }
         return out;
     }
@@ -205,8 +206,8 @@ TEST_F(SampleEvents, TheOtherScenesHaveTheirTriggers) {
             if (c.kind == 3 && (e.flags & 12) == 0) talk = true;
             if (c.kind == 0 && c.param == 1 && (e.flags & 2) != 0) area = true;
             if (c.kind == 4 && c.param == 1 && c.value == 6) death = true;
-            if (c.kind == 1 && c.param == 0 && (e.flags & 4) != 0 && (EventAt(static_cast<int>(c.value)).flags & 4) == 0)
-                repeatable = true;
+            const bool closedByDoneBit = c.kind == 1 && c.param == 0 && (e.flags & 4) != 0;
+            if (closedByDoneBit && (EventAt(static_cast<int>(c.value)).flags & 4) == 0) repeatable = true;
         }
     }
     EXPECT_TRUE(talk);

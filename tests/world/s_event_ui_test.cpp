@@ -53,7 +53,8 @@ protected:
     }
     static std::vector<intptr_t> Ids() {
         std::vector<intptr_t> ids;
-        for (int i = 0; i < EventObject_nCount; ++i) ids.push_back(reinterpret_cast<intptr_t>(EventObject_List[i].pData));
+        for (int i = 0; i < EventObject_nCount; ++i)
+            ids.push_back(reinterpret_cast<intptr_t>(EventObject_List[i].pData));
         return ids;
     }
 };
