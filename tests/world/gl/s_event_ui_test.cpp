@@ -190,6 +190,38 @@ TEST_F(EventLayer, TheDialogueIsLaidOutForItsSpeaker) {
     }
 }
 
+// The speaker's expression is drawn over the dialogue body; expressions without a piece draw the
+// body alone. A portrait file is loaded once and replaced when another speaker's is needed.
+TEST_F(EventLayer, TheSpeakersExpressionStandsOnItsBodyAndItsFileIsLoadedOnce) {
+    CHARACTER* hero = Character(CHAR_KIND_HERO, 0);
+    CHARACTER* elder = Character(CHAR_KIND_NPC, 1);
+    PLAYER_pMainPlayer = hero;
+    const struct {
+        int expression;
+        int piece;  // drawn over the body; -1 none
+    } cases[] = {{0, -1}, {1, 2}, {2, 3}, {3, 4}, {4, -1}, {-1, -1}, {200, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        Dialogue(hero, true, "Yes.");
+        EVTSYSTEM_nSaveParam[0] = c.expression;
+        const std::vector<Draw> all = Record([] { EVTSYSTEM_Draw(); });
+        const std::vector<Draw> d = WithTexture(all, gImgPortrait.pTexture);
+        EXPECT_EQ(Portrait_nLoadedFileID, 0);
+        ASSERT_EQ(d.size(), c.piece < 0 ? 1u : 2u);
+        EXPECT_TRUE(Same(uitest::QuadOf(d[0]), PieceBox(gImgPortrait, 0, 0, H - 1)));
+        if (c.piece >= 0) {
+            EXPECT_TRUE(Same(uitest::QuadOf(d[1]), PieceBox(gImgPortrait, c.piece, 0, H - 1)));
+        }
+    }
+    const SGL_Texture* heroFile = gImgPortrait.pTexture;
+    Record([] { EVTSYSTEM_Draw(); });
+    EXPECT_EQ(gImgPortrait.pTexture, heroFile);
+    Dialogue(elder, true, "Go.");
+    Record([] { EVTSYSTEM_Draw(); });
+    EXPECT_EQ(Portrait_nLoadedFileID, 6);
+    EXPECT_EQ(gImgPortrait.nCount, 6u);
+}
+
 // A message box hides the dialogue and the narration only: the tint, the fill and the overlays
 // stay.
 TEST_F(EventLayer, AMessageBoxHidesTheTextOnly) {
