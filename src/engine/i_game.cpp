@@ -102,6 +102,7 @@ int32_t GAME_Initialize() {
     EFFECTSYSTEM_initialize();
     EVTSYSTEM_Initialize();
     EVTSYSTEM_InitializeVariable();
+    EventObjectSystem_Clear();  // no overlay of an earlier game lives on
     GENSYSTEM_Initialize();
     GOBJPOOL_Initialize();
     HATESYSTEM_Initialize();

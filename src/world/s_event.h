@@ -13,7 +13,7 @@ enum {
     EVTSYSTEM_ROW_SIZE = 10,         // bytes of an EVENTDATABASE row
     EVTCMD_RUNNING = 0,              // results of EVTSYSTEM_RunCommand
     EVTCMD_FINISHED = 1,
-    EVTCMD_END_FRAME = 2,            // a jump loaded another event: the frame ends at once
+    EVTCMD_END_FRAME = 2,            // a jump loaded another event or the map failed: the frame ends
     EVENTOBJECT_MAX = 7,             // overlay objects alive at once
     EVENTOBJECT_LAYER_PORTRAIT = 1,
     EVENTOBJECT_LAYER_TEXT = 2,
@@ -52,9 +52,8 @@ extern CHARACTER* EVTSYSTEM_pTeller;     // who speaks the dialogue; may be null
 extern TEXTCTRL2 EVTSYSTEM_TextCtrl;     // the event text control
 extern uint8_t EVTSYSTEM_nTextDataBuf;   // block entry of the running text command
 extern uint32_t EVTSYSTEM_nTextDisplayFrame;  // frames the whole text has been shown
-// Scratch of the running text, quake and dialogue commands: [0] portrait expression of a
-// dialogue or alpha of a narration (or the saved camera x of a quake, [1] its y); [1] 2 for a
-// dialogue, 45 for a narration.
+// Scratch of the text on screen: [0] the portrait expression of a dialogue or the alpha of a
+// narration; [1] 2 for a dialogue, 45 for a narration.
 extern int32_t EVTSYSTEM_nSaveParam[2];
 // Done bits, one per EVTINFOBASE row (event e: bit e & 7 of byte e >> 3), and their byte count.
 extern uint8_t* EVTSYSTEM_pEventState;
@@ -152,7 +151,7 @@ int32_t EventObject_Copy(EventObject* dst, const EventObject* src);
 void EventObjectSystem_Compact();
 void EventObjectSystem_Process();
 void EventObjectSystem_ProcessEx(uint32_t layer);
-// Removes every overlay, releasing what each holds (new game, tests).
+// Removes every overlay, releasing what each holds (a game started or loaded, tests).
 void EventObjectSystem_Clear();
 // Alpha of an overlay at frame f of duration d.
 int32_t EventObject_GetAlpha(int32_t frame, int32_t duration);

@@ -6,6 +6,7 @@
 // bits 0-7 y, used at its centre; a colour in p3 is bits 16-23 red, 8-15 green, 0-7 blue.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "character/s_act.h"
 #include "character/s_buff.h"
@@ -17,6 +18,7 @@
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_game.h"
+#include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
@@ -270,16 +272,26 @@ int32_t JoinParty(int32_t& f, uint32_t p1, uint32_t p2, uint32_t p3) {
     return EVTCMD_RUNNING;
 }
 
-void MapChange(uint32_t p1, uint32_t p2) {
+int32_t MapChange(uint32_t p1, uint32_t p2) {
     if (MAP_nID != -1) GAME_ChangeMap();
     MAP_Load(p2);
+    if (MAP_nID < 0) {
+        // A map that cannot be loaded stops the game on the error screen; nothing more of the
+        // script runs on the missing map.
+        char problem[48];
+        std::snprintf(problem, sizeof problem, "map %u could not be loaded", static_cast<unsigned>(p2));
+        EVTSYSTEM_nState = 0;
+        GAMELOADER_StopOnFile("map.dat", problem);
+        return EVTCMD_END_FRAME;
+    }
     HATESYSTEM_Initialize();
     if (Skipping()) EVTSYSTEM_SetState(kSkipCutPhase);
     CHARSYSTEM_LoadResourceAll();
-    if (p1 != 1) return;
+    if (p1 != 1) return EVTCMD_FINISHED;
     const uint8_t* map = MAPINFOBASE_GetRow(static_cast<int32_t>(p2));
     const char* name = map != nullptr ? MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(map))) : nullptr;
     if (name != nullptr) INSTANTMSGSYSTEM_Add(INSTANTMSG_MAPNAME, name, 0, 0, 5, 30, 0, nullptr);
+    return EVTCMD_FINISHED;
 }
 
 int32_t Jump(uint32_t p2) {
@@ -400,7 +412,7 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
         host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
                     static_cast<long>(p3));
         return EVTCMD_FINISHED;
-    case 10: MapChange(p1, p2); return EVTCMD_FINISHED;
+    case 10: return MapChange(p1, p2);
     case 11:
         EVTSYSTEM_nFillTrans = static_cast<int16_t>(std::min<uint32_t>(p1, 100));
         EVTSYSTEM_nFillColor = Colour(p3);

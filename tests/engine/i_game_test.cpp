@@ -109,7 +109,7 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
     EXPECT_EQ(PLAYER_pActivePlayer, hero);
     EXPECT_EQ(hero->nKind, 0);
     EXPECT_EQ(hero->nClass, 3);
-    EXPECT_EQ(hero->nControl, 0);  // keys
+    EXPECT_EQ(hero->nControl, CHAR_CONTROL_EVENT);  // the opening holds it until it ends
     EXPECT_EQ(hero->nMercenarySlot, CHARSYSTEM_nHeroMercenarySlot);
     EXPECT_EQ(HeroName(), "Ayla");
 
@@ -138,6 +138,32 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
     EXPECT_EQ(EVTSYSTEM_nID, 0);
     EXPECT_EQ(EVTSYSTEM_nState, 1);
     EXPECT_EQ(PARTY_pChar[0], hero);
+}
+
+// An overlay still fading when a game ends is released, never drawn into the next game, whether
+// that one is new or resumed from a save.
+int g_overlaysReleased = 0;
+void ReleaseOverlay(EventObject*) { ++g_overlaysReleased; }
+
+TEST_F(GameFlow, ANewOrResumedGameStartsWithoutTheLastGamesOverlays) {
+    for (const bool resume : {false, true}) {
+        SCOPED_TRACE(resume ? "resumed" : "new");
+        g_overlaysReleased = 0;
+        EventObject overlay{};
+        overlay.nLayer = EVENTOBJECT_LAYER_TEXT;
+        overlay.nDuration = 40;
+        overlay.Destroy = ReleaseOverlay;
+        ASSERT_EQ(EventObjectSystem_Add(&overlay), 1);
+        ASSERT_EQ(EventObjectSystem_Add(&overlay), 1);
+        if (resume) {
+            GAME_StartResumeGame(2);
+        } else {
+            GAME_StartNewGame(2, 0, "Ayla", 0);
+        }
+        EXPECT_EQ(EventObject_nCount, 0);
+        EXPECT_EQ(g_overlaysReleased, 2);
+        for (const EventObject& o : EventObject_List) EXPECT_EQ(o.nLayer, 0);
+    }
 }
 
 TEST_F(GameFlow, NewGameStopsWhenTheHeroCannotBeMade) {
