@@ -50,7 +50,7 @@ protected:
 
 TEST_F(FieldWolves, TheWolvesComeForTheHeroAndDieByItsBlows) {
     DelegateCall_startClet();
-    RunUntil(300);
+    RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
     CHARACTER* hero = PLAYER_pActivePlayer;
     ASSERT_NE(hero, nullptr);
@@ -61,7 +61,7 @@ TEST_F(FieldWolves, TheWolvesComeForTheHeroAndDieByItsBlows) {
 
     std::set<const CHARACTER*> gazed, chasers, biters, mates;
     int hurtBeforeSelect = 0, lowest = maxLife, heroStrikes = 0;
-    for (uint32_t f = 301; f <= 760; ++f) {
+    for (uint32_t f = 316; f <= 775; ++f) {
         RunUntil(f);
         for (CHARACTER* w : wolves) {
             if (w->nSituation != CHAR_SITUATION_ACTIVE) continue;
@@ -69,7 +69,7 @@ TEST_F(FieldWolves, TheWolvesComeForTheHeroAndDieByItsBlows) {
             if (ActOf(w) == kBite) biters.insert(w);
         }
         if (PLAYER_pGazeTarget != nullptr) gazed.insert(PLAYER_pGazeTarget);
-        if (f < 560) hurtBeforeSelect = maxLife - hero->nLife;
+        if (f < 575) hurtBeforeSelect = maxLife - hero->nLife;
         if (ActOf(hero) == kAttack && hero->nFrame == 0) ++heroStrikes;
         for (int i = 1; i < PARTY_GetSize(); ++i) {
             CHARACTER* m = PARTY_GetMember(i);

@@ -86,10 +86,11 @@ TEST_P(ScriptRest, NoTwoLivingCharactersRestOnOneTile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
-                         testing::Values(ScriptCase{"town_walk.txt", 0, 360}, ScriptCase{"party_keys.txt", 0, 280},
-                                         ScriptCase{"field_fight.txt", 300, 640},
-                                         ScriptCase{"field_wolves.txt", 300, 780},
-                                         ScriptCase{"party_fight.txt", 300, 920}),
+                         testing::Values(ScriptCase{"town_walk.txt", 0, 380}, ScriptCase{"party_keys.txt", 0, 295},
+                                         ScriptCase{"field_fight.txt", 315, 655},
+                                         ScriptCase{"field_wolves.txt", 315, 795},
+                                         ScriptCase{"party_fight.txt", 315, 935},
+                                         ScriptCase{"opening.txt", 0, 680}, ScriptCase{"opening_skip.txt", 0, 200}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     DelegateCall_startClet();
-    RunUntil(60);
+    RunUntil(75);
     ASSERT_EQ(STATE_nState, STATE_GAME);
     ASSERT_EQ(GAMESTATE_nState, 2);
     ASSERT_EQ(MAP_nID, 0);
@@ -66,18 +66,18 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], (shown[i - 1] + 1) % hero->pAction->nFrameCount);
 
     // The fence across the track at cell (30, 15) stops it.
-    RunUntil(148);
+    RunUntil(163);
     EXPECT_EQ(hero->x, 29 * 16 + 8);
     EXPECT_EQ(hero->y, 15 * 16 + 8);
     // South into the house of cells 28 to 30, 18 to 20: stopped with its box against the wall.
-    RunUntil(175);
+    RunUntil(190);
     EXPECT_EQ(hero->x, 29 * 16 + 8);
     EXPECT_EQ(hero->y, 18 * 16 - 8);
     const uint64_t atTheHouse = Hash();
 
     // Through the gate into the field, arriving on its track facing east.
     uint32_t arrival = 0;
-    while (g_nGlobalFrame < 275 && arrival == 0) {
+    while (g_nGlobalFrame < 290 && arrival == 0) {
         Step();
         if (MAP_nID == 1) arrival = g_nGlobalFrame;
     }
@@ -89,7 +89,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
 
     // And back west along the track into the town, by the gate.
     uint32_t back = 0;
-    while (g_nGlobalFrame < 300 && back == 0) {
+    while (g_nGlobalFrame < 320 && back == 0) {
         Step();
         if (MAP_nID == 0) back = g_nGlobalFrame;
     }
@@ -97,14 +97,15 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->x, 38 * 16 + 8);
     EXPECT_EQ(hero->y, 15 * 16 + 8);
     EXPECT_EQ(hero->nDir, 1);
-    RunUntil(310);
+    RunUntil(330);
     EXPECT_EQ(GAMESTATE_nState, 2);
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
-    EXPECT_EQ(atTheHouse, 712988864510349616ull);
-    EXPECT_EQ(Hash(), 18077631160899749868ull);  // with a box on the town's box place south of the house
+    RunUntil(340);
+    EXPECT_EQ(atTheHouse, 6163019380077568248ull);
+    EXPECT_EQ(Hash(), 11208600710571890191ull);  // with a box on the town's box place south of the house
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(PartyKeys, TheCompanionsFollowAndThePartyKeysHandTheLeadRound) {
     DelegateCall_startClet();
-    RunUntil(60);
+    RunUntil(75);
     ASSERT_EQ(STATE_nState, STATE_GAME);
     ASSERT_EQ(GAMESTATE_nState, 2);
     CHARACTER* hero = PARTY_GetMember(0);
@@ -69,10 +69,11 @@ TEST_F(PartyKeys, TheCompanionsFollowAndThePartyKeysHandTheLeadRound) {
     ASSERT_EQ(PLAYER_pActivePlayer, hero);
     ASSERT_EQ(PARTY_GetSize(), 3);
     const int startX = hero->x;
-    EXPECT_EQ(ilse->x, startX);  // the party arrives on one tile
+    // The opening, skipped, leaves the companions each on a tile beside the hero.
+    for (CHARACTER* mate : {ilse, brannoc}) EXPECT_EQ(std::abs(mate->x - hero->x) + std::abs(mate->y - hero->y), 16);
 
     // The hero walks east; the companions walk after it and close up, each on a tile of its own.
-    RunUntil(159);
+    RunUntil(174);
     EXPECT_GT(hero->x, startX + 60);
     for (CHARACTER* mate : {ilse, brannoc}) {
         EXPECT_GT(mate->x, startX + 40);
@@ -82,10 +83,10 @@ TEST_F(PartyKeys, TheCompanionsFollowAndThePartyKeysHandTheLeadRound) {
     }
     EXPECT_FALSE(CHAR_IsWithinRoom(ilse, brannoc));
 
-    ExpectPanTo(160, ilse);
+    ExpectPanTo(175, ilse);
     EXPECT_EQ(hero->nControl, CHAR_CONTROL_AI);
-    ExpectPanTo(190, brannoc);
-    ExpectPanTo(220, hero);
+    ExpectPanTo(205, brannoc);
+    ExpectPanTo(235, hero);
     EXPECT_EQ(ilse->nControl, CHAR_CONTROL_AI);
     EXPECT_EQ(brannoc->nControl, CHAR_CONTROL_AI);
 }
@@ -106,7 +107,7 @@ protected:
 
 TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLeadRound) {
     DelegateCall_startClet();
-    RunUntil(300);
+    RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
     ASSERT_EQ(PARTY_GetSize(), 3);
     CHARACTER* hero = PARTY_GetMember(0);
@@ -122,7 +123,7 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     bool stood = true, actedAfter = false, struck = false, cried = false, allRallied = false;
     std::set<const CHARACTER*> mates;
     std::set<CHARACTER*> fought;  // the wolves the party went for
-    for (uint32_t f = 301; f <= 799; ++f) {
+    for (uint32_t f = 316; f <= 814; ++f) {
         RunUntil(f);
         for (CHARACTER* m : {hero, ilse, brannoc}) {
             if (IsWolf(m->pTarget)) fought.insert(m->pTarget);
@@ -179,7 +180,7 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     const struct {
         uint32_t key;
         CHARACTER* leader;
-    } turns[] = {{800, ilse}, {830, brannoc}, {860, hero}};
+    } turns[] = {{815, ilse}, {845, brannoc}, {875, hero}};
     for (const auto& t : turns) {
         RunUntil(t.key + 28);
         EXPECT_EQ(PLAYER_pActivePlayer, t.leader) << t.key;
