@@ -244,6 +244,9 @@ void TerminateWipePopup() { WipeOutPopup.nFlags &= ~1u; }
 void InitWipePopup() {
     isMemorized = 0;
     isReleased = 0;
+    // An open message box is closed with its text and its rich-text slot given back; clearing
+    // only its flag would keep both for good.
+    if (POPUPMSG_bOn & 1) POPUPMSG_Free();
     POPUPMSG_bOn = 0;
     NPCPopup.nFlags &= ~1u;
     isChoicePopupActive = 0;

@@ -22,6 +22,7 @@
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
@@ -168,6 +169,25 @@ TEST_F(Wipeout, EnteringClosesTheOtherPopupsAndLaysOutTheFrameAndItsTwoButtons) 
     // Leaving the state closes the pop-up.
     GAMESTATE_SetState(2);
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
+}
+
+TEST_F(Wipeout, AMessageBoxOpenAtTheWipeOutGivesBackItsTextSlot) {
+    // Each wipe-out that meets an open box (copied text) leaves every rich-text slot free.
+    for (int i = 0; i < TEXTCTRLSYSTEM2_COUNT + 1; ++i) {
+        POPUPMSG_CreateOK("a box that holds a copy of its text", 1, 0, nullptr, 0);
+        ASSERT_TRUE(POPUPMSG_bOn & 1);
+        WipeOut(100, 120);
+        EXPECT_EQ(POPUPMSG_bOn & 1, 0);
+        EXPECT_EQ(POPUPMSG_pText, nullptr);
+    }
+    std::vector<int32_t> slots;
+    for (int i = 0; i < TEXTCTRLSYSTEM2_COUNT; ++i) slots.push_back(TEXTCTRLSYSTEM2_Allocate());
+    for (int32_t slot : slots) EXPECT_GE(slot, 0);
+    for (int32_t slot : slots) TEXTCTRLSYSTEM2_Free(slot);
+    // The wipe-out's own boxes still open.
+    ToPopup();
+    KeyFrame(kSelect);
+    EXPECT_EQ(Box(), kExit);
 }
 
 TEST_F(Wipeout, TheCounterStopsAtFiveAndKeysWaitForIt) {
