@@ -114,29 +114,32 @@ constexpr uint8_t kRestMessageFrames = 30;
 
 bool HasReviveItem() { return INVEN_FindItem(kReviveItem) != nullptr; }
 
-// Message boxes opened here start on their second answer.
-void YesNo(int32_t row, int32_t display, POPUPMSG_Callback yes, uint64_t param) {
-    POPUPMSG_CreateYesNOFromTextData(row, display, yes, nullptr, param);
+// The wipe-out's message boxes start on their second answer.
+void YesNo(int32_t row, POPUPMSG_Callback yes) {
+    POPUPMSG_CreateYesNOFromTextData(row, POPUPMSG_DISPLAY_PLAIN, yes, nullptr, 0);
     POPUPMSG_nIndex = 1;
 }
 
-void Ok(int32_t row, POPUPMSG_Callback ok) {
-    POPUPMSG_CreateOKFromTextData(row, POPUPMSG_DISPLAY_PLAIN, ok, 0);
-    POPUPMSG_nIndex = 1;
+// The healer's and the inn's boxes.
+void Offer(int32_t row, POPUPMSG_Callback yes, int32_t price) {
+    POPUPMSG_CreateYesNOFromTextData(row, POPUPMSG_DISPLAY_MONEY_ABOVE, yes, nullptr,
+                                     static_cast<uint64_t>(std::max(price, 0)));
 }
+
+void Say(int32_t row) { POPUPMSG_CreateOKFromTextData(row, POPUPMSG_DISPLAY_PLAIN, nullptr, 0); }
 
 void LeaveToMainMenu(uint64_t) { GAMESTATE_SetState(kLeaveToMenu); }
 
 void ExitMine(uint64_t param) { GAME_ExitMineAsWipeOut(static_cast<int32_t>(param)); }
 
-void AskQuit() { YesNo(kTextQuit, POPUPMSG_DISPLAY_PLAIN, LeaveToMainMenu, 0); }
+void AskQuit() { YesNo(kTextQuit, LeaveToMainMenu); }
 
-void AskUseReviveItem() { YesNo(kTextUseReviveItem, POPUPMSG_DISPLAY_PLAIN, WIPEOUT_UseItem, 0); }
+void AskUseReviveItem() { YesNo(kTextUseReviveItem, WIPEOUT_UseItem); }
 
 // Select on the quit line by key.
 void SelectQuit() {
     if (GAMESTATE_bNetworkMode && MAPSYSTEM_IsNetworkMine(MAP_nID)) {
-        YesNo(kTextLeaveMine, POPUPMSG_DISPLAY_PLAIN, ExitMine, 0);
+        YesNo(kTextLeaveMine, ExitMine);
     } else if (HasReviveItem()) {
         AskQuit();
     } else {
@@ -390,12 +393,12 @@ void GAMESTATE_DrawRevive() {
 
 void REVIVER_Process() {
     if (PARTY_GetDeadCount() == 0) {
-        Ok(kTextNobodyDead, nullptr);
+        Say(kTextNobodyDead);
         return;
     }
     const int32_t price = PARTY_GetReviveCost();
     if (price > 0) {
-        YesNo(kTextReviveOffer, POPUPMSG_DISPLAY_MONEY_ABOVE, REVIVER_PressOK, static_cast<uint64_t>(price));
+        Offer(kTextReviveOffer, REVIVER_PressOK, price);
     } else {
         GAMESTATE_SetState(kRevive);
     }
@@ -405,15 +408,14 @@ void REVIVER_PressOK(uint64_t price) {
     if (price <= INVEN_GetMoney() && INVEN_MinusMoney(static_cast<uint32_t>(price))) {
         GAMESTATE_SetState(kRevive);
     } else {
-        Ok(kTextNoMoney, nullptr);
+        Say(kTextNoMoney);
     }
 }
 
 // ---- Rest ----
 
 int32_t RESTSTATE_Confirm() {
-    YesNo(kTextRestOffer, POPUPMSG_DISPLAY_MONEY_ABOVE, RESTSTATE_ConfirmOK,
-          static_cast<uint64_t>(std::max(PARTY_GetRestCost(), 0)));
+    Offer(kTextRestOffer, RESTSTATE_ConfirmOK, PARTY_GetRestCost());
     return 1;
 }
 
@@ -422,7 +424,7 @@ void RESTSTATE_ConfirmOK(uint64_t) {
     if (static_cast<uint32_t>(price) <= INVEN_GetMoney() && INVEN_MinusMoney(static_cast<uint32_t>(price))) {
         GAMESTATE_SetState(kRest);
     } else {
-        Ok(kTextNoMoney, nullptr);
+        Say(kTextNoMoney);
     }
 }
 

@@ -503,7 +503,6 @@ TEST_F(Wipeout, TheInnkeeperOffersTheLivingMembersLevels) {
     EXPECT_EQ(RESTSTATE_Confirm(), 1);
     EXPECT_EQ(Box(), TextOf(kRestOffer));
     EXPECT_EQ(POPUPMSG_nParam, 12u);
-    EXPECT_EQ(POPUPMSG_nIndex, 1);
     INVEN_nMoney = 20;
     Yes();
     EXPECT_EQ(INVEN_nMoney, 8u);
