@@ -451,7 +451,10 @@ TEST_F(Process, AnOrdinaryDeathEndsAfterElevenFramesAndTheSpecialOnesByTheirAnim
     EXPECT_EQ(wolf->nSituationFrame, 10);
     host::trace_take();
     CHAR_ProcessDying(wolf);
-    EXPECT_EQ(Named("CHARSYSTEM_Die").size(), 1u);
+    // The death ran once: its trigger was raised and the record left the pool.
+    const auto triggers = Named("EVTSYSTEM_DoCheckAllEvent");
+    ASSERT_EQ(triggers.size(), 1u);
+    EXPECT_EQ(triggers[0].a, 6);
     EXPECT_EQ(wolf->nSituation, CHAR_SITUATION_FREE);
 
     // Monster 259 fades in 4 frames: gone after the fifth call.

@@ -508,7 +508,7 @@ TEST_F(Dispatch, TimedSituationsMoveOnAfterElevenFrames) {
     // The dying one counted down its eleven frames too, and is gone.
     EXPECT_EQ(dying->nSituation, CHAR_SITUATION_FREE);
     const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CHARSYSTEM_Die"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "EVTSYSTEM_DoCheckAllEvent"), 1);  // its death trigger
 }
 
 TEST_F(Dispatch, RegenerationAndAggroRunThirtyOnePlayFramesApartAndPauseOutsidePlay) {
