@@ -572,7 +572,9 @@ bool CHARSYSTEM_Revive(CHARACTER* ch, int32_t x, int32_t y, int32_t percent) {
     CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
     ch->x = static_cast<int16_t>(x);
     ch->y = static_cast<int16_t>(y);
-    ch->nLife = static_cast<int32_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE)} * percent / 100);
+    // At least 1 life: a revival to 0 would fall again on its first frame.
+    ch->nLife = static_cast<int32_t>(
+        std::max<int64_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE)} * percent / 100, 1));
     ch->nMana = static_cast<int32_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA)} * percent / 100);
     CHAR_InitCoolTime(ch);
     CHAR_SetActionID(ch, 0, nullptr);

@@ -1103,15 +1103,20 @@ TEST_F(Deaths, RevivalBringsItBackWithAShareOfItsMaximaAndClearsWhatItCarried) {
     }
     ASSERT_EQ(INVEN_HaveDeadMercenary(2), 1);
     struct Case {
-        int maximum, percent, life;
-    } cases[] = {{101, 50, 50}, {101, 100, 101}, {7, 33, 2}};
+        int maximum, percent, life, mana;
+    } cases[] = {
+        {101, 50, 50, 50},
+        {101, 100, 101, 101},
+        {7, 33, 2, 2},
+        {80, 1, 1, 0},  // a share worth no life still stands it up with 1
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maximum * 1000 + c.percent);
         CHAR_SetAttribute(ch, CHAR_ATTR_MAX_LIFE, c.maximum);
         CHAR_SetAttribute(ch, CHAR_ATTR_MAX_MANA, c.maximum);
         EXPECT_TRUE(CHARSYSTEM_Revive(ch, 72, 104, c.percent));
         EXPECT_EQ(ch->nLife, c.life);
-        EXPECT_EQ(ch->nMana, c.life);
+        EXPECT_EQ(ch->nMana, c.mana);
         EXPECT_EQ(ch->nSituation, CHAR_SITUATION_ACTIVE);
         EXPECT_EQ(ch->x, 72);
         EXPECT_EQ(ch->y, 104);
