@@ -35,8 +35,6 @@ uint8_t isMemorized;
 uint8_t REVIVE_nFrame;
 uint8_t REVIVE_bSave;
 uint8_t RESTSTATE_nFrame;
-int16_t PARTY_nWipeoutX;
-int16_t PARTY_nWipeoutY;
 
 namespace {
 

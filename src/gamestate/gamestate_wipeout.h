@@ -18,9 +18,6 @@ extern uint8_t isMemorized;
 extern uint8_t REVIVE_nFrame;
 extern uint8_t REVIVE_bSave;        // save once the party stands again
 extern uint8_t RESTSTATE_nFrame;
-// Where the party fell, written by the death that wiped it out.
-extern int16_t PARTY_nWipeoutX;
-extern int16_t PARTY_nWipeoutY;
 
 // A touch release on the popup's buttons.
 void IsInAtWipePopupButton(uint32_t event, uint32_t x, uint32_t y);

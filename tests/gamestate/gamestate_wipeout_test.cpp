@@ -438,9 +438,8 @@ TEST_F(Wipeout, TheHealerSaysSoWhenNobodyIsDead) {
 }
 
 TEST_F(Wipeout, TheHealerAsksTheMercenariesPriceLessTheTokensCarried) {
-    CHARACTER* ten = Member(1, 10, CHAR_SITUATION_DEAD_MEMBER, 1);
+    Member(1, 10, CHAR_SITUATION_DEAD_MEMBER, 1);
     Member(2, 12, CHAR_SITUATION_DEAD_MEMBER, 2);
-    if (CHAR_GetReviveCost(ten) == 0) GTEST_SKIP() << "revival prices are not in this build yet";
     INVEN_nMoney = 1000;
     REVIVER_Process();
     EXPECT_EQ(Box(), TextOf(kReviveOffer));
