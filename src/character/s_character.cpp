@@ -34,6 +34,7 @@
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "world/s_event.h"
+#include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
 #include "world/s_mapview.h"
@@ -1291,5 +1292,8 @@ bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
     return row != nullptr && (MEM_ReadUint8(row + 2) & 0x04u) != 0;
 }
 
-// Least form until item use lands: reviving costs nothing.
-int32_t CHAR_GetReviveCost(CHARACTER*) { return 0; }
+int32_t CHAR_GetReviveCost(CHARACTER* ch) {
+    if (ch == nullptr || ch->nSituation != CHAR_SITUATION_DEAD_MEMBER || ch->nMercenarySlot < 0) return 0;
+    if (INVEN_HaveDeadMercenary(ch->nMercenarySlot) != 0) return 0;
+    return 20 * static_cast<int32_t>(ch->nLevel);
+}

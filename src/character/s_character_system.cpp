@@ -10,8 +10,10 @@
 #include "character/s_character_process.h"
 #include "character/s_character_skill.h"
 #include "character/s_character_stat.h"
+#include "character/s_charstate.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
+#include "character/s_monster.h"
 #include "character/s_path.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_game.h"
@@ -20,11 +22,15 @@
 #include "engine/i_sound.h"
 #include "engine/main.h"
 #include "frontend/s_save.h"
+#include "gamestate/gamestate_minelevel.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_snasys.h"
-#include "host/host_trace.h"
+#include "world/s_event.h"
+#include "world/s_gen.h"
+#include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_mapitem.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -101,6 +107,88 @@ void ProduceNPC(CHARACTER* ch, int32_t id) {
     }
     CHARSYSTEM_ApplyNPCInfo(ch);
     ch->nSide = CHAR_SIDE_NEUTRAL;
+}
+
+constexpr int32_t kNoExperienceMonster = 462;  // gives no experience when killed
+constexpr int32_t kDeathTrigger = 6;            // event trigger of a death
+constexpr int32_t kWipeoutState = 33;
+constexpr int32_t kWipeoutSound = 61;
+constexpr uint32_t kNoItemsBit = 0x10;          // MONDATABASE +27: drops nothing
+constexpr uint32_t kRandomBossBit = 0x40;       // MONDATABASE +27: may be a mine's random boss
+constexpr uint32_t kNoDropsBit = 0x02;          // MAPINFOBASE +2: nothing drops on the map
+
+// The five chances of a drop row, in this order.
+enum { kDropMoney, kDropEquip, kDropMisc, kDropUnique, kDropFixed, kDropChances };
+
+// Extra drops of the difficulty maps: formulas and items.
+constexpr int32_t kMineTicketFormula = 27, kMineExtraFormula = 28;
+constexpr uint32_t kMineTicketItem = 867;
+
+// A byte of the monster's MONDATABASE row; 0 for a missing row.
+int32_t MonsterByte(int32_t id, int32_t offset) {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, id, offset + 1);
+    return row != nullptr ? static_cast<int32_t>(MEM_ReadUint8(row + offset)) : 0;
+}
+
+// The monster's grade (MONDATABASE +32, signed); -1 for a missing row.
+int32_t MonsterGrade(int32_t id) {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, id, 33);
+    return row != nullptr ? MEM_ReadInt8(row + 32) : -1;
+}
+
+bool MapForbidsDrops() {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MAPINFOBASE, MAP_nID, 3);
+    return row != nullptr && (MEM_ReadUint8(row + 2) & kNoDropsBit) != 0;
+}
+
+bool IsDifficultyMap(int32_t map) { return (map >= 206 && map <= 209) || map == 211 || map == 213; }
+
+// A monster the mine level allows as a random boss.
+bool IsRandomBoss(int32_t id) {
+    if ((static_cast<uint32_t>(MonsterByte(id, 27)) & kRandomBossBit) == 0) return false;
+    const int32_t grade = MonsterGrade(id);
+    return grade >= 0 && grade <= static_cast<int32_t>(MINELEVEL_nGrade);
+}
+
+// The DROPINFOBASE row of a dead character; -1 when it drops nothing.
+int32_t DropRow(const CHARACTER* ch) {
+    if (ch->nKind == CHAR_KIND_NPC) return ch->nDataID == 160 ? 4 : -1;
+    if (ch->nKind != CHAR_KIND_MONSTER) return -1;
+    switch (ch->nDataID) {
+    case 257: return 3;
+    case 258: return 5;
+    case 259: return 6;
+    default: break;
+    }
+    switch (MonsterByte(ch->nDataID, 3)) {
+    case 1: return 1;
+    case 2: return MonsterGrade(ch->nDataID) < 0 ? 2 : 8;
+    case 3: return 9;
+    case 4: return 10;
+    case 5: return 11;
+    default: return 0;
+    }
+}
+
+// A party member falls: a corpse while others stand, else the wipe-out (or, inside an event,
+// life 1 again).
+void DieAsMember(CHARACTER* ch) {
+    CHAR_SetSituation(ch, CHAR_SITUATION_DEAD_MEMBER);
+    if (PARTY_IsWipeout() == 0) {
+        if (ch == PLAYER_pActivePlayer && PARTY_SetNextActivePlayer() == 0) PARTY_SetNextActivePlayerAnyway();
+        if ((GAMESTATE_bNetworkMode & 1u) == 0) MERCENARYSYSTEM_SetLocation(ch, MAP_nID, ch->x, ch->y);
+        MAPITEMSYSTEM_AddDeadMercenary(ch);
+        return;
+    }
+    if (GAMESTATE_nState == GAMESTATE_EVENT) {
+        ch->nLife = 1;
+        CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
+        return;
+    }
+    PARTY_nWipeoutX = ch->x;
+    PARTY_nWipeoutY = ch->y;
+    SOUNDSYSTEM_Play(kWipeoutSound);
+    GAMESTATE_SetState(kWipeoutState);
 }
 
 // The situations that count frames before they move on.
@@ -206,10 +294,7 @@ CHARACTER* CHARSYSTEM_FindAsMercenarySlot(int32_t slot) {
     return nullptr;
 }
 
-// Least form until deaths and clean-up land: non-mercenaries freed, hired mercenaries outside
-// the party parked, party members kept.
 void CHARSYSTEM_RemoveMap() {
-    host::trace("CHARSYSTEM_RemoveMap");
     if (CHARSYSTEM_pPool == nullptr) return;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* ch = &CHARSYSTEM_pPool[i];
@@ -217,8 +302,17 @@ void CHARSYSTEM_RemoveMap() {
         if (ch->nMercenarySlot < 0 || ch->nMercenarySlot == MERCENARYSYSTEM_nSlotCount) {
             CHARSYSTEM_Free(ch);
         } else if (!PARTY_IsMember(ch)) {
-            ch->nSituation = CHAR_SITUATION_PARKED;
+            CHAR_SetSituation(ch, CHAR_SITUATION_PARKED);
         }
+    }
+}
+
+void CHARSYSTEM_RemoveAsSave() {
+    if (CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* ch = &CHARSYSTEM_pPool[i];
+        if (ch->nSituation != CHAR_SITUATION_PARKED || ch->nMercenarySlot < 0 || PARTY_IsMember(ch)) continue;
+        CHARSYSTEM_Remove(ch);
     }
 }
 
@@ -451,30 +545,112 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch) {
 
 void CHARSYSTEM_LoadResourceAll() {}
 
-// Least form until deaths land: a party member stays as a corpse; anyone else is forgotten by
-// the others and leaves the pool.
 void CHARSYSTEM_Die(CHARACTER* ch) {
-    host::trace("CHARSYSTEM_Die", ch != nullptr ? ch->nKind : -1, ch != nullptr ? ch->nDataID : -1);
     if (ch == nullptr) return;
+    CHAR_RemoveBuffAll(ch);
+    CHAR_RemoveStateAll(ch);
+    CHAR_ResetAttrUpdatedAll(ch);
     if (PARTY_IsMember(ch)) {
-        ch->nSituation = CHAR_SITUATION_DEAD_MEMBER;
-    } else {
-        CHARSYSTEM_ForgetMe(ch);
-        CHARSYSTEM_Free(ch);
+        DieAsMember(ch);
+        return;
     }
+    if (!(ch->nKind == CHAR_KIND_MONSTER && ch->nDataID == kNoExperienceMonster)) PARTY_AddExperience(ch);
+    if (!MapForbidsDrops() && !(ch->nKind == CHAR_KIND_MONSTER && (MonsterByte(ch->nDataID, 27) & kNoItemsBit) != 0)) {
+        CHARSYSTEM_DropItem(ch);
+    }
+    QUESTSYSTEM_OnEvent(1, ch->nDataID, static_cast<uint32_t>(static_cast<uint16_t>(ch->y)) |
+                                            static_cast<uint32_t>(static_cast<uint16_t>(ch->x)) << 16);
+    EVTSYSTEM_nObjectType = ch->nKind;
+    EVTSYSTEM_nObjectID = static_cast<int16_t>(ch->nDataID);
+    EVTSYSTEM_DoCheckAllEvent(kDeathTrigger);
+    GENSYSTEM_Reset(0, ch);
+    CHARSYSTEM_Remove(ch);
 }
 
-// Least form until revival lands: back on its feet at the place with the share of its maxima.
 bool CHARSYSTEM_Revive(CHARACTER* ch, int32_t x, int32_t y, int32_t percent) {
     if (ch == nullptr) return false;
-    ch->nSituation = CHAR_SITUATION_ACTIVE;
+    CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
     ch->x = static_cast<int16_t>(x);
     ch->y = static_cast<int16_t>(y);
-    ch->nLife = static_cast<int32_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE)} * percent / 100);
+    // At least 1 life: a revival to 0 would fall again on its first frame.
+    ch->nLife = static_cast<int32_t>(
+        std::max<int64_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_LIFE)} * percent / 100, 1));
+    ch->nMana = static_cast<int32_t>(int64_t{CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA)} * percent / 100);
+    CHAR_InitCoolTime(ch);
+    CHAR_SetActionID(ch, 0, nullptr);
+    INVEN_RemoveDeadMercenary(ch->nMercenarySlot);
+    MAPITEMSYSTEM_RemoveDeadMercenary(ch->nMercenarySlot);
+    CHAR_RemoveBuffAll(ch);
+    CHAR_RemoveStateAll(ch);
+    CHAR_ResetAttrUpdatedAll(ch);
     return true;
 }
-// Least form until the mine bosses land: none qualifies.
-CHARACTER* CHARSYSTEM_ProduceRandomBoss() { return nullptr; }
+
+void CHARSYSTEM_DropItem(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    const int32_t dropRow = DropRow(ch);
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_DROPINFOBASE, dropRow, kDropChances * 2);
+    if (row == nullptr) return;
+    const int64_t bonus = PARTY_GetItemChance();
+    const int32_t rank = ch->nKind == CHAR_KIND_MONSTER ? MonsterByte(ch->nDataID, 3) : -1;
+    for (int32_t k = 0; k < kDropChances; ++k) {
+        int64_t chance = MEM_ReadUint16(row + 2 * k);
+        if (k == kDropMoney && rank >= 3 && rank <= 5) chance = 0;
+        if (chance <= 0 || MATH_GetRandom(1, 9999) >= chance * (bonus + 1000) / 1000) continue;
+        ITEM* item = nullptr;
+        switch (k) {
+        case kDropMoney: item = ITEMSYSTEM_MakeMoney(static_cast<uint32_t>(MONSYSTEM_GetMoney(ch))); break;
+        case kDropEquip:
+            item = ITEMSYSTEM_MakeEquip(ch->nLevel);
+            if (item != nullptr) {
+                ITEMSYSTEM_ApplyGrade(item, 0);
+                ITEMSYSTEM_ApplyBroken(item);
+            }
+            break;
+        case kDropMisc: item = ITEMSYSTEM_MakeMisc(dropRow, ch->nLevel); break;
+        case kDropUnique: item = ITEMSYSTEM_MakeUnique(ch->nLevel); break;
+        default: item = ITEMSYSTEM_MakeFixedItem(ch->nDataID); break;
+        }
+        // A failed creation is skipped; the other rolls still happen.
+        MAPITEMSYSTEM_Add(item, ch->x, ch->y);
+    }
+    if (IsDifficultyMap(MAP_nID)) CHARSYSTEM_DropItemInMine(ch);
+}
+
+void CHARSYSTEM_DropItemInMine(CHARACTER* ch) {
+    if (ch == nullptr) return;
+    const int32_t values[2] = {ch->nLevel, MINELEVEL_nGrade};
+    if (MAP_nID >= 206 && MAP_nID <= 209 && MATH_GetRandom(1, 99) < EXPRESSBASE_Calculate(kMineTicketFormula, values, 2)) {
+        MAPITEMSYSTEM_Add(ITEMSYSTEM_CreateItem(kMineTicketItem), ch->x, ch->y);
+    }
+    if (MATH_GetRandom(1, 99) >= EXPRESSBASE_Calculate(kMineExtraFormula, values, 2)) return;
+    const int32_t r = MATH_GetRandom(0, 100);
+    uint32_t id = 0;
+    if (r < 50) {
+        id = 645;
+    } else if (r < 65) {
+        id = 861;
+    } else if (r < 80) {
+        id = 862;
+    } else if (r < 95) {
+        id = 863;
+    } else {
+        return;
+    }
+    MAPITEMSYSTEM_Add(ITEMSYSTEM_CreateItem(id), ch->x, ch->y);
+}
+
+CHARACTER* CHARSYSTEM_ProduceRandomBoss() {
+    int32_t count = 0;
+    for (int32_t id = 0; id < MONDATABASE_nRecordCount; ++id) count += IsRandomBoss(id) ? 1 : 0;
+    if (count == 0) return nullptr;
+    int32_t r = MATH_GetRandom(0, count - 1);
+    for (int32_t id = 0; id < MONDATABASE_nRecordCount; ++id) {
+        if (!IsRandomBoss(id)) continue;
+        if (r-- == 0) return CHARSYSTEM_Produce(CHAR_KIND_MONSTER, id);
+    }
+    return nullptr;
+}
 
 void CHARSYSTEM_ResetAttributeAsParty() {
     if (CHARSYSTEM_pPool == nullptr) return;

@@ -75,11 +75,18 @@ void CHARSYSTEM_CreateSkillOpen(CHARACTER* ch);
 void CHARSYSTEM_LoadResourceAll();
 // Clears the pool of everything that does not travel with the party.
 void CHARSYSTEM_RemoveMap();
+// Before a save: parked mercenaries outside the party leave the pool (the wait-room recruit is
+// freed, hired ones stay parked and are forgotten as targets).
+void CHARSYSTEM_RemoveAsSave();
 // The end of a death: a party member stays as a corpse, anyone else leaves the pool.
 void CHARSYSTEM_Die(CHARACTER* ch);
 // Brings a dead character back at pixel (x, y) with percent of its maximum life and mana; false
 // for null.
 bool CHARSYSTEM_Revive(CHARACTER* ch, int32_t x, int32_t y, int32_t percent);
+// The loot rolls of a dead character; its items are laid on the ground where it fell.
+void CHARSYSTEM_DropItem(CHARACTER* ch);
+// The extra drops of the difficulty maps.
+void CHARSYSTEM_DropItemInMine(CHARACTER* ch);
 // A random boss for the chosen mine level; null when no monster qualifies.
 CHARACTER* CHARSYSTEM_ProduceRandomBoss();
 // After the party grew or shrank: every active monster's damage and life are worked out again for

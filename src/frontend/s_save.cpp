@@ -8,6 +8,8 @@
 
 int32_t SAVE_Save() {
     host::trace("SAVE_Save");
+    // Written: parked mercenaries outside the party leave the pool.
+    CHARSYSTEM_RemoveAsSave();
     return 1;
 }
 

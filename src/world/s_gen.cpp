@@ -42,6 +42,27 @@ int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t 
     return 0;
 }
 
+// Least form until spawn points land: recorded; the point forgets its product and arms again, or
+// is freed without a delay.
+void GENSYSTEM_Reset(int32_t what, void* product) {
+    host::trace("GENSYSTEM_Reset", what);
+    for (int32_t i = 0; i < GENSYSTEM_nCount && i < GENSYSTEM_SIZE; ++i) {
+        GEN& g = GENSYSTEM_pData[i];
+        const int32_t kind = g.nFlags & 0x0F;
+        if ((g.nFlags & 0xC0) != 0xC0 || g.pProduct != product) continue;
+        if (what == 0 ? (kind != 1 && kind != 2) : kind != 3) continue;
+        g.pProduct = nullptr;
+        if (g.nDelay > 0) {
+            g.nFlags = static_cast<uint8_t>(g.nFlags & ~0x40);
+            g.nCount = g.nDelay;
+        } else {
+            g.nFlags = static_cast<uint8_t>(g.nFlags & ~0xC0);
+            if (GENSYSTEM_nCount > 0) --GENSYSTEM_nCount;
+        }
+        return;
+    }
+}
+
 GEN* GENSYSTEM_GetSlot(int32_t i) { return i >= 0 && i < GENSYSTEM_SIZE ? &GENSYSTEM_pData[i] : nullptr; }
 
 // Least form until the ripples land: the pool and lists, and the drawing of one ripple.

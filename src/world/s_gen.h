@@ -24,6 +24,9 @@ void GENSYSTEM_Initialize();
 int32_t GENSYSTEM_Add(int32_t kind, int32_t id, int32_t tx, int32_t ty, int32_t delay);
 // Point i for 0 <= i < 50, else null.
 GEN* GENSYSTEM_GetSlot(int32_t i);
+// The product of a point is gone (what 0: a character died, 1: an item was picked up): its point
+// arms again after its delay, or is freed when it has none.
+void GENSYSTEM_Reset(int32_t what, void* product);
 // A water ripple: a short-lived ring left on a water cell, drawn half behind and half in front of
 // what stands there.
 struct GOBJ {

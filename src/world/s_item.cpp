@@ -27,6 +27,8 @@ constexpr int32_t kOptionInfoKind = 2;  // ITEMOPTINFOBASE +2: option kind, 2 = 
 constexpr int32_t kOptionKindSkill = 2;
 constexpr uint32_t kHalfWornItem = 34;  // made half worn; repaired it becomes another item
 constexpr uint32_t kHalfWorn = 50;
+constexpr int32_t kNeverRandom = 0x10;  // ITEMDATABASE +6: never made at random
+constexpr int32_t kDropInfoSize = 13, kDropMiscSize = 6, kMonsterDropSize = 5;
 
 // The byte at an offset of a row; 0 for a missing row.
 int32_t RowByte(const uint8_t* row, int32_t offset) {
@@ -344,6 +346,65 @@ ITEM* ITEMSYSTEM_CreateItem(uint32_t id) {
     }
     if (ITEMSYSTEM_IsCumulate(id)) item->nValue = UTIL_SetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO, 1);
     return item;
+}
+
+// Least form until item creation lands: a record of data id 0 whose value is the amount.
+ITEM* ITEMSYSTEM_MakeMoney(uint32_t amount) {
+    ITEM* item = ITEMSYSTEM_CreateItem(0);
+    if (item != nullptr) item->nValue = amount;
+    return item;
+}
+
+// Least form until item creation lands: a plain item of the first equipment row of level - 10
+// to level that may be made at random.
+ITEM* ITEMSYSTEM_MakeEquip(int32_t level) {
+    for (int32_t id = 0; id < ITEMDATABASE_nRecordCount; ++id) {
+        const uint8_t* row = ITEMDATABASE_GetRow(id);
+        if (row == nullptr || (ITEMCLASSBASE_GetFlag(RowByte(row, 2)) & ITEMCLASS_FLAG_EQUIP) == 0) continue;
+        if ((RowByte(row, 6) & kNeverRandom) != 0) continue;
+        const int32_t itemLevel = RowByte(row, 4);
+        if (itemLevel >= level - 10 && itemLevel <= level) return ITEMSYSTEM_CreateItem(static_cast<uint32_t>(id));
+    }
+    return nullptr;
+}
+
+// Least form until item creation lands: grades are not rolled.
+void ITEMSYSTEM_ApplyGrade(ITEM*, int32_t) {}
+
+// Least form until item creation lands: nothing is worn.
+void ITEMSYSTEM_ApplyBroken(ITEM*) {}
+
+// Least form until item creation lands: a plain item of the first row of the class's list that
+// the level allows.
+ITEM* ITEMSYSTEM_MakeMisc(int32_t dropClass, int32_t level) {
+    const uint8_t* info = EXCELDATA_GetRowSized(EXCELDATA_DROPINFOBASE, dropClass, kDropInfoSize);
+    if (info == nullptr) return nullptr;
+    const int32_t first = static_cast<int32_t>(MEM_ReadUint16(info + 10));
+    const int32_t count = RowByte(info, 12);
+    for (int32_t r = first; r < first + count; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_DROPMISCBASE, r, kDropMiscSize);
+        if (row == nullptr) break;
+        if (RowByte(row, 4) <= level) return ITEMSYSTEM_CreateItem(MEM_ReadUint16(row));
+    }
+    return nullptr;
+}
+
+// Least form until item creation lands: a plain item of the first unique row the level allows.
+ITEM* ITEMSYSTEM_MakeUnique(int32_t level) {
+    for (int32_t id = 0; id < ITEMDATABASE_nRecordCount; ++id) {
+        const uint8_t* row = ITEMDATABASE_GetRow(id);
+        if (row == nullptr || (RowByte(row, 5) & ITEMDATA_FLAG5_UNIQUE) == 0 || (RowByte(row, 6) & kNeverRandom) != 0) continue;
+        if (RowByte(row, 4) <= level) return ITEMSYSTEM_CreateItem(static_cast<uint32_t>(id));
+    }
+    return nullptr;
+}
+
+// Least form until item creation lands: a plain item of the monster's first fixed-drop row.
+ITEM* ITEMSYSTEM_MakeFixedItem(int32_t monster) {
+    const int32_t r = FindRowByID(EXCELDATA_MONSTERDROPBASE, MONSTERDROPBASE_nRecordCount, 0, monster);
+    if (r < 0) return nullptr;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONSTERDROPBASE, r, kMonsterDropSize);
+    return row != nullptr ? ITEMSYSTEM_CreateItem(MEM_ReadUint16(row + 2)) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

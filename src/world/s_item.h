@@ -139,6 +139,17 @@ int32_t ITEM_GetSkillSealID(const ITEM* item);
 
 // A new item record of the data id; null for an id outside the item data or a full pool.
 ITEM* ITEMSYSTEM_CreateItem(uint32_t id);
+// A money item (data id 0) holding the amount; null for a full pool.
+ITEM* ITEMSYSTEM_MakeMoney(uint32_t amount);
+// Loot: random equipment for a level, its grade roll (column 0-3) and worn state; a misc item of a
+// drop class's list for a level; a unique item for a level; a monster's fixed drop. Null when
+// nothing qualifies or the pool is full.
+ITEM* ITEMSYSTEM_MakeEquip(int32_t level);
+void ITEMSYSTEM_ApplyGrade(ITEM* item, int32_t column);
+void ITEMSYSTEM_ApplyBroken(ITEM* item);
+ITEM* ITEMSYSTEM_MakeMisc(int32_t dropClass, int32_t level);
+ITEM* ITEMSYSTEM_MakeUnique(int32_t level);
+ITEM* ITEMSYSTEM_MakeFixedItem(int32_t monster);
 
 // Rows of the item tables; null for an id outside the table (or a row too short to read).
 const uint8_t* ITEMDATABASE_GetRow(int32_t id);

@@ -48,5 +48,22 @@ int32_t MERCENARYSYSTEM_AddCharacter(CHARACTER* ch) {
     return 1;
 }
 
+// Least form until this module lands: recorded, and stored in the slot.
+int32_t MERCENARYSYSTEM_SetLocation(CHARACTER* ch, int32_t map, int32_t x, int32_t y) {
+    host::trace("MERCENARYSYSTEM_SetLocation", ch != nullptr ? ch->nMercenarySlot : -1, map, x, y);
+    if (ch == nullptr || MERCENARYSYSTEM_pSlotList == nullptr) return 0;
+    const int32_t slot = ch->nMercenarySlot;
+    if (slot < 0 || slot >= 16) return 0;
+    MERCENARYSLOT& s = MERCENARYSYSTEM_pSlotList[slot];
+    if (s.nKind != static_cast<uint8_t>(ch->nKind) || s.nDataID != ch->nDataID ||
+        s.nClass != static_cast<uint8_t>(ch->nClass)) {
+        return 0;
+    }
+    s.nMapID = static_cast<int16_t>(map);
+    s.x = static_cast<int16_t>(x);
+    s.y = static_cast<int16_t>(y);
+    return 1;
+}
+
 // Least form until this module lands.
 int32_t MERCENARYSYSTEM_IsBlessed(int32_t, int32_t) { return 0; }

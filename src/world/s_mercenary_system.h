@@ -28,3 +28,6 @@ int32_t MERCENARYSYSTEM_AddCharacter(CHARACTER* ch);
 int32_t MERCENARYSYSTEM_IsBlessed(int32_t kind, int32_t id);
 // Places the wait-room newbie; the character or null.
 CHARACTER* MERCENARYSYSTEM_LoadNewbie();
+// Where the holder of a slot was left: stored when the character still holds its slot 0-15 (same
+// kind, data id and class); 1, or 0 without writing.
+int32_t MERCENARYSYSTEM_SetLocation(CHARACTER* ch, int32_t map, int32_t x, int32_t y);

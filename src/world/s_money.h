@@ -8,6 +8,18 @@ void MONEY_Draw(uint32_t amount, int32_t x, int32_t y, int32_t boxMode, int32_t 
                 int32_t unused, uint32_t color);
 // Width in pixels of the amount as MONEY_Draw lays it out.
 int32_t MONEY_GetSize(uint32_t amount);
+// The money box: its left end at (x, y), its right end ending at x + width, the middle filled
+// opaque brown as high as the ends.
+void MONEY_DrawBox(int32_t x, int32_t y, int32_t width);
+
+// Width of the compact form of an amount: its gold, silver and copper figures with their coins,
+// a part shown when `all` is set or its value is 1 or more; 0 for an amount of 0.
+int32_t GetMoneySizeWidth(uint32_t amount, int32_t font, int32_t all);
+// Draws the compact form left to right in a font and a packed colour: align 0 from x, 1 ending at
+// x, 2 centred on x; box 3 a speech bubble behind it, 2 none, any other the money box ending at x.
+// Nothing for an amount of 0.
+void DrawMoney(uint32_t amount, int32_t x, int32_t y, int32_t box, int32_t align, int32_t font, uint32_t color,
+               int32_t all);
 
 struct ITEM;
 // What the shop asks for the item and what it pays for it; 0 for null.

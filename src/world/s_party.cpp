@@ -24,6 +24,8 @@
 CHARACTER* PARTY_pChar[PARTY_SIZE];
 uint8_t PARTY_nSize;
 int32_t PARTY_nMenuIndex;
+int16_t PARTY_nWipeoutX;
+int16_t PARTY_nWipeoutY;
 
 namespace {
 

@@ -11,6 +11,7 @@ enum { PARTY_SIZE = 3 };
 extern CHARACTER* PARTY_pChar[PARTY_SIZE];  // the three places, each a character or none
 extern uint8_t PARTY_nSize;                 // occupied places; 0 means count again
 extern int32_t PARTY_nMenuIndex;            // the place chosen in the menu screens
+extern int16_t PARTY_nWipeoutX, PARTY_nWipeoutY;  // the map pixel where the party was wiped out
 
 // Every place empty.
 void PARTY_Initialize();

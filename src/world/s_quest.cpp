@@ -59,6 +59,12 @@ int32_t QUESTSYSTEM_CheckQuestObjectChange(CHARACTER* c) {
     return 0;
 }
 
+// Least form until quest progress lands: recorded, no quest counts it.
+int32_t QUESTSYSTEM_OnEvent(uint32_t kind, uint32_t a, uint32_t b) {
+    host::trace("QUESTSYSTEM_OnEvent", static_cast<long>(kind), static_cast<long>(a), static_cast<long>(b));
+    return 0;
+}
+
 void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
 
 // Least form: no quest popup has a title yet.

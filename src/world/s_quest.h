@@ -34,6 +34,9 @@ int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc);
 struct CHARACTER;
 // 1 when a monster brought under its 30 % line turned into an NPC of a quest, else 0.
 int32_t QUESTSYSTEM_CheckQuestObjectChange(CHARACTER* c);
+// Something happened that quests may count (0 item count changed, 1 monster killed at
+// b = x << 16 | y, 2 NPC task done, 3 item lost); 1 when a quest took it.
+int32_t QUESTSYSTEM_OnEvent(uint32_t kind, uint32_t a, uint32_t b);
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();
 

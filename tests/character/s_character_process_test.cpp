@@ -25,6 +25,7 @@
 #include "graphics/i_graphicsfilter.h"
 #include "support/game_tables.h"
 #include "ui/s_ui_instantmsg.h"
+#include "world/s_event.h"
 #include "world/s_gen.h"
 #include "world/s_map.h"
 #include "world/s_party.h"
@@ -449,9 +450,10 @@ TEST_F(Process, AnOrdinaryDeathEndsAfterElevenFramesAndTheSpecialOnesByTheirAnim
     for (int frame = 1; frame <= 10; ++frame) CHAR_ProcessDying(wolf);
     EXPECT_EQ(wolf->nSituation, CHAR_SITUATION_DYING);
     EXPECT_EQ(wolf->nSituationFrame, 10);
-    host::trace_take();
+    EVTSYSTEM_nObjectID = -1;
     CHAR_ProcessDying(wolf);
-    EXPECT_EQ(Named("CHARSYSTEM_Die").size(), 1u);
+    // The death ran: the events were told who died and the record left the pool.
+    EXPECT_EQ(EVTSYSTEM_nObjectID, 1);
     EXPECT_EQ(wolf->nSituation, CHAR_SITUATION_FREE);
 
     // Monster 259 fades in 4 frames: gone after the fifth call.

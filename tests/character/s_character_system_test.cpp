@@ -1,20 +1,29 @@
-// The character pool: allocation order, freeing, lookups and the hero's loading.
+// The character pool: allocation order, freeing, lookups, the hero's loading, deaths, revival, loot and
+// the clean-ups of map changes and saves.
 #include "character_fixture.h"
 
 #include <algorithm>
+#include <map>
 
 #include "character/s_character_attr.h"
+#include "character/s_charstate.h"
 #include "character/s_checktime.h"
 #include "character/s_hate.h"
+#include "character/s_monster.h"
 #include "character/s_path.h"
 #include "engine/i_game.h"
 #include "engine/i_math.h"
+#include "frontend/s_save.h"
+#include "gamestate/gamestate_minelevel.h"
 #include "graphics/i_snasys.h"
 #include "support/event_tables.h"
 #include "support/game_tables.h"
 #include "world/s_event.h"
+#include "world/s_gen.h"
+#include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_mapitem.h"
 #include "world/s_mercenary_system.h"
 
 namespace {
@@ -495,6 +504,8 @@ TEST_F(Dispatch, TimedSituationsMoveOnAfterElevenFrames) {
     CHARACTER* gone = At(40, 40, CHAR_SITUATION_VANISHING);
     CHARACTER* hiding = At(40, 40, CHAR_SITUATION_HIDING);
     CHARACTER* dying = At(40, 40, CHAR_SITUATION_DYING);
+    dying->nKind = CHAR_KIND_MONSTER;
+    EVTSYSTEM_nObjectType = -1;
     PLAYER_pNearNPC = gone;
     for (int frame = 1; frame <= 10; ++frame) CHARSYSTEM_Process();
     EXPECT_EQ(back->nSituation, CHAR_SITUATION_REAPPEARING);
@@ -508,8 +519,7 @@ TEST_F(Dispatch, TimedSituationsMoveOnAfterElevenFrames) {
     EXPECT_EQ(hiding->nSituation, CHAR_SITUATION_HIDDEN);
     // The dying one counted down its eleven frames too, and is gone.
     EXPECT_EQ(dying->nSituation, CHAR_SITUATION_FREE);
-    const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CHARSYSTEM_Die"), 1);
+    EXPECT_EQ(EVTSYSTEM_nObjectType, CHAR_KIND_MONSTER);  // its death was told to the events
 }
 
 TEST_F(Dispatch, RegenerationAndAggroRunThirtyOnePlayFramesApartAndPauseOutsidePlay) {
@@ -665,6 +675,611 @@ TEST_F(Dispatch, MarkersFollowTheQuestStatesTalkEventsAndResets) {
     EXPECT_EQ(elder->nInfoState, CHAR_INFO_TALK);
     // The quest that is never offered with a marker.
     EXPECT_EQ(CHARSYSTEM_GetInfoStateFromQuest(1, 297), CHAR_INFO_NONE);
+}
+
+}  // namespace
+
+// ---- Deaths, revival, loot and the clean-ups ----
+
+namespace {
+
+using chartest::CharacterTest;
+
+// The DROPINFOBASE rows made recognisable by what they drop: money or not, a piece of
+// equipment or not, and which of the three misc rows (0 none). Rows 9-11 are the rows of ranks
+// 3-5: they keep a money chance, which those ranks ignore, so their drops show no money.
+struct DropSign {
+    bool money, equip;
+    int misc;
+};
+const DropSign kRowSigns[12] = {
+    {false, false, 1}, {false, false, 2}, {false, false, 3}, {false, true, 0}, {true, false, 0}, {true, false, 1},
+    {true, false, 2},  {true, false, 3},  {true, true, 0},   {false, true, 1}, {false, true, 2}, {false, true, 3},
+};
+const int kMiscItems[4] = {-1, 5, 42, 43};  // the sample misc rows: potion, herb, leather scrap
+
+class Deaths : public CharacterTest {
+protected:
+    void SetUp() override {
+        CharacterTest::SetUp();
+        MATH_SetRandom(3);
+        MAP_nID = 1;  // the field
+        GAMESTATE_nState = GAMESTATE_PLAY;
+        GAMESTATE_bNetworkMode = 0;
+        MINELEVEL_nGrade = 0;
+        PARTY_nSize = 0;
+        INVEN_Initialize();
+        MAPITEMSYSTEM_Create();
+        MAPITEMSYSTEM_Initialize();
+        EVTSYSTEM_nObjectType = -1;
+        EVTSYSTEM_nObjectID = -1;
+    }
+    void TearDown() override {
+        GAMESTATE_Reset();
+        GAMESTATE_nState = 0;
+        MINELEVEL_nGrade = 0;
+        PARTY_nSize = 0;
+        INVEN_Initialize();
+        MAP_Initialize();
+        CharacterTest::TearDown();
+    }
+    // The hero and the two companions in places 0-2, each holding its mercenary slot, the hero
+    // leading.
+    void MakeParty() {
+        const int ids[3][2] = {{CHAR_KIND_HERO, 0}, {CHAR_KIND_NPC, 7}, {CHAR_KIND_NPC, 8}};
+        for (int i = 0; i < 3; ++i) {
+            CHARACTER* ch = CHARSYSTEM_Produce(ids[i][0], ids[i][1]);
+            ASSERT_NE(ch, nullptr);
+            ASSERT_EQ(MERCENARYSYSTEM_AddCharacter(ch), 1);
+            ch->nSide = CHAR_SIDE_PLAYER;
+            ch->x = static_cast<int16_t>(100 + 16 * i);
+            ch->y = 200;
+            PARTY_pChar[i] = ch;
+        }
+        PARTY_nSize = 0;
+        PLAYER_pMainPlayer = PLAYER_pActivePlayer = PARTY_pChar[0];
+    }
+    // A bare record of a kind and data id at a pixel.
+    static CHARACTER* Make(int kind, int id, int level = 1, int x = 300, int y = 140) {
+        CHARACTER* ch = CHARSYSTEM_Allocate();
+        ch->nKind = static_cast<int8_t>(kind);
+        ch->nDataID = static_cast<uint16_t>(id);
+        ch->nLevel = static_cast<uint8_t>(level);
+        ch->nSide = kind == CHAR_KIND_MONSTER ? CHAR_SIDE_HOSTILE : CHAR_SIDE_NEUTRAL;
+        ch->x = static_cast<int16_t>(x);
+        ch->y = static_cast<int16_t>(y);
+        return ch;
+    }
+    // Which item records are in use now.
+    static std::vector<bool> UsedItems() {
+        std::vector<bool> used(ITEMPOOL_SIZE);
+        for (int i = 0; i < ITEMPOOL_SIZE; ++i) used[i] = (ITEMPOOL_pPool[i].nPoolFlag & 1) != 0;
+        return used;
+    }
+    // The records taken since the snapshot, in pool order; they are given back.
+    static std::vector<ITEM*> TakeNewItems(const std::vector<bool>& before) {
+        std::vector<ITEM*> made;
+        for (int i = 0; i < ITEMPOOL_SIZE; ++i) {
+            if (!before[i] && (ITEMPOOL_pPool[i].nPoolFlag & 1) != 0) made.push_back(&ITEMPOOL_pPool[i]);
+        }
+        MAPITEMSYSTEM_Initialize();  // the ground forgets them before they go back to the pool
+        for (ITEM* item : made) ITEMPOOL_Free(item);
+        return made;
+    }
+    static int Money(const std::vector<ITEM*>& items) {
+        int n = 0;
+        for (ITEM* item : items) n += ITEM_GetItemData(item) == 0 ? 1 : 0;
+        return n;
+    }
+    // The row whose sign the drops show; -1 for no drop at all, -2 for a mix no row gives.
+    static int RowOf(const std::vector<ITEM*>& items) {
+        if (items.empty()) return -1;
+        DropSign seen{false, false, 0};
+        for (ITEM* item : items) {
+            const int id = static_cast<int>(ITEM_GetItemData(item));
+            if (id == 0) {
+                seen.money = true;
+            } else if ((ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_EQUIP) != 0) {
+                seen.equip = true;
+            } else {
+                for (int m = 1; m < 4; ++m) {
+                    if (kMiscItems[m] == id) seen.misc = m;
+                }
+            }
+        }
+        for (int r = 0; r < 12; ++r) {
+            if (kRowSigns[r].money == seen.money && kRowSigns[r].equip == seen.equip && kRowSigns[r].misc == seen.misc) return r;
+        }
+        return -2;
+    }
+    // Every drop row gives only its sign, each chance sure to hit (10000 is above any roll).
+    static void SignDropRows() {
+        for (int r = 0; r < 12; ++r) {
+            const DropSign& s = kRowSigns[r];
+            const bool ranked = r >= 9;
+            testsupport::PokeU16(EXCELDATA_DROPINFOBASE, r, 0, s.money || ranked ? 10000 : 0);
+            testsupport::PokeU16(EXCELDATA_DROPINFOBASE, r, 2, s.equip ? 10000 : 0);
+            testsupport::PokeU16(EXCELDATA_DROPINFOBASE, r, 4, s.misc != 0 ? 10000 : 0);
+            testsupport::PokeU16(EXCELDATA_DROPINFOBASE, r, 6, 0);
+            testsupport::PokeU16(EXCELDATA_DROPINFOBASE, r, 8, 0);
+            testsupport::PokeU16(EXCELDATA_DROPINFOBASE, r, 10, s.misc != 0 ? s.misc - 1 : 0);
+            testsupport::PokeU8(EXCELDATA_DROPINFOBASE, r, 12, 1);
+        }
+    }
+    // Fallen-member tokens laid: the ground's calls, or the token records it made.
+    static size_t Tokens(const std::vector<host::TraceEntry>& calls, const std::vector<ITEM*>& made) {
+        size_t n = Recorded(calls, "MAPITEMSYSTEM_AddDeadMercenary").size();
+        for (ITEM* item : made) n += ITEM_GetItemData(item) == 559 ? 1 : 0;
+        return n;
+    }
+    static std::vector<host::TraceEntry> Recorded(const std::vector<host::TraceEntry>& calls, const std::string& name) {
+        std::vector<host::TraceEntry> out;
+        for (const host::TraceEntry& e : calls) {
+            if (e.name == name) out.push_back(e);
+        }
+        return out;
+    }
+};
+
+TEST_F(Deaths, APartyMemberStaysAsACorpseOrWipesThePartyOut) {
+    struct Case {
+        const char* what;
+        int place;          // who falls
+        bool othersDead;    // the other two lie dead already
+        int state;          // the sub-state it falls in
+        uint8_t network;
+        int situation, life, stateAfter;
+        int active;         // the place that leads afterwards
+        size_t tokens, locations;
+        bool wipedOut;
+    } cases[] = {
+        {"a companion falls beside the others", 1, false, GAMESTATE_PLAY, 0, CHAR_SITUATION_DEAD_MEMBER, 0, GAMESTATE_PLAY, 0, 1, 1, false},
+        {"the leader falls: the next living member leads", 0, false, GAMESTATE_PLAY, 0, CHAR_SITUATION_DEAD_MEMBER, 0, GAMESTATE_PLAY, 1, 1, 1, false},
+        {"in network play the place is not recorded", 2, false, GAMESTATE_PLAY, 1, CHAR_SITUATION_DEAD_MEMBER, 0, GAMESTATE_PLAY, 0, 1, 0, false},
+        {"the last one falls: the wipe-out", 0, true, GAMESTATE_PLAY, 0, CHAR_SITUATION_DEAD_MEMBER, 0, 33, 0, 0, 0, true},
+        {"nobody falls inside an event", 2, true, GAMESTATE_EVENT, 0, CHAR_SITUATION_ACTIVE, 1, GAMESTATE_EVENT, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeParty();
+        for (int i = 0; i < 3; ++i) {
+            if (i != c.place && c.othersDead) CHAR_SetSituation(PARTY_pChar[i], CHAR_SITUATION_DEAD_MEMBER);
+        }
+        CHARACTER* ch = PARTY_pChar[c.place];
+        CHAR_SetSituation(ch, CHAR_SITUATION_DYING);
+        ch->nLife = 0;
+        GAMESTATE_nState = c.state;
+        GAMESTATE_bNetworkMode = c.network;
+        PARTY_nWipeoutX = PARTY_nWipeoutY = -1;
+        const uint32_t exp = PARTY_pChar[(c.place + 1) % 3]->nExp;
+        const std::vector<bool> before = UsedItems();
+        host::trace_take();
+        CHARSYSTEM_Die(ch);
+        const auto calls = host::trace_take();
+        EXPECT_EQ(ch->nSituation, c.situation);
+        EXPECT_EQ(ch->nLife, c.life);
+        EXPECT_EQ(GAMESTATE_nState, c.stateAfter);
+        EXPECT_EQ(PLAYER_pActivePlayer, PARTY_pChar[c.active]);
+        // The token goes to the ground; nothing else is made.
+        const std::vector<ITEM*> made = TakeNewItems(before);
+        EXPECT_EQ(Tokens(calls, made), c.tokens);
+        EXPECT_EQ(static_cast<size_t>(std::count_if(made.begin(), made.end(), [](ITEM* i) { return ITEM_GetItemData(i) != 559; })), 0u);
+        const auto locations = Recorded(calls, "MERCENARYSYSTEM_SetLocation");
+        ASSERT_EQ(locations.size(), c.locations);
+        if (c.locations == 1) {
+            // The slot, the map and the pixel where it fell, kept in the roster.
+            EXPECT_EQ(locations[0].a, ch->nMercenarySlot);
+            EXPECT_EQ(MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot].nMapID, 1);
+            EXPECT_EQ(MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot].x, ch->x);
+            EXPECT_EQ(MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot].y, ch->y);
+        }
+        EXPECT_EQ(PARTY_nWipeoutX, c.wipedOut ? ch->x : -1);
+        EXPECT_EQ(PARTY_nWipeoutY, c.wipedOut ? ch->y : -1);
+        // A party member pays out nothing: no experience, no loot, no quest count, no trigger.
+        EXPECT_EQ(PARTY_pChar[(c.place + 1) % 3]->nExp, exp);
+        EXPECT_TRUE(Recorded(calls, "QUESTSYSTEM_OnEvent").empty());
+        EXPECT_EQ(EVTSYSTEM_nObjectType, -1);
+        GAMESTATE_Reset();
+        MERCENARYSYSTEM_Initialize();
+        std::memset(MERCENARYSYSTEM_pSlotList, 0, sizeof(MERCENARYSLOT) * 17);
+        CHARSYSTEM_Initialize();
+        for (CHARACTER*& p : PARTY_pChar) p = nullptr;
+    }
+}
+
+TEST_F(Deaths, AnyoneElsePaysOutDropsCountsForQuestsRaisesItsTriggerAndLeaves) {
+    SignDropRows();
+    // A kill of rank 0 is worth a flat 10 experience, whatever the one killed.
+    testsupport::PokeU16(EXCELDATA_EXPRESSBASE, 11, 0, 321);
+    struct Case {
+        const char* what;
+        int kind, id, slot;
+        bool noDrops;  // the map forbids drops
+        bool experience;
+        int row;       // the drop row its loot shows, -1 none
+        int situation;  // afterwards
+    } cases[] = {
+        {"a slime of the field", CHAR_KIND_MONSTER, 1, -1, false, true, 0, CHAR_SITUATION_FREE},
+        {"a monster without a row", CHAR_KIND_MONSTER, 461, -1, false, true, 0, CHAR_SITUATION_FREE},
+        {"monster 462: no experience, loot all the same", CHAR_KIND_MONSTER, 462, -1, false, false, 0, CHAR_SITUATION_FREE},
+        {"a map without drops", CHAR_KIND_MONSTER, 1, -1, true, true, -1, CHAR_SITUATION_FREE},
+        {"a monster marked to drop nothing", CHAR_KIND_MONSTER, 4, -1, false, true, -1, CHAR_SITUATION_FREE},
+        {"the chest", CHAR_KIND_NPC, 160, -1, false, true, 4, CHAR_SITUATION_FREE},
+        {"a villager drops nothing", CHAR_KIND_NPC, 2, -1, false, true, -1, CHAR_SITUATION_FREE},
+        {"a hired mercenary outside the party is parked", CHAR_KIND_NPC, 9, 5, false, true, -1, CHAR_SITUATION_PARKED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeParty();
+        testsupport::PokeU8(EXCELDATA_MAPINFOBASE, 1, 2, c.noDrops ? 2 : 0);
+        CHARACTER* ch = Make(c.kind, c.id, 1, 312, 136);
+        ch->nMercenarySlot = static_cast<int8_t>(c.slot);
+        PARTY_pChar[1]->pTarget = ch;
+        const uint32_t exp = PARTY_pChar[1]->nExp;
+        const std::vector<bool> before = UsedItems();
+        host::trace_take();
+        CHARSYSTEM_Die(ch);
+        const auto calls = host::trace_take();
+        EXPECT_EQ(PARTY_pChar[1]->nExp > exp, c.experience);
+        const std::vector<ITEM*> made = TakeNewItems(before);
+        EXPECT_EQ(RowOf(made), c.row);
+        EXPECT_EQ(Tokens(calls, made), 0u);
+        // The quest count of a kill: the data id and the pixel as x << 16 | y.
+        const auto quests = Recorded(calls, "QUESTSYSTEM_OnEvent");
+        ASSERT_EQ(quests.size(), 1u);
+        EXPECT_EQ(quests[0].a, 1);
+        EXPECT_EQ(quests[0].b, c.id);
+        EXPECT_EQ(quests[0].c, (312L << 16) | 136);
+        // The death trigger sees who died.
+        EXPECT_EQ(EVTSYSTEM_nObjectType, c.kind);
+        EXPECT_EQ(EVTSYSTEM_nObjectID, c.id);
+        // It leaves: nobody targets it any more.
+        EXPECT_EQ(ch->nSituation, c.situation);
+        EXPECT_EQ(PARTY_pChar[1]->pTarget, nullptr);
+        CHARSYSTEM_Initialize();
+        for (CHARACTER*& p : PARTY_pChar) p = nullptr;
+        std::memset(MERCENARYSYSTEM_pSlotList, 0, sizeof(MERCENARYSLOT) * 17);
+    }
+}
+
+TEST_F(Deaths, ADeadMonsterFreesItsSpawnPointForTheNextOne) {
+    GENSYSTEM_Initialize();
+    ASSERT_EQ(GENSYSTEM_Add(1, 1, 5, 6, 3), 1);  // respawns three runs later
+    ASSERT_EQ(GENSYSTEM_Add(1, 2, 7, 6, 0), 1);  // once only
+    CHARACTER* slime = static_cast<CHARACTER*>(GENSYSTEM_pData[0].pProduct);
+    CHARACTER* wolf = static_cast<CHARACTER*>(GENSYSTEM_pData[1].pProduct);
+    ASSERT_NE(slime, nullptr);
+    ASSERT_NE(wolf, nullptr);
+    CHARSYSTEM_Die(slime);
+    EXPECT_EQ(GENSYSTEM_pData[0].nFlags & 0xC0, 0x80);  // used, waiting
+    EXPECT_EQ(GENSYSTEM_pData[0].nCount, 3);
+    EXPECT_EQ(GENSYSTEM_pData[0].pProduct, nullptr);
+    CHARSYSTEM_Die(wolf);
+    EXPECT_EQ(GENSYSTEM_pData[1].nFlags & 0xC0, 0);  // freed
+    EXPECT_EQ(GENSYSTEM_nCount, 1);
+    GENSYSTEM_Initialize();
+}
+
+TEST_F(Deaths, TheDropRowFollowsTheKindIdRankAndGrade) {
+    SignDropRows();
+    struct Case {
+        const char* what;
+        int kind, id, rank, grade;  // rank and grade written into the slime's row (monster 1)
+        int row;
+    } cases[] = {
+        {"variant 257", CHAR_KIND_MONSTER, 257, 0, -1, 3},
+        {"variant 258", CHAR_KIND_MONSTER, 258, 0, -1, 5},
+        {"variant 259", CHAR_KIND_MONSTER, 259, 0, -1, 6},
+        {"rank 0", CHAR_KIND_MONSTER, 1, 0, -1, 0},
+        {"rank 1", CHAR_KIND_MONSTER, 1, 1, -1, 1},
+        {"rank 2 without a grade", CHAR_KIND_MONSTER, 1, 2, -1, 2},
+        {"rank 2 of grade 0", CHAR_KIND_MONSTER, 1, 2, 0, 8},
+        {"rank 3: never money", CHAR_KIND_MONSTER, 1, 3, -1, 9},
+        {"rank 4: never money", CHAR_KIND_MONSTER, 1, 4, 3, 10},
+        {"rank 5: never money", CHAR_KIND_MONSTER, 1, 5, -1, 11},
+        {"rank 6", CHAR_KIND_MONSTER, 1, 6, -1, 0},
+        {"the chest NPC", CHAR_KIND_NPC, 160, 0, -1, 4},
+        {"another NPC", CHAR_KIND_NPC, 161, 0, -1, -1},
+        {"a hero", CHAR_KIND_HERO, 0, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::PokeU8(EXCELDATA_MONDATABASE, 1, 3, c.rank);
+        testsupport::PokeU8(EXCELDATA_MONDATABASE, 1, 32, c.grade);
+        CHARACTER* ch = Make(c.kind, c.id);
+        const std::vector<bool> before = UsedItems();
+        CHARSYSTEM_DropItem(ch);
+        EXPECT_EQ(RowOf(TakeNewItems(before)), c.row);
+        CHARSYSTEM_Free(ch);
+    }
+    CHARSYSTEM_DropItem(nullptr);
+}
+
+TEST_F(Deaths, TheLootLiesWhereTheCharacterFellAndFailedItemsAreSkipped) {
+    // Money, equipment, a misc item, a unique item (the sample has none) and the wolf's fang.
+    const int chances[5] = {10000, 10000, 10000, 10000, 10000};
+    for (int k = 0; k < 5; ++k) testsupport::PokeU16(EXCELDATA_DROPINFOBASE, 0, 2 * k, chances[k]);
+    CHARACTER* wolf = Make(CHAR_KIND_MONSTER, 2, 3, 232, 88);
+    const std::vector<bool> before = UsedItems();
+    host::trace_take();
+    CHARSYSTEM_DropItem(wolf);
+    const auto laid = Recorded(host::trace_take(), "MAPITEMSYSTEM_Add");
+    const std::vector<ITEM*> items = TakeNewItems(before);
+    std::vector<int> ids;
+    for (ITEM* item : items) ids.push_back(static_cast<int>(ITEM_GetItemData(item)));
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 5, 44}));  // money, the iron helmet, a potion, the fang
+    for (const host::TraceEntry& e : laid) {
+        EXPECT_EQ(e.a, 232);
+        EXPECT_EQ(e.b, 88);
+    }
+    // No equipment fits level 200: that roll makes nothing and the others still do.
+    wolf->nLevel = 200;
+    const std::vector<bool> again = UsedItems();
+    CHARSYSTEM_DropItem(wolf);
+    ids.clear();
+    for (ITEM* item : TakeNewItems(again)) ids.push_back(static_cast<int>(ITEM_GetItemData(item)));
+    EXPECT_EQ(ids, (std::vector<int>{0, 5, 44}));
+}
+
+TEST_F(Deaths, TheMoneyOfAKillIsHalfToAllOfItsFormula) {
+    struct Case {
+        int level, base;  // the sample formula: 5 a level, plus 5
+    } cases[] = {{1, 10}, {4, 25}, {40, 205}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        CHARACTER* ch = Make(CHAR_KIND_MONSTER, 1, c.level);
+        int lowest = INT32_MAX, highest = 0;
+        for (uint64_t seed = 1; seed <= 400; ++seed) {
+            MATH_SetRandom(seed);
+            const int money = MONSYSTEM_GetMoney(ch);
+            lowest = std::min(lowest, money);
+            highest = std::max(highest, money);
+        }
+        EXPECT_EQ(lowest, c.base * 50 / 100);
+        EXPECT_EQ(highest, c.base);
+        CHARSYSTEM_Free(ch);
+    }
+    // A formula worth nothing still drops a coin.
+    testsupport::PokeU16(EXCELDATA_EXPRESSBASE, 16, 0, 9999);
+    CHARACTER* ch = Make(CHAR_KIND_MONSTER, 1, 7);
+    EXPECT_EQ(MONSYSTEM_GetMoney(ch), 1);
+    // The money row of a drop holds such an amount.
+    testsupport::PokeU16(EXCELDATA_EXPRESSBASE, 16, 0, 230);
+    testsupport::PokeU16(EXCELDATA_DROPINFOBASE, 0, 0, 10000);
+    for (int k = 1; k < 5; ++k) testsupport::PokeU16(EXCELDATA_DROPINFOBASE, 0, 2 * k, 0);
+    const std::vector<bool> before = UsedItems();
+    CHARSYSTEM_DropItem(ch);
+    const std::vector<ITEM*> items = TakeNewItems(before);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(ITEM_GetItemData(items[0]), 0u);
+    EXPECT_GE(items[0]->nValue, 20u);  // 5 x 7 + 5 = 40, half of it at least
+    EXPECT_LE(items[0]->nValue, 40u);
+}
+
+TEST_F(Deaths, ThePartysItemBonusWidensEveryChance) {
+    // Only money, at 100 in 10000; the party's summed item bonus is 500.
+    testsupport::PokeU16(EXCELDATA_DROPINFOBASE, 0, 0, 100);
+    for (int k = 1; k < 5; ++k) testsupport::PokeU16(EXCELDATA_DROPINFOBASE, 0, 2 * k, 0);
+    // Seeds whose first roll of 1..9999 is 99, 149 and 150.
+    std::map<int, uint64_t> seeds;
+    for (uint64_t seed = 1; seeds.size() < 3 && seed < 5000000; ++seed) {
+        MATH_SetRandom(seed);
+        const int roll = MATH_GetRandom(1, 9999);
+        if ((roll == 99 || roll == 149 || roll == 150) && seeds.count(roll) == 0) seeds[roll] = seed;
+    }
+    ASSERT_EQ(seeds.size(), 3u);
+    MakeParty();
+    struct Case {
+        int bonus, roll;
+        bool drops;
+    } cases[] = {{0, 99, true}, {0, 149, false}, {500, 149, true}, {500, 150, false}};
+    CHARACTER* slime = Make(CHAR_KIND_MONSTER, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bonus * 100000 + c.roll);
+        CHAR_SetAttribute(PARTY_pChar[0], 27, c.bonus - 200);
+        CHAR_SetAttribute(PARTY_pChar[1], 27, 200);
+        CHAR_SetAttribute(PARTY_pChar[2], 27, 0);
+        ASSERT_EQ(PARTY_GetItemChance(), c.bonus);
+        MATH_SetRandom(seeds[c.roll]);
+        const std::vector<bool> before = UsedItems();
+        CHARSYSTEM_DropItem(slime);
+        EXPECT_EQ(Money(TakeNewItems(before)), c.drops ? 1 : 0);
+    }
+}
+
+TEST_F(Deaths, RevivalBringsItBackWithAShareOfItsMaximaAndClearsWhatItCarried) {
+    INVEN_pBagSlot[0] = ITEMSYSTEM_CreateItem(4);  // the pouch: 16 slots
+    ASSERT_EQ(INVEN_GetBagSize(0), 16);
+    CHARACTER* ch = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ch->nMercenarySlot = 2;
+    CHAR_SetSituation(ch, CHAR_SITUATION_DEAD_MEMBER);
+    ch->nLife = 0;
+    ch->nMana = 0;
+    for (ACT* act = ch->pActList; act != nullptr; act = act->pNext) act->nCoolEnd = 500;
+    CHARSTATELIST_AddHead(&ch->pStateList, CHARSTATEPOOL_Allocate());
+    // Tokens of its slot and of another in the bags.
+    for (int slot : {2, 3, 2}) {
+        ITEM* token = ITEMSYSTEM_CreateItem(559);
+        ASSERT_NE(token, nullptr);
+        token->nValue = static_cast<uint32_t>(slot);
+        ASSERT_EQ(INVEN_SaveItem(token), 1);
+    }
+    ASSERT_EQ(INVEN_HaveDeadMercenary(2), 1);
+    struct Case {
+        int maximum, percent, life, mana;
+    } cases[] = {
+        {101, 50, 50, 50},
+        {101, 100, 101, 101},
+        {7, 33, 2, 2},
+        {80, 1, 1, 0},  // a share worth no life still stands it up with 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum * 1000 + c.percent);
+        CHAR_SetAttribute(ch, CHAR_ATTR_MAX_LIFE, c.maximum);
+        CHAR_SetAttribute(ch, CHAR_ATTR_MAX_MANA, c.maximum);
+        EXPECT_TRUE(CHARSYSTEM_Revive(ch, 72, 104, c.percent));
+        EXPECT_EQ(ch->nLife, c.life);
+        EXPECT_EQ(ch->nMana, c.mana);
+        EXPECT_EQ(ch->nSituation, CHAR_SITUATION_ACTIVE);
+        EXPECT_EQ(ch->x, 72);
+        EXPECT_EQ(ch->y, 104);
+    }
+    for (ACT* act = ch->pActList; act != nullptr; act = act->pNext) EXPECT_EQ(act->nCoolEnd, 0u);
+    ASSERT_NE(ch->pAction, nullptr);
+    EXPECT_EQ(ch->pAction->nID, 0);  // standing
+    EXPECT_EQ(ch->pStateList, nullptr);
+    EXPECT_EQ(INVEN_HaveDeadMercenary(2), 0);
+    EXPECT_EQ(INVEN_HaveDeadMercenary(3), 1);  // another's token stays
+    EXPECT_EQ(INVEN_GetItemCount(559), 1);
+    EXPECT_FALSE(CHARSYSTEM_Revive(nullptr, 0, 0, 100));
+}
+
+TEST_F(Deaths, TheRandomBossIsDrawnEvenlyAmongTheMonstersTheMineLevelAllows) {
+    // Random-boss monsters 1, 2, 3 and 5 of grades 0, 0, 1 and 0; 4 of no grade.
+    const int grades[7] = {-1, 0, 0, 1, -1, 0, -1};
+    for (int id = 1; id <= 6; ++id) {
+        testsupport::PokeU8(EXCELDATA_MONDATABASE, id, 27, id == 6 ? 0 : 0x40);
+        testsupport::PokeU8(EXCELDATA_MONDATABASE, id, 32, grades[id]);
+    }
+    struct Case {
+        uint8_t mineLevel;
+        std::vector<int> allowed;
+    } cases[] = {{0, {1, 2, 5}}, {1, {1, 2, 3, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mineLevel);
+        MINELEVEL_nGrade = c.mineLevel;
+        std::map<int, int> seen;
+        const int draws = 300;
+        for (uint64_t seed = 1; seed <= draws; ++seed) {
+            MATH_SetRandom(seed);
+            const int r = MATH_GetRandom(0, static_cast<int>(c.allowed.size()) - 1);
+            MATH_SetRandom(seed);
+            CHARACTER* boss = CHARSYSTEM_ProduceRandomBoss();
+            ASSERT_NE(boss, nullptr);
+            EXPECT_EQ(boss->nKind, CHAR_KIND_MONSTER);
+            EXPECT_EQ(boss->nDataID, c.allowed[r]);  // the r-th allowed one in table order
+            ++seen[boss->nDataID];
+            CHARSYSTEM_Free(boss);
+        }
+        ASSERT_EQ(seen.size(), c.allowed.size());
+        for (const auto& s : seen) EXPECT_GT(s.second, draws / static_cast<int>(c.allowed.size()) * 2 / 3) << s.first;
+    }
+    for (int id = 1; id <= 6; ++id) testsupport::PokeU8(EXCELDATA_MONDATABASE, id, 27, 0);
+    EXPECT_EQ(CHARSYSTEM_ProduceRandomBoss(), nullptr);
+}
+
+// Records of every kind the clean-ups tell apart.
+struct Roster {
+    CHARACTER *hero, *hired, *outside, *parked, *newbie, *parkedNewbie, *monster;
+};
+
+class CleanUps : public Deaths {
+protected:
+    Roster MakeRoster() {
+        Roster r{};
+        auto at = [](int slot, int situation) {
+            CHARACTER* ch = CHARSYSTEM_Allocate();
+            ch->nKind = CHAR_KIND_NPC;
+            ch->nMercenarySlot = static_cast<int8_t>(slot);
+            CHAR_SetSituation(ch, situation);
+            return ch;
+        };
+        r.hero = at(0, CHAR_SITUATION_ACTIVE);
+        r.hero->nKind = CHAR_KIND_HERO;
+        r.hired = at(1, CHAR_SITUATION_DEAD_MEMBER);  // in the party, dead
+        r.outside = at(3, CHAR_SITUATION_ACTIVE);     // hired, outside the party, on this map
+        r.parked = at(4, CHAR_SITUATION_PARKED);
+        r.newbie = at(MERCENARYSYSTEM_nSlotCount, CHAR_SITUATION_ACTIVE);
+        r.parkedNewbie = at(MERCENARYSYSTEM_nSlotCount, CHAR_SITUATION_PARKED);
+        r.monster = at(-1, CHAR_SITUATION_ACTIVE);
+        r.monster->nKind = CHAR_KIND_MONSTER;
+        PARTY_pChar[0] = r.hero;
+        PARTY_pChar[1] = r.hired;
+        r.monster->pTarget = r.parked;
+        return r;
+    }
+};
+
+TEST_F(CleanUps, AMapChangeKeepsThePartyParksTheHiredAndFreesTheRest) {
+    const Roster r = MakeRoster();
+    CHARSYSTEM_RemoveMap();
+    EXPECT_EQ(r.hero->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(r.hired->nSituation, CHAR_SITUATION_DEAD_MEMBER);
+    EXPECT_EQ(r.outside->nSituation, CHAR_SITUATION_PARKED);
+    EXPECT_EQ(r.parked->nSituation, CHAR_SITUATION_PARKED);
+    EXPECT_EQ(r.newbie->nSituation, CHAR_SITUATION_FREE);
+    EXPECT_EQ(r.parkedNewbie->nSituation, CHAR_SITUATION_FREE);
+    EXPECT_EQ(r.monster->nSituation, CHAR_SITUATION_FREE);
+}
+
+TEST_F(CleanUps, ASaveLetsTheParkedRecruitGoAndForgetsTheParkedHired) {
+    const Roster r = MakeRoster();
+    SAVE_Save();  // a written save cleans up the same way
+    EXPECT_EQ(r.hero->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(r.hired->nSituation, CHAR_SITUATION_DEAD_MEMBER);
+    EXPECT_EQ(r.outside->nSituation, CHAR_SITUATION_ACTIVE);  // not parked: stays
+    EXPECT_EQ(r.parked->nSituation, CHAR_SITUATION_PARKED);
+    EXPECT_EQ(r.monster->pTarget, nullptr);                   // forgotten as a target
+    EXPECT_EQ(r.newbie->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(r.parkedNewbie->nSituation, CHAR_SITUATION_FREE);
+    EXPECT_EQ(r.monster->nSituation, CHAR_SITUATION_ACTIVE);
+}
+
+TEST_F(Deaths, RescalingForANewPartyKeepsTheShareOfLife) {
+    struct Case {
+        const char* what;
+        int id, life;  // the monster, and its life while the party is one
+        int partyAfter;
+        int lifeAfter;
+    } cases[] = {
+        {"half of a slime's 30 is half of 60 for three", 1, 15, 3, 30},
+        {"a scratch stays a scratch", 1, 29, 2, 43},  // 96 % of 45
+        {"no life keeps 1 per cent, at least 1", 1, 0, 3, 1},
+        {"a rank-2 monster keeps its life", 3, 300, 3, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (CHARACTER*& p : PARTY_pChar) p = nullptr;
+        PARTY_pChar[0] = CHARSYSTEM_Allocate();
+        PARTY_nSize = 0;
+        CHARACTER* m = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, c.id);
+        ASSERT_NE(m, nullptr);
+        m->nLife = c.life;
+        for (int i = 1; i < c.partyAfter; ++i) PARTY_pChar[i] = CHARSYSTEM_Allocate();
+        PARTY_nSize = 0;
+        CHARSYSTEM_ResetAttributeAsParty();
+        EXPECT_EQ(m->nLife, c.lifeAfter);
+        CHARSYSTEM_Initialize();
+    }
+}
+
+TEST(ReviveCost, TwentyALevelForADeadMemberWithoutItsTokenInTheBags) {
+    // Stands beside the fixtures: a price needs no tables but the token's data id.
+    CHARACTER ch{};
+    ch.nLevel = 11;
+    ch.nMercenarySlot = 1;
+    struct Case {
+        int situation, slot;
+        int cost;
+    } cases[] = {{CHAR_SITUATION_DEAD_MEMBER, 1, 220}, {CHAR_SITUATION_ACTIVE, 1, 0}, {CHAR_SITUATION_DEAD_MEMBER, -1, 0}};
+    INVEN_Initialize();
+    for (const Case& c : cases) {
+        ch.nSituation = static_cast<uint8_t>(c.situation);
+        ch.nMercenarySlot = static_cast<int8_t>(c.slot);
+        EXPECT_EQ(CHAR_GetReviveCost(&ch), c.cost) << c.situation << " " << c.slot;
+    }
+    // Its token in the bags: the revival is already paid for.
+    ITEM token{};
+    ITEM_SetItemData(&token, 559);
+    token.nValue = 1;
+    INVEN_pItem[2][5] = &token;
+    ch.nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    ch.nMercenarySlot = 1;
+    EXPECT_EQ(CHAR_GetReviveCost(&ch), 0);
+    ch.nMercenarySlot = 2;  // another's token
+    EXPECT_EQ(CHAR_GetReviveCost(&ch), 220);
+    INVEN_Initialize();
+    EXPECT_EQ(CHAR_GetReviveCost(nullptr), 0);
 }
 
 }  // namespace

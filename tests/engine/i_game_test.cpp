@@ -128,6 +128,11 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
     EXPECT_NE(INVEN_pBagSlot[0], INVEN_pBagSlot[4]);
     // Two stacks go into the inventory: (data id, count).
     EXPECT_EQ(Calls(trace, "INVEN_SaveItem"), (std::vector<std::pair<long, long>>{{880, 2}, {5, 5}}));
+    // They lie in the first bag, where the revival looks for its feathers.
+    ASSERT_NE(INVEN_FindItem(880), nullptr);
+    EXPECT_EQ(INVEN_pItem[0][0], INVEN_FindItem(880));
+    EXPECT_EQ(INVEN_GetItemCount(880), 2);
+    EXPECT_EQ(INVEN_GetItemCount(5), 5);
     // Item 5 on shortcut slot 5; the other slots empty.
     for (int slot = 0; slot < CHAR_SHORTCUT_COUNT; ++slot) {
         EXPECT_EQ(CHAR_GetShortcutType(hero, slot), slot == 5 ? 2 : 0) << slot;

@@ -329,7 +329,8 @@ TEST_F(Applet, TouchRoutingOrder) {
         {"message box keeps it from the rest", 25, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, ""},
         {"npc popup keeps it from the rest", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, ""},
         {"choice popup", 23, [] { isChoicePopupActive = 1; WipeOutPopup.nFlags = 1; }, "IsInAtChoiceButton"},
-        {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "IsInAtWipePopupButton"},
+        // The wipe-out pop-up takes the release and hands it nowhere else (its own answer is below).
+        {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, ""},
         {"wipe-out press falls through", 23, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "VP_TouchEvent"},
         {"isReleased bypasses popups", 23, [] { isReleased = 1; POPUPMSG_bOn = 1; GAMESTATE_nState = 3; STATE_nState = 5; }, "TouchUIView_TouchEvent"},
         {"store takes presses", 23, [] { GAMESTATE_nState = 16; STATE_nState = 8; }, "GAMESATE_TouchStore"},
@@ -358,6 +359,22 @@ TEST_F(Applet, TouchRoutingOrder) {
         // Every consumer gets the point on the logical screen.
         long x = calls[0].name == "NRV_SNSTouchEvent" || calls[0].name == "GAMESATE_TouchStore" ? calls[0].a : calls[0].b;
         EXPECT_EQ(x, 100);
+    }
+}
+
+TEST_F(Applet, AReleaseOnTheWipeOutPopupReachesItsButtonsOnTheLogicalScreen) {
+    Boot();
+    int32_t point[2] = {200, 100};  // device pixels; logical (100, 50)
+    for (uint32_t event : {23u, 25u, 24u}) {
+        SCOPED_TRACE(event);
+        testsupport::ResetEngine();
+        GAMESTATE_nState = 33;
+        STATE_nState = 8;
+        WipeOutPopup.nFlags = 1;
+        TakePositionRect(&WipeOutPopup.button[1].rect, 100, 50, 1, 1);
+        handleCletEvent(event, point, 0);
+        // Only the release chooses the button; presses and moves go on to the other consumers.
+        EXPECT_EQ(WIPEOUT_nMenuIndex, event == 24 ? 1 : 0);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
+#include "world/s_item.h"
 #include "world/s_map.h"
 #include "world/s_mapchange.h"
 #include "world/s_mapitem.h"
@@ -54,7 +55,19 @@ protected:
     }
 };
 
+// An item record of its own (no item tables here) lying at a map pixel; the ground forgets it at
+// the end of the test.
+struct GroundItem {
+    GroundItem(int x, int y) {
+        ITEM_SetItemData(&item, 7);
+        MAPITEMSYSTEM_Add(&item, x, y);
+    }
+    ~GroundItem() { MAPITEMSYSTEM_Initialize(); }
+    ITEM item{};
+};
+
 TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
+    GroundItem lying(hero->x, hero->y);
     MAPITEMSYSTEM_bCheck = 1;
     g_nGlobalCoolTimeCount = 5;
     GENSYSTEM_nCheckTime = 4;
@@ -62,10 +75,13 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     PLAYER_nHate = 1;
     PLAYER_nHateWaitFrame = 0;
     GAMESTATE_ProcessPlay();
-    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "MAPITEMSYSTEM_MakeMsg",
-                              "MAPITEMSYSTEM_ProcessMsg", "ACTTRANSSYSTEM_Process", "VP_Process"}));
+    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "ACTTRANSSYSTEM_Process", "VP_Process"}));
     EXPECT_EQ(PLAYER_nHate, 0);  // the characters' step ends with the combat meter
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
+    // The pick-up bubble was built at the hero's feet, then counted its first frame.
+    EXPECT_EQ(MAPITEMSYSTEM_Msg.nCount, 1);
+    EXPECT_EQ(MAPITEMSYSTEM_Msg.pItem[0], &lying.item);
+    EXPECT_EQ(MAPITEMSYSTEM_Msg.nFrame, MAPITEM_MSG_FRAMES - 1);
     EXPECT_EQ(g_nGlobalCoolTimeCount, 6u);
     EXPECT_EQ(GENSYSTEM_nCheckTime, 155u);
 }
@@ -195,6 +211,7 @@ TEST_F(Play, SelectTalksOnlyCloserThanFourAndIsOtherwiseLeftToTheAttack) {
 
 TEST_F(Play, HoldingADirectionWalksByTheMoveSpeedAndTheCameraFollows) {
     const int x0 = hero->x;
+    GroundItem lying(hero->x, hero->y);
     int shown = -1;
     for (int frame = 1; frame <= 5; ++frame) {
         Press(Key(kDown));
@@ -211,9 +228,11 @@ TEST_F(Play, HoldingADirectionWalksByTheMoveSpeedAndTheCameraFollows) {
             EXPECT_EQ(hero->nShowFrame, (shown + 1) % 8);
         }
         shown = hero->nShowFrame;
+        // The pick-up bubble was rebuilt at the hero's new place.
+        EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
+        EXPECT_EQ(MAPITEMSYSTEM_Msg.y, hero->y);
+        EXPECT_EQ(MAPITEMSYSTEM_Msg.nFrame, MAPITEM_MSG_FRAMES - 1);
     }
-    EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);  // the pick-up bubble was rebuilt in each frame
-    EXPECT_EQ(Named("MAPITEMSYSTEM_MakeMsg").size(), 5u);
 }
 
 TEST_F(Play, TurningWaitsForTheGrid) {

@@ -83,6 +83,7 @@ void PlayTest::SetUp() {
     ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
     GameTables tables;
     AddTables(tables);
+    MoreTables(tables);
     ASSERT_TRUE(tables.Load(tmp.path() + "/bundle"));
     RZ_grpResetTable();
     ASSERT_EQ(InitializeRendererFunctions(6), 1);

@@ -57,6 +57,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Rows and texts a test adds to the fixture's tables before they load.
+    virtual void MoreTables(testsupport::GameTables&) {}
+
     // The town record; tests may change it before Start.
     static testsupport::MapRecord TownRecord();
     // Writes map.dat (town, field, no-save map, way back, mine and mine level), loads the town

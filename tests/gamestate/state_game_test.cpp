@@ -87,7 +87,7 @@ TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenFo
     uint16_t* pixels = static_cast<uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
     pixels[100] = 0xF81F;
     GAMESTATE_SetState(16);
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "TerminateWipePopup", "GAMESTATE_EnterStore"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "GAMESTATE_EnterStore"}));
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
     EXPECT_EQ(GAMESTATE_nState, 16);
     EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawStore);

@@ -119,6 +119,7 @@ void ResetEngine(int64_t start_ms) {
     GAMESTATE_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
+    WIPEOUT_Reset();
     NPCBOX_Reset();
     DESC_Reset();
     POPUPMSG_Reset();

@@ -8,6 +8,8 @@
 #include "engine/gamedata_fixture.h"
 #include "map_fixture.h"
 #include "support/sound_fixture.h"
+#include "world/s_item.h"
+#include "world/s_mapitem.h"
 
 namespace {
 
@@ -549,6 +551,13 @@ TEST_F(MapTest, TheWholeFileIsCheckedAtOnce) {
 
 TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryTokens) {
     PutMap(97, MapRecord(30, 20).Build());
+    // The token's item row.
+    std::vector<uint8_t> item_rows(static_cast<size_t>(MAPITEM_DEAD_MERCENARY + 1) * 17, 0);
+    ITEMDATABASE_pData = item_rows.data();
+    ITEMDATABASE_nRecordCount = MAPITEM_DEAD_MERCENARY + 1;
+    ITEMDATABASE_nRecordSize = 17;
+    ITEMSYSTEM_Reset();
+    ITEMSYSTEM_Create();
     CHARACTER* dead = CHARSYSTEM_Allocate();
     dead->nMercenarySlot = 2;
     CHARACTER* elsewhere = CHARSYSTEM_Allocate();
@@ -571,10 +580,10 @@ TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryToken
     EXPECT_EQ(MAP_nFocusY, 20 * 16 / 2);
     EXPECT_EQ(MAP_nPaintType, 0);
     EXPECT_EQ(Named(calls, "MERCENARYSYSTEM_LoadNewbie").size(), 1u);
-    const auto tokens = Named(calls, "MAPITEMSYSTEM_AddDeadMercenary");
-    ASSERT_EQ(tokens.size(), 1u);
-    EXPECT_EQ(tokens[0].a, 2);
-    EXPECT_EQ(tokens[0].b, 100);
+    ASSERT_EQ(MAPITEMSYSTEM_nCount, 1);
+    EXPECT_EQ(ITEM_GetItemData(MAPITEMSYSTEM_pPool[0].pItem), static_cast<uint32_t>(MAPITEM_DEAD_MERCENARY));
+    EXPECT_EQ(MAPITEMSYSTEM_pPool[0].pItem->nValue & 0xFF, 2u);
+    EXPECT_EQ(MAPITEMSYSTEM_pPool[0].x, 100);
     // The party stays in the pool; nobody else does.
     EXPECT_EQ(CHARSYSTEM_pPool[0].nSituation, CHAR_SITUATION_DEAD_MEMBER);
     EXPECT_EQ(CHARSYSTEM_pPool[2].nSituation, CHAR_SITUATION_ACTIVE);
@@ -634,8 +643,8 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         uint32_t w, h;
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
-        {0, 40, 30, 2, 1, 6, 0, 0, 0},  // the town: its six people
-        {1, 56, 40, 5, 2, 0, 6, 4, 0},  // the field: the track to the town and the cave mouth's chain; three slimes, three wolves
+        {0, 40, 30, 2, 1, 8, 0, 0, 0},  // the town: its six people, the innkeeper and the healer
+        {1, 56, 40, 5, 2, 0, 7, 4, 0},  // the field: the track to the town and the cave mouth's chain; three slimes, three wolves, the bandit
         {2, 30, 24, 2, 1, 0, 4, 0, 1},  // the dungeon
     };
     for (const Case& c : cases) {

@@ -86,6 +86,7 @@ TEST_F(PartyTest, TheBarMirrorsTheActivePlayersTable) {
     CHARACTER* hero = Make(CHAR_KIND_HERO);
     CHARACTER* mate = Make(CHAR_KIND_HERO);
     ACT* act = Learn(hero, kActA);
+    INVEN_pBagSlot[0] = ITEMSYSTEM_CreateItem(testsupport::kItemBag);  // a bag of 16 slots to save into
     ITEM* potion = ITEMSYSTEM_CreateItem(kPotionA);
     ASSERT_NE(potion, nullptr);
     INVEN_SaveItem(potion);

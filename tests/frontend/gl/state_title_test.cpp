@@ -1,6 +1,6 @@
 // From the title into the sample town, headless on the virtual clock: the boot reaches the title,
-// a run script presses select, and a new game with the settings' hero class starts in the town
-// with the view around the start tile.
+// a run script presses select, and a new game with the settings' hero class starts in the town;
+// once its opening is skipped, the view stands around the start tile.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,11 +35,13 @@ TEST_F(IntoTheTown, SelectAtTheTitleStartsANewGameInTheTownAroundTheStartTile) {
     ASSERT_EQ(g_nGlobalFrame, 47u);
 
     std::string error;
-    ASSERT_TRUE(RunScript_Parse("# the title shows from frame 47\n50 key select\n", &script, &error)) << error;
+    ASSERT_TRUE(RunScript_Parse("# the title shows from frame 47\n50 key select\n58 key hash\n", &script, &error)) << error;
     RunUntil(50);
     EXPECT_EQ(STATE_nState, STATE_TITLE);
     RunUntil(56);
     ASSERT_EQ(STATE_nState, STATE_GAME);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_EVENT);  // the opening
+    RunUntil(72);
     EXPECT_EQ(GAMESTATE_nState, 2);
     ASSERT_EQ(MAP_nID, 0);
     const CHARACTER* hero = PLAYER_pActivePlayer;

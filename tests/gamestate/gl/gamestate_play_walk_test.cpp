@@ -4,6 +4,7 @@
 // house's wall, sliding past the fence to the gate, into the field and back along the track.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,10 +23,16 @@
 #include "shell/run_script.h"
 #include "support/applet_fixture.h"
 #include "support/bundle_images.h"
+#include "support/ui_fixture.h"
+#include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_mapitem.h"
+#include "world/s_mapview.h"
 #include "world/s_player.h"
 
 namespace {
+
+constexpr int kPotion = 5, kSword = 7;
 
 class TownWalk : public testsupport::AppletTest {
 protected:
@@ -106,6 +113,66 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     RunUntil(340);
     EXPECT_EQ(atTheHouse, 6163019380077568248ull);
     EXPECT_EQ(Hash(), 11208600710571890191ull);  // with a box on the town's box place south of the house
+}
+
+TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) {
+    DelegateCall_startClet();
+    RunUntil(75);
+    ASSERT_EQ(GAMESTATE_nState, 2);
+    CHARACTER* hero = PLAYER_pActivePlayer;
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->x, 18 * 16 + 8);
+    // Forty pixels ahead on its row: three potions (one stack), a sword and some money.
+    const int x = hero->x + 40, y = hero->y;
+    MAPITEMSYSTEM_CreateItem(kPotion, 3, x, y);
+    MAPITEMSYSTEM_CreateItem(kSword, 1, x + 4, y - 4);
+    ITEM* money = ITEMSYSTEM_CreateItem(0);
+    ASSERT_NE(money, nullptr);
+    money->nValue = 12345;
+    ASSERT_EQ(MAPITEMSYSTEM_Add(money, x - 4, y + 2), 1);
+    ASSERT_EQ(MAPITEMSYSTEM_nCount, 3);
+
+    // Out of reach: drawn on the ground, nothing listed.
+    Step();
+    EXPECT_EQ(MAPITEMSYSTEM_Msg.nCount, 0);
+    int drawn = 0;
+    for (int j = -8; j < 8; ++j)
+        for (int i = -8; i < 8; ++i) {
+            const int sx = MAP_GetScreenX(x) + i, sy = MAP_GetScreenY(y) + j;
+            drawn += Px(sx, sy) != Back(sx, sy);
+        }
+    EXPECT_GT(drawn, 100) << "the potions' icon over the saved ground";
+
+    // Within 16 pixels, two pixels a frame: listed in the order they lie, for as long as it is.
+    std::vector<int> listed;
+    std::vector<bool> shown;
+    while (hero->x < x + 24) {
+        glrec::Recording rec;
+        Step();
+        const std::vector<glrec::Draw> draws = rec.Take();
+        listed.push_back(MAPITEMSYSTEM_Msg.nCount);
+        const int w = MAPITEMSYSTEM_Msg.nWidth, h = 17 * MAPITEMSYSTEM_Msg.nCount;
+        shown.push_back(std::any_of(draws.begin(), draws.end(), [&](const glrec::Draw& d) {
+            const uitest::Quad q = uitest::QuadOf(d);
+            return h > 0 && q.w == w && q.h == h;
+        }));
+        if (hero->x == x) {
+            ASSERT_EQ(MAPITEMSYSTEM_Msg.nCount, 3);
+            EXPECT_EQ(ITEM_GetCumulateCount(MAPITEMSYSTEM_Msg.pItem[0]), 3);
+            EXPECT_EQ(ITEM_GetItemData(MAPITEMSYSTEM_Msg.pItem[1]), static_cast<uint32_t>(kSword));
+            EXPECT_EQ(MAPITEMSYSTEM_Msg.pItem[2], money);
+            EXPECT_EQ(MAPITEMSYSTEM_Msg.nFrame, MAPITEM_MSG_FRAMES - 1);
+        }
+    }
+    // Hero x from 300 on: the money (x - 4) comes in reach at x - 20, the others 4 pixels later;
+    // the money leaves it at x + 12, the potions at x + 16, the sword at x + 20.
+    std::vector<int> want;
+    for (int hx = 300; hx <= x + 24; hx += 2) {
+        want.push_back((hx >= x - 20 && hx <= x + 12) + (hx >= x - 16 && hx <= x + 16) + (hx >= x - 12 && hx <= x + 20));
+    }
+    want.resize(listed.size());
+    EXPECT_EQ(listed, want);
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], listed[i] > 0) << i;
 }
 
 }  // namespace
