@@ -164,7 +164,8 @@ TEST_F(EventLayer, TheDialogueIsLaidOutForItsSpeaker) {
         EXPECT_TRUE(Drew(ui3, PieceBox(gImgUI3, 22, 0, H - 100)));
         EXPECT_EQ(ui3.size(), c.ornament < 0 ? 1u : 2u);
         if (c.ornament >= 0) {
-            EXPECT_TRUE(Drew(ui3, PieceBox(gImgUI3, c.ornament, c.ornamentX, H - 40)));
+            // A thin strip on the bottom edge, clear of the text's three lines.
+            EXPECT_TRUE(Drew(ui3, PieceBox(gImgUI3, c.ornament, c.ornamentX, H - 8)));
         }
 
         const std::vector<Draw> portrait = WithTexture(d, gImgPortrait.pTexture);
