@@ -12,6 +12,7 @@
 #include "character/s_path.h"
 #include "engine/i_appinfo.h"
 #include "engine/i_sound.h"
+#include "engine/m_state.h"
 #include "gamestate/state_game.h"
 #include "graphics/w_Graphic.h"
 #include "ui/s_ui.h"
@@ -586,6 +587,22 @@ TEST_F(EventCommandMap, EventMusicSurvivesAMapChange) {
     EXPECT_EQ(EVTSYSTEM_nState, 9);
     EVTSYSTEM_nInfo = 0;
     EVTSYSTEM_nState = 0;
+}
+
+// A map change to a map that cannot be loaded stops the game on the error screen with one line,
+// and nothing more of the script runs that frame: the interpreter goes idle.
+TEST_F(EventCommandMap, AMapThatCannotBeLoadedStopsOnTheErrorScreen) {
+    PutMaps({MapRecord(2, 2).Build()});
+    MapInfo(0, 1, 1, -1, 4);
+    STATE_nState = STATE_GAME;
+    EVTSYSTEM_nState = 3;
+    EVTSYSTEM_nDataBufFrame[0] = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(EVTSYSTEM_RunCommand(0, 10, 0, 5, 0, nullptr), EVTCMD_END_FRAME);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "velmar: map.dat: map 5 could not be loaded\n");
+    EXPECT_EQ(MAP_nID, -1);
+    EXPECT_EQ(EVTSYSTEM_nState, 0);
+    EXPECT_EQ(STATE_nState, STATE_INIT);
 }
 
 // The commands whose modules are still to come record what they get and are done at once.
