@@ -1265,6 +1265,39 @@ TEST_F(ActSetUp, AMonsterOnTopOfItsTargetStepsOutBeforeItsFirstBlow) {
     EXPECT_EQ(hero->y, 200);
 }
 
+// A walk that ends half a step short of the grid because its target came within reach finishes
+// that step the way it walked before it turns to strike. Turned across the step first (the target
+// lying to its side), the monster would slide sideways along a grid line it never reaches and
+// never strike.
+TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeTurningToStrike) {
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    CHAR_SetActionID(slime, 1, hero);  // walking down, half a step past the tile above
+    slime->nDir = UTIL_DIR_DOWN;
+    slime->x = 216;
+    slime->y = 188;
+    slime->bApproach = 1;
+    slime->pNextAction = bite;
+    slime->pNextTarget = hero;
+    ASSERT_LE(CHAR_GetDistance(slime, hero), CHAR_GetActDistance(slime, bite));
+    ASSERT_FALSE(CHAR_IsCrowded(slime));
+    EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
+    EXPECT_EQ(slime->nDir, UTIL_DIR_DOWN);
+    std::vector<std::pair<int, int>> walked;
+    for (int frame = 0; frame < 30 && slime->pAction != bite; ++frame) {
+        CHAR_Process(slime);
+        walked.emplace_back(slime->x, slime->y);
+    }
+    EXPECT_EQ(slime->pAction, bite);
+    EXPECT_EQ(slime->pTarget, hero);
+    EXPECT_EQ(slime->nDir, UTIL_DIR_LEFT);  // turned once the act began
+    EXPECT_EQ(slime->x, 216);
+    EXPECT_EQ(slime->y, 192);
+    for (const auto& [x, y] : walked) EXPECT_EQ(x, 216) << "slid sideways to " << x << ", " << y;
+}
+
 TEST_F(ActSetUp, ASkillCostsManaStartsItsCoolDownAndTurnsToItsTarget) {
     g_nGlobalCoolTimeCount = 500;
     hero->nMana = 20;
