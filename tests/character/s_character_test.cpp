@@ -1298,6 +1298,29 @@ TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeTurningToStri
     for (const auto& [x, y] : walked) EXPECT_EQ(x, 216) << "slid sideways to " << x << ", " << y;
 }
 
+// Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
+// end on its goal within the hero's cell chose no free tile, so the monster still steps out first.
+TEST_F(ActSetUp, AWanderEndingBesideTheTargetIsNoStepOutOfTheCrowd) {
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    slime->x = 208;
+    slime->y = 208;
+    // The wander's walk ended on its goal, diagonally beside the hero.
+    ASSERT_TRUE(CHAR_SearchPathAsLocation(slime, 208, 208, 0));
+    CHAR_RemovePath(slime);
+    CHAR_SetActionID(slime, 0, nullptr);
+    ASSERT_EQ(slime->bPathToTarget, 0);
+    ASSERT_TRUE(CHAR_IsWithinRoom(slime, hero));
+    EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
+    EXPECT_EQ(slime->pAction->nID, 1);
+    EXPECT_EQ(slime->bApproach, 1);
+    for (int frame = 0; frame < 30 && slime->pAction->nID == 1; ++frame) CHAR_Process(slime);
+    EXPECT_EQ(slime->pAction, bite);
+    EXPECT_FALSE(CHAR_IsWithinRoom(slime, hero));
+}
+
 TEST_F(ActSetUp, ASkillCostsManaStartsItsCoolDownAndTurnsToItsTarget) {
     g_nGlobalCoolTimeCount = 500;
     hero->nMana = 20;
