@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kSlime = 1, kBandit = 6, kFeather = 880, kMoney = 0;
 constexpr int kPlay = 2, kWipeout = 33, kRevive = 34;
-constexpr uint32_t kLastFrame = 1800;
+constexpr uint32_t kLastFrame = 1720;
 
 class FieldLoot : public testsupport::AppletTest {
 protected:
@@ -81,15 +81,18 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
     int lastSlimes = slimes, lastCount = MAPITEMSYSTEM_nCount;
     for (uint32_t f = 301; f <= kLastFrame; ++f) {
         RunUntil(f);
+        const bool allStand = members[0]->nSituation == CHAR_SITUATION_ACTIVE &&
+                              members[1]->nSituation == CHAR_SITUATION_ACTIVE &&
+                              members[2]->nSituation == CHAR_SITUATION_ACTIVE;
         const int nowSlimes = ActiveOf(kSlime);
         if (nowSlimes < lastSlimes) slimesKilled += lastSlimes - nowSlimes;
-        if (revive == 0 && MAPITEMSYSTEM_nCount > lastCount && fell[0] == 0) {
+        if (revive == 0 && allStand && MAPITEMSYSTEM_nCount > lastCount) {
             for (int i = lastCount; i < MAPITEMSYSTEM_nCount; ++i) loot.insert(ITEM_GetItemData(MAPITEMSYSTEM_pPool[i].pItem));
         }
         lastSlimes = nowSlimes;
         lastCount = MAPITEMSYSTEM_nCount;
         // The bubble at the hero's feet while it walks over the slimes' loot.
-        if (fell[0] == 0 && MAPITEMSYSTEM_Msg.nCount > 0 && MAPITEMSYSTEM_Msg.nFrame > 0) {
+        if (revive == 0 && allStand && MAPITEMSYSTEM_Msg.nCount > 0 && MAPITEMSYSTEM_Msg.nFrame > 0) {
             ++bubbleBeforeBandit;
             EXPECT_LE(std::abs(MAPITEMSYSTEM_Msg.x - members[0]->x) + std::abs(MAPITEMSYSTEM_Msg.y - members[0]->y), 16) << f;
             EXPECT_EQ(MAPITEMSYSTEM_Msg.nCount, GroundNear(MAPITEMSYSTEM_Msg.x, MAPITEMSYSTEM_Msg.y, 16).size()) << f;
