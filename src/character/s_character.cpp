@@ -1084,11 +1084,7 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
             return true;
         }
         ch->bApproach = 0;
-        // A walk that stopped between grid points first finishes its step the way it faces (the
-        // act turns to its target once it begins): turned now, towards a target across its path,
-        // it would slide along the grid line it never reaches and search for room again and again.
-        const bool stepping = ch->pAction != nullptr && ch->pAction->nID == kActWalk && !CHAR_IsOnGrid(ch);
-        if (!stepping) FaceTowards(ch, target);
+        FaceTowards(ch, target);
         CHAR_SetAction(ch, act, target);
         return true;
     }

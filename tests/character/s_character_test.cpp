@@ -1265,11 +1265,11 @@ TEST_F(ActSetUp, AMonsterOnTopOfItsTargetStepsOutBeforeItsFirstBlow) {
     EXPECT_EQ(hero->y, 200);
 }
 
-// A walk that ends half a step short of the grid because its target came within reach finishes
-// that step the way it walked before it turns to strike. Turned across the step first (the target
-// lying to its side), the monster would slide sideways along a grid line it never reaches and
-// never strike.
-TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeTurningToStrike) {
+// A walk that ends half a step short of the grid because its target came within reach: the act
+// turns the monster to its target at the side, and the monster finishes the step across that
+// facing, towards the target, before it strikes. Along the facing it would slide sideways past
+// grid points on a line it never reaches, and never strike.
+TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeItStrikes) {
     hero->nSide = CHAR_SIDE_PLAYER;
     slime->nSide = CHAR_SIDE_HOSTILE;
     ACT* bite = slime->pDefaultAttack;
@@ -1284,7 +1284,7 @@ TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeTurningToStri
     ASSERT_LE(CHAR_GetDistance(slime, hero), CHAR_GetActDistance(slime, bite));
     ASSERT_FALSE(CHAR_IsCrowded(slime));
     EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
-    EXPECT_EQ(slime->nDir, UTIL_DIR_DOWN);
+    EXPECT_EQ(slime->nDir, UTIL_DIR_LEFT);
     std::vector<std::pair<int, int>> walked;
     for (int frame = 0; frame < 30 && slime->pAction != bite; ++frame) {
         CHAR_Process(slime);
@@ -1292,7 +1292,6 @@ TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeTurningToStri
     }
     EXPECT_EQ(slime->pAction, bite);
     EXPECT_EQ(slime->pTarget, hero);
-    EXPECT_EQ(slime->nDir, UTIL_DIR_LEFT);  // turned once the act began
     EXPECT_EQ(slime->x, 216);
     EXPECT_EQ(slime->y, 192);
     for (const auto& [x, y] : walked) EXPECT_EQ(x, 216) << "slid sideways to " << x << ", " << y;
