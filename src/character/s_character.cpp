@@ -1069,8 +1069,11 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
         // its first blow it walks to the nearest free tile within reach, once, party member and
         // monster alike; a walk that ended on the tile it chose strikes from there, and the blows
         // after the first keep their place.
+        // Only the walk out of the crowd counts (it walks to a place with the act pending): a
+        // wander that happens to end on its goal beside the target has chosen no free tile.
         const bool again = (ch->pAction == act && ch->pTarget == target) ||
-                           (ch->bPathToTarget == 0 && ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
+                           (ch->bApproach != 0 && ch->bPathToTarget == 0 &&
+                            ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
                             ch->y == static_cast<int16_t>(ch->nPathGoalY));
         if (!again && CHAR_IsHostile(ch, target) && CHAR_IsCrowded(ch) &&
             CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {

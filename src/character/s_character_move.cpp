@@ -260,9 +260,22 @@ bool CHAR_MoveAsBlock(CHARACTER* ch) {
 
 void CHAR_MoveOnWaitCoord(CHARACTER* ch) {
     if (ch == nullptr || CHAR_IsOnGrid(ch)) return;
-    const int32_t d = ch->nDir;
+    int32_t d = ch->nDir;
     int32_t step = Speed(ch);
     const int32_t rx = ch->x & 7, ry = ch->y & 7;
+    // Turned across its unfinished step (a walk stopped off the grid, then the act faced its
+    // target to the side), it finishes along the other axis, towards its target (the way the
+    // walk came, keeping it in reach) or else to the nearer grid line: along the way it faces it
+    // would slide past grid points on a line it never reaches.
+    const CHARACTER* target = ch->pTarget;
+    const bool sideways = d == UTIL_DIR_LEFT || d == UTIL_DIR_RIGHT;
+    if (sideways && rx == 0) {
+        const bool down = target != nullptr && target->y != ch->y ? target->y > ch->y : ry > 4;
+        d = down ? UTIL_DIR_DOWN : UTIL_DIR_UP;
+    } else if (!sideways && ry == 0) {
+        const bool right = target != nullptr && target->x != ch->x ? target->x > ch->x : rx > 4;
+        d = right ? UTIL_DIR_RIGHT : UTIL_DIR_LEFT;
+    }
     if (rx != 0) {
         const int32_t limit = d == UTIL_DIR_RIGHT ? 8 - rx : rx;
         if (step > limit) step = limit;

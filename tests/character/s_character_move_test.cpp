@@ -284,6 +284,39 @@ TEST_F(MoveTest, AlignToTheGridStepsByTheFacingAndSnapsBackWhenBlocked) {
     EXPECT_EQ(ch->bAlignGrid, 0);
 }
 
+// A character turned across its unfinished step (its walk stopped half a step short, then it faced
+// a target to its side) finishes the step along the other axis, to the nearer grid line, without
+// moving along the way it faces.
+TEST_F(MoveTest, AlignToTheGridAcrossTheFacingGoesToTheNearerLine) {
+    OpenMap(10, 10);
+    const struct {
+        int x, y, dir, toX, toY;
+    } cases[] = {
+        {32, 44, UTIL_DIR_LEFT, 32, 40},   // half a step: back up
+        {32, 46, UTIL_DIR_RIGHT, 32, 48},  // nearer below
+        {29, 40, UTIL_DIR_DOWN, 32, 40},
+        {37, 40, UTIL_DIR_UP, 40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " facing " << c.dir);
+        CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 3, c.x, c.y);
+        ch->nDir = static_cast<int8_t>(c.dir);
+        ch->bAlignGrid = 1;
+        for (int frame = 0; frame < 8 && !CHAR_IsOnGrid(ch); ++frame) {
+            CHAR_MoveOnWaitCoord(ch);
+            if (c.dir == UTIL_DIR_LEFT || c.dir == UTIL_DIR_RIGHT) {
+                EXPECT_EQ(ch->x, c.x);
+            } else {
+                EXPECT_EQ(ch->y, c.y);
+            }
+        }
+        EXPECT_EQ(ch->x, c.toX);
+        EXPECT_EQ(ch->y, c.toY);
+        EXPECT_EQ(ch->nDir, c.dir);  // still facing the way it turned
+        CHARSYSTEM_Remove(ch);
+    }
+}
+
 TEST_F(MoveTest, WalkingAPathCutsTheLastStepOnlyBeforeATurn) {
     OpenMap(10, 10);
     CHARACTER* ch = Spawn(CHAR_KIND_MONSTER, 3, 24, 24);

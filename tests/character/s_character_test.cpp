@@ -1265,6 +1265,61 @@ TEST_F(ActSetUp, AMonsterOnTopOfItsTargetStepsOutBeforeItsFirstBlow) {
     EXPECT_EQ(hero->y, 200);
 }
 
+// A walk that ends half a step short of the grid because its target came within reach: the act
+// turns the monster to its target at the side, and the monster finishes the step across that
+// facing, towards the target, before it strikes. Along the facing it would slide sideways past
+// grid points on a line it never reaches, and never strike.
+TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeItStrikes) {
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    CHAR_SetActionID(slime, 1, hero);  // walking down, half a step past the tile above
+    slime->nDir = UTIL_DIR_DOWN;
+    slime->x = 216;
+    slime->y = 188;
+    slime->bApproach = 1;
+    slime->pNextAction = bite;
+    slime->pNextTarget = hero;
+    ASSERT_LE(CHAR_GetDistance(slime, hero), CHAR_GetActDistance(slime, bite));
+    ASSERT_FALSE(CHAR_IsCrowded(slime));
+    EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
+    EXPECT_EQ(slime->nDir, UTIL_DIR_LEFT);
+    std::vector<std::pair<int, int>> walked;
+    for (int frame = 0; frame < 30 && slime->pAction != bite; ++frame) {
+        CHAR_Process(slime);
+        walked.emplace_back(slime->x, slime->y);
+    }
+    EXPECT_EQ(slime->pAction, bite);
+    EXPECT_EQ(slime->pTarget, hero);
+    EXPECT_EQ(slime->x, 216);
+    EXPECT_EQ(slime->y, 192);
+    for (const auto& [x, y] : walked) EXPECT_EQ(x, 216) << "slid sideways to " << x << ", " << y;
+}
+
+// Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
+// end on its goal within the hero's cell chose no free tile, so the monster still steps out first.
+TEST_F(ActSetUp, AWanderEndingBesideTheTargetIsNoStepOutOfTheCrowd) {
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    slime->x = 208;
+    slime->y = 208;
+    // The wander's walk ended on its goal, diagonally beside the hero.
+    ASSERT_TRUE(CHAR_SearchPathAsLocation(slime, 208, 208, 0));
+    CHAR_RemovePath(slime);
+    CHAR_SetActionID(slime, 0, nullptr);
+    ASSERT_EQ(slime->bPathToTarget, 0);
+    ASSERT_TRUE(CHAR_IsWithinRoom(slime, hero));
+    EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
+    EXPECT_EQ(slime->pAction->nID, 1);
+    EXPECT_EQ(slime->bApproach, 1);
+    for (int frame = 0; frame < 30 && slime->pAction->nID == 1; ++frame) CHAR_Process(slime);
+    EXPECT_EQ(slime->pAction, bite);
+    EXPECT_FALSE(CHAR_IsWithinRoom(slime, hero));
+}
+
 TEST_F(ActSetUp, ASkillCostsManaStartsItsCoolDownAndTurnsToItsTarget) {
     g_nGlobalCoolTimeCount = 500;
     hero->nMana = 20;

@@ -20,6 +20,7 @@
 #include "character/s_character_system.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
+#include "gamestate/state_game.h"
 #include "shell/run_script.h"
 #include "support/applet_fixture.h"
 
@@ -58,6 +59,7 @@ protected:
     }
     static bool Walks(const CHARACTER* ch) { return ch->pAction != nullptr && ch->pAction->nID == kActWalk; }
     static constexpr int kActWalk = 1;
+    static constexpr int kPlay = 2;
 };
 
 TEST_P(ScriptRest, NoTwoLivingCharactersRestOnOneTile) {
@@ -68,6 +70,9 @@ TEST_P(ScriptRest, NoTwoLivingCharactersRestOnOneTile) {
     std::map<std::string, std::pair<uint32_t, int>> longest;  // its last frame and length
     for (uint32_t f = GetParam().fight; f != 0 && f <= GetParam().frames; ++f) {
         RunUntil(f);
+        // Out of play (the revive fade that stands the party up on one tile) nobody moves: such
+        // frames do not count.
+        if (GAMESTATE_nState != kPlay) continue;
         std::map<std::string, int> now;
         for (const std::string& pair : TooClose(true)) now[pair] = stays[pair] + 1;
         for (const auto& [pair, n] : now) {
@@ -90,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"field_fight.txt", 315, 655},
                                          ScriptCase{"field_wolves.txt", 315, 795},
                                          ScriptCase{"party_fight.txt", 315, 935},
-                                         ScriptCase{"opening.txt", 0, 680}, ScriptCase{"opening_skip.txt", 0, 200}),
+                                         ScriptCase{"opening.txt", 0, 680}, ScriptCase{"opening_skip.txt", 0, 200},
+                                         ScriptCase{"field_loot.txt", 315, 2170}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
