@@ -92,13 +92,7 @@ void GAMESTATE_ProcessEvent() {
 void GAMESTATE_DrawEvent() {
     const bool sepia = MAP_nBaseEffect == 1;
     if (sepia) GRP_AddColorTone(kSepia, 0);
-    MAP_DrawBase();
-    EFFECTSYSTEM_DrawGround();
-    MAP_DrawLayer();
-    ACTTRANSSYSTEM_Draw();
-    EFFECTSYSTEM_DrawTop();
-    MAP_DrawTopLayer();
-    WEATHERSYSTEM_Draw();
+    GAMEPLAY_DrawWorld();
     GRPX_Start();
     INSTANTMSGSYSTEM_Draw();
     EVTSYSTEM_Draw();

@@ -245,9 +245,7 @@ void GAMEPLAY_ProcessTargetNPC() {
     }
 }
 
-void GAMESTATE_DrawPlay() {
-    const bool sepia = MAP_nBaseEffect == 1;
-    if (sepia) GRP_AddColorTone(kSepia, 0);
+void GAMEPLAY_DrawWorld() {
     MAP_DrawBase();
     EFFECTSYSTEM_DrawGround();
     MAP_DrawLayer();
@@ -255,6 +253,12 @@ void GAMESTATE_DrawPlay() {
     EFFECTSYSTEM_DrawTop();
     MAP_DrawTopLayer();
     WEATHERSYSTEM_Draw();
+}
+
+void GAMESTATE_DrawPlay() {
+    const bool sepia = MAP_nBaseEffect == 1;
+    if (sepia) GRP_AddColorTone(kSepia, 0);
+    GAMEPLAY_DrawWorld();
     if (sepia) GRP_RemoveColorTone();
     GRPX_Start();
     if (!(POPUPMSG_bOn & 1)) GAMEPLAY_DrawUI();

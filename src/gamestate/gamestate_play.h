@@ -40,5 +40,7 @@ void GAMEPLAY_DrawFocus();
 void GAMEPLAY_DrawGauge(int32_t x, int32_t y, int32_t max, int32_t current);
 // The heads-up display of play (also drawn by the event sub-state).
 void GAMEPLAY_DrawUI();
+// The map and everything on it, from the ground up to the weather (play and event screens).
+void GAMEPLAY_DrawWorld();
 // No talk pending (new game, tests).
 void GAMEPLAY_Reset();
