@@ -1279,24 +1279,15 @@ bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent) {
     return false;
 }
 
-bool CHAR_PickItemAll(CHARACTER* ch) {
-    host::trace("CHAR_PickItemAll", ch != nullptr);
+// Least form until summons land: no spot is found.
+bool CHAR_FindCharacterLocation(CHARACTER* ch, CHARACTER* other, int32_t dir, int32_t gap, int32_t spread,
+                                int32_t*, int32_t*) {
+    host::trace("CHAR_FindCharacterLocation", ch != nullptr, other != nullptr, dir, gap, spread);
     return false;
-}
-
-bool CHAR_UseItem(CHARACTER* user, ITEM* item) {
-    host::trace("CHAR_UseItem", user != nullptr, item != nullptr ? static_cast<long>(ITEM_GetItemData(item)) : -1);
-    return item != nullptr;
 }
 // Least form until the display helpers land.
 bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
     if (ch == nullptr || ch->nKind != CHAR_KIND_NPC) return false;
     const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 3);
     return row != nullptr && (MEM_ReadUint8(row + 2) & 0x04u) != 0;
-}
-
-int32_t CHAR_GetReviveCost(CHARACTER* ch) {
-    if (ch == nullptr || ch->nSituation != CHAR_SITUATION_DEAD_MEMBER || ch->nMercenarySlot < 0) return 0;
-    if (INVEN_HaveDeadMercenary(ch->nMercenarySlot) != 0) return 0;
-    return 20 * static_cast<int32_t>(ch->nLevel);
 }

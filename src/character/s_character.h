@@ -289,6 +289,13 @@ bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent);
 bool CHAR_PickItemAll(CHARACTER* ch);
 // The user uses the item; true when it was consumed.
 bool CHAR_UseItem(CHARACTER* user, ITEM* item);
+// The drinker drinks from the spring NPC: one reward, then the spring runs dry.
+void CHAR_DrinkSpring(CHARACTER* drinker, CHARACTER* spring);
+// The opener opens the treasure-box NPC with a box key from the bags.
+void CHAR_OpenTreasureBox(CHARACTER* opener, CHARACTER* box);
+// A free spot for other beside ch in the direction, reachable from ch; false when none.
+bool CHAR_FindCharacterLocation(CHARACTER* ch, CHARACTER* other, int32_t dir, int32_t gap, int32_t spread,
+                                int32_t* x, int32_t* y);
 
 // (The per-frame processing, dying and the removal of buffs: character/s_character_process.h.)
 

@@ -11,6 +11,7 @@ ITEM* INVEN_pBagSlot[INVEN_BAG_COUNT];
 ITEM* INVEN_pItem[INVEN_BAG_COUNT][INVEN_BAG_SLOT_COUNT];
 uint8_t INVEN_nBagSlotSelected;
 uint32_t INVEN_nMoney;
+uint32_t INVEN_nEnchantInfo;
 
 namespace {
 constexpr uint32_t kDeadMercenaryItem = 559;  // value bits 0-7: the fallen mercenary's slot
@@ -148,4 +149,152 @@ ITEM* INVEN_FindItem(int32_t id) {
         }
     }
     return nullptr;
+}
+
+// Least forms of the rest of the inventory until this module lands.
+int32_t INVEN_GetEmptyBagSlot() {
+    for (int32_t b = 0; b < kPouchBag; ++b) {
+        if (INVEN_pBagSlot[b] == nullptr) return b;
+    }
+    return -1;
+}
+
+int32_t INVEN_IsEmptyBag(int32_t bag) {
+    if (bag < 0 || bag >= INVEN_BAG_COUNT || INVEN_pBagSlot[bag] == nullptr) return 0;
+    for (ITEM* item : INVEN_pItem[bag]) {
+        if (item != nullptr) return 0;
+    }
+    return 1;
+}
+
+int32_t INVEN_IsHavingEmptySlot(int32_t n, int32_t flags) {
+    if (n < 1) return 1;
+    const int32_t first = (flags & 1) != 0 ? kPouchBag : 0, last = (flags & 1) != 0 ? kPouchBag : kPouchBag - 1;
+    int32_t empty = 0;
+    for (int32_t b = first; b <= last; ++b) {
+        const int32_t size = INVEN_GetBagSize(b) < INVEN_BAG_SLOT_COUNT ? INVEN_GetBagSize(b) : INVEN_BAG_SLOT_COUNT;
+        for (int32_t s = 0; s < size; ++s) empty += INVEN_pItem[b][s] == nullptr ? 1 : 0;
+    }
+    return empty >= n ? 1 : 0;
+}
+
+int32_t INVEN_FindItemSlot(const ITEM* item, INVENPOS* pos) {
+    for (int32_t b = 0; b < INVEN_BAG_COUNT; ++b) {
+        for (int32_t s = 0; s < INVEN_BAG_SLOT_COUNT; ++s) {
+            if (item == nullptr || INVEN_pItem[b][s] != item) continue;
+            if (pos != nullptr) *pos = static_cast<INVENPOS>(b << 5 | s);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t INVEN_FindSaveSlot(const ITEM* item, INVENPOS* pos) {
+    if (item == nullptr) return 0;
+    if (ITEM_GetItemData(item) == 0) return 1;
+    const bool pouch = (ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_BAG4) != 0;
+    const int32_t firstBag = pouch ? kPouchBag : 0, lastBag = pouch ? kPouchBag : kPouchBag - 1;
+    for (int32_t b = firstBag; b <= lastBag; ++b) {
+        const int32_t size = INVEN_GetBagSize(b) < INVEN_BAG_SLOT_COUNT ? INVEN_GetBagSize(b) : INVEN_BAG_SLOT_COUNT;
+        for (int32_t s = 0; s < size; ++s) {
+            if (INVEN_pItem[b][s] != nullptr) continue;
+            if (pos != nullptr) *pos = static_cast<INVENPOS>(b << 5 | s);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t INVEN_MakeItemList(int32_t id, ITEM** list, int32_t first, int32_t max) {
+    if (list == nullptr || first < 0) return 0;
+    for (int32_t i = first; i < max; ++i) list[i] = nullptr;
+    int32_t n = first;
+    for (auto& bag : INVEN_pItem) {
+        for (ITEM* item : bag) {
+            if (n >= max) return n - first;
+            if (item != nullptr && static_cast<int32_t>(ITEM_GetItemData(item)) == id) list[n++] = item;
+        }
+    }
+    return n - first;
+}
+
+int32_t INVEN_CheckSaveInNotEmptySlot(int32_t id, int32_t n) {
+    host::trace("INVEN_CheckSaveInNotEmptySlot", id, n);
+    return id == 0 ? 1 : 0;
+}
+
+int32_t INVEN_CalculateEmptySlotCountForSave(int32_t id, int32_t n) {
+    if (id <= 0 || n < 1) return 0;
+    if (ITEMSYSTEM_IsCumulate(static_cast<uint32_t>(id)) == 0) return n;
+    return (n + static_cast<int32_t>(ITEM_MAX_STACK) - 1) / static_cast<int32_t>(ITEM_MAX_STACK);
+}
+
+void INVEN_SetMoney(uint32_t money) { INVEN_nMoney = money; }
+
+void INVEN_SaveItemDirect(ITEM* item, int32_t bag, int32_t slot) {
+    if (item == nullptr || bag < 0 || bag >= INVEN_BAG_COUNT || slot < 0 || slot >= INVEN_BAG_SLOT_COUNT) return;
+    if (INVEN_pItem[bag][slot] == nullptr) INVEN_pItem[bag][slot] = item;
+}
+
+int32_t INVEN_SaveItemData(int32_t id, int32_t n) {
+    host::trace("INVEN_SaveItemData", id, n);
+    if (id == 0) return INVEN_AddMoney(static_cast<uint32_t>(n)), 1;
+    for (int32_t left = n; left > 0;) {
+        ITEM* item = ITEMSYSTEM_CreateItem(static_cast<uint32_t>(id));
+        if (item == nullptr) return 0;
+        int32_t units = 1;
+        if (ITEMSYSTEM_IsCumulate(static_cast<uint32_t>(id)) != 0) {
+            units = left < static_cast<int32_t>(ITEM_MAX_STACK) ? left : static_cast<int32_t>(ITEM_MAX_STACK);
+            SetStackCount(item, static_cast<uint32_t>(units));
+        }
+        if (INVEN_SaveItem(item) == 0) {
+            ITEMPOOL_Free(item);
+            return 0;
+        }
+        left -= units;
+    }
+    return 1;
+}
+
+void INVEN_RemoveItemDirect(int32_t bag, int32_t slot) {
+    if (bag < 0 || bag >= INVEN_BAG_COUNT || slot < 0 || slot >= INVEN_BAG_SLOT_COUNT) return;
+    if (INVEN_pItem[bag][slot] == nullptr) return;
+    ITEMPOOL_Free(INVEN_pItem[bag][slot]);
+    INVEN_pItem[bag][slot] = nullptr;
+}
+
+int32_t INVEN_RemoveItem(ITEM* item) {
+    INVENPOS pos = 0;
+    if (INVEN_FindItemSlot(item, &pos) == 0) return 0;
+    INVEN_RemoveItemDirect(pos >> 5, pos & 0x1F);
+    return 1;
+}
+
+void INVEN_ConsumeItem(ITEM* item) {
+    if (item == nullptr) return;
+    if (ITEMSYSTEM_IsCumulate(ITEM_GetItemData(item)) != 0 && StackCount(item) > 1) {
+        if (INVEN_FindItemSlot(item, nullptr) != 0) SetStackCount(item, StackCount(item) - 1);
+        return;
+    }
+    INVEN_RemoveItem(item);
+}
+
+int32_t INVEN_MoveItem(ITEM* item, int32_t n, int32_t bag, int32_t slot) {
+    host::trace("INVEN_MoveItem", item != nullptr, n, bag, slot);
+    return 0;
+}
+
+int32_t INVEN_AddMoney(uint32_t money) {
+    if (money > UINT32_MAX - INVEN_nMoney) return 0;
+    INVEN_nMoney += money;
+    return 1;
+}
+
+int32_t INVEN_ProcessDeadMercenary(int32_t slot, int32_t remove) {
+    int32_t count = 0;
+    for (auto& bag : INVEN_pItem) {
+        for (ITEM* item : bag) count += IsDeadMercenaryToken(item, slot) ? 1 : 0;
+    }
+    if (remove != 0) INVEN_RemoveDeadMercenary(slot);
+    return count;
 }

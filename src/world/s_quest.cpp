@@ -28,6 +28,30 @@ QUEST g_questPool[64];
 QUEST* QUESTSYSTEM_pPool = g_questPool;
 uint8_t QUESTSYSTEM_nCount;
 uint8_t* QUESTSYSTEM_pState;
+int16_t QUESTSYSTEM_nActiveQuest;
+
+// Least forms until quest progress lands: the state byte changes and the active list follows it.
+int32_t QUESTSYSTEM_ChangeQuestState(int32_t q, int32_t s) {
+    host::trace("QUESTSYSTEM_ChangeQuestState", q, s);
+    if (q < 0 || static_cast<uint32_t>(q) >= QUESTINFOBASE_nRecordCount || QUESTSYSTEM_pState == nullptr) return 2;
+    if (QUESTSYSTEM_pState[q] == s) return 0;
+    int32_t index = -1;
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        if (QUESTSYSTEM_pPool[i].nID == q) index = i;
+    }
+    if ((s == 1 || s == 2) && index < 0) {
+        if (QUESTSYSTEM_nCount >= 64) return 3;
+        QUESTSYSTEM_pPool[QUESTSYSTEM_nCount++] = QUEST{static_cast<uint16_t>(q), 0, {0, 0, 0, 0}};
+    } else if (s != 1 && s != 2 && index >= 0) {
+        QUESTSYSTEM_pPool[index] = QUESTSYSTEM_pPool[--QUESTSYSTEM_nCount];
+    }
+    QUESTSYSTEM_pState[q] = static_cast<uint8_t>(s);
+    return 0;
+}
+
+int32_t QUESTSYSTEM_IsComplete(int32_t) { return 0; }
+int32_t QUESTSYSTEM_GetNextQuest(int32_t, int32_t, int32_t) { return -1; }
+int32_t QUESTSYSTEM_GetObjectChangeIndex(int32_t, int32_t) { return -1; }
 
 void QUESTSYSTEM_Create() {
     QUESTSYSTEM_pState = nullptr;

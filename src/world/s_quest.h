@@ -37,6 +37,17 @@ int32_t QUESTSYSTEM_CheckQuestObjectChange(CHARACTER* c);
 // Something happened that quests may count (0 item count changed, 1 monster killed at
 // b = x << 16 | y, 2 NPC task done, 3 item lost); 1 when a quest took it.
 int32_t QUESTSYSTEM_OnEvent(uint32_t kind, uint32_t a, uint32_t b);
+// The quest shown by the NPC quest dialog.
+extern int16_t QUESTSYSTEM_nActiveQuest;
+// Moves quest q to state s: 0 done (or nothing to do), 1 refused for lack of inventory room,
+// 2 invalid quest id, 3 refused for the list limits.
+int32_t QUESTSYSTEM_ChangeQuestState(int32_t q, int32_t s);
+// 1 when the objectives of quest q are met.
+int32_t QUESTSYSTEM_IsComplete(int32_t q);
+// The next quest after q in state s at the NPC; -1 when none.
+int32_t QUESTSYSTEM_GetNextQuest(int32_t q, int32_t s, int32_t npc);
+// The QUESTOBJECTCHANGEBASE row of quest q for the NPC; -1 when none.
+int32_t QUESTSYSTEM_GetObjectChangeIndex(int32_t q, int32_t npc);
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();
 
