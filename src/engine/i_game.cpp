@@ -15,7 +15,6 @@
 #include "engine/i_filepack.h"
 #include "engine/i_mem.h"
 #include "engine/i_sound.h"
-#include "engine/i_util.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "frontend/s_save.h"
@@ -59,8 +58,8 @@ namespace {
 constexpr uint16_t kStartBag = 4;
 constexpr int32_t kStartBagPlaces[] = {0, 4};
 constexpr struct {
-    uint16_t id;
-    uint32_t count;
+    int32_t id;
+    int32_t count;
 } kStartItems[] = {{880, 2}, {5, 5}};
 constexpr int32_t kShortcutSlot = 5, kShortcutTypeItem = 2, kShortcutItem = 5;
 constexpr int32_t kOpeningEvent = 0;
@@ -158,12 +157,7 @@ void GAME_StartNewGame(uint32_t slot, uint32_t heroClass, const char* name, int3
     hero->nMercenarySlot = CHARSYSTEM_nHeroMercenarySlot;
 
     for (int32_t place : kStartBagPlaces) INVEN_pBagSlot[place] = ITEMSYSTEM_CreateItem(kStartBag);
-    for (const auto& start : kStartItems) {
-        ITEM* item = ITEMSYSTEM_CreateItem(start.id);
-        if (item == nullptr) continue;
-        item->nValue = UTIL_SetBitValue(item->nValue, 31, 25, start.count);
-        INVEN_SaveItem(item);
-    }
+    for (const auto& start : kStartItems) INVEN_SaveItemData(start.id, start.count);
     CHAR_SetShortcutType(hero, kShortcutSlot, kShortcutTypeItem);
     CHAR_SetShortcutID(hero, kShortcutSlot, kShortcutItem);
     EVTSYSTEM_SetReady(kOpeningEvent);

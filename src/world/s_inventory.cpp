@@ -1,11 +1,11 @@
-// Least form until this module lands.
 #include "world/s_inventory.h"
 
 #include <cstdint>
 
 #include "engine/i_util.h"
-#include "host/host_trace.h"
 #include "world/s_item.h"
+#include "world/s_player.h"
+#include "world/s_quest.h"
 
 ITEM* INVEN_pBagSlot[INVEN_BAG_COUNT];
 ITEM* INVEN_pItem[INVEN_BAG_COUNT][INVEN_BAG_SLOT_COUNT];
@@ -14,20 +14,74 @@ uint32_t INVEN_nMoney;
 uint32_t INVEN_nEnchantInfo;
 
 namespace {
+constexpr uint32_t kMoneyItem = 0;
 constexpr uint32_t kDeadMercenaryItem = 559;  // value bits 0-7: the fallen mercenary's slot
 constexpr int32_t kPouchBag = 4;              // bag of the items whose class has flag bit 3
+constexpr int32_t kMaxStack = ITEM_MAX_STACK;
+constexpr uint32_t kItemCountChanged = 0;     // quest event: the count of a data id changed
 
-uint32_t StackCount(const ITEM* item) {
-    return UTIL_GetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO);
+// The bags an item of the data id is kept in: bag 4 for the pouch classes, 0-3 for the rest.
+struct Area {
+    int32_t first, last;
+};
+
+Area AreaOfClassFlag(int32_t classFlag) {
+    if ((classFlag & ITEMCLASS_FLAG_BAG4) != 0) return {kPouchBag, kPouchBag};
+    return {0, kPouchBag - 1};
 }
 
-void SetStackCount(ITEM* item, uint32_t count) {
-    item->nValue = UTIL_SetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO, count);
+Area AreaOfItem(const ITEM* item) { return AreaOfClassFlag(ITEM_GetClassFlag(item)); }
+
+Area AreaOfID(int32_t id) { return AreaOfClassFlag(ITEMCLASSBASE_GetFlag(ITEMDATABASE_GetClass(id))); }
+
+bool InTable(int32_t id) { return id >= 0 && ITEMDATABASE_GetRow(id) != nullptr; }
+
+bool IsStackable(int32_t id) { return id >= 0 && ITEMSYSTEM_IsCumulate(static_cast<uint32_t>(id)) != 0; }
+
+int32_t DataID(const ITEM* item) { return static_cast<int32_t>(ITEM_GetItemData(item)); }
+
+int32_t StackCount(const ITEM* item) {
+    return static_cast<int32_t>(UTIL_GetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO));
+}
+
+void SetStackCount(ITEM* item, int32_t count) {
+    item->nValue = UTIL_SetBitValue(item->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO,
+                                    static_cast<uint32_t>(count));
+}
+
+// Room left on a stack; a count read from a save may lie above 99.
+int32_t StackRoom(const ITEM* item) {
+    const int32_t count = StackCount(item);
+    return count < kMaxStack ? kMaxStack - count : 0;
 }
 
 bool IsDeadMercenaryToken(const ITEM* item, int32_t slot) {
     return item != nullptr && ITEM_GetItemData(item) == kDeadMercenaryItem &&
            static_cast<int32_t>(item->nValue & 0xFFu) == slot;
+}
+
+INVENPOS MakePos(int32_t bag, int32_t slot) { return static_cast<INVENPOS>(bag << 5 | slot); }
+
+// One part given by INVEN_SaveItemData: the record it lies in (its own or the stack it joined)
+// and its units. A part fills an empty slot or joins a stack; only the last part of a call is
+// short of 99, so a call never makes more parts than twice the slots, plus one.
+struct StoredPart {
+    ITEM* where;
+    int32_t units;
+};
+constexpr int32_t kMaxStoredParts = 2 * INVEN_BAG_COUNT * INVEN_BAG_SLOT_COUNT + 1;
+
+// Takes the parts back, last first: a joined stack loses the units, a record of its own goes.
+void TakeBack(const StoredPart* parts, int32_t count, int32_t id, bool stackable) {
+    for (int32_t i = count - 1; i >= 0; --i) {
+        ITEM* where = parts[i].where;
+        if (stackable && StackCount(where) > parts[i].units) {
+            SetStackCount(where, StackCount(where) - parts[i].units);
+        } else {
+            INVEN_RemoveItem(where);
+        }
+    }
+    PLAYER_UpdateShortcut(id);
 }
 
 }  // namespace
@@ -41,117 +95,14 @@ void INVEN_Initialize() {
     INVEN_nMoney = 0;
 }
 
-// Least form until this module lands: money goes to the purse; a stackable item onto the first
-// stack of its id with room, anything else into the first free slot of its bags.
-int32_t INVEN_SaveItem(ITEM* item) {
-    host::trace("INVEN_SaveItem", ITEM_GetItemData(item), item != nullptr ? static_cast<long>(item->nValue >> 25) : 0);
-    if (item == nullptr) return 0;
-    const uint32_t id = ITEM_GetItemData(item);
-    if (id == 0) {
-        if (item->nValue <= UINT32_MAX - INVEN_nMoney) INVEN_nMoney += item->nValue;
-        return 1;
-    }
-    const bool pouch = (ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_BAG4) != 0;
-    const int32_t firstBag = pouch ? kPouchBag : 0, lastBag = pouch ? kPouchBag : kPouchBag - 1;
-    ITEM** empty = nullptr;
-    for (int32_t b = firstBag; b <= lastBag; ++b) {
-        const int32_t size = INVEN_GetBagSize(b) < INVEN_BAG_SLOT_COUNT ? INVEN_GetBagSize(b) : INVEN_BAG_SLOT_COUNT;
-        for (int32_t s = 0; s < size; ++s) {
-            ITEM* held = INVEN_pItem[b][s];
-            if (held == nullptr) {
-                if (empty == nullptr) empty = &INVEN_pItem[b][s];
-                continue;
-            }
-            if (ITEMSYSTEM_IsCumulate(id) != 0 && ITEM_GetItemData(held) == id &&
-                StackCount(held) + StackCount(item) <= ITEM_MAX_STACK) {
-                SetStackCount(held, StackCount(held) + StackCount(item));
-                ITEMPOOL_Free(item);
-                return 1;
-            }
-        }
-    }
-    if (empty == nullptr) return 0;
-    *empty = item;
-    return 1;
-}
-
-int32_t INVEN_GetItemCount(int32_t id) {
-    int32_t count = 0;
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM* item : bag) {
-            if (item != nullptr && static_cast<int32_t>(ITEM_GetItemData(item)) == id) count += ITEM_GetCumulateCount(item);
-        }
-    }
-    return count;
-}
-
-// Least form until this module lands: units taken bag by bag, slot by slot; -1 takes every record.
-void INVEN_RemoveItemData(int32_t id, int32_t count) {
-    host::trace("INVEN_RemoveItemData", id, count);
-    if (count == 0) return;
-    int32_t taken = 0;
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM*& item : bag) {
-            if (item == nullptr || static_cast<int32_t>(ITEM_GetItemData(item)) != id) continue;
-            const int32_t units = ITEM_GetCumulateCount(item);
-            if (count > 0 && ITEMSYSTEM_IsCumulate(static_cast<uint32_t>(id)) != 0 && taken + units > count) {
-                SetStackCount(item, static_cast<uint32_t>(units - (count - taken)));
-                return;
-            }
-            ITEMPOOL_Free(item);
-            item = nullptr;
-            taken += units;
-            if (count > 0 && taken >= count) return;
-        }
-    }
-}
-
-int32_t INVEN_HaveDeadMercenary(int32_t slot) {
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM* item : bag) {
-            if (IsDeadMercenaryToken(item, slot)) return 1;
-        }
-    }
-    return 0;
-}
-
-int32_t INVEN_MinusMoney(uint32_t money) {
-    if (money > INVEN_nMoney) return 0;
-    INVEN_nMoney -= money;
-    return 1;
-}
-
-void INVEN_RemoveDeadMercenary(int32_t slot) {
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM*& item : bag) {
-            if (!IsDeadMercenaryToken(item, slot)) continue;
-            ITEMPOOL_Free(item);
-            item = nullptr;
-        }
-    }
-}
-
+// The bag item's static value names its slots; the slot table holds 16 a bag, so a larger value
+// (from a save or a table row) is cut to 16.
 int32_t INVEN_GetBagSize(int32_t bag) {
     if (bag < 0 || bag >= INVEN_BAG_COUNT || INVEN_pBagSlot[bag] == nullptr) return 0;
-    return static_cast<int32_t>(
-        UTIL_GetBitValue(INVEN_pBagSlot[bag]->nValue, ITEM_VALUE_STATIC_HI, ITEM_VALUE_STATIC_LO));
+    const uint32_t size = UTIL_GetBitValue(INVEN_pBagSlot[bag]->nValue, ITEM_VALUE_STATIC_HI, ITEM_VALUE_STATIC_LO);
+    return size < INVEN_BAG_SLOT_COUNT ? static_cast<int32_t>(size) : INVEN_BAG_SLOT_COUNT;
 }
 
-uint32_t INVEN_GetMoney() { return INVEN_nMoney; }
-
-int32_t INVEN_HaveItem(int32_t id) { return INVEN_FindItem(id) != nullptr ? 1 : 0; }
-
-// Least form until this module lands: the first record of the data id in bag order.
-ITEM* INVEN_FindItem(int32_t id) {
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM* item : bag) {
-            if (item != nullptr && static_cast<int32_t>(ITEM_GetItemData(item)) == id) return item;
-        }
-    }
-    return nullptr;
-}
-
-// Least forms of the rest of the inventory until this module lands.
 int32_t INVEN_GetEmptyBagSlot() {
     for (int32_t b = 0; b < kPouchBag; ++b) {
         if (INVEN_pBagSlot[b] == nullptr) return b;
@@ -169,37 +120,83 @@ int32_t INVEN_IsEmptyBag(int32_t bag) {
 
 int32_t INVEN_IsHavingEmptySlot(int32_t n, int32_t flags) {
     if (n < 1) return 1;
-    const int32_t first = (flags & 1) != 0 ? kPouchBag : 0, last = (flags & 1) != 0 ? kPouchBag : kPouchBag - 1;
+    const Area area = AreaOfClassFlag((flags & 1) != 0 ? ITEMCLASS_FLAG_BAG4 : 0);
     int32_t empty = 0;
-    for (int32_t b = first; b <= last; ++b) {
-        const int32_t size = INVEN_GetBagSize(b) < INVEN_BAG_SLOT_COUNT ? INVEN_GetBagSize(b) : INVEN_BAG_SLOT_COUNT;
+    for (int32_t b = area.first; b <= area.last; ++b) {
+        const int32_t size = INVEN_GetBagSize(b);
         for (int32_t s = 0; s < size; ++s) empty += INVEN_pItem[b][s] == nullptr ? 1 : 0;
     }
     return empty >= n ? 1 : 0;
 }
 
 int32_t INVEN_FindItemSlot(const ITEM* item, INVENPOS* pos) {
+    if (item == nullptr) return 0;
     for (int32_t b = 0; b < INVEN_BAG_COUNT; ++b) {
         for (int32_t s = 0; s < INVEN_BAG_SLOT_COUNT; ++s) {
-            if (item == nullptr || INVEN_pItem[b][s] != item) continue;
-            if (pos != nullptr) *pos = static_cast<INVENPOS>(b << 5 | s);
+            if (INVEN_pItem[b][s] != item) continue;
+            if (pos != nullptr) *pos = MakePos(b, s);
             return 1;
         }
     }
     return 0;
 }
 
+// A stack of the id with room for the whole item wins, the one in the highest bag first;
+// otherwise the first empty slot of the item's bags.
 int32_t INVEN_FindSaveSlot(const ITEM* item, INVENPOS* pos) {
     if (item == nullptr) return 0;
-    if (ITEM_GetItemData(item) == 0) return 1;
-    const bool pouch = (ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_BAG4) != 0;
-    const int32_t firstBag = pouch ? kPouchBag : 0, lastBag = pouch ? kPouchBag : kPouchBag - 1;
-    for (int32_t b = firstBag; b <= lastBag; ++b) {
-        const int32_t size = INVEN_GetBagSize(b) < INVEN_BAG_SLOT_COUNT ? INVEN_GetBagSize(b) : INVEN_BAG_SLOT_COUNT;
+    const int32_t id = DataID(item);
+    if (id == static_cast<int32_t>(kMoneyItem)) return 1;
+    const bool stackable = IsStackable(id);
+    const int32_t count = ITEM_GetCumulateCount(item);
+    const Area area = AreaOfItem(item);
+    int32_t stackPos = -1, emptyPos = -1;
+    for (int32_t b = area.first; b <= area.last; ++b) {
+        const int32_t size = INVEN_GetBagSize(b);
         for (int32_t s = 0; s < size; ++s) {
-            if (INVEN_pItem[b][s] != nullptr) continue;
-            if (pos != nullptr) *pos = static_cast<INVENPOS>(b << 5 | s);
-            return 1;
+            const ITEM* held = INVEN_pItem[b][s];
+            if (held == nullptr) {
+                if (emptyPos < 0) emptyPos = MakePos(b, s);
+                continue;
+            }
+            if (stackable && DataID(held) == id && StackCount(held) + count <= kMaxStack) {
+                stackPos = MakePos(b, s);
+                break;  // on with the next bag
+            }
+        }
+    }
+    const int32_t chosen = stackPos >= 0 ? stackPos : emptyPos;
+    if (chosen < 0) return 0;
+    if (pos != nullptr) *pos = static_cast<INVENPOS>(chosen);
+    return 1;
+}
+
+int32_t INVEN_GetItemCount(int32_t id) {
+    if (!InTable(id)) return 0;
+    const bool stackable = IsStackable(id);
+    int32_t count = 0;
+    for (auto& bag : INVEN_pItem) {
+        for (const ITEM* item : bag) {
+            if (item != nullptr && DataID(item) == id) count += stackable ? StackCount(item) : 1;
+        }
+    }
+    return count;
+}
+
+ITEM* INVEN_FindItem(int32_t id) {
+    if (!InTable(id)) return nullptr;
+    for (auto& bag : INVEN_pItem) {
+        for (ITEM* item : bag) {
+            if (item != nullptr && DataID(item) == id) return item;
+        }
+    }
+    return nullptr;
+}
+
+int32_t INVEN_HaveItem(int32_t id) {
+    for (auto& bag : INVEN_pItem) {
+        for (const ITEM* item : bag) {
+            if (item != nullptr && DataID(item) == id) return 1;
         }
     }
     return 0;
@@ -208,59 +205,145 @@ int32_t INVEN_FindSaveSlot(const ITEM* item, INVENPOS* pos) {
 int32_t INVEN_MakeItemList(int32_t id, ITEM** list, int32_t first, int32_t max) {
     if (list == nullptr || first < 0) return 0;
     for (int32_t i = first; i < max; ++i) list[i] = nullptr;
+    const Area area = AreaOfID(id);
     int32_t n = first;
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM* item : bag) {
+    for (int32_t b = area.first; b <= area.last; ++b) {
+        for (ITEM* item : INVEN_pItem[b]) {
             if (n >= max) return n - first;
-            if (item != nullptr && static_cast<int32_t>(ITEM_GetItemData(item)) == id) list[n++] = item;
+            if (item != nullptr && DataID(item) == id) list[n++] = item;
         }
     }
     return n - first;
 }
 
 int32_t INVEN_CheckSaveInNotEmptySlot(int32_t id, int32_t n) {
-    host::trace("INVEN_CheckSaveInNotEmptySlot", id, n);
-    return id == 0 ? 1 : 0;
+    if (id == static_cast<int32_t>(kMoneyItem)) return 1;
+    if (n < 1 || !InTable(id) || !IsStackable(id)) return 0;
+    const Area area = AreaOfID(id);
+    for (int32_t b = area.first; b <= area.last; ++b) {
+        const int32_t size = INVEN_GetBagSize(b);
+        for (int32_t s = 0; s < size; ++s) {
+            const ITEM* held = INVEN_pItem[b][s];
+            if (held == nullptr || DataID(held) != id) continue;
+            n -= StackRoom(held);
+            if (n < 1) return 1;
+        }
+    }
+    return 0;
 }
 
 int32_t INVEN_CalculateEmptySlotCountForSave(int32_t id, int32_t n) {
-    if (id <= 0 || n < 1) return 0;
-    if (ITEMSYSTEM_IsCumulate(static_cast<uint32_t>(id)) == 0) return n;
-    return (n + static_cast<int32_t>(ITEM_MAX_STACK) - 1) / static_cast<int32_t>(ITEM_MAX_STACK);
+    if (id == static_cast<int32_t>(kMoneyItem) || n < 1 || !InTable(id)) return 0;
+    if (!IsStackable(id)) return n;
+    const int32_t rest = n % kMaxStack;
+    return n / kMaxStack + (rest > 0 && INVEN_CheckSaveInNotEmptySlot(id, rest) == 0 ? 1 : 0);
 }
+
+uint32_t INVEN_GetMoney() { return INVEN_nMoney; }
 
 void INVEN_SetMoney(uint32_t money) { INVEN_nMoney = money; }
 
+int32_t INVEN_AddMoney(uint32_t money) {
+    if (money > UINT32_MAX - INVEN_nMoney) return 0;
+    INVEN_nMoney += money;
+    return 1;
+}
+
+int32_t INVEN_MinusMoney(uint32_t money) {
+    if (money > INVEN_nMoney) return 0;
+    INVEN_nMoney -= money;
+    return 1;
+}
+
 void INVEN_SaveItemDirect(ITEM* item, int32_t bag, int32_t slot) {
-    if (item == nullptr || bag < 0 || bag >= INVEN_BAG_COUNT || slot < 0 || slot >= INVEN_BAG_SLOT_COUNT) return;
-    if (INVEN_pItem[bag][slot] == nullptr) INVEN_pItem[bag][slot] = item;
+    if (item == nullptr || slot < 0 || slot >= INVEN_GetBagSize(bag)) return;
+    ITEM*& held = INVEN_pItem[bag][slot];
+    if (held == nullptr) {
+        held = item;
+        return;
+    }
+    const int32_t id = DataID(item);
+    const int32_t count = ITEM_GetCumulateCount(item);
+    if (held == item || !IsStackable(id) || DataID(held) != id || count > StackRoom(held)) return;
+    SetStackCount(held, StackCount(held) + count);
+    ITEMPOOL_Free(item);
+}
+
+int32_t INVEN_SaveItem(ITEM* item) {
+    if (item == nullptr) return 0;
+    if (ITEM_GetItemData(item) == kMoneyItem) {
+        INVEN_AddMoney(item->nValue);  // a sum past 32 bits is dropped; the record stays the caller's
+        return 1;
+    }
+    INVENPOS pos = 0;
+    if (INVEN_FindSaveSlot(item, &pos) == 0) return 0;
+    const int32_t id = DataID(item);
+    const int32_t count = ITEM_GetCumulateCount(item);
+    INVEN_SaveItemDirect(item, pos >> 5, pos & 0x1F);
+    PLAYER_UpdateShortcut(id);
+    QUESTSYSTEM_OnEvent(kItemCountChanged, static_cast<uint32_t>(id), static_cast<uint32_t>(count));
+    return 1;
 }
 
 int32_t INVEN_SaveItemData(int32_t id, int32_t n) {
-    host::trace("INVEN_SaveItemData", id, n);
-    if (id == 0) return INVEN_AddMoney(static_cast<uint32_t>(n)), 1;
-    for (int32_t left = n; left > 0;) {
-        ITEM* item = ITEMSYSTEM_CreateItem(static_cast<uint32_t>(id));
-        if (item == nullptr) return 0;
-        int32_t units = 1;
-        if (ITEMSYSTEM_IsCumulate(static_cast<uint32_t>(id)) != 0) {
-            units = left < static_cast<int32_t>(ITEM_MAX_STACK) ? left : static_cast<int32_t>(ITEM_MAX_STACK);
-            SetStackCount(item, static_cast<uint32_t>(units));
+    if (id == static_cast<int32_t>(kMoneyItem)) {
+        if (n > 0) INVEN_AddMoney(static_cast<uint32_t>(n));
+        return 1;
+    }
+    const bool stackable = IsStackable(id);
+    // Where each stored part went, so that a failure takes back exactly these units and never a
+    // record the party held before (an enchanted sword of the same id, say).
+    StoredPart stored[kMaxStoredParts];
+    int32_t parts = 0, units = 0;
+    while (units < n) {
+        ITEM* item = parts < kMaxStoredParts ? ITEMSYSTEM_CreateItem(static_cast<uint32_t>(id)) : nullptr;
+        int32_t part = 1;
+        if (item != nullptr && stackable) {
+            part = n - units < kMaxStack ? n - units : kMaxStack;
+            SetStackCount(item, part);
         }
-        if (INVEN_SaveItem(item) == 0) {
-            ITEMPOOL_Free(item);
+        INVENPOS pos = 0;
+        if (item == nullptr || INVEN_FindSaveSlot(item, &pos) == 0 || INVEN_SaveItem(item) == 0) {
+            if (item != nullptr) ITEMPOOL_Free(item);
+            TakeBack(stored, parts, id, stackable);
             return 0;
         }
-        left -= units;
+        stored[parts++] = {INVEN_pItem[pos >> 5][pos & 0x1F], part};
+        units += part;
     }
     return 1;
 }
 
 void INVEN_RemoveItemDirect(int32_t bag, int32_t slot) {
     if (bag < 0 || bag >= INVEN_BAG_COUNT || slot < 0 || slot >= INVEN_BAG_SLOT_COUNT) return;
-    if (INVEN_pItem[bag][slot] == nullptr) return;
-    ITEMPOOL_Free(INVEN_pItem[bag][slot]);
-    INVEN_pItem[bag][slot] = nullptr;
+    ITEM*& held = INVEN_pItem[bag][slot];
+    if (held == nullptr) return;
+    const int32_t id = DataID(held);
+    ITEMPOOL_Free(held);
+    held = nullptr;
+    PLAYER_UpdateShortcut(id);
+}
+
+// Bag 0 first, slots in order; a stack holding more than is still missing gives just that.
+void INVEN_RemoveItemData(int32_t id, int32_t n) {
+    if (n == 0 || n < -1) return;
+    const bool stackable = IsStackable(id);
+    int32_t taken = 0;
+    for (int32_t b = 0; b < INVEN_BAG_COUNT; ++b) {
+        for (int32_t s = 0; s < INVEN_BAG_SLOT_COUNT; ++s) {
+            ITEM* item = INVEN_pItem[b][s];
+            if (item == nullptr || DataID(item) != id) continue;
+            const int32_t units = stackable ? StackCount(item) : 1;
+            if (n > 0 && stackable && taken + units > n) {
+                SetStackCount(item, units - (n - taken));
+                PLAYER_UpdateShortcut(id);
+                return;
+            }
+            INVEN_RemoveItemDirect(b, s);
+            taken += units;
+            if (n > 0 && taken >= n) return;
+        }
+    }
 }
 
 int32_t INVEN_RemoveItem(ITEM* item) {
@@ -271,30 +354,71 @@ int32_t INVEN_RemoveItem(ITEM* item) {
 }
 
 void INVEN_ConsumeItem(ITEM* item) {
-    if (item == nullptr) return;
-    if (ITEMSYSTEM_IsCumulate(ITEM_GetItemData(item)) != 0 && StackCount(item) > 1) {
-        if (INVEN_FindItemSlot(item, nullptr) != 0) SetStackCount(item, StackCount(item) - 1);
+    if (INVEN_FindItemSlot(item, nullptr) == 0) return;
+    const int32_t id = DataID(item);
+    if (IsStackable(id) && StackCount(item) > 1) {
+        SetStackCount(item, StackCount(item) - 1);
+        PLAYER_UpdateShortcut(id);
         return;
     }
     INVEN_RemoveItem(item);
 }
 
+// Moves n units of a record already in the bags to a slot of a bag of its own kind: onto a stack
+// of its id (as much as fits), or into an empty slot (the whole record, or a split-off copy with a
+// unique id of its own). Places outside the bags are refused.
 int32_t INVEN_MoveItem(ITEM* item, int32_t n, int32_t bag, int32_t slot) {
-    host::trace("INVEN_MoveItem", item != nullptr, n, bag, slot);
-    return 0;
-}
+    INVENPOS from = 0;
+    if (INVEN_FindItemSlot(item, &from) == 0) return 0;
+    if (bag < 0 || bag >= INVEN_BAG_COUNT || slot < 0 || slot >= INVEN_GetBagSize(bag)) return 0;
+    const int32_t fromBag = from >> 5, fromSlot = from & 0x1F;
+    if (fromBag == bag && fromSlot == slot) return 0;
+    if ((fromBag == kPouchBag) != (bag == kPouchBag)) return 0;
 
-int32_t INVEN_AddMoney(uint32_t money) {
-    if (money > UINT32_MAX - INVEN_nMoney) return 0;
-    INVEN_nMoney += money;
+    const int32_t id = DataID(item);
+    const bool stackable = IsStackable(id);
+    const int32_t count = ITEM_GetCumulateCount(item);
+    if (stackable && n < 1) return 0;
+    ITEM* target = INVEN_pItem[bag][slot];
+    if (target != nullptr) {
+        if (!stackable || DataID(target) != id) return 0;
+        if (n > StackRoom(target)) n = StackRoom(target);
+        if (n < 1) return 0;  // the stack is full: nothing would move
+        if (n != count && count <= n) return 0;
+        SetStackCount(target, StackCount(target) + n);
+        if (n == count) {
+            INVEN_RemoveItemDirect(fromBag, fromSlot);
+        } else {
+            SetStackCount(item, count - n);
+        }
+        return 1;
+    }
+    if (stackable && n != count) {
+        if (count <= n) return 0;
+        ITEM* part = ITEMSYSTEM_CopyAsNewUID(item);
+        if (part == nullptr) return 0;
+        SetStackCount(part, n);
+        SetStackCount(item, count - n);
+        INVEN_SaveItemDirect(part, bag, slot);
+        return 1;
+    }
+    INVEN_pItem[fromBag][fromSlot] = nullptr;
+    INVEN_pItem[bag][slot] = item;
     return 1;
 }
 
 int32_t INVEN_ProcessDeadMercenary(int32_t slot, int32_t remove) {
     int32_t count = 0;
-    for (auto& bag : INVEN_pItem) {
-        for (ITEM* item : bag) count += IsDeadMercenaryToken(item, slot) ? 1 : 0;
+    for (int32_t b = 0; b < INVEN_BAG_COUNT; ++b) {
+        for (int32_t s = 0; s < INVEN_BAG_SLOT_COUNT; ++s) {
+            if (!IsDeadMercenaryToken(INVEN_pItem[b][s], slot)) continue;
+            ++count;
+            if (remove != 0) INVEN_RemoveItemDirect(b, s);
+        }
     }
-    if (remove != 0) INVEN_RemoveDeadMercenary(slot);
     return count;
 }
+
+void INVEN_RemoveDeadMercenary(int32_t slot) { INVEN_ProcessDeadMercenary(slot, 1); }
+
+int32_t INVEN_HaveDeadMercenary(int32_t slot) { return INVEN_ProcessDeadMercenary(slot, 0) > 0 ? 1 : 0; }

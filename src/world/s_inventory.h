@@ -22,7 +22,8 @@ using INVENPOS = uint8_t;
 
 // Empties the bags and slots; money 0.
 void INVEN_Initialize();
-// Puts the item into the inventory; 1, or 0 when there is no room.
+// Puts the item into the inventory; 1, or 0 when there is no room. A money item goes to the
+// money and stays the caller's; any other stored record belongs to the inventory.
 int32_t INVEN_SaveItem(ITEM* item);
 // Units of the data id in the inventory: stack counts for a stackable id, records otherwise.
 int32_t INVEN_GetItemCount(int32_t id);
@@ -34,8 +35,8 @@ int32_t INVEN_HaveDeadMercenary(int32_t slot);
 int32_t INVEN_MinusMoney(uint32_t money);
 // Removes and frees the dead-mercenary tokens of the mercenary slot from the bags.
 void INVEN_RemoveDeadMercenary(int32_t slot);
-// Item slots of a bag: the size kept in its bag item; 0 for a bag number out of range or an
-// empty bag place.
+// Item slots of a bag: the size kept in its bag item, at most 16; 0 for a bag number out of
+// range or an empty bag place.
 int32_t INVEN_GetBagSize(int32_t bag);
 // The party's money.
 uint32_t INVEN_GetMoney();
@@ -65,13 +66,14 @@ void INVEN_SetMoney(uint32_t money);
 void INVEN_SaveItemDirect(ITEM* item, int32_t bag, int32_t slot);
 // Creates and stores n units of the data id; 1, or 0 with nothing kept.
 int32_t INVEN_SaveItemData(int32_t id, int32_t n);
-// Frees the record in the slot and empties it.
+// Frees the record in the slot, empties it and refreshes the shortcut bar for its data id.
 void INVEN_RemoveItemDirect(int32_t bag, int32_t slot);
 // 1 when the record was found in the bags, removed and freed.
 int32_t INVEN_RemoveItem(ITEM* item);
 // One unit of the record used up: a stack loses one, anything else is removed.
 void INVEN_ConsumeItem(ITEM* item);
-// Moves n units of the record to (bag, slot); 1, or 0 when refused.
+// Moves n units of the record to (bag, slot); 1, or 0 when refused (also for a bag outside 0-4
+// or a slot outside the bag's size).
 int32_t INVEN_MoveItem(ITEM* item, int32_t n, int32_t bag, int32_t slot);
 // Adds to the money; 0 (unchanged) when the sum would pass 32 bits.
 int32_t INVEN_AddMoney(uint32_t money);

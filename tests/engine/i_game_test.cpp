@@ -56,13 +56,6 @@ protected:
         return n;
     }
     testsupport::TempDir tmp;
-    // The calls recorded with a name, their first two values each.
-    static std::vector<std::pair<long, long>> Calls(const std::vector<host::TraceEntry>& trace, const std::string& name) {
-        std::vector<std::pair<long, long>> out;
-        for (const auto& e : trace)
-            if (e.name == name) out.emplace_back(e.a, e.b);
-        return out;
-    }
     static std::string HeroName() { return std::string(CHARSYSTEM_pHeroName, strnlen(CHARSYSTEM_pHeroName, 16)); }
 };
 
@@ -97,7 +90,6 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
     const uint64_t now = static_cast<uint64_t>(RZ_knlCurrentTime());
     GAMEINFO_nConnectCount = 9;
     GAME_StartNewGame(2, 3, "Ayla", 0);
-    const auto trace = host::trace_take();
 
     EXPECT_EQ(GAMEINFO_nActiveSlot, 2);
     EXPECT_EQ(GAMEINFO_nCreateTime, now);
@@ -126,11 +118,11 @@ TEST_F(GameFlow, NewGameMakesTheHeroAndItsStartingItems) {
         }
     }
     EXPECT_NE(INVEN_pBagSlot[0], INVEN_pBagSlot[4]);
-    // Two stacks go into the inventory: (data id, count).
-    EXPECT_EQ(Calls(trace, "INVEN_SaveItem"), (std::vector<std::pair<long, long>>{{880, 2}, {5, 5}}));
-    // They lie in the first bag, where the revival looks for its feathers.
+    // Two stacks lie in the first bag, where the revival looks for its feathers: (data id, count).
     ASSERT_NE(INVEN_FindItem(880), nullptr);
     EXPECT_EQ(INVEN_pItem[0][0], INVEN_FindItem(880));
+    ASSERT_NE(INVEN_pItem[0][1], nullptr);
+    EXPECT_EQ(INVEN_pItem[0][1], INVEN_FindItem(5));
     EXPECT_EQ(INVEN_GetItemCount(880), 2);
     EXPECT_EQ(INVEN_GetItemCount(5), 5);
     // Item 5 on shortcut slot 5; the other slots empty.
@@ -175,27 +167,36 @@ TEST_F(GameFlow, NewGameStopsWhenTheHeroCannotBeMade) {
     CHARSYSTEM_Reset();  // no pool: the hero cannot be produced
     std::memcpy(CHARSYSTEM_pHeroName, "Old", 4);
     GAME_StartNewGame(1, 0, "Ayla", 0);
-    const auto trace = host::trace_take();
     EXPECT_EQ(GAMEINFO_nActiveSlot, 1);
     EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
     EXPECT_EQ(PLAYER_pActivePlayer, nullptr);
     EXPECT_EQ(HeroName(), "Old");
     for (ITEM* bag : INVEN_pBagSlot) EXPECT_EQ(bag, nullptr);
     EXPECT_EQ(UsedItems(), 0);
-    EXPECT_TRUE(Calls(trace, "INVEN_SaveItem").empty());
     EXPECT_EQ(EVTSYSTEM_nState, 0);  // no opening
 }
 
 TEST_F(GameFlow, SpeakerConsumesItsItemAndSaves) {
     struct Case {
         int32_t kind;
-        std::vector<std::pair<long, long>> removed;
-    } cases[] = {{0, {{871, 1}}}, {1, {{872, 1}}}, {2, {}}, {-1, {}}};
+        std::vector<int> left;  // speaker items still carried
+    } cases[] = {{0, {872}}, {1, {871}}, {2, {871, 872}}, {-1, {871, 872}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
+        INVEN_Initialize();
+        ITEMSYSTEM_Initialize();
+        for (int slot = 0; slot < 2; ++slot) {
+            INVEN_pItem[0][slot] = ITEMPOOL_Allocate();
+            ITEM_SetItemData(INVEN_pItem[0][slot], static_cast<uint32_t>(871 + slot));
+        }
+        host::trace_take();
         EXPECT_EQ(GAME_UseSpeaker(c.kind), 1);
         const auto trace = host::trace_take();
-        EXPECT_EQ(Calls(trace, "INVEN_RemoveItemData"), c.removed);
+        std::vector<int> left;
+        for (int id : {871, 872})
+            if (INVEN_HaveItem(id)) left.push_back(id);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(UsedItems(), static_cast<int>(c.left.size()));
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.back().name, "SAVE_Save");  // saved after the item went
     }

@@ -58,6 +58,9 @@ protected:
         t.Text(1097, "Rested.");
         // The rest's buff: plain, one stack.
         t.At(EXCELDATA_BUFFDATABASE, 33).u8(0, 1 << 2).u8(6, 0xFF).u8(7, 0xFF).u8(8, 0xFF);
+        // The feather: a stackable item the inventory knows.
+        t.Size(EXCELDATA_ITEMDATABASE, 17).Size(EXCELDATA_ITEMCLASSBASE, 14);
+        t.At(EXCELDATA_ITEMDATABASE, kFeather).u8(5, 0x01);
     }
 
     void SetUp() override {
@@ -98,11 +101,12 @@ protected:
         ch->nMana = situation == CHAR_SITUATION_DEAD_MEMBER ? 0 : 5;
         return ch;
     }
-    // Revival feathers in the first bag place.
+    // Two revival feathers in the first bag place.
     static void CarryFeather() {
         ITEM* feather = ITEMPOOL_Allocate();
         ASSERT_NE(feather, nullptr);
         ITEM_SetItemData(feather, kFeather);
+        feather->nValue = 2u << 25;
         INVEN_pItem[0][0] = feather;
     }
     // The whole party lies dead where the last one fell, and the wipe-out begins.
@@ -364,10 +368,7 @@ TEST_F(Wipeout, ARevivalStandsTheDeadAtTheWipeOutPlaceAndOnlyAnItemRevivalSaves)
             WIPEOUT_nMenuIndex = 1;
             KeyFrame(kSelect);
             Yes();
-            const std::vector<host::TraceEntry> removed = Named("INVEN_RemoveItemData");
-            ASSERT_EQ(removed.size(), 1u);
-            EXPECT_EQ(removed[0].a, kFeather);
-            EXPECT_EQ(removed[0].b, 1);
+            EXPECT_EQ(INVEN_GetItemCount(kFeather), 1);  // one feather used
             EXPECT_EQ(REVIVE_bSave, 1);
         } else {
             WIPEOUT_ReviveItemUse();
