@@ -1182,7 +1182,6 @@ bool CHAR_AddShortcut(CHARACTER* ch, int32_t type, int32_t id) {
     return false;
 }
 
-// Least form until the equipment rules land.
 void CHAR_SetEquipItem(CHARACTER* ch, int32_t slot, ITEM* item) {
     if (ch == nullptr || slot < 0 || slot >= CHAR_EQUIP_COUNT) return;
     ch->pEquip[slot] = item;
@@ -1210,24 +1209,155 @@ bool CHAR_AddActEffect(CHARACTER* owner, CHARACTER* bearer, int32_t id) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Life, sides and targets
+// Equipment rules: who may put on or take off what, and moves between the bags and the slots
 
-// Least form until the equipment rules land.
+namespace {
+constexpr int32_t kWeaponHand = 6, kOffHand = 7;
+constexpr int32_t kPouch = 4;  // the bag of the items whose class has flag bit 3
+
+bool IsBound(const ITEM* item) {
+    return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) != 0;
+}
+
+bool HasClassFlag(const ITEM* item, int32_t flag) { return item != nullptr && (ITEM_GetClassFlag(item) & flag) != 0; }
+
+// The equipment slot of the item's class.
+int32_t ClassSlot(const ITEM* item) {
+    return ITEMCLASSBASE_GetSlot(ITEMDATABASE_GetClass(static_cast<int32_t>(ITEM_GetItemData(item))));
+}
+
+// Warriors and rogues may hold a second weapon in the off hand.
+bool FightsWithTwo(const CHARACTER* ch) { return ch->nClass == 0 || ch->nClass == 2; }
+
+bool IsEquipSlot(int32_t slot) { return slot >= 0 && slot < CHAR_EQUIP_COUNT; }
+
+bool IsInvenPlace(int32_t bag, int32_t bagSlot) {
+    return bag >= 0 && bag < INVEN_BAG_COUNT && bagSlot >= 0 && bagSlot < INVEN_BAG_SLOT_COUNT;
+}
+
+// A place the item may lie in: within its bag's slots and in the item's own bags (the pouch only
+// for the pouch items, the other bags for everything else).
+bool FitsPlace(const ITEM* item, int32_t bag, int32_t bagSlot) {
+    if (!IsInvenPlace(bag, bagSlot) || bagSlot >= std::min<int32_t>(INVEN_GetBagSize(bag), INVEN_BAG_SLOT_COUNT)) {
+        return false;
+    }
+    return (bag == kPouch) == HasClassFlag(item, ITEMCLASS_FLAG_BAG4);
+}
+}  // namespace
+
+bool CHAR_CanChangeEquip(const CHARACTER* ch) {
+    return ch != nullptr && ch->nMercenarySlot >= 0 && !CHAR_IsSpecialNPC(ch);
+}
+
 int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item) {
-    if (ch == nullptr || item == nullptr || !ITEM_IsRealEquip(item)) return 0;
-    const int32_t id = static_cast<int32_t>(ITEM_GetItemData(item));
-    if ((ITEMDATABASE_GetFlag6(id) & ITEMDATA_FLAG6_FIXED) != 0) return 0;
-    if (ch->nLevel < ITEM_GetEquipLevel(item)) return 0;
-    const uint8_t* itemClass = ITEMCLASSBASE_GetRow(ITEMDATABASE_GetClass(id));
+    if (ch == nullptr || item == nullptr || !ITEM_IsRealEquip(item) || IsBound(item)) return 0;
+    if (!CHAR_CanChangeEquip(ch) || ch->nLevel < ITEM_GetEquipLevel(item)) return 0;
+    const uint8_t* itemClass = ITEMCLASSBASE_GetRow(ITEMDATABASE_GetClass(static_cast<int32_t>(ITEM_GetItemData(item))));
     if (itemClass == nullptr || ch->nClass < 0 || ch->nClass > 7) return 0;
     return (MEM_ReadUint8(itemClass + 5) >> ch->nClass) & 1;
 }
 
-// Least form until the equipment rules land.
 int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item) {
-    if (ch == nullptr || item == nullptr) return 0;
-    return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) == 0 ? 1 : 0;
+    if (ch == nullptr || item == nullptr || IsBound(item)) return 0;
+    return CHAR_CanChangeEquip(ch) ? 1 : 0;
 }
+
+int32_t CHAR_FindEquipSlot(const CHARACTER* ch, const ITEM* item) {
+    if (CHAR_CanEquipItem(ch, item) == 0) return -1;
+    const ITEM* weapon = ch->pEquip[kWeaponHand];
+    if (FightsWithTwo(ch) && HasClassFlag(item, ITEMCLASS_FLAG_OFF_HAND) && HasClassFlag(weapon, ITEMCLASS_FLAG_OFF_HAND)) {
+        // A second weapon goes to the off hand unless what is there stays; then it takes the
+        // weapon hand's place, if that weapon can come off.
+        const ITEM* offHand = ch->pEquip[kOffHand];
+        if (offHand == nullptr || CHAR_CanUnequipItem(ch, offHand) != 0) return kOffHand;
+        if (CHAR_CanUnequipItem(ch, weapon) == 0) return -1;
+        return kWeaponHand;
+    }
+    const int32_t slot = ClassSlot(item);
+    return IsEquipSlot(slot) ? slot : -1;
+}
+
+int32_t CHAR_FindSlotInEquip(const CHARACTER* ch, const ITEM* item) {
+    if (ch == nullptr || item == nullptr) return -1;
+    for (int32_t slot = 0; slot < CHAR_EQUIP_COUNT; ++slot) {
+        if (ch->pEquip[slot] == item) return slot;
+    }
+    return -1;
+}
+
+void CHAR_ResetEquipItem(CHARACTER* ch, int32_t slot) {
+    if (ch == nullptr || !IsEquipSlot(slot) || ch->pEquip[slot] == nullptr) return;
+    ITEM* item = ch->pEquip[slot];
+    ch->pEquip[slot] = nullptr;
+    CHAR_InitializeFromEquip(ch, item, slot);
+}
+
+bool CHAR_EquipItemFromInvenToSlot(CHARACTER* ch, int32_t bag, int32_t bagSlot, int32_t slot) {
+    if (ch == nullptr || !IsEquipSlot(slot) || !IsInvenPlace(bag, bagSlot)) return false;
+    ITEM* item = INVEN_pItem[bag][bagSlot];
+    if (item == nullptr || CHAR_CanEquipItem(ch, item) == 0) return false;
+    if (slot != ClassSlot(item) &&
+        !(slot == kOffHand && FightsWithTwo(ch) && HasClassFlag(item, ITEMCLASS_FLAG_OFF_HAND))) {
+        return false;
+    }
+
+    // What has to come off first: both hands for a two-handed weapon; the two-handed weapon for
+    // anything going to the off hand; and whatever fills the slot itself.
+    int32_t removed[2];
+    int32_t count = 0;
+    if (HasClassFlag(item, ITEMCLASS_FLAG_TWO_HANDED)) {
+        if (ch->pEquip[kWeaponHand] != nullptr) removed[count++] = kWeaponHand;
+        if (ch->pEquip[kOffHand] != nullptr) removed[count++] = kOffHand;
+    } else {
+        if (slot == kOffHand && HasClassFlag(ch->pEquip[kWeaponHand], ITEMCLASS_FLAG_TWO_HANDED)) {
+            removed[count++] = kWeaponHand;
+        }
+        if (ch->pEquip[slot] != nullptr) removed[count++] = slot;
+    }
+
+    // Everything is checked before anything moves: the first item removed takes the place the new
+    // one leaves, the second needs a free place of its own.
+    for (int32_t i = 0; i < count; ++i) {
+        if (CHAR_CanUnequipItem(ch, ch->pEquip[removed[i]]) == 0) return false;
+    }
+    if (count >= 1 && !FitsPlace(ch->pEquip[removed[0]], bag, bagSlot)) return false;
+    if (count == 2 && (INVEN_IsHavingEmptySlot(1, 0) == 0 || INVEN_FindSaveSlot(ch->pEquip[removed[1]], nullptr) == 0)) {
+        return false;
+    }
+
+    INVEN_pItem[bag][bagSlot] = nullptr;
+    if (count >= 1) CHAR_UnequipItemToInvenSlot(ch, removed[0], bag, bagSlot);
+    if (count == 2) CHAR_UnequipItemToInven(ch, removed[1]);
+    CHAR_SetEquipItem(ch, slot, item);
+    return true;
+}
+
+bool CHAR_EquipItemFromInven(CHARACTER* ch, int32_t bag, int32_t bagSlot) {
+    if (ch == nullptr || !IsInvenPlace(bag, bagSlot)) return false;
+    const int32_t slot = CHAR_FindEquipSlot(ch, INVEN_pItem[bag][bagSlot]);
+    return slot >= 0 && CHAR_EquipItemFromInvenToSlot(ch, bag, bagSlot, slot);
+}
+
+bool CHAR_UnequipItemToInvenSlot(CHARACTER* ch, int32_t slot, int32_t bag, int32_t bagSlot) {
+    if (ch == nullptr || !IsEquipSlot(slot) || ch->pEquip[slot] == nullptr) return false;
+    ITEM* item = ch->pEquip[slot];
+    // A bound item stays on, and a special NPC keeps what it wears.
+    if (CHAR_CanUnequipItem(ch, item) == 0) return false;
+    if (!FitsPlace(item, bag, bagSlot) || INVEN_pItem[bag][bagSlot] != nullptr) return false;
+    INVEN_pItem[bag][bagSlot] = item;
+    CHAR_ResetEquipItem(ch, slot);
+    return true;
+}
+
+bool CHAR_UnequipItemToInven(CHARACTER* ch, int32_t slot) {
+    if (ch == nullptr || !IsEquipSlot(slot) || ch->pEquip[slot] == nullptr) return false;
+    INVENPOS pos = 0;
+    if (INVEN_FindSaveSlot(ch->pEquip[slot], &pos) == 0) return false;
+    return CHAR_UnequipItemToInvenSlot(ch, slot, pos >> 5, pos & 0x1F);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life, sides and targets
 
 void CHAR_SetWaitCoord(CHARACTER* ch, int32_t direction) {
     if (ch == nullptr) return;

@@ -127,11 +127,33 @@ uint8_t CHAR_GetShortcutType(const CHARACTER* ch, int32_t i);
 uint16_t CHAR_GetShortcutID(const CHARACTER* ch, int32_t i);
 void CHAR_SetShortcutType(CHARACTER* ch, int32_t i, int32_t type);
 void CHAR_SetShortcutID(CHARACTER* ch, int32_t i, int32_t id);
-// 1 when the character may put the item on: real equipment, not fixed in place, the character's
-// level reaches its equip level and its class is allowed by the item's class; else 0.
+// 1 when the character may put the item on: real equipment, not bound, a character that may change
+// its equipment, whose level reaches the equip level and whose class the item's class allows; else 0.
 int32_t CHAR_CanEquipItem(const CHARACTER* ch, const ITEM* item);
-// 1 when the item may be taken off now (it is not fixed in place); else 0.
+// 1 when the item may be taken off now: it is not bound and the character may change its
+// equipment; else 0.
 int32_t CHAR_CanUnequipItem(const CHARACTER* ch, const ITEM* item);
+// True for a hero or mercenary (one holding a mercenary slot) that is not a special NPC: only they
+// change their equipment.
+bool CHAR_CanChangeEquip(const CHARACTER* ch);
+// The slot the item would go to (a second weapon of a warrior or rogue goes to the off hand); -1
+// when the character cannot put it on.
+int32_t CHAR_FindEquipSlot(const CHARACTER* ch, const ITEM* item);
+// The slot holding the item; -1 when none.
+int32_t CHAR_FindSlotInEquip(const CHARACTER* ch, const ITEM* item);
+// Empties an occupied slot (the item is not freed) and refreshes what the item changed.
+void CHAR_ResetEquipItem(CHARACTER* ch, int32_t slot);
+// Puts on the item of a bag place in a slot, taking off what is in the way: the first item taken
+// off goes to the place the new one leaves, a second to a free place. False, with nothing changed,
+// when the item does not fit the slot or something in the way cannot come off or has no room.
+bool CHAR_EquipItemFromInvenToSlot(CHARACTER* ch, int32_t bag, int32_t bagSlot, int32_t slot);
+// The same into the slot CHAR_FindEquipSlot chooses.
+bool CHAR_EquipItemFromInven(CHARACTER* ch, int32_t bag, int32_t bagSlot);
+// Takes the item of a slot off into an empty bag place of its bags; false when the slot is empty,
+// the item cannot come off or the place cannot take it.
+bool CHAR_UnequipItemToInvenSlot(CHARACTER* ch, int32_t slot, int32_t bag, int32_t bagSlot);
+// The same into the place the inventory chooses; false when there is none.
+bool CHAR_UnequipItemToInven(CHARACTER* ch, int32_t slot);
 // The display name from the tables (the hidden-name symbol for a hidden character); null when none.
 const char* CHAR_GetName(const CHARACTER* ch);
 // Names come from the tables: nothing is stored.
