@@ -477,7 +477,7 @@ protected:
     }
 };
 
-constexpr int kIlse = 7, kBrannoc = 8;       // the companions' NPC rows
+constexpr int kIlse = 7;  // the priest companion's NPC row
 constexpr int kActMend = 37, kActHolyLight = 34;
 
 TEST_F(SampleSummon, TheMendHealsTheFriendLowestOnLifeThroughActExecution) {
@@ -522,16 +522,17 @@ TEST_F(SampleSummon, TheHolyLightHealsItsUser) {
     EXPECT_GT(priest->nLife, 1);
 }
 
-TEST_F(SampleSummon, ACompanionsSummonFightsBesideItAndVanishesWhenItsTimeRunsOut) {
-    CHARACTER* companion = CHARSYSTEM_Produce(CHAR_KIND_NPC, kBrannoc);
-    ASSERT_NE(companion, nullptr);
-    companion->nSide = CHAR_SIDE_PLAYER;
-    companion->x = 200;
-    companion->y = 200;
-    const ACT* skill = CHAR_FindAction(companion, kActSummoning);
+TEST_F(SampleSummon, ASummonAppearsBesideItsSummonerAndVanishesWhenItsTimeRunsOut) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 3);
+    ASSERT_NE(hero, nullptr);
+    hero->x = 200;
+    hero->y = 200;
+    ASSERT_TRUE(CHAR_LearnAction(hero, kActSummoning, 1));
+    const ACT* skill = CHAR_FindAction(hero, kActSummoning);
     ASSERT_NE(skill, nullptr);
-    CHAR_ProcessActionDirect(companion, nullptr, companion->x, companion->y, kActSummoning, skill->nLevel,
-                             CHAR_GetActDistance(companion, skill));
+    EXPECT_EQ(CHAR_ProcessActionDirect(hero, nullptr, hero->x, hero->y, kActSummoning, skill->nLevel,
+                                       CHAR_GetActDistance(hero, skill)),
+              1);
     CHARACTER* summon = nullptr;
     for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* c = &CHARSYSTEM_pPool[i];
@@ -540,6 +541,8 @@ TEST_F(SampleSummon, ACompanionsSummonFightsBesideItAndVanishesWhenItsTimeRunsOu
     ASSERT_NE(summon, nullptr);
     EXPECT_EQ(summon->nDataID, 321);
     EXPECT_EQ(summon->nSide, CHAR_SIDE_PLAYER);
+    EXPECT_EQ(summon->x, 200);  // 32 below the hero's area, the way it faces, on the grid
+    EXPECT_EQ(summon->y, (200 + 2 + 32) / 8 * 8);
     EXPECT_GT(CHAR_GetAttr(summon, CHAR_ATTR_MAX_DAMAGE), 0);
     ASSERT_NE(summon->pEffectList, nullptr);  // the appearing effect
     EXPECT_EQ(summon->pEffectList->nID, kAppearEffect);
@@ -555,7 +558,36 @@ TEST_F(SampleSummon, ACompanionsSummonFightsBesideItAndVanishesWhenItsTimeRunsOu
     }
     EXPECT_EQ(summon->nSituation, CHAR_SITUATION_FREE);
     EXPECT_GT(frame, frames);
-    EXPECT_EQ(companion->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(hero->nSituation, CHAR_SITUATION_ACTIVE);
+}
+
+TEST_F(SampleSummon, TheSpiritBurstBlowsUpTheUsersSummonAmongItsEnemies) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 3);
+    ASSERT_NE(hero, nullptr);
+    hero->x = 200;
+    hero->y = 200;
+    ASSERT_TRUE(CHAR_LearnAction(hero, kActSummoning, 1));
+    ASSERT_TRUE(CHAR_LearnAction(hero, kActSummonBomb, 1));
+    // Without a summon the burst does nothing.
+    EXPECT_EQ(CHAR_ProcessActionDirect(hero, nullptr, hero->x, hero->y, kActSummonBomb, 1, 2), 1);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList, nullptr);
+    ASSERT_TRUE(CHAR_Act_Summon(hero, 0));
+    CHARACTER* summon = nullptr;
+    for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i)
+        if (CHAR_HasStatus(&CHARSYSTEM_pPool[i], kStatusSummon)) summon = &CHARSYSTEM_pPool[i];
+    ASSERT_NE(summon, nullptr);
+    summon->nSituation = CHAR_SITUATION_ACTIVE;
+    CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+    ASSERT_NE(slime, nullptr);
+    slime->x = static_cast<int16_t>(summon->x + 16);
+    slime->y = summon->y;
+    CHAR_SetAttribute(slime, CHAR_ATTR_DODGE, 0);
+    const int life = slime->nLife;
+    EXPECT_EQ(CHAR_ProcessActionDirect(hero, nullptr, hero->x, hero->y, kActSummonBomb, 1, 2), 1);
+    EXPECT_EQ(summon->nSituation, CHAR_SITUATION_FREE);
+    ASSERT_NE(EFFECTSYSTEM_pTopList, nullptr);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList->nAnimation, 1553);
+    EXPECT_LT(slime->nLife, life);  // half the summon's life is more than a slime has
 }
 
 }  // namespace
