@@ -1392,29 +1392,181 @@ bool CHAR_SearchPathAsTargetAndNotify(CHARACTER* ch, CHARACTER* target, int32_t 
 }
 
 // ---------------------------------------------------------------------------------------------
-// Least forms until summons and heals, and item use, land: recorded, and nothing happens (an item
-// given to CHAR_UseItem counts as used).
+// Summons, summon bombs and heals
+
+namespace {
+constexpr uint32_t kStatusSummon = 12;
+constexpr int32_t kActSummoning = 95, kActSummonBomb = 101;
+constexpr int32_t kSummonUnits = 30;          // units of 15 frames a summon lasts at least
+constexpr int32_t kSummonGap = 32, kSummonSpread = 48;
+constexpr int32_t kAppearEffect = 29;         // EFFECTINFOBASE row shown on a new summon
+constexpr int32_t kBombAnimation = 1553;      // animation of sprite group 1 where a bomb bursts
+constexpr int32_t kBombTargets = 8;
+constexpr int32_t kConstHealHate = 1;         // CONSTBASE row: hate factor of healing
+constexpr int32_t kAttrHealPower = 63, kAttrHate = 78;
+constexpr int32_t kMonsterRowBytes = 4;       // bytes of a MONDATABASE row a summon needs to exist
+
+// The monster a monster summons by its data id; -1 for one that summons nothing.
+int32_t MonsterSummon(int32_t id) {
+    struct Pair {
+        int32_t summoner, summon;
+    };
+    static constexpr Pair kTable[] = {
+        {46, 315},  {434, 315}, {451, 315}, {464, 315}, {476, 315}, {135, 316}, {435, 316}, {442, 316},
+        {465, 316}, {478, 316}, {161, 382}, {444, 382}, {222, 318}, {295, 453},
+    };
+    for (const Pair& p : kTable) {
+        if (p.summoner == id) return p.summon;
+    }
+    return -1;
+}
+
+// The monster a hero, mercenary or NPC summons with the summoning skill at a level (0: unknown).
+int32_t PersonSummon(int32_t level) {
+    if (level >= 16) return 325;
+    if (level >= 13) return 324;
+    if (level >= 9) return 323;
+    if (level >= 5) return 322;
+    return 321;
+}
+
+// True when ch is a summon of summoner (its status 12 links to it).
+bool IsSummonOf(const CHARACTER* ch, const CHARACTER* summoner) {
+    if (!CHAR_HasStatus(ch, kStatusSummon)) return false;
+    const CHARSTATE* bond = CHAR_FindCharState(ch, static_cast<int32_t>(kStatusSummon));
+    return bond != nullptr && bond->pLinked == summoner;
+}
+
+int16_t ClampCoord(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+}  // namespace
 
 void CHAR_Act_Heal(CHARACTER* healer, CHARACTER* target, int32_t amount) {
-    host::trace("CHAR_Act_Heal", healer != nullptr, target != nullptr, amount);
+    if (healer == nullptr || target == nullptr) return;
+    if (target->nSituation == CHAR_SITUATION_DYING || target->nSituation == CHAR_SITUATION_DEAD_MEMBER) return;
+    if (target->nLife <= 0) return;
+    const int64_t gain = int64_t{amount} * CHAR_GetAttr(healer, kAttrHealPower) / 1000;
+    // A heal never takes life away: a negative amount or healing power heals nothing.
+    if (gain <= 0) return;
+    const int32_t before = target->nLife;
+    CHAR_AddLife(target, static_cast<int32_t>(std::min<int64_t>(gain, INT32_MAX)));
+    const int64_t gained = int64_t{target->nLife} - before;
+    if (gained <= 0) return;
+    const uint8_t* factor = Row(EXCELDATA_CONSTBASE, kConstHealHate, 2);
+    const int64_t h = int64_t{factor != nullptr ? MEM_ReadInt16(factor) : 0} * gained * CHAR_GetAttr(healer, kAttrHate);
+    const int32_t hate = static_cast<int32_t>(std::clamp<int64_t>(h / 100000, INT32_MIN, INT32_MAX));
+    if (hate <= 0 || CHARSYSTEM_pPool == nullptr) return;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* c = &CHARSYSTEM_pPool[i];
+        if (c->nSituation != CHAR_SITUATION_ACTIVE || c->pTarget != target || !CHAR_IsHostile(c, target)) continue;
+        HATESYSTEM_Add(c, healer, hate);
+    }
 }
 
 bool CHAR_Act_Summon(CHARACTER* summoner, int32_t keep) {
-    host::trace("CHAR_Act_Summon", summoner != nullptr, keep);
-    return false;
+    if (summoner == nullptr) return false;
+    if (keep != 1 && CHARSYSTEM_pPool != nullptr) {
+        // Earlier summons go, including one still appearing.
+        for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+            CHARACTER* c = &CHARSYSTEM_pPool[i];
+            if (c->nSituation != CHAR_SITUATION_ACTIVE && c->nSituation != CHAR_SITUATION_REAPPEARING) continue;
+            if (IsSummonOf(c, summoner)) CHAR_SetSituation(c, CHAR_SITUATION_VANISHING);
+        }
+    }
+    int32_t units = kSummonUnits;
+    int32_t id = -1;
+    const ACT* skill = nullptr;
+    if (summoner->nKind == CHAR_KIND_MONSTER) {
+        id = MonsterSummon(summoner->nDataID);
+    } else {
+        skill = KnownAction(summoner, kActSummoning);
+        id = PersonSummon(skill != nullptr ? skill->nLevel : 0);
+    }
+    // A monster without its row would stand on the map with nothing to draw or fight with.
+    if (id < 0 || Row(EXCELDATA_MONDATABASE, id, kMonsterRowBytes) == nullptr) return false;
+    CHARACTER* summon = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, id);
+    if (summon == nullptr) return false;
+    if (skill != nullptr) {
+        CHAR_SetLevel(summon, summoner->nLevel);
+        summon->nLife = CHAR_GetAttr(summon, CHAR_ATTR_MAX_LIFE);
+        units = kSummonUnits + 2 * skill->nLevel;
+    }
+    if (!CHAR_SetCharState(summoner, summon, static_cast<int32_t>(kStatusSummon), units)) {
+        CHARSYSTEM_Free(summon);
+        return false;
+    }
+    CHAR_ResetAttrUpdated(summon, CHAR_ATTR_MAX_LIFE);
+    summon->nLife = CHAR_GetAttr(summon, CHAR_ATTR_MAX_LIFE);
+    int32_t x = summoner->x, y = summoner->y;
+    if (!CHAR_FindCharacterLocation(summoner, summon, summoner->nDir, kSummonGap, kSummonSpread, &x, &y)) {
+        x = summoner->x;
+        y = summoner->y;
+    }
+    summon->x = static_cast<int16_t>(x);
+    summon->y = static_cast<int16_t>(y);
+    summon->nSide = summoner->nSide;
+    summon->nDir = summoner->nDir;
+    CHAR_SetSituation(summon, CHAR_SITUATION_REAPPEARING);
+    CHAR_AddActEffect(summoner, summon, kAppearEffect);
+    return true;
 }
 
 bool CHAR_Act_SummonBomb(CHARACTER* owner, CHARACTER* bomb, int32_t percent) {
-    host::trace("CHAR_Act_SummonBomb", owner != nullptr, bomb != nullptr, percent);
+    if (owner == nullptr || bomb == nullptr) return false;
+    // Only a summon bursts: the owner itself, a party member or an enemy would otherwise be taken
+    // off the map.
+    if (bomb == owner || !CHAR_HasStatus(bomb, kStatusSummon)) return false;
+    const uint8_t* act = Row(EXCELDATA_ACTDATABASE, kActSummonBomb, 6);
+    if (act == nullptr) return false;
+    const int32_t range = MEM_ReadUint8(act + 5);
+    CHARACTER* targets[kBombTargets];
+    const int32_t n = CHAR_MakeTargetList(owner, nullptr, bomb->x, bomb->y, CHAR_TARGET_ENEMIES, range, targets, kBombTargets);
+    const int64_t d = int64_t{CHAR_GetAttr(bomb, CHAR_ATTR_MAX_LIFE)} * percent / 100;
+    const int32_t damage = static_cast<int32_t>(std::clamp<int64_t>(d, 0, INT32_MAX));
+    for (int32_t i = 0; i < n; ++i) CHAR_Act_M_DD(owner, targets[i], damage, kActSummonBomb);
+    EFFECTSYSTEM_AddEffect(kBombAnimation, bomb->x, bomb->y, 0, false);
+    CHARSYSTEM_Remove(bomb);
+    return true;
+}
+
+bool CHAR_FindCharacterLocation(CHARACTER* ch, CHARACTER* other, int32_t dir, int32_t gap, int32_t spread,
+                                int32_t* x, int32_t* y) {
+    if (ch == nullptr || other == nullptr) return false;
+    RECT area;
+    CHAR_GetAreaRect(ch, ch->x, ch->y, &area);
+    const int64_t g = gap, s = spread;
+    const int32_t first = dir & 3;
+    for (int32_t turn : {0, 1, 3, 2}) {
+        const int32_t side = (first + turn) & 3;
+        int64_t px = ch->x, py = ch->y;
+        RECT box{};
+        switch (side) {
+        case UTIL_DIR_DOWN:
+            py = area.bottom + g;
+            box = RECT{ClampCoord(px - s), ClampCoord(area.bottom - 8), ClampCoord(px + s), ClampCoord(py + s)};
+            break;
+        case UTIL_DIR_LEFT:
+            px = area.left - g;
+            box = RECT{ClampCoord(px - s), ClampCoord(py - s), ClampCoord(area.left - 8), ClampCoord(py + s)};
+            break;
+        case UTIL_DIR_UP:
+            py = area.top - g;
+            box = RECT{ClampCoord(px - s), ClampCoord(py - s), ClampCoord(px + s), ClampCoord(area.top - 8)};
+            break;
+        default:
+            px = area.right + g;
+            box = RECT{ClampCoord(area.right - 8), ClampCoord(py - s), ClampCoord(px + s), ClampCoord(py + s)};
+            break;
+        }
+        int32_t fx = 0, fy = 0;
+        if (!CHAR_FindValidLocationEx(other, (side + 2) & 3, ClampCoord(px), ClampCoord(py), &box, &fx, &fy)) continue;
+        if (!CHAR_SearchSimplePath(ch, ch->x, ch->y, fx, fy)) continue;
+        if (x != nullptr) *x = fx;
+        if (y != nullptr) *y = fy;
+        return true;
+    }
     return false;
 }
 
-// Least form until summons land: no spot is found.
-bool CHAR_FindCharacterLocation(CHARACTER* ch, CHARACTER* other, int32_t dir, int32_t gap, int32_t spread,
-                                int32_t*, int32_t*) {
-    host::trace("CHAR_FindCharacterLocation", ch != nullptr, other != nullptr, dir, gap, spread);
-    return false;
-}
 // Least form until the display helpers land.
 bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
     if (ch == nullptr || ch->nKind != CHAR_KIND_NPC) return false;

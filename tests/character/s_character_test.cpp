@@ -969,7 +969,7 @@ TEST_F(SampleCharacterTest, TheFirstDefineRowWhoseConditionsHoldIsTaken) {
     // The companions' own skills are drawn with their class's rows.
     EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 36), 38);
     EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 7), 37), 39);
-    slime->nDataID = 200;  // no monster row: no animation type
+    slime->nDataID = 1000;  // no monster row: no animation type
     EXPECT_EQ(CHAR_FindAnimationDefine(slime, 0), -1);
     // A second mask must pass too.
     testsupport::PokeU16(EXCELDATA_ANIMATIONDEFINEBASE, 1, 3, 1u << 3);
