@@ -219,6 +219,7 @@ TEST_F(Desc, PopUpButtonsByScreen) {
     };
     for (const Case& c : cases) {
         SetUp();
+        viewer.nMercenarySlot = 0;  // the hero's slot: only heroes and mercenaries change equipment
         ITEM* item = Make(c.id);
         if (c.setup != nullptr) c.setup(item, &viewer);
         DESC_SetRemakeEx(0, 0, nullptr, 0);

@@ -58,6 +58,7 @@ TEST_F(InventoryScreen, EquipmentBagsAndDescription) {
         int slot, id;
     } worn[] = {{0, 1}, {1, 3}, {6, 7}, {7, 6}};
     for (const Worn& w : worn) hero.pEquip[w.slot] = Make(w.id);
+    hero.nMercenarySlot = 0;  // the hero's slot: only heroes and mercenaries change equipment
     // Three bags, the fifth among them; the first bag holds a graded, enchanted sword with options.
     for (int bag : {0, 1, 4}) INVEN_pBagSlot[bag] = Make(4);
     ITEM* sword = Make(7);
