@@ -58,6 +58,22 @@ TEST_F(ActTrans, AnEffectAtItsTargetHitsOnTheFourthCallAndEndsWithItsAnimation) 
     EXPECT_EQ(slot->pSource, nullptr);
 }
 
+TEST_F(ActTrans, AnActOfTheTravellingDeliveryLaunchesOneEffectAtEachTargetItLists) {
+    CHARACTER* second = Fighter(CHAR_SIDE_HOSTILE, 130, 100, CHAR_KIND_MONSTER);
+    second->nDataID = 1;
+    archer->pAction = Learn(archer, kActMultiShot);  // every enemy within reach
+    archer->pTarget = wolf;
+    CHAR_ProcessAction(archer);
+    const std::vector<ACTTRANS*> used = Used();
+    ASSERT_EQ(used.size(), 2u);
+    EXPECT_EQ(used[0]->pTarget, wolf);
+    EXPECT_EQ(used[1]->pTarget, second);
+    EXPECT_EQ(wolf->nLife, 100);
+    RunOut();
+    EXPECT_EQ(wolf->nLife, 70);
+    EXPECT_EQ(second->nLife, 70);
+}
+
 TEST_F(ActTrans, AHitFramePastTheAnimationIsFreedWithoutItsUnits) {
     ASSERT_NE(ACTTRANSSYSTEM_Make(archer, wolf, kActLateHit, 1), nullptr);
     EXPECT_EQ(RunOut(), 3);
