@@ -7,7 +7,9 @@
 
 #include "acttrans_fixture.h"
 #include "character/s_character_process.h"
+#include "character_fixture.h"
 #include "engine/i_math.h"
+#include "world/s_mapview.h"
 
 namespace {
 
@@ -299,6 +301,80 @@ TEST_F(ActTrans, ASlotOfAnUnknownKindIsFreedByBothProcessAndDraw) {
         EXPECT_EQ(ACTTRANSSYSTEM_nUsedInfo, 0u);
     }
     EXPECT_EQ(wolf->nLife, 100);
+}
+
+}  // namespace
+
+// ---- The sample game's ways of travelling ----
+
+namespace {
+
+class SampleTrans : public chartest::SampleCharacterTest {
+protected:
+    void SetUp() override {
+        SampleCharacterTest::SetUp();
+        if (HasFatalFailure()) return;
+        ACTTRANSSYSTEM_Create();
+        ASSERT_NE(ACTTRANSSYSTEM_pPool, nullptr);
+        archer = CHARSYSTEM_Allocate();
+        wolf = CHARSYSTEM_Allocate();
+        ASSERT_NE(wolf, nullptr);
+        archer->nSide = CHAR_SIDE_PLAYER;
+        wolf->nSide = CHAR_SIDE_HOSTILE;
+        archer->x = 100;
+        archer->y = 100;
+        wolf->x = 200;
+        wolf->y = 100;
+        MAP_nDisplayBX = MAP_nDisplayBY = MAP_nDisplayBTX = MAP_nDisplayBTY = 0;  // map pixel = screen pixel
+    }
+    void TearDown() override {
+        ACTTRANSSYSTEM_Reset();
+        SampleCharacterTest::TearDown();
+    }
+    // Pixels of the frame buffer other than the background within a square around a point.
+    int Drawn(int cx, int cy, int half) const {
+        int n = 0;
+        for (int y = cy - half; y <= cy + half; ++y)
+            for (int x = cx - half; x <= cx + half; ++x) n += Pixels()[y * Width() + x] != 0 ? 1 : 0;
+        return n;
+    }
+    CHARACTER* archer = nullptr;
+    CHARACTER* wolf = nullptr;
+};
+
+TEST_F(SampleTrans, TheAimedShotFliesAsATurningArrowAndTheFireBoltFallsOnItsTarget) {
+    ACTTRANS* arrow = ACTTRANSSYSTEM_Make(archer, wolf, 31, 1);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->nKind, ACTTRANS_KIND_TRACE);
+    EXPECT_EQ(arrow->nEffectID, 200);  // flying right: the straight arrow turned by 270 degrees
+    EXPECT_EQ(arrow->nAngle, 270);
+    EXPECT_EQ(arrow->y, 88);
+    Fill(0);
+    ACTTRANSSYSTEM_Draw();
+    EXPECT_GT(Drawn(arrow->x, arrow->y, 8), 0);
+    EXPECT_EQ(Drawn(wolf->x, wolf->y - 10, 8), 0);
+
+    ACTTRANS* bolt = ACTTRANSSYSTEM_Make(archer, wolf, 33, 1);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->nKind, ACTTRANS_KIND_EFFECT);
+    EXPECT_GT(bolt->nFrameCount, bolt->nHitFrame);
+    Fill(0);
+    ACTTRANSSYSTEM_Draw();
+    EXPECT_GT(Drawn(wolf->x, wolf->y - 8, 12), 0);
+}
+
+TEST_F(SampleTrans, TheRadiatingSpellSpreadsSixCopiesOfItsTwoVariants) {
+    const uint8_t* way = EXCELDATA_GetRowSized(EXCELDATA_ACTTRANSMITBASE, 2, ACTTRANSMIT_ROW_SIZE);
+    ASSERT_NE(way, nullptr);
+    // Act 33 borrowed to travel the third way.
+    testsupport::PokeU8(EXCELDATA_ACTDATABASE, 33, 8, 2);
+    ASSERT_NE(ACTTRANSSYSTEM_Make(archer, wolf, 33, 1), nullptr);
+    EXPECT_EQ(ACTTRANSSYSTEM_nUsedInfo, 0x3Fu);
+    for (int i = 0; i < 6; ++i) {
+        const ACTTRANS* slot = ACTTRANSSYSTEM_GetSlot(i);
+        EXPECT_TRUE(slot->nEffectID == 91 || slot->nEffectID == 92);
+        EXPECT_GT(slot->nFrameCount, 0);
+    }
 }
 
 }  // namespace
