@@ -1,11 +1,16 @@
 // Learned acts: the node pool, the act tables, the damage getters and act execution.
 #include "character/s_act.h"
 
+#include <initializer_list>
+
+#include "character/s_acttrans.h"
 #include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_combat.h"
+#include "character/s_character_process.h"
+#include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
 #include "character/s_nodelist.h"
@@ -16,14 +21,16 @@
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
 #include "engine/i_util.h"
-#include "host/host_trace.h"
 #include "world/s_mapview.h"
 #include "world/s_player.h"
 
 ACT* ACTPOOL_pPool;
 ACT* ACTPOOL_pListPool;
 
-void ACTSYSTEM_Create() { ACTPOOL_Create(); }
+void ACTSYSTEM_Create() {
+    ACTPOOL_Create();
+    ACTTRANSSYSTEM_Create();
+}
 
 void ACTPOOL_Create() { ACTPOOL_pPool = nodelist::Create(ACTPOOL_SIZE, &ACTPOOL_pListPool, ACT_Initialize); }
 
@@ -32,16 +39,6 @@ void ACTPOOL_Initialize() { nodelist::Fill(ACTPOOL_pPool, ACTPOOL_SIZE, &ACTPOOL
 void ACTPOOL_Reset() {
     ACTPOOL_pPool = nullptr;
     ACTPOOL_pListPool = nullptr;
-}
-
-// Least forms until the travelling effects land: recorded, and none is made.
-void ACTTRANSSYSTEM_Initialize() {}
-void ACTTRANSSYSTEM_Process() { host::trace("ACTTRANSSYSTEM_Process"); }
-void ACTTRANSSYSTEM_Draw() { host::trace("ACTTRANSSYSTEM_Draw"); }
-
-ACTTRANS* ACTTRANSSYSTEM_Make(CHARACTER* source, CHARACTER* target, int32_t act, int32_t level) {
-    host::trace("ACTTRANSSYSTEM_Make", source != nullptr, target != nullptr, act, level);
-    return nullptr;
 }
 
 void ACT_Initialize(ACT* act) {
@@ -262,10 +259,37 @@ void CHAR_ProcessAction(CHARACTER* ch) {
     if (sound != -1) SOUNDSYSTEM_PlayWithVolume(sound, ch == PLAYER_pActivePlayer ? kLoud : kQuiet);
 }
 
-int32_t CHAR_ProcessActionDirect(CHARACTER* a, CHARACTER* target, int32_t x, int32_t y, int32_t act, int32_t level,
-                                 int32_t reach) {
+namespace {
+constexpr int32_t kTargetKindAround = 11;
+constexpr int32_t kSpreadingAct = 140, kSpreadingBuff = 46;
+
+// Travelling effects of act 140: a listed character carrying buff 46 renews it, from the act's
+// user, on every friend of its own within reach x 8 pixels.
+void RenewSpreadingBuff(CHARACTER* source, CHARACTER* c, int32_t reach, int32_t level) {
+    bool carries = false;
+    for (const BUFF* b = c->pBuffList; b != nullptr && !carries; b = b->pNext) carries = b->nID == kSpreadingBuff;
+    if (!carries || CHARSYSTEM_pPool == nullptr) return;
+    const int64_t limit = static_cast<int64_t>(reach) * 8;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* x = &CHARSYSTEM_pPool[i];
+        if (x->nSituation == CHAR_SITUATION_FREE || !CHAR_IsFriendly(c, x)) continue;
+        const int64_t dx = x->x - c->x, dy = x->y - c->y;
+        if (dx * dx + dy * dy > limit * limit) continue;
+        BUFF* own = nullptr;
+        for (BUFF* b = x->pBuffList; b != nullptr && own == nullptr; b = b->pNext) {
+            if (b->nID == kSpreadingBuff) own = b;
+        }
+        CHAR_RemoveBuff(x, own);
+        CHAR_CreateBuff(source, x, kSpreadingBuff, level);
+    }
+}
+
+// The unit loop of an act around a point. A travelling effect passes its slot: units of target
+// kind 11 then catch everyone around a point it reached (no explicit target).
+void ProcessUnits(CHARACTER* a, CHARACTER* target, int32_t x, int32_t y, int32_t act, int32_t level, int32_t reach,
+                  const ACTTRANS* slot) {
     const uint8_t* row = ACTDATA_GetRow(act, 23);
-    if (row == nullptr) return 1;
+    if (row == nullptr) return;
     const int32_t train = TrainValue(row, 0);
     CHARACTER* excluded[ACT_TARGET_LIST_SIZE];
     int32_t excludedCount = 0;
@@ -277,7 +301,11 @@ int32_t CHAR_ProcessActionDirect(CHARACTER* a, CHARACTER* target, int32_t x, int
         if (unit == nullptr) break;
         const int32_t targetKind = MEM_ReadUint8(unit + 1);
         if (targetKind != previousKind) {
-            count = CHAR_MakeTargetList(a, target, x, y, targetKind, reach, list, ACT_TARGET_LIST_SIZE);
+            CHARACTER* given = target;
+            if (slot != nullptr && targetKind == kTargetKindAround && slot->nState == ACTTRANS_STATE_ARRIVED) {
+                given = nullptr;
+            }
+            count = CHAR_MakeTargetList(a, given, x, y, targetKind, reach, list, ACT_TARGET_LIST_SIZE);
             previousKind = targetKind;
         }
         const int32_t kind = MEM_ReadUint8(unit);
@@ -291,6 +319,7 @@ int32_t CHAR_ProcessActionDirect(CHARACTER* a, CHARACTER* target, int32_t x, int
             CHARACTER* t = list[k];
             if (!Touchable(t)) continue;
             if (!onSelf && Listed(excluded, excludedCount, t)) continue;
+            if (slot != nullptr && act == kSpreadingAct) RenewSpreadingBuff(a, t, reach, val1);
             int32_t value2 = val2;
             if (act == kRushAct && a != nullptr) {
                 // The rush hits harder the farther a target stood from where it started.
@@ -306,6 +335,20 @@ int32_t CHAR_ProcessActionDirect(CHARACTER* a, CHARACTER* target, int32_t x, int
             }
         }
     }
+}
+}  // namespace
+
+int32_t CHAR_ProcessActionDirect(CHARACTER* a, CHARACTER* target, int32_t x, int32_t y, int32_t act, int32_t level,
+                                 int32_t reach) {
+    ProcessUnits(a, target, x, y, act, level, reach, nullptr);
+    return 1;
+}
+
+int32_t CHAR_ProcessActionDirectByActTrans(ACTTRANS* slot) {
+    if (slot == nullptr) return 1;
+    const uint8_t* transmit = EXCELDATA_GetRowSized(EXCELDATA_ACTTRANSMITBASE, slot->nTransmit, ACTTRANSMIT_ROW_SIZE);
+    const int32_t reach = transmit != nullptr ? MEM_ReadUint8(transmit + 6) : 0;
+    ProcessUnits(slot->pSource, slot->pTarget, slot->x, slot->y, slot->nActID, slot->nActLevel, reach, slot);
     return 1;
 }
 

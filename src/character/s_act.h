@@ -92,6 +92,8 @@ void CHAR_ProcessAction(CHARACTER* ch);
 // Executes every unit of an act around a point; 1.
 int32_t CHAR_ProcessActionDirect(CHARACTER* a, CHARACTER* target, int32_t x, int32_t y, int32_t act, int32_t level,
                                  int32_t reach);
+// Executes every unit of a travelling effect's act where it is, with its reach; 1.
+int32_t CHAR_ProcessActionDirectByActTrans(ACTTRANS* slot);
 // Applies one unit of an act by a to t; false when it failed for t.
 bool CHAR_ProcessActUnit(CHARACTER* a, CHARACTER* t, int32_t act, int32_t kind, int32_t param, int32_t op, int32_t val1,
                          int32_t val2);

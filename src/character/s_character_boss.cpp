@@ -2,6 +2,7 @@
 #include "character/s_character_boss.h"
 
 #include "character/s_act.h"
+#include "character/s_acttrans.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "engine/i_exceldata.h"
@@ -128,4 +129,15 @@ int32_t CHARBOSS_MakeTargetList(CHARACTER*, CHARACTER*, int32_t, int32_t, int32_
 // its default attack.
 void CHARBOSS_ProcessAIOnCombat(CHARACTER*, bool, ACT** act) {
     if (act != nullptr) *act = nullptr;
+}
+
+// Least form until the boss behaviours land: the trail of a boss's flight is recorded, none drawn.
+void CHARBOSS_AddEffectTail(ACTTRANS* slot, int32_t x, int32_t y) {
+    host::trace("CHARBOSS_AddEffectTail", slot != nullptr ? slot->nActID : -1, x, y);
+}
+
+// Least form until the boss behaviours land: the follow-up effects of an impact are recorded.
+void CHARBOSS_AddEffectHolyBless(ACTTRANS* slot) {
+    host::trace("CHARBOSS_AddEffectHolyBless", slot != nullptr ? slot->nActID : -1, slot != nullptr ? slot->x : 0,
+                slot != nullptr ? slot->y : 0);
 }

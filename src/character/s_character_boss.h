@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct ACT;
+struct ACTTRANS;
 struct CHARACTER;
 
 // Clears the boss action-group table; 1 on success.
@@ -38,3 +39,7 @@ int32_t CHARBOSS_IsBoss(const CHARACTER* ch);
 int32_t CHARBOSS_SetBossDying(CHARACTER* boss);
 // The boss disappearance routine, run when a character's vanishing status ends.
 void CHARBOSS_SetDisappear(CHARACTER* ch);
+// The trail a boss's flight leaves behind it at a screen point.
+void CHARBOSS_AddEffectTail(ACTTRANS* slot, int32_t x, int32_t y);
+// The follow-up effects a boss act schedules where its travelling effect strikes.
+void CHARBOSS_AddEffectHolyBless(ACTTRANS* slot);

@@ -274,9 +274,11 @@ TEST_F(CombatTest, TheHitFrameSoundsShakesAndEndsVanishingByActAndActor) {
         CHAR_ProcessAction(ch);
         EXPECT_EQ(sound.TakeStarted(), c.heard);
         EXPECT_EQ(MAP_nShakeType, c.shake);
-        const std::vector<std::string> names = Names();
         EXPECT_EQ((ch->nStateMask >> 6) & 1u, c.endsVanish ? 0u : 1u);
-        EXPECT_EQ(std::count(names.begin(), names.end(), "ACTTRANSSYSTEM_Make"), c.act == kActTravel ? 1 : 0);
+        // A travelling act does not strike at the hit frame: its effects do, where they arrive.
+        if (c.act == kActTravel) {
+            EXPECT_EQ(enemy->nLife, 100);
+        }
         PLAYER_pActivePlayer = nullptr;
         CHARSYSTEM_Free(ch);
         CHARSYSTEM_Free(enemy);

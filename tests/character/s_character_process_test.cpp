@@ -255,20 +255,19 @@ TEST_F(Process, SpecialActsRunTheirOwnProcessYetShowTheirActEffects) {
     hero->nDir = 0;
     Current(62, kSkillDefine, 12, -1);
     hero->nHitCount = 0;
-    std::vector<int> processes, effects;
+    CHAR_SetAttribute(hero, 81, 0);  // no shots to make: the multi shot is done at once
+    hero->nFlags |= 1;
+    std::vector<int> effects;
     for (int frame = 0; frame <= 4; ++frame) {
         EFFECT* before = EFFECTSYSTEM_pTopList;
         CHAR_Process(hero);
-        for (const host::TraceEntry& e : host::trace_take()) {
-            if (e.name == "CHAR_ProcessMultiShot") processes.push_back(static_cast<int>(e.a));
-        }
+        EXPECT_EQ(hero->nFlags & 1, 0);
         EXPECT_EQ(hero->nHitCount, 0);  // the act's own process, not the generic hit
         if (EFFECTSYSTEM_pTopList != before) {
             EXPECT_EQ(EFFECTSYSTEM_pTopList->nAnimation, kSlash);  // facing down
             effects.push_back(hero->nFrame);
         }
     }
-    EXPECT_EQ(processes, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(effects, (std::vector<int>{1, 3}));  // both pairs of the row
 }
 

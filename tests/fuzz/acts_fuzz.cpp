@@ -3,15 +3,19 @@
 // effects and sounds come from the input, units of any kind, parameter and operation, effects of
 // any list and group, hit sounds of any weapon class, the buffs and statuses the units and blows
 // give, and the damage reduction and shield tunables;
-// fighters of any side and attributes set the acts up, start them, walk into reach and strike.
+// fighters of any side and attributes set the acts up, start them, walk into reach and strike;
+// travelling effects of any kind, way and add row fly and strike, and the special skill processes
+// run frame by frame.
 #include <cstddef>
 #include <cstdint>
 
 #include "character/s_act.h"
+#include "character/s_acttrans.h"
 #include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_combat.h"
+#include "character/s_character_skillproc.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
@@ -40,6 +44,8 @@ const fuzzsupport::TableShape kShapes[] = {
     {EXCELDATA_ITEMDATABASE, 6, 17},    {EXCELDATA_MONDATABASE, 4, 37},    {EXCELDATA_EXPRESSBASE, 3, 2},
     {EXCELDATA_CONSTBASE, 5, 2},        {EXCELDATA_BUFFDATABASE, 8, 9},    {EXCELDATA_BUFFUNITBASE, 6, 5},
     {EXCELDATA_CHARACTERSTATEBASE, 21, 5},
+    {EXCELDATA_ACTTRANSMITBASE, 6, 8},  {EXCELDATA_ACTTRANSMIT_ADDBASE, 4, 13}, {EXCELDATA_ANIMATIONDEFINEBASE, 3, 10},
+    {EXCELDATA_ACTIVEANIMATIONBASE, 3, 7},
 };
 
 // Formulas the rows may name (ids 0 to 7): zero, large, negative, dividing by zero, the levels.
@@ -90,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CHARSYSTEM_Create();
         CHARSTATEPOOL_Create();
         ACTPOOL_Create();
+        ACTTRANSSYSTEM_Create();
         BUFFSYSTEM_Create();
         EFFECTSYSTEM_Create();
         ITEMSYSTEM_Create();
@@ -125,7 +132,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ACT_GetMana(a->pActList);
             ACTSYSTEM_FindBuffID(act);
             ACTSYSTEM_FindDescID(act);
+            ACTTRANSSYSTEM_Make(a, t, act, in.Next());
+            ACTTRANSSYSTEM_Process();
         }
+        // The special processes, frame by frame, on whatever act each fighter is doing.
+        for (int frame = 0; frame < 24; ++frame) {
+            CHARACTER* ch = fighters[in.Next() % 4];
+            if (ch == nullptr) continue;
+            if (ch->pAction == nullptr) ch->pAction = ch->pActList;
+            if (ch->pAction == nullptr) continue;
+            CHAR_SetFrameNum(ch, in.Next() % 12);
+            switch (in.Next() % 8) {
+            case 0: CHAR_ProcessDoubleAttack(ch); break;
+            case 1: CHAR_ProcessCrazyRush(ch); break;
+            case 2: CHAR_ProcessStormSwhirl(ch); break;
+            case 3: CHAR_ProcessShadowAttack(ch); break;
+            case 4: CHAR_ProcessPoisonKill(ch, in.Next() % 4 - 1); break;
+            case 5: CHAR_ProcessMultiShot(ch); break;
+            case 6: CHAR_ProcessArrowRain(ch); break;
+            default: CHAR_ProcessMissileStorm(ch, in.Next() % 24); break;
+            }
+            ACTTRANSSYSTEM_Process();
+        }
+        ACTTRANSSYSTEM_RemoveAll();
         PLAYER_pActivePlayer = nullptr;
         EVTSYSTEM_pObject = nullptr;
         if (GAMESTATE_nState == GAMESTATE_EVENT) GAMESTATE_SetState(0);
@@ -135,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::trace_take();
     ASSYSTEM_Reset();
     EFFECTSYSTEM_Reset();
+    ACTTRANSSYSTEM_Reset();
     ACTPOOL_Reset();
     BUFFPOOL_Reset();
     CHARSTATEPOOL_Reset();

@@ -157,8 +157,8 @@ TEST_F(EventState, PlayTimeStandsStillAndTheHudShowsOnlyUnderInPlaceEvents) {
         uint8_t flags;
         std::vector<std::string> draws;
     } cases[] = {
-        {0, {"ACTTRANSSYSTEM_Draw"}},
-        {kInPlace, {"ACTTRANSSYSTEM_Draw", "VP_Draw"}},
+        {0, {}},
+        {kInPlace, {"VP_Draw"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.flags));
@@ -169,7 +169,7 @@ TEST_F(EventState, PlayTimeStandsStillAndTheHudShowsOnlyUnderInPlaceEvents) {
         EXPECT_EQ(g_nGlobalCoolTimeCount, cool);
         std::vector<std::string> draws;
         for (const std::string& name : Calls()) {
-            if (name == "ACTTRANSSYSTEM_Draw" || name == "VP_Draw" || name == "VP_Process") draws.push_back(name);
+            if (name == "VP_Draw" || name == "VP_Process") draws.push_back(name);
         }
         EXPECT_EQ(draws, c.draws);
         GAMESTATE_SetState(GAMESTATE_PLAY);

@@ -75,7 +75,7 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     PLAYER_nHate = 1;
     PLAYER_nHateWaitFrame = 0;
     GAMESTATE_ProcessPlay();
-    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "ACTTRANSSYSTEM_Process", "VP_Process"}));
+    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "VP_Process"}));
     EXPECT_EQ(PLAYER_nHate, 0);  // the characters' step ends with the combat meter
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
     // The pick-up bubble was built at the hero's feet, then counted its first frame.
