@@ -11,20 +11,12 @@
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
-#include "host/host_trace.h"
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui_instantmsg.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
 #include "world/s_mapdraw.h"
 #include "world/s_weather.h"
-
-uint8_t isChoicePopupActive;
-// Least form until the choice state lands.
-int32_t IsInAtChoiceButton(int32_t event, uint32_t x, uint32_t y) {
-    host::trace("IsInAtChoiceButton", event, x, y);
-    return 0;
-}
 
 namespace {
 

@@ -3,11 +3,12 @@
 #pragma once
 #include <cstdint>
 
+// The choice box's touch flag and entry (isChoicePopupActive, IsInAtChoiceButton) live with the
+// choice state.
+#include "gamestate/gamestate_choice.h"
+
 struct UICONTROL;
 
-extern uint8_t isChoicePopupActive;  // bit 0: the choice popup is open
-// A touch on the choice buttons at a logical point: 1 when it was on a button.
-int32_t IsInAtChoiceButton(int32_t event, uint32_t x, uint32_t y);
 // Sub-state handlers.
 void GAMESTATE_EnterEvent();
 void GAMESTATE_ExitEvent();

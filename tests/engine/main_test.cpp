@@ -328,7 +328,8 @@ TEST_F(Applet, TouchRoutingOrder) {
         {"social buttons on press", 23, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; }, "NRV_SNSTouchEvent"},
         {"message box keeps it from the rest", 25, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, ""},
         {"npc popup keeps it from the rest", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, ""},
-        {"choice popup", 23, [] { isChoicePopupActive = 1; WipeOutPopup.nFlags = 1; }, "IsInAtChoiceButton"},
+        // The choice box takes it (and records nothing); the wipe-out pop-up behind it does not.
+        {"choice popup keeps it from the rest", 23, [] { isChoicePopupActive = 1; WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, ""},
         // The wipe-out pop-up takes the release and hands it nowhere else (its own answer is below).
         {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, ""},
         {"wipe-out press falls through", 23, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "VP_TouchEvent"},

@@ -6,6 +6,7 @@
 #include "account/ActiveUserModuleManager.h"
 #include "character/s_act.h"
 #include "character/s_buff.h"
+#include "character/s_character_location.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "character/s_effect.h"
@@ -169,6 +170,8 @@ void ResetEngine(int64_t start_ms) {
     EVTSYSTEM_Reset();
     CHOICE_nID = -1;
     CHOICE_nFocusIndex = 0;
+    CHOICE_Reset();
+    CHARLOCSYSTEM_Reset();
     UI_listControl = UICONTROLLIST{};
     PARTY_Initialize();
     PLAYER_Initialize();

@@ -312,15 +312,23 @@ TEST_F(EventTest, AChoiceOpensAfterTheEventAndTheAfterEventTriggerIsStillTested)
     const int lead = chained.Add(0, {}, {kNothing});
     const int next = chained.Add(0, {{1, 1, static_cast<uint32_t>(lead)}}, {kNothing});
     chained.Install();
-    // The choice opens instead of play, and the after-event trigger is still tested.
+    // The choice opens instead of play, and the after-event trigger is still tested: the event it
+    // starts takes over from the choice, whose leaving forgets it, so play follows that event.
     CHOICE_nID = 3;
     EVTSYSTEM_SetReady(lead);
     ASSERT_GT(RunToEnd(), 0);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_EVENT);
     EXPECT_EQ(EVTSYSTEM_nID, next);
     EXPECT_EQ(EVTSYSTEM_nState, 1);
+    EXPECT_EQ(CHOICE_nID, -1);
+    ASSERT_GT(RunToEnd(), 0);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+    // Once the after-event is done the choice stays open.
+    CHOICE_nID = 3;
+    EVTSYSTEM_SetReady(lead);
     ASSERT_GT(RunToEnd(), 0);
     EXPECT_EQ(GAMESTATE_nState, 38);
+    EXPECT_EQ(CHOICE_nID, 3);
     EXPECT_EQ(EVTSYSTEM_GetEventState(lead), 1);
     EXPECT_EQ(EVTSYSTEM_GetEventState(next), 1);
 }
