@@ -27,10 +27,11 @@ extern uint8_t* QUESTSYSTEM_pState;  // one state byte per quest: 0 none, 1 in p
 void QUESTSYSTEM_Create();
 // No active quests; every quest state 0.
 void QUESTSYSTEM_Initialize();
-// 1 when quest q is a valid id that may be taken now, else 0.
+// 1 when quest q is a valid id that may be taken now (not of type 6, not taken, every
+// prerequisite quest at its state), else 0.
 int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q);
-// The QUESTCOMPLETEBASE row of active quest slot i that completes by handing an item to the NPC;
-// -1 when none.
+// The QUESTCOMPLETEBASE row of an NPC task of active quest slot i (in progress) that still needs
+// the NPC; -1 when none.
 int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc);
 struct CHARACTER;
 // 1 when a monster brought under its 30 % line turned into an NPC of a quest, else 0.
@@ -45,7 +46,8 @@ extern int16_t QUESTSYSTEM_nActiveQuest;
 int32_t QUESTSYSTEM_ChangeQuestState(int32_t q, int32_t s);
 // 1 when the objectives of quest q are met.
 int32_t QUESTSYSTEM_IsComplete(int32_t q);
-// The next quest after q in state s at the NPC; -1 when none.
+// The first quest the NPC offers that quest q in state s opens and that may be taken now; -1
+// when none.
 int32_t QUESTSYSTEM_GetNextQuest(int32_t q, int32_t s, int32_t npc);
 // The QUESTOBJECTCHANGEBASE row of quest q for the NPC; -1 when none.
 int32_t QUESTSYSTEM_GetObjectChangeIndex(int32_t q, int32_t npc);

@@ -15,6 +15,7 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_event.h"
+#include "world/s_gen.h"
 #include "world/s_mapitem.h"
 
 namespace {
@@ -138,6 +139,10 @@ protected:
         t.At(EXCELDATA_QUESTPREPAREBASE, 0).u16(0, kTrinket).u16(2, 3);
         // Wolves drop herbs for quests; the hurt wolf turns into the tamed wolf.
         t.At(EXCELDATA_QUESTDROPBASE, 0).u16(0, kWolf).u16(2, kHerb).u8(4, 100);
+        // Spawn points: a wolf for the first hunt on maps 1 and 2, a herb on map 1.
+        t.At(EXCELDATA_QUESTGENBASE, 0).u16(0, kWolvesA).u8(2, 1).u16(3, kWolf).u16(5, 1).u8(7, 5).u8(8, 6).u8(9, 2);
+        t.At(EXCELDATA_QUESTGENBASE, 1).u16(0, kWolvesA).u8(2, 1).u16(3, kWolf).u16(5, 2).u8(7, 9).u8(8, 9);
+        t.At(EXCELDATA_QUESTGENBASE, 2).u16(0, kHerbs).u8(2, 0).u16(3, kHerb).u16(5, 1).u8(7, 7).u8(8, 8);
         t.At(EXCELDATA_QUESTOBJECTCHANGEBASE, 0).u16(0, kTame).u16(2, kHurtWolf).u16(4, kTamed).u16(7, 720);
     }
     void SetUp() override {
@@ -148,6 +153,7 @@ protected:
         ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
         MAPITEMSYSTEM_Create();
         MAPITEMSYSTEM_Initialize();
+        GENSYSTEM_Initialize();
         EVTSYSTEM_Initialize();
         GAMESTATE_nState = GAMESTATE_PLAY;
         MAP_nID = 1;
@@ -522,6 +528,36 @@ TEST_F(QuestTest, AfterALoadMetQuestsWaitToBeReported) {
     EXPECT_EQ(QUESTSYSTEM_pState[kWolvesB], 1);
     EXPECT_EQ(QUESTSYSTEM_pState[kTalk], 2);
     EXPECT_EQ(QUESTSYSTEM_nCount, 3);
+}
+
+TEST_F(QuestTest, SpawnPointsOfTheQuestsInProgressOnTheCurrentMap) {
+    // Taking the hunt arms its map-1 point for a quest monster; the herbs are not taken.
+    ASSERT_EQ(QUESTSYSTEM_ChangeQuestState(kWolvesA, 1), 0);
+    ASSERT_EQ(GENSYSTEM_nCount, 1);
+    EXPECT_EQ(GENSYSTEM_pData[0].nFlags & 0x0F, 2);
+    EXPECT_EQ(GENSYSTEM_pData[0].nID, 0);
+    EXPECT_EQ(GENSYSTEM_pData[0].nTileX, 5);
+    EXPECT_EQ(GENSYSTEM_pData[0].nTileY, 6);
+    EXPECT_EQ(GENSYSTEM_pData[0].nDelay, 2);
+    // A map load arms the points of every quest in progress there: a quest item for the herbs.
+    Active(kHerbs, 1);
+    Active(kWolvesB, 2);
+    GENSYSTEM_Initialize();
+    QUESTSYSTEM_LoadGenInfo();
+    ASSERT_EQ(GENSYSTEM_nCount, 2);
+    EXPECT_EQ(GENSYSTEM_pData[0].nID, 0);
+    EXPECT_EQ(GENSYSTEM_pData[1].nFlags & 0x0F, 3);
+    EXPECT_EQ(GENSYSTEM_pData[1].nID, 2);
+    // On map 2 only the hunt's other point; a met quest arms nothing.
+    MAP_nID = 2;
+    QUESTSYSTEM_pState[kWolvesA] = 2;
+    GENSYSTEM_Initialize();
+    QUESTSYSTEM_LoadGenInfo();
+    EXPECT_EQ(GENSYSTEM_nCount, 0);
+    QUESTSYSTEM_pState[kWolvesA] = 1;
+    QUESTSYSTEM_LoadGenInfo();
+    ASSERT_EQ(GENSYSTEM_nCount, 1);
+    EXPECT_EQ(GENSYSTEM_pData[0].nID, 1);
 }
 
 }  // namespace
