@@ -1,14 +1,36 @@
-// Quest texts, list and pop-ups, and the text helpers other modules share.
+// Quests: states, progress and rewards; the quest texts and pop-ups and the text helpers
+// other modules share.
 #include "world/s_quest.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "character/s_character.h"
+#include "character/s_character_system.h"
+#include "character/s_monster.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_math.h"
 #include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
 #include "engine/i_util.h"
+#include "engine/main.h"
+#include "frontend/s_save.h"
+#include "gamestate/state_game.h"
 #include "graphics/w_Graphic.h"
-#include "host/host_trace.h"
+#include "ui/s_ui.h"
+#include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_popupmsg.h"
+#include "world/s_event.h"
+#include "world/s_gen.h"
+#include "world/s_inventory.h"
+#include "world/s_item.h"
+#include "world/s_item_stat.h"
+#include "world/s_map.h"
+#include "world/s_mapitem.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
 
 int32_t GetCharByte(uint32_t lead) {
     const uint32_t b = lead & 0xFFu;
@@ -21,75 +43,594 @@ int32_t GetCharByte(uint32_t lead) {
     return 0;
 }
 
-// Least form until quest progress lands: no active quests unless a caller puts them in.
 namespace {
-QUEST g_questPool[64];
+QUEST g_questPool[QUESTSYSTEM_POOL_SIZE];
+
+// QUESTINFOBASE fields.
+constexpr int32_t kInfoGroup = 0, kInfoGiver = 4, kInfoExp = 10, kInfoType = 12, kInfoFlags = 13,
+                  kInfoDescription = 14, kInfoFirstLink = 20, kInfoLinkCount = 22, kInfoFirstObjective = 23,
+                  kInfoObjectiveCount = 25, kInfoFirstReward = 26, kInfoRewardCount = 28,
+                  kInfoFirstPrepare = 29, kInfoPrepareCount = 31;
+constexpr uint32_t kFlagRepeatable = 0x01, kFlagNoStartPopup = 0x04, kFlagNoMessages = 0x08,
+                   kFlagNoRewardPopup = 0x10, kFlagHidden = 0x20;
+// Quest types.
+constexpr int32_t kTypeNone = 0, kTypeCollect = 1, kTypeDeliver = 2, kTypeNpcTask = 3, kTypeDefeat = 4,
+                  kTypeNeverBegins = 6;
+// Row sizes read of the other quest tables.
+constexpr int32_t kGroupRow = 3, kLinkRow = 5, kObjectiveRow = 6, kChangeRow = 11, kItemRow = 4, kRewardRow = 5,
+                  kGenRow = 10;
+// TEXTDATABASE rows of the refusals.
+constexpr int32_t kNoRoomText = 0, kListFullText = 8, kTooManyText = 41;
+constexpr int32_t kUnitSymbol = 87;        // SYMBOLBASE: the unit after a reward count
+constexpr uint32_t kMetColor = 0xFFFF40u;  // a progress message of a met objective
+constexpr int32_t kMessageFrames = 30;
+constexpr int32_t kQuestMetTrigger = 2;
+constexpr int32_t kCounters = 4;           // objectives past the fourth cannot count
+constexpr int32_t kSavedQuests[] = {284, 286, 287};  // saved as soon as they are met or reported
+
+// Happenings of QUESTSYSTEM_OnEvent.
+enum { kItemCountChanged = 0, kMonsterKilled = 1, kNpcTaskDone = 2, kItemLost = 3 };
+
+bool Valid(int32_t q) {
+    return q >= 0 && q < static_cast<int32_t>(QUESTINFOBASE_nRecordCount) && QUESTSYSTEM_pState != nullptr;
+}
+
+// A field of the quest's row; 0 when the row is missing or too short for it.
+uint32_t Info8(int32_t q, int32_t offset) {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, q, offset + 1);
+    return row != nullptr ? MEM_ReadUint8(row + offset) : 0;
+}
+uint32_t Info16(int32_t q, int32_t offset) {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, q, offset + 2);
+    return row != nullptr ? MEM_ReadUint16(row + offset) : 0;
+}
+int32_t Type(int32_t q) { return static_cast<int32_t>(Info8(q, kInfoType)); }
+uint32_t Flags(int32_t q) { return Info8(q, kInfoFlags); }
+
+// A range of rows of another table named by the quest's row.
+struct Range {
+    int32_t first, count;
+};
+Range Rows(int32_t q, int32_t firstOffset, int32_t countOffset) {
+    return Range{static_cast<int32_t>(Info16(q, firstOffset)), static_cast<int32_t>(Info8(q, countOffset))};
+}
+
+struct Objective {
+    int32_t id, need, event;
+};
+// Objective n of the quest; false when its row is missing.
+bool GetObjective(int32_t q, int32_t n, Objective* out) {
+    const Range r = Rows(q, kInfoFirstObjective, kInfoObjectiveCount);
+    if (n < 0 || n >= r.count) return false;
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTCOMPLETEBASE, r.first + n, kObjectiveRow);
+    if (row == nullptr) return false;
+    *out = Objective{static_cast<int32_t>(MEM_ReadUint16(row)), static_cast<int32_t>(MEM_ReadUint16(row + 2)),
+                     MEM_ReadInt16(row + 4)};
+    return true;
+}
+// The first objective of the quest naming id; -1 when none.
+int32_t FindObjective(int32_t q, int32_t id, Objective* out) {
+    const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+    for (int32_t n = 0; n < count; ++n) {
+        if (GetObjective(q, n, out) && out->id == id) return n;
+    }
+    return -1;
+}
+
+uint8_t Counter(const QUEST& quest, int32_t n) { return n < kCounters ? quest.pCounter[n] : 0; }
+
+bool InQuestBag(int32_t id) {
+    return ITEMDATABASE_GetRow(id) != nullptr && (ITEMCLASSBASE_GetFlag(ITEMDATABASE_GetClass(id)) & ITEMCLASS_FLAG_BAG4) != 0;
+}
+
+bool ClassApplies(uint32_t mask) {
+    if (PLAYER_pMainPlayer == nullptr) return false;
+    const int32_t c = PLAYER_pMainPlayer->nClass;
+    return c >= 0 && c < 8 && ((mask >> c) & 1u) != 0;
+}
+
+void PositionOf(const CHARACTER* ch, int32_t* x, int32_t* y) {
+    *x = ch != nullptr ? ch->x : 0;
+    *y = ch != nullptr ? ch->y : 0;
+}
+
+// Adds the slots n units of id need to the quest-bag or the ordinary count.
+void CountSlots(int32_t id, int32_t n, int32_t need[2]) {
+    need[InQuestBag(id) ? 1 : 0] += INVEN_CalculateEmptySlotCountForSave(id, n);
+}
+bool HaveRoom(const int32_t need[2]) { return INVEN_IsHavingEmptySlot(need[1], 1) && INVEN_IsHavingEmptySlot(need[0], 0); }
+
+// Gives n units of id; what the bags cannot take lies down where the character stands.
+void Give(int32_t id, int32_t n, const CHARACTER* at) {
+    if (INVEN_SaveItemData(id, n)) return;
+    int32_t x, y;
+    PositionOf(at, &x, &y);
+    MAPITEMSYSTEM_CreateItem(id, n, x, y);
+}
+
+const char* TableText(int32_t table, int32_t row) {
+    const uint8_t* r = EXCELDATA_GetRowSized(table, row, 2);
+    return r != nullptr ? MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(r))) : nullptr;
+}
+
+// The timed progress message "name: count/need", yellow once met; skipped without memory.
+void ShowProgress(int32_t q, const char* name, int32_t count, int32_t need) {
+    if ((Flags(q) & kFlagNoMessages) != 0) return;
+    char* text = static_cast<char*>(MEM_Malloc(256));
+    if (text == nullptr) return;
+    const UTIL_FORMATARG args[] = {UTIL_TextArg(name != nullptr ? name : ""), UTIL_IntArg(std::min(count, need)),
+                                   UTIL_IntArg(need)};
+    UTIL_FormatArgs(text, 256, "%s: %d/%d", args, 3);
+    if (INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, text, 0, 0, 0, kMessageFrames, 2, nullptr) && count >= need) {
+        INSTANTMSGSYSTEM_SetAlarmFontColor(kMetColor);
+    }
+}
+
+bool IsMainGroup(int32_t q) {
+    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTGROUPBASE, static_cast<int32_t>(Info16(q, kInfoGroup)), kGroupRow);
+    return row != nullptr && (MEM_ReadUint8(row + 2) & 1u) != 0;
+}
+
+void Refuse(int32_t text) { POPUPMSG_CreateOKFromTextData(text, POPUPMSG_DISPLAY_PLAIN, nullptr, 0); }
+
+// One reward line: the item's short name fitted to its room, and "(count unit)" for a count above 1.
+void MakeRewardLine(int32_t id, int32_t count, char* out, int32_t size) {
+    const char* name = ITEMSYSTEM_GetSimpleName(id);
+    int32_t length = UTIL_GetDisplayTextWithFont(name != nullptr ? name : "", out, size, count > 1 ? 170 : 200, 1);
+    if (count <= 1) return;
+    char amount[64];
+    const char* unit = UI_GetTableText(EXCELDATA_SYMBOLBASE, kUnitSymbol);
+    const UTIL_FORMATARG args[] = {UTIL_IntArg(count), UTIL_TextArg(unit != nullptr ? unit : "")};
+    UTIL_FormatArgs(amount, sizeof amount, "(%d%s)", args, 2);
+    UTIL_AppendText(out, size, &length, amount);
+}
 }  // namespace
+
 QUEST* QUESTSYSTEM_pPool = g_questPool;
 uint8_t QUESTSYSTEM_nCount;
 uint8_t* QUESTSYSTEM_pState;
 int16_t QUESTSYSTEM_nActiveQuest;
-
-// Least forms until quest progress lands: the state byte changes and the active list follows it.
-int32_t QUESTSYSTEM_ChangeQuestState(int32_t q, int32_t s) {
-    host::trace("QUESTSYSTEM_ChangeQuestState", q, s);
-    if (q < 0 || static_cast<uint32_t>(q) >= QUESTINFOBASE_nRecordCount || QUESTSYSTEM_pState == nullptr) return 2;
-    if (QUESTSYSTEM_pState[q] == s) return 0;
-    int32_t index = -1;
-    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
-        if (QUESTSYSTEM_pPool[i].nID == q) index = i;
-    }
-    if ((s == 1 || s == 2) && index < 0) {
-        if (QUESTSYSTEM_nCount >= 64) return 3;
-        QUESTSYSTEM_pPool[QUESTSYSTEM_nCount++] = QUEST{static_cast<uint16_t>(q), 0, {0, 0, 0, 0}};
-    } else if (s != 1 && s != 2 && index >= 0) {
-        QUESTSYSTEM_pPool[index] = QUESTSYSTEM_pPool[--QUESTSYSTEM_nCount];
-    }
-    QUESTSYSTEM_pState[q] = static_cast<uint8_t>(s);
-    return 0;
-}
-
-int32_t QUESTSYSTEM_IsComplete(int32_t) { return 0; }
-int32_t QUESTSYSTEM_GetNextQuest(int32_t, int32_t, int32_t) { return -1; }
-int32_t QUESTSYSTEM_GetObjectChangeIndex(int32_t, int32_t) { return -1; }
+QUESTREWARD QUESTSYSTEM_Reward;
 
 void QUESTSYSTEM_Create() {
+    QUESTSYSTEM_pPool = g_questPool;
     QUESTSYSTEM_pState = nullptr;
     if (QUESTINFOBASE_nRecordCount > 0) QUESTSYSTEM_pState = static_cast<uint8_t*>(MEM_Malloc(QUESTINFOBASE_nRecordCount));
     QUESTSYSTEM_Initialize();
 }
 
 void QUESTSYSTEM_Initialize() {
+    for (QUEST& quest : g_questPool) QUEST_Initialize(&quest);
     QUESTSYSTEM_nCount = 0;
     if (QUESTSYSTEM_pState == nullptr) return;
     for (uint32_t q = 0; q < QUESTINFOBASE_nRecordCount; ++q) QUESTSYSTEM_pState[q] = 0;
 }
 
-// Prerequisites are not looked at yet.
-int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q) {
-    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, q, 13);
-    if (row == nullptr || QUESTSYSTEM_pState == nullptr) return 0;
-    return MEM_ReadUint8(row + 12) != 6 && QUESTSYSTEM_pState[q] == 0 ? 1 : 0;
+void QUEST_Initialize(QUEST* quest) {
+    if (quest != nullptr) *quest = QUEST{0, 0, {0, 0, 0, 0}};
 }
 
-int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc) {
-    host::trace("QUESTSYSTEM_GetUseItemCompleteIndex", i, npc);
+void QUEST_Copy(const QUEST* from, QUEST* to) {
+    if (from != nullptr && to != nullptr) *to = *from;
+}
+
+int32_t QUEST_GetGroupID(const QUEST* quest) {
+    if (quest == nullptr || EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, quest->nID, kInfoGroup + 2) == nullptr) return -1;
+    return static_cast<int32_t>(Info16(quest->nID, kInfoGroup));
+}
+
+int32_t QUESTSYSTEM_AllocateSlot() { return QUESTSYSTEM_nCount < QUESTSYSTEM_POOL_SIZE ? QUESTSYSTEM_nCount : -1; }
+
+int32_t QUESTSYSTEM_Find(int32_t id) {
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        if (QUESTSYSTEM_pPool[i].nID == id) return i;
+    }
     return -1;
 }
 
-// Least form until quest progress lands: no monster turns.
-int32_t QUESTSYSTEM_CheckQuestObjectChange(CHARACTER* c) {
-    host::trace("QUESTSYSTEM_CheckQuestObjectChange", c != nullptr);
+QUEST* QUESTSYSTEM_FindQuest(int32_t id) {
+    const int32_t i = QUESTSYSTEM_Find(id);
+    return i >= 0 ? &QUESTSYSTEM_pPool[i] : nullptr;
+}
+
+void QUESTSYSTEM_CopySlot(int32_t from, int32_t to) {
+    if (from < 0 || to < 0 || from >= QUESTSYSTEM_POOL_SIZE || to >= QUESTSYSTEM_POOL_SIZE) return;
+    QUEST_Copy(&QUESTSYSTEM_pPool[from], &QUESTSYSTEM_pPool[to]);
+}
+
+int32_t QUESTSYSTEM_RemoveSlot(int32_t index) {
+    if (index < 0 || index >= QUESTSYSTEM_nCount) return 0;
+    --QUESTSYSTEM_nCount;
+    QUESTSYSTEM_CopySlot(QUESTSYSTEM_nCount, index);
+    QUEST_Initialize(&QUESTSYSTEM_pPool[QUESTSYSTEM_nCount]);
+    return 1;
+}
+
+int32_t QUESTSYSTEM_Add(int32_t id) {
+    if (QUESTSYSTEM_Find(id) >= 0) return 0;
+    const int32_t slot = QUESTSYSTEM_AllocateSlot();
+    if (slot < 0) return 0;
+    QUEST_Initialize(&QUESTSYSTEM_pPool[slot]);
+    QUESTSYSTEM_pPool[slot].nID = static_cast<uint16_t>(id);
+    QUESTSYSTEM_pPool[slot].nStartFrame = g_nGlobalFrame;
+    ++QUESTSYSTEM_nCount;
+    return 1;
+}
+
+int32_t QUESTSYSTEM_GetUserQuestSize() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        if ((Flags(QUESTSYSTEM_pPool[i].nID) & kFlagHidden) == 0) ++n;
+    }
+    return n;
+}
+
+int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q) {
+    if (!Valid(q) || EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, q, kInfoType + 1) == nullptr) return 0;
+    if (Type(q) == kTypeNeverBegins || QUESTSYSTEM_pState[q] != 0) return 0;
+    const Range links = Rows(q, kInfoFirstLink, kInfoLinkCount);
+    for (int32_t n = 0; n < links.count; ++n) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTLINKBASE, links.first + n, kLinkRow);
+        if (row == nullptr) return 0;
+        const int32_t before = static_cast<int32_t>(MEM_ReadUint16(row + 2));
+        if (!Valid(before) || QUESTSYSTEM_pState[before] < MEM_ReadUint8(row + 4)) return 0;
+    }
+    return 1;
+}
+
+int32_t QUESTSYSTEM_GetNextQuest(int32_t q, int32_t s, int32_t npc) {
+    for (int32_t r = 0; r < static_cast<int32_t>(QUESTLINKBASE_nRecordCount); ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTLINKBASE, r, kLinkRow);
+        if (row == nullptr) return -1;
+        if (static_cast<int32_t>(MEM_ReadUint16(row + 2)) != q || static_cast<int32_t>(MEM_ReadUint8(row + 4)) > s) continue;
+        const int32_t next = static_cast<int32_t>(MEM_ReadUint16(row));
+        const uint8_t* info = EXCELDATA_GetRowSized(EXCELDATA_QUESTINFOBASE, next, kInfoGiver + 2);
+        if (info != nullptr && MEM_ReadInt16(info + kInfoGiver) == npc && QUESTSYSTEM_IsReadyToBegin(next)) return next;
+    }
+    return -1;
+}
+
+int32_t QUESTSYSTEM_IsComplete(int32_t q) {
+    if (!Valid(q)) return 0;
+    const QUEST* quest = QUESTSYSTEM_FindQuest(q);
+    if (quest == nullptr) return 0;
+    const int32_t type = Type(q);
+    if (type == kTypeNone) return 1;
+    if (type != kTypeCollect && type != kTypeDeliver && type != kTypeNpcTask && type != kTypeDefeat) return 0;
+    const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+    if (count == 0) return 0;
+    for (int32_t n = 0; n < count; ++n) {
+        Objective o{};
+        if (!GetObjective(q, n, &o)) return 0;
+        switch (type) {
+        case kTypeCollect:
+            if (!(o.event >= 0 && EVTSYSTEM_GetEventState(o.event)) && INVEN_GetItemCount(o.id) < o.need) return 0;
+            break;
+        case kTypeDeliver: break;
+        default:
+            if (Counter(*quest, n) < o.need) return 0;
+            break;
+        }
+    }
+    return 1;
+}
+
+int32_t QUESTSYSTEM_CheckPrepare(int32_t q) {
+    int32_t need[2] = {0, 0};
+    const Range prepare = Rows(q, kInfoFirstPrepare, kInfoPrepareCount);
+    for (int32_t n = 0; n < prepare.count; ++n) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTPREPAREBASE, prepare.first + n, kItemRow);
+        if (row != nullptr) CountSlots(static_cast<int32_t>(MEM_ReadUint16(row)), static_cast<int32_t>(MEM_ReadUint16(row + 2)), need);
+    }
+    if (Type(q) == kTypeDeliver) {
+        const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+        Objective o{};
+        for (int32_t n = 0; n < count; ++n) {
+            if (GetObjective(q, n, &o)) CountSlots(o.id, o.need, need);
+        }
+    }
+    return HaveRoom(need) ? 1 : 0;
+}
+
+void QUESTSYSTEM_ApplyPrepare(int32_t q) {
+    const Range prepare = Rows(q, kInfoFirstPrepare, kInfoPrepareCount);
+    for (int32_t n = 0; n < prepare.count; ++n) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTPREPAREBASE, prepare.first + n, kItemRow);
+        if (row != nullptr) Give(static_cast<int32_t>(MEM_ReadUint16(row)), static_cast<int32_t>(MEM_ReadUint16(row + 2)), PLAYER_pActivePlayer);
+    }
+    if (Type(q) == kTypeDeliver) {
+        const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+        Objective o{};
+        for (int32_t n = 0; n < count; ++n) {
+            if (GetObjective(q, n, &o)) Give(o.id, o.need, PLAYER_pActivePlayer);
+        }
+    }
+}
+
+int32_t QUESTSYSTEM_CheckReward(int32_t q) {
+    int32_t need[2] = {0, 0};
+    const Range rewards = Rows(q, kInfoFirstReward, kInfoRewardCount);
+    for (int32_t n = 0; n < rewards.count; ++n) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTREWARDBASE, rewards.first + n, kRewardRow);
+        if (row == nullptr || !ClassApplies(MEM_ReadUint8(row + 4))) continue;
+        CountSlots(static_cast<int32_t>(MEM_ReadUint16(row)), static_cast<int32_t>(MEM_ReadUint16(row + 2)), need);
+    }
+    return HaveRoom(need) ? 1 : 0;
+}
+
+int32_t QUESTSYTEM_GetRewardCount(int32_t q) {
+    int32_t n = 0;
+    const Range rewards = Rows(q, kInfoFirstReward, kInfoRewardCount);
+    for (int32_t r = 0; r < rewards.count; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTREWARDBASE, rewards.first + r, kRewardRow);
+        if (row != nullptr && ClassApplies(MEM_ReadUint8(row + 4))) ++n;
+    }
+    return n;
+}
+
+void QUESTSYSTEM_ApplyReward(int32_t q) {
+    const int32_t type = Type(q);
+    if (type == kTypeCollect || type == kTypeDeliver) {
+        const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+        Objective o{};
+        for (int32_t n = 0; n < count; ++n) {
+            if (!GetObjective(q, n, &o)) continue;
+            INVEN_RemoveItemData(o.id, InQuestBag(o.id) ? -1 : o.need);
+            if ((Flags(q) & kFlagRepeatable) == 0) MAPITEMSYSTEM_RemoveItem(o.id);
+        }
+    }
+    const int32_t exp = static_cast<int32_t>(Info16(q, kInfoExp));
+    PARTY_AddFixedExp(exp);
+    QUESTSYSTEM_Reward.nExp = static_cast<uint16_t>(exp);
+    QUESTSYSTEM_Reward.nMoney = 0;
+    QUESTSYSTEM_Reward.nCount = 0;
+    QUESTSYSTEM_Reward.nWidth = 0;
+    const Range rewards = Rows(q, kInfoFirstReward, kInfoRewardCount);
+    for (int32_t r = 0; r < rewards.count; ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTREWARDBASE, rewards.first + r, kRewardRow);
+        if (row == nullptr || !ClassApplies(MEM_ReadUint8(row + 4))) continue;
+        const int32_t id = static_cast<int32_t>(MEM_ReadUint16(row)), count = static_cast<int32_t>(MEM_ReadUint16(row + 2));
+        if (id == 0) {
+            QUESTSYSTEM_Reward.nMoney = static_cast<uint32_t>(count);
+        } else if (QUESTSYSTEM_Reward.nCount < QUESTSYSTEM_REWARD_LINES) {
+            const int32_t line = QUESTSYSTEM_Reward.nCount++;
+            char* text = QUESTSYSTEM_Reward.szText[line];
+            MakeRewardLine(id, count, text, sizeof QUESTSYSTEM_Reward.szText[line]);
+            QUESTSYSTEM_Reward.nItemID[line] = static_cast<uint16_t>(id);
+            const int32_t width = GRPX_GetTextWidthWithFont(text, -1, 1);
+            if (width > QUESTSYSTEM_Reward.nWidth) QUESTSYSTEM_Reward.nWidth = static_cast<uint16_t>(width);
+        }
+        Give(id, count, PLAYER_pMainPlayer);
+    }
+}
+
+void QUESTSYSTEM_MakeGen(int32_t q) {
+    for (int32_t r = 0; r < static_cast<int32_t>(QUESTGENBASE_nRecordCount); ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTGENBASE, r, kGenRow);
+        if (row == nullptr) return;
+        if (static_cast<int32_t>(MEM_ReadUint16(row)) != q || static_cast<int32_t>(MEM_ReadUint16(row + 5)) != MAP_nID) continue;
+        GENSYSTEM_Add(MEM_ReadUint8(row + 2) != 0 ? 2 : 3, r, MEM_ReadUint8(row + 7), MEM_ReadUint8(row + 8), MEM_ReadUint8(row + 9));
+    }
+}
+
+void QUESTSYSTEM_LoadGenInfo() {
+    if (QUESTSYSTEM_pState == nullptr) return;
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        const int32_t q = QUESTSYSTEM_pPool[i].nID;
+        if (Valid(q) && QUESTSYSTEM_pState[q] == 1) QUESTSYSTEM_MakeGen(q);
+    }
+}
+
+int32_t QUESTSYSTEM_ChangeQuestState(int32_t q, int32_t s) {
+    if (!Valid(q)) return 2;
+    // The save keeps two bits a quest: a state above 3 would come back as another one.
+    if (s < 0 || s > 3) return 2;
+    if (QUESTSYSTEM_pState[q] == s) return 0;
+    const bool inEvent = GAMESTATE_nState == GAMESTATE_EVENT;
+    int32_t state = s;
+    switch (s) {
+    case 0: QUESTSYSTEM_RemoveSlot(QUESTSYSTEM_Find(q)); break;
+    case 1:
+        if (QUESTSYSTEM_pState[q] == 2) break;  // an objective item was lost
+        if (QUESTSYSTEM_Find(q) < 0 && QUESTSYSTEM_AllocateSlot() < 0) {
+            Refuse(kListFullText);
+            return 3;
+        }
+        if (!inEvent) {
+            if (!IsMainGroup(q) && QUESTSYSTEM_GetUserQuestSize() >= QUESTSYSTEM_USER_QUEST_MAX) {
+                Refuse(kTooManyText);
+                return 3;
+            }
+            if (!QUESTSYSTEM_CheckPrepare(q)) {
+                Refuse(kNoRoomText);
+                return 1;
+            }
+        }
+        QUESTSYSTEM_ApplyPrepare(q);
+        QUESTSYSTEM_Add(q);
+        if (QUESTSYSTEM_IsComplete(q)) {
+            state = 2;
+        } else if (Type(q) == kTypeCollect || Type(q) == kTypeDefeat) {
+            QUESTSYSTEM_MakeGen(q);
+        }
+        QUESTSYSTEM_MakeBeginPopup(q);
+        break;
+    case 2:
+        // A quest met without a record could never be reported: the full list refuses it.
+        if (QUESTSYSTEM_Find(q) < 0 && !QUESTSYSTEM_Add(q)) {
+            Refuse(kListFullText);
+            return 3;
+        }
+        break;
+    default:
+        if (!inEvent && !QUESTSYSTEM_CheckReward(q)) {
+            Refuse(kNoRoomText);
+            return 1;
+        }
+        QUESTSYSTEM_ApplyReward(q);
+        QUESTSYSTEM_MakeEndPopup(q);
+        QUESTSYSTEM_RemoveSlot(QUESTSYSTEM_Find(q));
+        break;
+    }
+    if (state == 2) MAPSYSTEM_AddQuestLinkAsQuest(q);
+    const int32_t reached = state;
+    if (state == 3) {
+        MAPSYSTEM_RemoveQuestLinkAsQuest(q);
+        if ((Flags(q) & kFlagRepeatable) != 0) state = 0;
+    }
+    QUESTSYSTEM_pState[q] = static_cast<uint8_t>(state);
+    CHARSYSTEM_ResetInfoState();
+    if (reached >= 2 && std::find(std::begin(kSavedQuests), std::end(kSavedQuests), q) != std::end(kSavedQuests)) SAVE_Save();
     return 0;
 }
 
-// Least form until quest progress lands: recorded, no quest counts it.
 int32_t QUESTSYSTEM_OnEvent(uint32_t kind, uint32_t a, uint32_t b) {
-    host::trace("QUESTSYSTEM_OnEvent", static_cast<long>(kind), static_cast<long>(a), static_cast<long>(b));
+    if (QUESTSYSTEM_pState == nullptr) return 0;
+    const int32_t id = static_cast<int32_t>(a);
+    bool dropped = false;  // a quest item fell from this kill
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        QUEST& quest = QUESTSYSTEM_pPool[i];
+        const int32_t q = quest.nID;
+        if (!Valid(q)) continue;
+        const int32_t state = QUESTSYSTEM_pState[q], type = Type(q);
+        bool met = false, consumed = false;
+        Objective o{};
+        switch (kind) {
+        case kItemCountChanged: {
+            if (state != 1 || (type != kTypeCollect && type != kTypeDeliver) || FindObjective(q, id, &o) < 0) break;
+            const int32_t now = INVEN_GetItemCount(id);
+            if (static_cast<int64_t>(now) - static_cast<int32_t>(b) >= o.need) break;
+            consumed = true;
+            met = now >= o.need;
+            ShowProgress(q, ITEMSYSTEM_GetSimpleName(id), now, o.need);
+            break;
+        }
+        case kMonsterKilled:
+            if (state != 1) break;
+            if (type == kTypeDefeat) {
+                const int32_t n = FindObjective(q, id, &o);
+                if (n < 0 || n >= kCounters || quest.pCounter[n] >= o.need) break;
+                ++quest.pCounter[n];
+                met = quest.pCounter[n] >= o.need;
+                ShowProgress(q, TableText(EXCELDATA_MONDATABASE, id), quest.pCounter[n], o.need);
+                consumed = dropped;
+            } else if (type == kTypeCollect && !dropped) {
+                const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+                for (int32_t n = 0; n < count; ++n) {
+                    if (!GetObjective(q, n, &o)) continue;
+                    const int32_t rate = MONSYSTEM_GetQuestItemDropRate(id, o.id);
+                    if (rate <= 0) continue;
+                    if (INVEN_GetItemCount(o.id) < o.need && MATH_GetRandom(1, 99) < rate) {
+                        ITEM* item = ITEMSYSTEM_CreateItem(static_cast<uint32_t>(o.id));
+                        if (item != nullptr) {
+                            MAPITEMSYSTEM_Add(item, static_cast<int32_t>(b >> 16), static_cast<int32_t>(b & 0xFFFFu));
+                            dropped = true;
+                        }
+                    }
+                    break;
+                }
+            }
+            break;
+        case kNpcTaskDone: {
+            if (q != id || state != 1 || type != kTypeNpcTask) break;
+            const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+            for (int32_t n = 0; n < count && n < kCounters; ++n) {
+                if (!GetObjective(q, n, &o) || o.id != static_cast<int32_t>(b) || quest.pCounter[n] >= o.need) continue;
+                ++quest.pCounter[n];
+                met = quest.pCounter[n] >= o.need;
+                ShowProgress(q, TableText(EXCELDATA_NPCINFOBASE, static_cast<int32_t>(b)), quest.pCounter[n], o.need);
+                break;
+            }
+            break;
+        }
+        case kItemLost:
+            if (state == 2 && (type == kTypeCollect || type == kTypeDeliver) && FindObjective(q, id, &o) >= 0 &&
+                o.need > INVEN_GetItemCount(id)) {
+                QUESTSYSTEM_ChangeQuestState(q, 1);
+            }
+            break;
+        default: break;
+        }
+        if (met && QUESTSYSTEM_IsComplete(q)) {
+            QUESTSYSTEM_ChangeQuestState(q, 2);
+            EVTSYSTEM_DoCheckAllEvent(kQuestMetTrigger);
+        }
+        if (consumed) return 1;
+    }
     return 0;
 }
 
-void QUESTSYSTEM_LoadGenInfo() { host::trace("QUESTSYSTEM_LoadGenInfo"); }
+int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc) {
+    if (i < 0 || i >= QUESTSYSTEM_nCount) return -1;
+    const QUEST& quest = QUESTSYSTEM_pPool[i];
+    const int32_t q = quest.nID;
+    if (!Valid(q) || QUESTSYSTEM_pState[q] != 1 || Type(q) != kTypeNpcTask) return -1;
+    const Range objectives = Rows(q, kInfoFirstObjective, kInfoObjectiveCount);
+    Objective o{};
+    for (int32_t n = 0; n < objectives.count; ++n) {
+        if (GetObjective(q, n, &o) && o.id == npc && Counter(quest, n) < o.need) return objectives.first + n;
+    }
+    return -1;
+}
+
+int32_t QUESTSYSTEM_GetObjectChangeIndex(int32_t q, int32_t npc) {
+    for (int32_t r = 0; r < static_cast<int32_t>(QUESTOBJECTCHANGEBASE_nRecordCount); ++r) {
+        const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTOBJECTCHANGEBASE, r, kChangeRow);
+        if (row == nullptr) return -1;
+        if (static_cast<int32_t>(MEM_ReadUint16(row)) == q && static_cast<int32_t>(MEM_ReadUint16(row + 4)) == npc) return r;
+    }
+    return -1;
+}
+
+int32_t QUESTSYSTEM_CheckQuestObjectChange(CHARACTER* c) {
+    if (c == nullptr || c->nKind != CHAR_KIND_MONSTER || QUESTSYSTEM_pState == nullptr) return 0;
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        const int32_t q = QUESTSYSTEM_pPool[i].nID;
+        if (!Valid(q) || QUESTSYSTEM_pState[q] != 1 || Type(q) != kTypeNpcTask) continue;
+        for (int32_t r = 0; r < static_cast<int32_t>(QUESTOBJECTCHANGEBASE_nRecordCount); ++r) {
+            const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTOBJECTCHANGEBASE, r, kChangeRow);
+            if (row == nullptr) break;
+            if (static_cast<int32_t>(MEM_ReadUint16(row)) != q || static_cast<int32_t>(MEM_ReadUint16(row + 2)) != c->nDataID) continue;
+            const int32_t npc = static_cast<int32_t>(MEM_ReadUint16(row + 4));
+            if (QUESTSYSTEM_GetUseItemCompleteIndex(i, npc) < 0) return 0;
+            const char* speech = MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(row + 7)));
+            CHARACTER* turned = CHARSYSTEM_Change(c, CHAR_KIND_NPC, npc);
+            if (turned == nullptr) return 0;
+            INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, speech, 0, 0, 0, kMessageFrames, 0, turned);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void QUESTSYSTEM_ProcessAfterSaveLoad() {
+    if (QUESTSYSTEM_pState == nullptr) return;
+    // Changing a state keeps the records where they are, so the walk sees each once.
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        const int32_t q = QUESTSYSTEM_pPool[i].nID;
+        if (Valid(q) && QUESTSYSTEM_pState[q] == 1 && QUESTSYSTEM_IsComplete(q)) QUESTSYSTEM_ChangeQuestState(q, 2);
+    }
+}
+
+// Least form until the quest pop-ups land: an OK box with the quest's description.
+void QUESTSYSTEM_MakeBeginPopup(int32_t q) {
+    if ((Flags(q) & kFlagNoStartPopup) != 0) return;
+    SetQuestTitle(q);
+    const char* text = MEMORYTEXT_GetText(static_cast<int32_t>(Info16(q, kInfoDescription)));
+    POPUPMSG_CreateOK(text != nullptr ? text : "", 0, POPUPMSG_DISPLAY_QUEST, nullptr, 0);
+}
+
+// Least form until the quest pop-ups land: an OK box with the experience, the money below it.
+void QUESTSYSTEM_MakeEndPopup(int32_t q) {
+    if ((Flags(q) & kFlagNoRewardPopup) != 0) return;
+    char text[64];
+    const int32_t exp = QUESTSYSTEM_Reward.nExp;
+    UTIL_FormatInts(text, sizeof text, "EXP +%d", &exp, 1);
+    POPUPMSG_CreateOK(text, 1, POPUPMSG_DISPLAY_MONEY_BELOW, nullptr, QUESTSYSTEM_Reward.nMoney);
+}
+
+// Least form: no quest popup has a title yet.
+void SetQuestTitle(int32_t) {}
 
 // Least form: no quest popup has a title yet.
 void DrawQuestTitle() {}

@@ -1,4 +1,5 @@
-// Quest texts, list and pop-ups, and the text helpers other modules share.
+// Quests: states, progress and rewards; the quest texts and pop-ups and the text helpers
+// other modules share.
 #pragma once
 #include <cstdint>
 
@@ -26,10 +27,11 @@ extern uint8_t* QUESTSYSTEM_pState;  // one state byte per quest: 0 none, 1 in p
 void QUESTSYSTEM_Create();
 // No active quests; every quest state 0.
 void QUESTSYSTEM_Initialize();
-// 1 when quest q is a valid id that may be taken now, else 0.
+// 1 when quest q is a valid id that may be taken now (not of type 6, not taken, every
+// prerequisite quest at its state), else 0.
 int32_t QUESTSYSTEM_IsReadyToBegin(int32_t q);
-// The QUESTCOMPLETEBASE row of active quest slot i that completes by handing an item to the NPC;
-// -1 when none.
+// The QUESTCOMPLETEBASE row of an NPC task of active quest slot i (in progress) that still needs
+// the NPC; -1 when none.
 int32_t QUESTSYSTEM_GetUseItemCompleteIndex(int32_t i, int32_t npc);
 struct CHARACTER;
 // 1 when a monster brought under its 30 % line turned into an NPC of a quest, else 0.
@@ -44,12 +46,69 @@ extern int16_t QUESTSYSTEM_nActiveQuest;
 int32_t QUESTSYSTEM_ChangeQuestState(int32_t q, int32_t s);
 // 1 when the objectives of quest q are met.
 int32_t QUESTSYSTEM_IsComplete(int32_t q);
-// The next quest after q in state s at the NPC; -1 when none.
+// The first quest the NPC offers that quest q in state s opens and that may be taken now; -1
+// when none.
 int32_t QUESTSYSTEM_GetNextQuest(int32_t q, int32_t s, int32_t npc);
 // The QUESTOBJECTCHANGEBASE row of quest q for the NPC; -1 when none.
 int32_t QUESTSYSTEM_GetObjectChangeIndex(int32_t q, int32_t npc);
 // Arms the spawn points of the quests in progress on the current map.
 void QUESTSYSTEM_LoadGenInfo();
+
+enum {
+    QUESTSYSTEM_POOL_SIZE = 64,       // active quests at most
+    QUESTSYSTEM_USER_QUEST_MAX = 20,  // quests outside main groups that may be active at once
+    QUESTSYSTEM_REWARD_LINES = 3,     // reward items listed in the reward pop-up
+};
+
+// The last reward paid, for the reward pop-up.
+struct QUESTREWARD {
+    uint32_t nMoney;
+    uint16_t nExp;
+    uint16_t nCount;                              // listed items
+    uint16_t nWidth;                              // widest listed text in pixels (font 1)
+    uint16_t nItemID[QUESTSYSTEM_REWARD_LINES];
+    char szText[QUESTSYSTEM_REWARD_LINES][128];   // short name, "(count unit)" for counts above 1
+};
+extern QUESTREWARD QUESTSYSTEM_Reward;
+
+// Record helpers: cleared (id 0, frame 0, counters 0), copied; the group of the record's quest,
+// -1 for none.
+void QUEST_Initialize(QUEST* quest);
+void QUEST_Copy(const QUEST* from, QUEST* to);
+int32_t QUEST_GetGroupID(const QUEST* quest);
+// The index the next active quest takes (the count), -1 when 64 are active.
+int32_t QUESTSYSTEM_AllocateSlot();
+// The active index of quest id, -1 when it is not active.
+int32_t QUESTSYSTEM_Find(int32_t id);
+// The active record of quest id, null when it is not active.
+QUEST* QUESTSYSTEM_FindQuest(int32_t id);
+void QUESTSYSTEM_CopySlot(int32_t from, int32_t to);
+// Removes active record index (the last record moves into its place); 1, or 0 for a bad index.
+int32_t QUESTSYSTEM_RemoveSlot(int32_t index);
+// Makes quest id active from the current frame; 1, or 0 when it already is or 64 are active.
+int32_t QUESTSYSTEM_Add(int32_t id);
+// Active quests that are not hidden.
+int32_t QUESTSYSTEM_GetUserQuestSize();
+// 1 when the inventory has room for what taking quest q hands out.
+int32_t QUESTSYSTEM_CheckPrepare(int32_t q);
+// Hands out what taking quest q gives; what does not fit is laid on the ground by the active player.
+void QUESTSYSTEM_ApplyPrepare(int32_t q);
+// 1 when the inventory has room for the rewards of quest q for the main player's class.
+int32_t QUESTSYSTEM_CheckReward(int32_t q);
+// Takes the delivered items and pays the rewards of quest q, filling QUESTSYSTEM_Reward.
+void QUESTSYSTEM_ApplyReward(int32_t q);
+// Reward rows of quest q that apply to the main player's class.
+int32_t QUESTSYTEM_GetRewardCount(int32_t q);
+// Arms the spawn points of quest q on the current map.
+void QUESTSYSTEM_MakeGen(int32_t q);
+// After a load: active quests in progress whose objectives are met wait to be reported.
+void QUESTSYSTEM_ProcessAfterSaveLoad();
+
+// The pop-ups of a quest taken and a quest reported.
+void QUESTSYSTEM_MakeBeginPopup(int32_t q);
+void QUESTSYSTEM_MakeEndPopup(int32_t q);
+// The title lines of the quest pop-ups.
+void SetQuestTitle(int32_t q);
 
 // Draws the title lines of the current quest popup centred on the screen.
 void DrawQuestTitle();

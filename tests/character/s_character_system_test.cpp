@@ -658,6 +658,8 @@ TEST_F(Dispatch, MarkersFollowTheQuestStatesTalkEventsAndResets) {
         {2, 1, CHAR_INFO_QUEST_DONE, CHAR_INFO_NONE},  // 5 stays over a talk event
         {1, 1, CHAR_INFO_TALK, CHAR_INFO_NONE},
     };
+    // The sample's other quests are rewarded: only quest 0 marks the elder.
+    for (int q = 1; q < QUESTINFOBASE_nRecordCount; ++q) QUESTSYSTEM_pState[q] = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state * 10 + c.talk);
         QUESTSYSTEM_pState[0] = c.state;
@@ -713,6 +715,7 @@ protected:
         MAPITEMSYSTEM_Initialize();
         EVTSYSTEM_nObjectType = -1;
         EVTSYSTEM_nObjectID = -1;
+        QUESTSYSTEM_Create();
     }
     void TearDown() override {
         GAMESTATE_Reset();
@@ -723,6 +726,16 @@ protected:
         MAP_Initialize();
         CharacterTest::TearDown();
     }
+    // The sample's wolf hunt (quest 1) in progress, hunting data id instead; the kills it counted.
+    static void HuntFor(int id) {
+        QUESTSYSTEM_Initialize();
+        testsupport::PokeU16(EXCELDATA_QUESTCOMPLETEBASE, 0, 0, id);
+        ASSERT_EQ(QUESTSYSTEM_Add(kHunt), 1);
+        QUESTSYSTEM_pState[kHunt] = 1;
+    }
+    static int Hunted() { return QUESTSYSTEM_pPool[QUESTSYSTEM_Find(kHunt)].pCounter[0]; }
+    static constexpr int kHunt = 1;
+
     // The hero and the two companions in places 0-2, each holding its mercenary slot, the hero
     // leading.
     void MakeParty() {
@@ -846,6 +859,7 @@ TEST_F(Deaths, APartyMemberStaysAsACorpseOrWipesThePartyOut) {
             if (i != c.place && c.othersDead) CHAR_SetSituation(PARTY_pChar[i], CHAR_SITUATION_DEAD_MEMBER);
         }
         CHARACTER* ch = PARTY_pChar[c.place];
+        HuntFor(static_cast<int>(ch->nDataID));
         CHAR_SetSituation(ch, CHAR_SITUATION_DYING);
         ch->nLife = 0;
         GAMESTATE_nState = c.state;
@@ -877,7 +891,7 @@ TEST_F(Deaths, APartyMemberStaysAsACorpseOrWipesThePartyOut) {
         EXPECT_EQ(PARTY_nWipeoutY, c.wipedOut ? ch->y : -1);
         // A party member pays out nothing: no experience, no loot, no quest count, no trigger.
         EXPECT_EQ(PARTY_pChar[(c.place + 1) % 3]->nExp, exp);
-        EXPECT_TRUE(Recorded(calls, "QUESTSYSTEM_OnEvent").empty());
+        EXPECT_EQ(Hunted(), 0);
         EXPECT_EQ(EVTSYSTEM_nObjectType, -1);
         GAMESTATE_Reset();
         MERCENARYSYSTEM_Initialize();
@@ -916,6 +930,7 @@ TEST_F(Deaths, AnyoneElsePaysOutDropsCountsForQuestsRaisesItsTriggerAndLeaves) {
         ch->nMercenarySlot = static_cast<int8_t>(c.slot);
         PARTY_pChar[1]->pTarget = ch;
         const uint32_t exp = PARTY_pChar[1]->nExp;
+        HuntFor(c.id);
         const std::vector<bool> before = UsedItems();
         host::trace_take();
         CHARSYSTEM_Die(ch);
@@ -924,12 +939,8 @@ TEST_F(Deaths, AnyoneElsePaysOutDropsCountsForQuestsRaisesItsTriggerAndLeaves) {
         const std::vector<ITEM*> made = TakeNewItems(before);
         EXPECT_EQ(RowOf(made), c.row);
         EXPECT_EQ(Tokens(calls, made), 0u);
-        // The quest count of a kill: the data id and the pixel as x << 16 | y.
-        const auto quests = Recorded(calls, "QUESTSYSTEM_OnEvent");
-        ASSERT_EQ(quests.size(), 1u);
-        EXPECT_EQ(quests[0].a, 1);
-        EXPECT_EQ(quests[0].b, c.id);
-        EXPECT_EQ(quests[0].c, (312L << 16) | 136);
+        // The kill counts for the hunt of its data id.
+        EXPECT_EQ(Hunted(), 1);
         // The death trigger sees who died.
         EXPECT_EQ(EVTSYSTEM_nObjectType, c.kind);
         EXPECT_EQ(EVTSYSTEM_nObjectID, c.id);

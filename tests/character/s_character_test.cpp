@@ -686,6 +686,8 @@ TEST_F(Drawing, NPCMarkersShowTheQuestStateOverTheHead) {
         uint8_t state;
         int animation;
     } cases[] = {{0, 1546}, {1, 1548}, {2, 1547}, {3, -1}};
+    // The sample's other quests are rewarded: only quest 0 marks the elder.
+    for (int q = 1; q < QUESTINFOBASE_nRecordCount; ++q) QUESTSYSTEM_pState[q] = 3;
     const Screen body = [&] {
         QUESTSYSTEM_pState[0] = 3;
         CHARSYSTEM_ResetInfoState();

@@ -175,6 +175,37 @@ TEST(BundleBuild, InstallAndFolderFaultsAreNamed) {
     }
 }
 
+// Kill and NPC-task progress is counted in one byte: an objective needing more could never be met.
+TEST(BundleBuild, QuestObjectivesBeyondAByteCounterAreRefused) {
+    const struct {
+        const char* what;
+        int type, need;
+        const char* message;  // "accepted" when the bundle builds
+    } cases[] = {
+        {"255 kills", 4, 255, "accepted"},
+        {"256 kills", 4, 256, "tables/64_QUESTCOMPLETEBASE.json: table 64 QUESTCOMPLETEBASE: row 1: quest 1 needs 256 kills, "
+                              "more than the 255 its progress counter holds"},
+        {"300 NPC tasks", 3, 300, "row 1: quest 1 needs 300 NPC tasks, more than the 255 its progress counter holds"},
+        {"items are counted in the bags", 1, 300, "accepted"},
+        {"deliveries too", 2, 1000, "accepted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_fixture(dir);
+        // Quest 1 has objectives 1 and 2 (the second one is plain).
+        dir.write(table_file(62), R"({"index": 62, "name": "QUESTINFOBASE", "record_size": 32,
+            "fields": [{"name": "type", "offset": 12, "type": "u8"}, {"name": "first_objective", "offset": 23, "type": "u16"},
+                       {"name": "objective_count", "offset": 25, "type": "u8"}],
+            "rows": [[4, 0, 1], [)" + std::to_string(c.type) + R"(, 1, 2]]})");
+        dir.write(table_file(64), R"({"index": 64, "name": "QUESTCOMPLETEBASE", "record_size": 6,
+            "fields": [{"name": "id", "offset": 0, "type": "u16"}, {"name": "need", "offset": 2, "type": "u16"}],
+            "rows": [[2, 5], [2, )" + std::to_string(c.need) + R"(], [3, 1]]})");
+        const std::string error = build_error(dir.path());
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 TEST(BundleBuild, SampleDataHasAll88TablesAndTheInstallTables) {
     bundle::Bundle b = bundle::build_bundle(source_data_dir());
     const Bytes image = unwrap(b.files.at("game.dat"));

@@ -157,6 +157,7 @@ Bundle build_bundle(const std::string& data_dir) {
     check_install(b);
     check_maps(b);
     check_sounds(b);
+    check_quests(b);
     return b;
 }
 
@@ -211,6 +212,30 @@ void check_install(const Bundle& b) {
             throw BundleError(table_where(imagefile) + ": row " + std::to_string(k) + ": INSTALLBASE row " +
                               std::to_string(r) + ", but pack entry " + std::to_string(k) +
                               " is INSTALLBASE row " + std::to_string(pack_rows[k]));
+        }
+    }
+}
+
+void check_quests(const Bundle& b) {
+    const Table& info = b.tables.at(kQuestInfoTable);
+    const Table& complete = b.tables.at(kQuestCompleteTable);
+    constexpr int kType = 12, kFirstObjective = 23, kObjectiveCount = 25;  // QUESTINFOBASE fields
+    constexpr int kNpcTasks = 3, kDefeat = 4, kCounterMax = 255;
+    if (info.count == 0 || info.record_size < kObjectiveCount + 1 || complete.record_size < 4) return;
+    for (std::uint32_t q = 0; q < info.count; ++q) {
+        const Bytes row = table_row(info, q);
+        const int type = row[kType];
+        if (type != kNpcTasks && type != kDefeat) continue;
+        const std::uint32_t first = static_cast<std::uint32_t>(get_le(row, kFirstObjective, 2));
+        const std::uint32_t count = row[kObjectiveCount];
+        for (std::uint32_t r = first; r < first + count && r < complete.count; ++r) {
+            const std::uint64_t need = get_le(table_row(complete, r), 2, 2);
+            if (need > kCounterMax) {
+                throw BundleError(table_where(complete) + ": row " + std::to_string(r) + ": quest " + std::to_string(q) +
+                                  (type == kDefeat ? " needs " + std::to_string(need) + " kills"
+                                                   : " needs " + std::to_string(need) + " NPC tasks") +
+                                  ", more than the 255 its progress counter holds");
+            }
         }
     }
 }

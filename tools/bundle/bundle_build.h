@@ -19,6 +19,8 @@ inline constexpr int kInstallTable = 82;    // INSTALLBASE
 inline constexpr int kMonsterTable = 44;    // MONDATABASE
 inline constexpr int kNPCInfoTable = 47;    // NPCINFOBASE
 inline constexpr int kMapInfoTable = 53;    // MAPINFOBASE
+inline constexpr int kQuestInfoTable = 62;      // QUESTINFOBASE
+inline constexpr int kQuestCompleteTable = 64;  // QUESTCOMPLETEBASE
 inline constexpr int kSoundEffectTable = 76;  // SOUNDEFFECTBASE
 inline constexpr int kSoundBgmTable = 77;     // SOUNDBGMBASE
 inline constexpr const char* kGameFile = "game.dat";
@@ -46,6 +48,9 @@ void check_install(const Bundle& b);
 // Checks that every row of a sound table names an event of the project group made for it, and
 // that the maps' music and ambient rows exist.
 void check_sounds(const Bundle& b);
+// Checks that every kill and NPC-task objective of a quest needs at most 255: the game counts
+// them in one byte each.
+void check_quests(const Bundle& b);
 // An empty sprite pack: no entries, only the header and the end mark of the entry table.
 Bytes empty_sprite_pack();
 // Writes every file of the bundle into out_dir (made when missing, with the folders of files
