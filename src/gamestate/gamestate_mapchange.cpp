@@ -30,7 +30,12 @@ void GAMESTATE_ExitMapChange() { host::trace("GAMESTATE_ExitMapChange"); }
 void GAMESTATE_ProcessMapChange() { host::trace("GAMESTATE_ProcessMapChange"); }
 void GAMESTATE_DrawMapChange() { host::trace("GAMESTATE_DrawMapChange"); }
 void GAMESTATE_PressKeyMapChange(int32_t key) { host::trace("GAMESTATE_PressKeyMapChange", key); }
-void GAMESTATE_EnterPortal() { host::trace("GAMESTATE_EnterPortal"); }
+// Until this screen lands the talk that opened it goes straight back to play.
+void GAMESTATE_EnterPortal() {
+    host::trace("GAMESTATE_EnterPortal");
+    GAMESTATE_SetState(GAMESTATE_PLAY);
+    isStateChanged = 1;
+}
 void GAMESTATE_ExitPortal() { host::trace("GAMESTATE_ExitPortal"); }
 void GAMESTATE_ProcessPortal() { host::trace("GAMESTATE_ProcessPortal"); }
 void GAMESTATE_DrawPortal() { host::trace("GAMESTATE_DrawPortal"); }

@@ -3,6 +3,7 @@
 
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
+#include "gamestate/state_game.h"
 #include "host/host_trace.h"
 #include "world/s_item.h"
 #include "world/s_mixture.h"
@@ -23,7 +24,12 @@ int32_t MIXMENU_FindItemInStuffSlot(const ITEM* item) {
 
 void GAMESATE_TouchMixture(uint32_t event, uint32_t x, uint32_t y) { host::trace("GAMESATE_TouchMixture", event, x, y); }
 
-void GAMESTATE_EnterMixture() { host::trace("GAMESTATE_EnterMixture"); }
+// Until this screen lands the talk that opened it goes straight back to play.
+void GAMESTATE_EnterMixture() {
+    host::trace("GAMESTATE_EnterMixture");
+    GAMESTATE_SetState(GAMESTATE_PLAY);
+    isStateChanged = 1;
+}
 void GAMESTATE_ExitMixture() { host::trace("GAMESTATE_ExitMixture"); }
 void GAMESTATE_ProcessMixture() { host::trace("GAMESTATE_ProcessMixture"); }
 void GAMESTATE_DrawMixture() { host::trace("GAMESTATE_DrawMixture"); }

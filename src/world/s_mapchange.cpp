@@ -15,6 +15,8 @@
 
 int32_t gPortalType;
 int32_t gPortalPrevMapID;
+int32_t gPrevDungeonMapX;
+int32_t gPrevDungeonMapY;
 MAPPREVLINK MAPPREVLINK_Info;
 
 namespace {

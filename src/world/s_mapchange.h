@@ -20,3 +20,7 @@ struct MAPPREVLINK {
     int16_t nMap, nTileX, nTileY, nFacing;
 };
 extern MAPPREVLINK MAPPREVLINK_Info;
+
+// The tile the party returns to on the map a portal was opened from.
+extern int32_t gPrevDungeonMapX;
+extern int32_t gPrevDungeonMapY;

@@ -47,7 +47,7 @@ TEST_F(MemoryText, EveryLanguageByIdFromTheSampleBundle) {
         EXPECT_EQ(text(1039), c.life);
         EXPECT_EQ(text(1107), c.failure);
         EXPECT_EQ(text(1054), "%d/%d");  // a text only English gives comes through the fallback
-        EXPECT_EQ(text(0), "");          // an id nobody gave is an empty text
+        EXPECT_EQ(text(999), "");        // an id nobody gave is an empty text
         EXPECT_GT(MEMORYTEXT_nRecordCount, 1129);  // 1129 is the loader's text; names follow
         EXPECT_NE(MEMORYTEXT_GetText(MEMORYTEXT_nRecordCount - 1), nullptr);
         EXPECT_EQ(MEMORYTEXT_GetText(MEMORYTEXT_nRecordCount), nullptr);

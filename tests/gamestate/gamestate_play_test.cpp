@@ -4,6 +4,7 @@
 // menu, target and quick-slot keys, and what is left to the characters' attack handling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,25 +158,27 @@ TEST_F(Play, ATalkAskedForByAKeyStartsInTheNextFramesProcess) {
     EXPECT_EQ(PLAYKEY_bPressed, 0);
 }
 
-TEST_F(Play, TheNPCScreenOpensTheOnlyTaskAtOnceOnlyForDisplayOne) {
-    for (int display : {0, 1}) {
-        SCOPED_TRACE(display);
+TEST_F(Play, TheNPCScreenOpensTheOnlyTaskAtOnceAndOtherwiseShowsTheList) {
+    struct Case {
+        int npc;
+        bool atOnce;  // the only service starts without the list
+    } cases[] = {{playtest::kShopkeeper, true}, {playtest::kSage, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.npc);
         GAMESTATE_SetState(2);
-        PLAYER_pNearNPC = Npc(playtest::kVillager, hero->x, hero->y + 16);
-        NPCSYSTEM_nFunctionDisplay = display;
+        PLAYER_pNearNPC = Npc(c.npc, hero->x, hero->y + 16);
         Press(Key(kSelect));
         Frame();
         EXPECT_EQ(GAMESTATE_nState, 2);
         Calls();
         Frame();
-        EXPECT_EQ(GAMESTATE_nState, 14);
-        Names expected{"GAMESTATE_EnterNPC"};
-        if (display == 1) expected.push_back("GAMESTATE_PressKeyNPC");
-        Names calls;
-        for (const std::string& c : Calls()) {
-            if (c.rfind("GAMESTATE_", 0) == 0 && c != "GAMESTATE_DrawNPC") calls.push_back(c);
-        }
-        EXPECT_EQ(calls, expected);
+        const Names calls = Calls();
+        const bool shopOpened = std::find(calls.begin(), calls.end(), "GAMESTATE_EnterStore") != calls.end();
+        EXPECT_EQ(shopOpened, c.atOnce);
+        // The shop comes later: until then its screen hands back to play at once.
+        EXPECT_EQ(GAMESTATE_nState, c.atOnce ? 2 : 14);
+        EXPECT_EQ(NPCTASKLIST_nCount, c.atOnce ? 0 : 2);
+        GAMESTATE_SetState(2);
         CHARSYSTEM_Free(PLAYER_pNearNPC);
     }
 }
@@ -185,12 +188,11 @@ TEST_F(Play, SelectTalksOnlyCloserThanFourAndIsOtherwiseLeftToTheAttack) {
         int gap;  // pixels between the 16-pixel boxes
         bool talks;
     } cases[] = {{0, true}, {8, true}, {16, false}, {40, false}};
-    NPCSYSTEM_nFunctionDisplay = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         GAMEPLAY_Reset();
         PLAYKEY_bPressed = 0;
-        CHARACTER* npc = Npc(playtest::kVillager, hero->x + 16 + c.gap, hero->y);
+        CHARACTER* npc = Npc(playtest::kSage, hero->x + 16 + c.gap, hero->y);
         PLAYER_pNearNPC = npc;
         GAMESTATE_PressKeyPlay(Key(kSelect));
         EXPECT_EQ(g_nTargetNPC_State, c.talks ? 2 : 0);
@@ -202,7 +204,6 @@ TEST_F(Play, SelectTalksOnlyCloserThanFourAndIsOtherwiseLeftToTheAttack) {
     // An NPC with nothing to offer leaves the key to the attack too.
     GAMEPLAY_Reset();
     PLAYKEY_bPressed = 0;
-    NPCSYSTEM_nFunctionDisplay = 2;
     PLAYER_pNearNPC = Npc(playtest::kVillager, hero->x + 16, hero->y);
     GAMESTATE_PressKeyPlay(Key(kSelect));
     EXPECT_EQ(g_nTargetNPC_State, 0);

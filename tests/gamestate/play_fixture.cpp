@@ -45,7 +45,17 @@ void AddTables(GameTables& t) {
     t.At(EXCELDATA_NPCINFOBASE, kVillager).u16(0, 3001).u8(3, 2);
     t.At(EXCELDATA_NPCINFOBASE, kQuietVillager).u16(0, 3002).u8(2, 1).u8(3, 2);
     t.At(EXCELDATA_NPCINFOBASE, kAloofVillager).u16(0, 3003).u8(2, 0x20).u8(3, 2);
-    t.Text(3001, "Elder").Text(3002, "Miller").Text(3003, "Hermit");
+    t.At(EXCELDATA_NPCINFOBASE, kShopkeeper).u16(0, 3004).u8(3, 2);
+    t.At(EXCELDATA_NPCINFOBASE, kSage).u16(0, 3005).u8(3, 2);
+    t.Text(3001, "Elder").Text(3002, "Miller").Text(3003, "Hermit").Text(3004, "Trader").Text(3005, "Sage");
+    // Services: function 1 a shop, 0 the inn; the shopkeeper has the shop, the sage both.
+    t.Size(EXCELDATA_NPCFUNCBASE, 3).Size(EXCELDATA_NPCFUNCLINKBASE, 3);
+    t.At(EXCELDATA_NPCFUNCBASE, 0).u16(0, 3006);
+    t.At(EXCELDATA_NPCFUNCBASE, 1).u16(0, 3007);
+    t.Text(3006, "Rest").Text(3007, "Shop");
+    t.At(EXCELDATA_NPCFUNCLINKBASE, 0).u16(0, kShopkeeper).u8(2, 1);
+    t.At(EXCELDATA_NPCFUNCLINKBASE, 1).u16(0, kSage).u8(2, 0);
+    t.At(EXCELDATA_NPCFUNCLINKBASE, 2).u16(0, kSage).u8(2, 1);
     // A monster of rank 2 (display type 2).
     t.At(EXCELDATA_MONDATABASE, 1).u16(0, 3010).u8(3, 2).u8(23, 2);
     t.Text(3010, "Wolf");
@@ -106,7 +116,6 @@ void PlayTest::SetUp() {
     PLAYER_Initialize();
     GAMESTATE_Reset();
     GAMEPLAY_Reset();
-    NPCSYSTEM_nFunctionDisplay = 2;
     MAPPREVLINK_Info = MAPPREVLINK{};
     g_nGlobalCoolTimeCount = 0;
     g_nGlobalFrame = 0;
@@ -116,7 +125,6 @@ void PlayTest::SetUp() {
 void PlayTest::TearDown() {
     GAMESTATE_Reset();
     GAMEPLAY_Reset();
-    NPCSYSTEM_nFunctionDisplay = 2;
     PLAYKEY_bPressed = 0;
     MAP_DestroyFromHeap();
     PARTY_Initialize();

@@ -38,6 +38,9 @@ enum {
 };
 // NPC rows: 1 a villager named by text 3001, 2 one without name message, 3 one never talked to.
 enum { kVillager = 1, kQuietVillager = 2, kAloofVillager = 3 };
+// NPC rows with services: 4 a shopkeeper offering one shop (opened at once), 5 a sage offering two
+// services (the list is shown). The villagers offer nothing, so select beside them attacks.
+enum { kShopkeeper = 4, kSage = 5 };
 // The event that talking to the villager starts.
 enum { kTalkEvent = 7 };
 // Act ids beyond stand (0) and walk (1): 2 an attack with a hit row, 30 a skill.

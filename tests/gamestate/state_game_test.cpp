@@ -15,7 +15,9 @@
 #include "engine/i_key.h"
 #include "engine/m_state.h"
 #include "frontend/statemainmenu_selectclass.h"
+#include "gamestate/gamestate_mixture.h"
 #include "gamestate/gamestate_npc.h"
+#include "gamestate/gamestate_play.h"
 #include "gamestate/gamestate_store.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/gamestate_mapchange.h"
@@ -87,17 +89,20 @@ TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenFo
     uint16_t* pixels = static_cast<uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
     pixels[100] = 0xF81F;
     GAMESTATE_SetState(16);
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "GAMESTATE_EnterStore"}));
+    // The store's screen comes later: until then it hands back to play as it is entered.
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "GAMESTATE_EnterStore", "GAMESTATE_ExitStore"}));
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
-    EXPECT_EQ(GAMESTATE_nState, 16);
-    EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawStore);
-    EXPECT_EQ(GAMESTATE_fpProcess, nullptr);
+    EXPECT_EQ(GAMESTATE_nState, 2);
     ASSERT_TRUE(isSaveLcdOn);
     pixels[100] = 0;
     GRP_RestoreLCD();
     EXPECT_EQ(pixels[100], 0xF81F);  // the copy was taken before the store's screen
 
-    // The play field is not drawn under the store while the copy is in use.
+    // The play field is not drawn under the store while the copy is in use: stand in the store.
+    GAMESTATE_nState = 16;
+    GAMESTATE_fpProcess = nullptr;
+    GAMESTATE_fpDraw = GAMESTATE_DrawStore;
+    Calls();
     GAMESTATE_Draw();
     EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawStore"}));
 }
@@ -131,12 +136,11 @@ TEST_F(GameState, ANumberWithoutARowInstallsNothingButIsRecorded) {
 }
 
 TEST_F(GameState, AnEnterThatSwitchesAgainLeavesTheInnerNumber) {
-    Enter(14);
-    GAMESTATE_SetState(35);  // no seals: the guild NPC refuses and the talk goes on
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitNPC", "GAMESTATE_EnterMercenary", "GAMESTATE_ExitMercenary",
-                              "GAMESTATE_EnterNPC"}));  // the inner switch runs every step
-    EXPECT_EQ(GAMESTATE_nState, 14);
-    EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawNPC);
+    Enter(7);
+    GAMESTATE_SetState(31);  // the crafting screen comes later and hands back to play at once
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_EnterMixture", "GAMESTATE_ExitMixture"}));  // the inner switch runs every step
+    EXPECT_EQ(GAMESTATE_nState, 2);
+    EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawPlay);
     EXPECT_EQ(isStateChanged, 0);
     GAMESTATE_SetState(7);
     EXPECT_EQ(GAMESTATE_nState, 7);
@@ -296,6 +300,12 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
             // The map change goes on to play as it is entered: stand in it as it draws.
             GAMESTATE_nState = 43;
             GAMESTATE_fpDraw = GAMESTATE_DrawMapChange;
+        } else if (c.state == 31) {
+            // So does the crafting screen until it lands: it copies the screen, then stand in it.
+            Enter(31);
+            GAMESTATE_nState = 31;
+            GAMESTATE_fpProcess = nullptr;
+            GAMESTATE_fpDraw = GAMESTATE_DrawMixture;
         } else {
             Enter(c.state);
         }

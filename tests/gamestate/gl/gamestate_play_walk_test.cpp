@@ -111,8 +111,8 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(340);
-    EXPECT_EQ(atTheHouse, 6163019380077568248ull);
-    EXPECT_EQ(Hash(), 11208600710571890191ull);  // with a box on the town's box place south of the house
+    EXPECT_EQ(atTheHouse, 854422621508567126ull);
+    EXPECT_EQ(Hash(), 552044049718149551ull);  // with a box on the town's box place south of the house
 }
 
 TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) {
