@@ -11,10 +11,12 @@
 #include "character/s_character.h"
 #include "character/s_character_stat.h"
 #include "character/s_checktime.h"
+#include "character_fixture.h"
 #include "combat_fixture.h"
 #include "engine/i_math.h"
 #include "gamestate/state_game.h"
 #include "support/sound_fixture.h"
+#include "ui/s_ui.h"
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
@@ -789,6 +791,48 @@ TEST_F(HostileTexts, FormatTextsFromTheTablesCannotReachMissingArgumentsOrOverru
     NextDraws(1, 99, {1});
     ASSERT_TRUE(CHAR_ProcessSuperPotion(hero, 0));
     EXPECT_EQ(Notice().rfind("Stat0", 0), 0u);
+}
+
+// ---- The sample data ----
+
+using chartest::SampleCharacterTest;
+
+TEST_F(SampleCharacterTest, TheSampleRedPotionHealsThePartyAndTheTownSpringGivesOneReward) {
+    INSTANTMSGSYSTEM_Create();
+    INVEN_Initialize();
+    INVEN_pBagSlot[0] = ITEMSYSTEM_CreateItem(4);  // the pouch
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ASSERT_NE(hero, nullptr);
+    PARTY_pChar[0] = hero;
+    PLAYER_pActivePlayer = PLAYER_pMainPlayer = hero;
+    CHECKTIME_nPotionTick = 0;
+    g_nGlobalCoolTimeCount = 1000;
+    hero->nLife = 1;
+    ASSERT_EQ(INVEN_SaveItemData(5, 2), 1);
+    EXPECT_TRUE(CHAR_UseItem(hero, INVEN_FindItem(5)));
+    EXPECT_GE(hero->nLife, 41);
+    EXPECT_LE(hero->nLife, 61);
+    EXPECT_EQ(INVEN_GetItemCount(5), 1);
+
+    // The town spring gives one of its rewards (all of them below the 8000 its rows weigh) and
+    // runs dry; the dry spring only mutters.
+    CHARACTER* spring = CHARSYSTEM_Produce(CHAR_KIND_NPC, 286);
+    ASSERT_NE(spring, nullptr);
+    uint64_t seed = 1;
+    for (;; ++seed) {
+        MATH_SetRandom(seed);
+        if (MATH_GetRandom(0, 9999) < 8000) break;
+    }
+    MATH_SetRandom(seed);
+    CHAR_DrinkSpring(hero, spring);
+    EXPECT_EQ(spring->nDataID, 287);
+    CHAR_DrinkSpring(hero, spring);
+    EXPECT_EQ(std::string(UI_GetTableText(EXCELDATA_SYMBOLBASE, 90)), "Nothing happened.");
+    // The texts item use shows are there.
+    for (int row : {1, 8, 22, 49, 50, 60, 61, 62, 81, 99}) EXPECT_STRNE(UI_GetTableText(EXCELDATA_TEXTDATABASE, row), "") << row;
+    for (int row : {108, 109, 110, 113, 114}) EXPECT_STRNE(UI_GetTableText(EXCELDATA_SYMBOLBASE, row), "") << row;
+    INVEN_Initialize();
+    INSTANTMSGSYSTEM_Reset();
 }
 
 }  // namespace
