@@ -315,6 +315,24 @@ bool CHAR_UseItem(CHARACTER* user, ITEM* item);
 void CHAR_DrinkSpring(CHARACTER* drinker, CHARACTER* spring);
 // The opener opens the treasure-box NPC with a box key from the bags.
 void CHAR_OpenTreasureBox(CHARACTER* opener, CHARACTER* box);
+// The first dead party member that can be revived (its token lies near the user or in the bags)
+// and the spot it would stand on; null when none.
+CHARACTER* CHAR_FindReviveTarget(CHARACTER* user, int32_t* x, int32_t* y);
+// Revives that member beside the user with percent of its life and mana; false when nobody was
+// revived.
+bool CHAR_ProcessReviveScroll(CHARACTER* user, int32_t percent);
+// Tries to raise the bonus of stat 0-4; true when the potion was spent (raised, lowered or neither).
+bool CHAR_ProcessSuperPotion(CHARACTER* user, int32_t stat);
+// Strikes every enemy around the user; false when none was in range or the bomb is cooling down.
+bool CHAR_ProcessSiegeBomb(CHARACTER* user);
+// Clears the harmful statuses and buffs of the party; false while cooling down.
+bool CHAR_ProcessFreeWill(CHARACTER* user);
+// Shows the user's luck.
+bool CHAR_ProcessLuckPotion(CHARACTER* user);
+// Raises the skill a skill book names by one level; false (with the reason shown) when refused.
+bool CHAR_ProcessSkillBook(CHARACTER* user, ITEM* book);
+// Takes the party to the first free exit of the map; false on a map without exits.
+bool CHAR_UseExitPotion(int32_t map);
 // A free spot for other beside ch in the direction, reachable from ch; false when none.
 bool CHAR_FindCharacterLocation(CHARACTER* ch, CHARACTER* other, int32_t dir, int32_t gap, int32_t spread,
                                 int32_t* x, int32_t* y);

@@ -6,6 +6,8 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_util.h"
+#include "host/host_trace.h"
+#include "ui/s_ui_popupmsg.h"
 #include "world/s_mixture.h"
 
 ITEM* ITEMPOOL_pPool = nullptr;
@@ -29,6 +31,7 @@ constexpr uint32_t kHalfWornItem = 34;  // made half worn; repaired it becomes a
 constexpr uint32_t kHalfWorn = 50;
 constexpr int32_t kNeverRandom = 0x10;  // ITEMDATABASE +6: never made at random
 constexpr int32_t kDropInfoSize = 13, kDropMiscSize = 6, kMonsterDropSize = 5;
+constexpr int32_t kNetCashOnlyText = 72;  // TEXTDATABASE: cash items work in network play only
 
 // The byte at an offset of a row; 0 for a missing row.
 int32_t RowByte(const uint8_t* row, int32_t offset) {
@@ -538,4 +541,31 @@ int32_t ITEMSYSTEM_GetPackInfoList(int32_t id, int32_t* rows, int32_t* count) {
     }
     if (count != nullptr) *count = n;
     return n > 0 ? 1 : 0;
+}
+
+int32_t ITEMSYSTEM_FindInRecover(int32_t id) {
+    return FindRowByID(EXCELDATA_ITEMRECOVERBASE, ITEMRECOVERBASE_nRecordCount, 0, id);
+}
+
+int32_t ITEMSYSTEM_FindInBuff(int32_t id) {
+    return FindRowByID(EXCELDATA_ITEMBUFFBASE, ITEMBUFFBASE_nRecordCount, 0, id);
+}
+
+// Least form until item creation lands: the plain item, whatever the level.
+ITEM* ITEMSYSTEM_CreatePerfectItem(uint32_t id, int32_t level) {
+    host::trace("ITEMSYSTEM_CreatePerfectItem", id, level);
+    return ITEMSYSTEM_CreateItem(id);
+}
+
+// Least form until packs land: nothing is opened.
+int32_t ITEMSYSTEM_ProcessUnpack(uint32_t id) {
+    host::trace("ITEMSYSTEM_ProcessUnpack", id);
+    return 0;
+}
+
+// Least form until cash items land: outside network play the player is told so and nothing happens.
+int32_t ITEMSYSTEM_UseNetCashItem(ITEM* item) {
+    host::trace("ITEMSYSTEM_UseNetCashItem", ITEM_GetItemData(item));
+    POPUPMSG_CreateOKFromTextData(kNetCashOnlyText, 0, nullptr, 0);
+    return 0;
 }

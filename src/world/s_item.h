@@ -212,3 +212,13 @@ int32_t ITEMSYSTEM_GetRecipeID(int32_t id);
 // Up to 4 ITEMPACKBASE rows of a pack item, in row order, into rows and their number into
 // count; 1 when there is any, else 0.
 int32_t ITEMSYSTEM_GetPackInfoList(int32_t id, int32_t* rows, int32_t* count);
+
+// The first ITEMRECOVERBASE or ITEMBUFFBASE row whose item is the data id; -1 when none.
+int32_t ITEMSYSTEM_FindInRecover(int32_t id);
+int32_t ITEMSYSTEM_FindInBuff(int32_t id);
+// A new item of the data id made whole for a level; null as ITEMSYSTEM_CreateItem.
+ITEM* ITEMSYSTEM_CreatePerfectItem(uint32_t id, int32_t level);
+// Opens a pack item into the inventory; 1 when it was opened (the caller then consumes the pack).
+int32_t ITEMSYSTEM_ProcessUnpack(uint32_t id);
+// Uses a network cash item; 1 when a request was made, 0 outside network play.
+int32_t ITEMSYSTEM_UseNetCashItem(ITEM* item);

@@ -89,3 +89,6 @@ void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing
     CHARSYSTEM_ResetInfoState();
     CHARSYSTEM_LoadResourceAll();
 }
+
+// No other tile is searched: callers stand on the tile they asked about.
+int32_t MAPSYSTEM_FindBestLoc(int32_t, int32_t, int32_t, int32_t*, int32_t*) { return 0; }

@@ -14,6 +14,9 @@ int32_t MAP_GetTreasurePortalInfo(int32_t map, int32_t column);
 // not the current one, the active player and the active party members stand on the tile's centre
 // and the view follows the active player.
 void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing);
+// A free tile near tile (tx, ty) for a character facing the direction, into (x, y); 0 when none is
+// offered (the caller then uses the given tile).
+int32_t MAPSYSTEM_FindBestLoc(int32_t tx, int32_t ty, int32_t facing, int32_t* x, int32_t* y);
 
 // The way back from a map: map id, tile x, tile y, facing.
 struct MAPPREVLINK {

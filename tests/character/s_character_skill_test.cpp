@@ -7,6 +7,7 @@
 #include "ai_fixture.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_stat.h"
+#include "character/s_checktime.h"
 #include "engine/i_key.h"
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_scrolltext.h"
@@ -104,11 +105,12 @@ TEST_F(Starting, TheCureIsUsedFromTheBarWhileStunnedAndOtherItemsAreNot) {
     for (int id : {kOtherItem, kCureItem}) {
         Carry(id);
         Bar(1, SHORTCUT_TYPE_ITEM, id, 1);
-        Calls();
+        CHECKTIME_nFreeWillTick = 0;
         EXPECT_TRUE(CHAR_ProcessShortcut(hero, Key(1)));
-        const auto calls = Calls();
-        const bool used = std::find(calls.begin(), calls.end(), "CHAR_UseItem") != calls.end();
+        // The cure is used up and starts its wait; the other item stays in the bag.
+        const bool used = INVEN_pItem[0][0] == nullptr;
         EXPECT_EQ(used, id == kCureItem) << id;
+        EXPECT_EQ(CHECKTIME_nFreeWillTick, id == kCureItem ? g_nGlobalCoolTimeCount + 180 : 0u) << id;
         ITEMPOOL_Free(INVEN_pItem[0][0]);
         INVEN_pItem[0][0] = nullptr;
     }

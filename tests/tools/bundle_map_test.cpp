@@ -213,7 +213,12 @@ TEST(MapBuilder, MapsNeedTheirTableRowsAndTheLzmaContainer) {
     }
     std::filesystem::remove(dir.file("maps/9_lost.json"));
     std::string dungeon = dir.read("maps/2_dungeon.json");
-    dungeon.insert(dungeon.find("\"name\": \"dungeon\",") + 18, R"( "npcs": [{"id": 4000, "at": [3, 20]}],)");
+    // An entry whose NPC has no table row, added to the dungeon's own entries.
+    const size_t npcs = dungeon.find("\"npcs\": [");
+    if (npcs != std::string::npos)
+        dungeon.insert(npcs + 9, R"({"id": 4000, "at": [3, 20]}, )");
+    else
+        dungeon.insert(dungeon.find("\"name\": \"dungeon\",") + 18, R"( "npcs": [{"id": 4000, "at": [3, 20]}],)");
     dir.write("maps/2_dungeon.json", dungeon);
     try {
         bundle::build_bundle(dir.path());
