@@ -23,6 +23,11 @@ constexpr int kOtherItem = 30;
 
 class Starting : public AITest {
 protected:
+    void AddTables(GameTables& t) override {
+        AITest::AddTables(t);
+        // The bags hold only items of the item table.
+        t.At(EXCELDATA_ITEMDATABASE, kCureItem).u8(2, 11);
+    }
     void SetUp() override {
         AITest::SetUp();
         INSTANTMSGSYSTEM_Create();

@@ -266,10 +266,10 @@ TEST_F(UiPrimitives, MissingSpritesAreSkipped) {
     EXPECT_EQ(count(kPaper), width() * height() - count(kInk) - count(rgb(167, 145, 134)));
     // With the packs: the last sprites of the pack are there, the ids after them are not.
     InstallPacks();
-    ASSERT_NE(SNASYS_GetSprite(9, 185), nullptr);
-    ASSERT_EQ(SNASYS_GetSprite(9, 186), nullptr);
+    ASSERT_NE(SNASYS_GetSprite(9, 203), nullptr);
+    ASSERT_EQ(SNASYS_GetSprite(9, 204), nullptr);
     fill_all(kPaper);
-    UI_DrawMainPaperBox(183, 20, 30, 40, 25);  // sprites 186 and 187 are skipped
+    UI_DrawMainPaperBox(183, 20, 30, 40, 25);  // sprites 186 and 187 are empty and skipped
     UI_DrawMenuTextOutLine(186, 185, 20, 30, 40, 25);
     EXPECT_GT(width() * height() - count(kPaper), 0);
 }

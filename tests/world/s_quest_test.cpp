@@ -459,9 +459,8 @@ TEST_F(QuestTest, ADeliveryDroppedAndPickedUpAgain) {
     EXPECT_EQ(QUESTSYSTEM_OnEvent(3, kLetter, 0), 0);
     EXPECT_EQ(QUESTSYSTEM_pState[kLetterQ], 1);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
-    // Picked up again: met once more, and the trigger starts the event.
+    // Picked up again: the bags tell the quests, it is met once more and the trigger starts the event.
     ASSERT_EQ(INVEN_SaveItemData(kLetter, 1), 1);
-    EXPECT_EQ(QUESTSYSTEM_OnEvent(0, kLetter, 1), 1);
     EXPECT_EQ(QUESTSYSTEM_pState[kLetterQ], 2);
     EXPECT_EQ(LastMessage(), "Letter: 1/1");
     EXPECT_TRUE(LastMessageMet());
