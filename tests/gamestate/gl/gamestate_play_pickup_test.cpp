@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_system.h"
 #include "character/s_checktime.h"
+#include "character/s_effect.h"
 #include "engine/main.h"
 #include "support/applet_fixture.h"
 #include "ui/s_ui_instantmsg.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr int kPotion = 5, kSword = 7, kMoney = 0;
 constexpr int kReach = 16;  // pixels on each axis within which select picks up
 constexpr int kLeast = 40, kMost = 60;  // what one red potion restores
+constexpr int kHeal = 59;               // the heal sparkle on a member who gained
 // The script's frames: coins, then the potion, picked up; the quick slot and its second press.
 constexpr uint32_t kCoinsPicked = 600, kPotionPicked = 1000, kDrink = 1015, kAgain = 1030;
 
@@ -59,6 +62,17 @@ protected:
     // Runs past the script's event at the frame until the hero has taken it: the play key waits
     // for the end of the hero's animation, at most 8 frames.
     void Across(uint32_t frame) { RunUntil(frame + 10); }
+    // Like Across, frame by frame: which of the members showed the heal sparkle on the way.
+    std::vector<bool> HealShownAcross(uint32_t frame, CHARACTER* const members[PARTY_SIZE]) {
+        std::vector<bool> shown(PARTY_SIZE, false);
+        for (uint32_t f = frame; f <= frame + 10; ++f) {
+            RunUntil(f);
+            for (int i = 0; i < PARTY_SIZE; ++i) {
+                for (const EFFECT* e = members[i]->pEffectList; e != nullptr; e = e->pNext) shown[i] = shown[i] || e->nID == kHeal;
+            }
+        }
+        return shown;
+    }
     void Members(CHARACTER* out[PARTY_SIZE]) {
         ASSERT_EQ(PARTY_GetSize(), PARTY_SIZE);
         for (int i = 0; i < PARTY_SIZE; ++i) {
@@ -91,12 +105,13 @@ TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDo
     EXPECT_EQ(INVEN_GetItemCount(kPotion), potions + 1);
     EXPECT_EQ(MAPITEMSYSTEM_nCount, 0);
 
-    // Key 9: the hurt hero drinks one; the companions, unhurt, stay at full life.
+    // Key 9: the hurt hero drinks one under the heal sparkle; the companions, unhurt, stay at full
+    // life without it.
     RunUntil(kDrink);
     const int max = CHAR_GetAttr(hero, CHAR_ATTR_MAX_LIFE);
     const int before = hero->nLife;
     ASSERT_LT(before + kLeast, max);
-    Across(kDrink);
+    EXPECT_EQ(HealShownAcross(kDrink, members), (std::vector<bool>{true, false, false}));
     EXPECT_GE(hero->nLife, before + kLeast);
     EXPECT_LE(hero->nLife, std::min(max, before + kMost + 2));  // a tick of regeneration besides
     for (int i = 1; i < PARTY_SIZE; ++i) EXPECT_EQ(members[i]->nLife, CHAR_GetAttr(members[i], CHAR_ATTR_MAX_LIFE));
@@ -130,14 +145,14 @@ TEST_F(FieldPickup, WithFullBagsThePotionStaysAndTheQuickSlotHealsEveryHurtMembe
     EXPECT_EQ(INVEN_GetItemCount(kPotion), 99);
     EXPECT_TRUE(Shows("Your bags are full."));
 
-    // The whole party hurt: one potion raises every life bar.
+    // The whole party hurt: one potion raises every life bar, each under the heal sparkle.
     RunUntil(kDrink);
     int before[PARTY_SIZE];
     for (int i = 0; i < PARTY_SIZE; ++i) {
         members[i]->nLife = CHAR_GetAttr(members[i], CHAR_ATTR_MAX_LIFE) / 4;
         before[i] = members[i]->nLife;
     }
-    Across(kDrink);
+    EXPECT_EQ(HealShownAcross(kDrink, members), (std::vector<bool>{true, true, true}));
     for (int i = 0; i < PARTY_SIZE; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GE(members[i]->nLife, before[i] + kLeast);
