@@ -270,7 +270,10 @@ bool CHAR_PickItemAll(CHARACTER* ch) {
         // Read before the bags take the record: a stackable one may be merged and freed.
         const uint32_t id = ITEM_GetItemData(item);
         const bool pouchClass = (ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_BAG4) != 0;
-        if (INVEN_SaveItem(item) == 0) {
+        // The purse takes coins only while the sum fits its 32 bits; coins it cannot hold stay on
+        // the ground rather than vanish with the record.
+        const bool purseFull = id == 0 && item->nValue > UINT32_MAX - INVEN_GetMoney();
+        if (purseFull || INVEN_SaveItem(item) == 0) {
             refused = true;
             ++i;
             continue;

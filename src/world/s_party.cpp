@@ -215,9 +215,11 @@ void PARTY_AddMPAsRate(int32_t p) { AddRate(kMaxMana, p, CHAR_AddMana); }
 
 int32_t PARTY_AddHPMP(int32_t life, int32_t mana) {
     if (life <= 0 && mana <= 0) return 0;
-    bool gained = false;
+    bool anyone = false;
     for (CHARACTER* ch : PARTY_pChar) {
         if (!Active(ch)) continue;
+        // The heal shows on those who gained something, not on a full member after them.
+        bool gained = false;
         if (life > 0 && ch->nLife < CHAR_GetAttr(ch, kMaxLife)) {
             CHAR_AddLife(ch, life);
             gained = true;
@@ -227,8 +229,9 @@ int32_t PARTY_AddHPMP(int32_t life, int32_t mana) {
             gained = true;
         }
         if (gained) CHAR_AddActEffect(ch, ch, kHealEffect);
+        anyone = anyone || gained;
     }
-    return gained ? 1 : 0;
+    return anyone ? 1 : 0;
 }
 
 int32_t PARTY_AddExperience(CHARACTER* monster) {

@@ -3,6 +3,7 @@
 // potion, and table texts that are used as formats.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -405,6 +406,34 @@ TEST_F(ItemUse, PickedUpMoneyGoesIntoThePurseAndStacksMerge) {
     EXPECT_EQ(Notice(), "");
     // An empty ground picks up nothing.
     EXPECT_FALSE(CHAR_PickItemAll(hero));
+}
+
+TEST_F(ItemUse, CoinsThePurseCannotHoldStayOnTheGround) {
+    struct Case {
+        uint32_t money, coins;
+        bool taken;
+    } cases[] = {
+        {UINT32_MAX - 500, 500, true},
+        {UINT32_MAX - 499, 500, false},
+        {UINT32_MAX, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.money) + " + " + std::to_string(c.coins));
+        ClearNotices();
+        INVEN_SetMoney(c.money);
+        ITEM* coins = ITEMSYSTEM_MakeMoney(c.coins);
+        ASSERT_EQ(MAPITEMSYSTEM_Add(coins, hero->x, hero->y), 1);
+        EXPECT_EQ(CHAR_PickItemAll(hero), c.taken);
+        EXPECT_EQ(INVEN_GetMoney(), c.taken ? c.money + c.coins : c.money);
+        EXPECT_EQ(MAPITEMSYSTEM_nCount, c.taken ? 0 : 1);
+        EXPECT_EQ(Notice(), c.taken ? "" : "Your bags are full.");
+        if (!c.taken) {
+            EXPECT_EQ(MAPITEMSYSTEM_pPool[0].pItem, coins);
+            EXPECT_EQ(coins->nValue, c.coins);
+            MAPITEMSYSTEM_RemoveSlot(0);
+            ITEMPOOL_Free(coins);
+        }
+    }
 }
 
 // ---- Springs and treasure boxes ----

@@ -1427,14 +1427,20 @@ TEST_F(SampleCharacterTest, ActEffectsGoToTheListTheirRowNames) {
     ASSERT_TRUE(CHAR_CreateBuff(hero, slime, 0, 1));
     ASSERT_NE(slime->pEffectList, nullptr);
     EXPECT_EQ(slime->pEffectList->nID, 59);
-    // A gift of life shows the heal on the party member who gains.
+    // A gift of life shows the heal on the party member who gains, not on a full member after it
+    // nor on one before it.
+    CHARACTER* full[2] = {CHARSYSTEM_Produce(CHAR_KIND_HERO, 0), CHARSYSTEM_Produce(CHAR_KIND_HERO, 0)};
     hero->pEffectList = nullptr;
-    PARTY_pChar[0] = hero;
+    PARTY_pChar[0] = full[0];
+    PARTY_pChar[1] = hero;
+    PARTY_pChar[2] = full[1];
     hero->nLife = 1;
+    for (CHARACTER* m : full) m->nLife = CHAR_GetAttr(m, CHAR_ATTR_MAX_LIFE);
     EXPECT_EQ(PARTY_AddHPMP(40, 0), 1);
     ASSERT_NE(hero->pEffectList, nullptr);
     EXPECT_EQ(hero->pEffectList->nID, 59);
-    PARTY_pChar[0] = nullptr;
+    for (CHARACTER* m : full) EXPECT_EQ(m->pEffectList, nullptr);
+    PARTY_pChar[0] = PARTY_pChar[1] = PARTY_pChar[2] = nullptr;
     // A level gained shows its sparkle on the character.
     hero->pEffectList = nullptr;
     CHAR_AddExperience(hero, static_cast<int32_t>(CHAR_GetNextExperience(hero)));

@@ -2,8 +2,8 @@
 // of tests/scripts/field_loot.txt kills two slimes, whose coins and items lie on the ground where
 // they fell, walks the hero over them (the bubble at its feet lists them), then takes the party to
 // the bandit and keeps still. The party falls one by one, each companion beside its token; the
-// last fall opens the wipe-out with its pop-up, and a revival feather brings everyone back with
-// full life.
+// last fall opens the wipe-out with its pop-up, and a revival feather from the bags brings everyone
+// back with full life.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,6 +46,17 @@ protected:
         }
         return n;
     }
+    // Revival feathers in the bags' slots, counted stack by stack.
+    static int FeathersInBags() {
+        int n = 0;
+        for (int bag = 0; bag < INVEN_BAG_COUNT; ++bag) {
+            for (int slot = 0; slot < INVEN_GetBagSize(bag); ++slot) {
+                const ITEM* item = INVEN_pItem[bag][slot];
+                if (item != nullptr && ITEM_GetItemData(item) == kFeather) n += ITEM_GetCumulateCount(item);
+            }
+        }
+        return n;
+    }
     // The data ids lying within d pixels of a map pixel.
     static std::multiset<uint32_t> GroundNear(int x, int y, int d) {
         std::multiset<uint32_t> out;
@@ -67,8 +78,10 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
         members[i] = PARTY_GetMember(i);
         ASSERT_NE(members[i], nullptr);
     }
+    // The new game's feathers lie in the bags as one stack.
     const int slimes = ActiveOf(kSlime), feathers = INVEN_GetItemCount(kFeather);
     ASSERT_GT(feathers, 0);
+    ASSERT_EQ(FeathersInBags(), feathers);
     ASSERT_EQ(ActiveOf(kBandit), 1);
 
     std::set<uint32_t> loot;            // data ids laid down while slimes died
@@ -78,6 +91,7 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
     bool tokenBeside[PARTY_SIZE] = {false, false, false};
     uint32_t wipeout = 0, popup = 0, revive = 0, back = 0;
     bool deadAtWipeout = false;
+    int feathersAtWipeout = -1, feathersAtRevive = -1;
     int lastSlimes = slimes, lastCount = MAPITEMSYSTEM_nCount;
     for (uint32_t f = 316; f <= kLastFrame; ++f) {
         RunUntil(f);
@@ -109,13 +123,17 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
         }
         if (wipeout == 0 && GAMESTATE_nState == kWipeout) {
             wipeout = f;
+            feathersAtWipeout = FeathersInBags();
             deadAtWipeout = true;
             for (CHARACTER* m : members) deadAtWipeout = deadAtWipeout && m->nSituation == CHAR_SITUATION_DEAD_MEMBER;
         }
         // The screen darkens frame by frame; the pop-up is drawn from the fifth frame on.
         if (popup == 0 && GAMESTATE_nState == kWipeout && WIPEOUT_nFrame >= 5 && (WipeOutPopup.nFlags & 1u) != 0)
             popup = f;
-        if (revive == 0 && GAMESTATE_nState == kRevive) revive = f;
+        if (revive == 0 && GAMESTATE_nState == kRevive) {
+            revive = f;
+            feathersAtRevive = FeathersInBags();
+        }
         if (revive != 0 && back == 0 && GAMESTATE_nState == kPlay) {
             back = f;
             break;
@@ -148,8 +166,13 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
         EXPECT_EQ(m->nLife, CHAR_GetAttr(m, CHAR_ATTR_MAX_LIFE));
         EXPECT_EQ(MAPITEMSYSTEM_FindDeadMercenary(m->nMercenarySlot, m->x, m->y, 10000), -1);
     }
-    EXPECT_EQ(INVEN_GetItemCount(kFeather), feathers - 1);
     EXPECT_EQ(PLAYER_pActivePlayer, members[0]);
+    // The feather came out of the bags: all of them there while the party lay fallen, one fewer
+    // from the revive fade on.
+    EXPECT_EQ(feathersAtWipeout, feathers);
+    EXPECT_EQ(feathersAtRevive, feathers - 1);
+    EXPECT_EQ(FeathersInBags(), feathers - 1);
+    EXPECT_EQ(INVEN_GetItemCount(kFeather), feathers - 1);
 }
 
 }  // namespace
