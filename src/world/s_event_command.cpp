@@ -23,23 +23,31 @@
 #include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
 #include "engine/i_util.h"
+#include "gamestate/gamestate_choice.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
-#include "host/host_trace.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
+#include "character/s_character_location.h"
 #include "world/s_event.h"
+#include "world/s_inventory.h"
+#include "world/s_item.h"
+#include "world/s_item_stat.h"
 #include "world/s_map.h"
 #include "world/s_mapdraw.h"
+#include "world/s_mapitem.h"
 #include "world/s_maptrash.h"
 #include "world/s_mapview.h"
+#include "world/s_mercenary_system.h"
+#include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
+#include "world/s_quest.h"
 
 namespace {
 
@@ -50,6 +58,10 @@ constexpr int32_t kFillStep = 10;          // transparency a frame of fills and 
 constexpr int32_t kFlashFrames = 3;        // frames of full colour of a flash
 constexpr int32_t kHateOnCommand = 100;
 constexpr int32_t kJoinedText = 87;        // TEXTDATABASE: "<name> joined the party"
+constexpr int32_t kReceivedText = 22;      // TEXTDATABASE: "You received <item>."
+constexpr int32_t kNpcTaskDone = 2;        // QUESTSYSTEM_OnEvent kind
+// Item 668 stands for a class's own version of it: 940 for class 3, 939 for classes 4 and 5.
+constexpr uint32_t kClassItem = 668, kClassItem3 = 940, kClassItem45 = 939;
 constexpr int32_t kEventText = 3;          // font of the dialogue and the narration
 constexpr int32_t kOverlayWidth = 200;     // text overlays and the narration
 constexpr int32_t kOverlayLineGap = 2;
@@ -380,6 +392,111 @@ void StopMusic() {
     MAP_nBGM = -1;
 }
 
+// Command 9: the quest moves to state p1, and the command is done on its next run.
+int32_t QuestState(int32_t& f, uint32_t p1, uint32_t p2) {
+    if (f == kFinish) return EVTCMD_FINISHED;
+    if (EXCELDATA_GetRow(EXCELDATA_QUESTINFOBASE, static_cast<int32_t>(p2)) == nullptr) return EVTCMD_FINISHED;
+    QUESTSYSTEM_ChangeQuestState(static_cast<int32_t>(p2), static_cast<int32_t>(p1));
+    f = kFinish;
+    return EVTCMD_RUNNING;
+}
+
+// Command 17: count units of the item go to the inventory with a message naming it; without room
+// they are laid at the main player's feet, without a message.
+void GiveItem(uint32_t count, uint32_t id) {
+    if (count == 0) return;
+    const auto item = static_cast<int32_t>(id), n = static_cast<int32_t>(count);
+    if (INVEN_SaveItemData(item, n) == 0) {
+        if (PLAYER_pMainPlayer != nullptr) MAPITEMSYSTEM_CreateItem(item, n, PLAYER_pMainPlayer->x, PLAYER_pMainPlayer->y);
+        return;
+    }
+    // The table text is a format: it goes through the bounded formatter, never as a format of its own.
+    const char* format = UI_GetTableText(EXCELDATA_TEXTDATABASE, kReceivedText);
+    const char* name = ITEMSYSTEM_GetSimpleName(item);
+    if (format == nullptr) return;
+    char text[256];
+    const UTIL_FORMATARG arg = UTIL_TextArg(name != nullptr ? name : "");
+    UTIL_FormatArgs(text, sizeof text, format, &arg, 1);
+    POPUPMSG_Create(text, 1, POPUPMSG_TYPE_OK, POPUPMSG_DISPLAY_PLAIN);
+}
+
+// Command 68: p2 not 0 takes p3 units of that item; p2 = 0 takes p3 money, all of it when less is held.
+void TakeItem(uint32_t id, uint32_t count) {
+    const auto n = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
+    if (id != 0) {
+        INVEN_RemoveItemData(static_cast<int32_t>(id), n);
+    } else if (INVEN_GetMoney() <= count) {
+        INVEN_SetMoney(0);
+    } else {
+        INVEN_MinusMoney(count);
+    }
+}
+
+// Command 47: a new item on the ground at the tile's centre.
+void LayItem(uint32_t id, uint32_t p3) {
+    if (ITEM* item = ITEMSYSTEM_CreateItem(id); item != nullptr) MAPITEMSYSTEM_Add(item, TileX(p3), TileY(p3));
+}
+
+// The item id of commands 57 and 58 for the character: item 668 stands for its class's version.
+uint32_t ClassItem(const CHARACTER* c, uint32_t id) {
+    if (id != kClassItem) return id;
+    if (c->nClass == 3) return kClassItem3;
+    if (c->nClass == 4 || c->nClass == 5) return kClassItem45;
+    return id;
+}
+
+bool Bound(const ITEM* item) {
+    return (ITEMDATABASE_GetFlag6(static_cast<int32_t>(ITEM_GetItemData(item))) & ITEMDATA_FLAG6_FIXED) != 0;
+}
+
+// Command 57: a new item put on in its class's slot; what the slot held goes to the inventory, or
+// to the ground at the character when there is no room. Nothing is made when the class names no
+// equipment slot or the slot holds a bound item that cannot come off.
+void Equip(CHARACTER* c, uint32_t p3) {
+    if (c == nullptr) return;
+    const uint32_t id = ClassItem(c, p3);
+    if (id > INT32_MAX || ITEMDATABASE_GetRow(static_cast<int32_t>(id)) == nullptr) return;
+    const uint8_t* itemClass = ITEMCLASSBASE_GetRow(ITEMDATABASE_GetClass(static_cast<int32_t>(id)));
+    if (itemClass == nullptr) return;
+    const int32_t slot = MEM_ReadUint8(itemClass + 4);
+    if (slot >= CHAR_EQUIP_COUNT) return;
+    if (ITEM* old = c->pEquip[slot]; old != nullptr) {
+        if (Bound(old)) return;
+        if (!CHAR_UnequipItemToInven(c, slot)) {
+            CHAR_ResetEquipItem(c, slot);
+            MAPITEMSYSTEM_Add(old, c->x, c->y);
+        }
+    }
+    ITEM* item = ITEMSYSTEM_CreateItem(id);
+    if (item == nullptr) return;
+    CHAR_SetEquipItem(c, slot, item);
+    // Should the slot not have taken it, the record goes back to the pool.
+    if (c->pEquip[slot] != item) ITEMPOOL_Free(item);
+}
+
+// Command 58: every equipped item of the id is taken off and freed.
+void Unequip(CHARACTER* c, uint32_t p3) {
+    if (c == nullptr) return;
+    const uint32_t id = ClassItem(c, p3);
+    for (int32_t slot = 0; slot < CHAR_EQUIP_COUNT; ++slot) {
+        ITEM* item = c->pEquip[slot];
+        if (item == nullptr || ITEM_GetItemData(item) != id) continue;
+        CHAR_ResetEquipItem(c, slot);
+        ITEMPOOL_Free(item);
+    }
+}
+
+// Command 64: the character's name is shown again.
+void ShowName(uint32_t kind, uint32_t id) {
+    const int32_t entry = NAMEHIDESYSTEM_Find(static_cast<int32_t>(kind), static_cast<int32_t>(id));
+    if (entry >= 0) NAMEHIDESYSTEM_RemoveSlot(entry);
+}
+
+// Command 35: the character's placement record is dropped.
+void RemovePlacement(uint32_t kind, uint32_t id) {
+    CHARLOCSYSTEM_RemoveSlot(CHARLOCSYSTEM_Find(static_cast<int32_t>(kind), static_cast<int32_t>(id)));
+}
+
 }  // namespace
 
 int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p2, uint32_t p3, const char* text) {
@@ -408,10 +525,7 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
     case 8:
         if ((c = Find(p1, p2)) == nullptr) return EVTCMD_FINISHED;
         return Pan(f, c->x, c->y);
-    case 9:  // Least form until quest states land: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
-        return EVTCMD_FINISHED;
+    case 9: return QuestState(f, p1, p2);
     case 10: return MapChange(p1, p2);
     case 11:
         EVTSYSTEM_nFillTrans = static_cast<int16_t>(std::min<uint32_t>(p1, 100));
@@ -435,10 +549,7 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
         if ((c = EVTSYSTEM_FindCharacterSure(p1, p2)) != nullptr && text != nullptr)
             INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, text, 0, 0, 0, 30, 0, c);
         return EVTCMD_FINISHED;
-    case 17:  // Least form until the inventory's gifts land: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
-        return EVTCMD_FINISHED;
+    case 17: GiveItem(p1, p2); return EVTCMD_FINISHED;
     case 18: return JoinParty(f, p1, p2, p3);
     case 19:
     case 20: return EVTCMD_FINISHED;  // block brackets, consumed when the block loads
@@ -490,10 +601,7 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
             CHARSYSTEM_Die(old);
         }
         return EVTCMD_FINISHED;
-    case 31:  // Least form until quest progress lands: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
-        return EVTCMD_FINISHED;
+    case 31: QUESTSYSTEM_OnEvent(kNpcTaskDone, p2, p3); return EVTCMD_FINISHED;
     case 32:
         if ((c = EVTSYSTEM_FindCharacter(p1, p2)) != nullptr) PARTY_ExcludeEvent(c);
         return EVTCMD_FINISHED;
@@ -501,11 +609,12 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
         EVTSYSTEM_nObjectType = static_cast<int8_t>(p1);
         EVTSYSTEM_nObjectID = static_cast<int16_t>(p2);
         return EVTCMD_FINISHED;
-    case 34:  // Least form until the placement records land: recorded.
-    case 35:  // Least form until the placement records land: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
+    case 34:  // the object character stands on map p2, tile p3, in act p1
+        CHARLOCSYSTEM_Add(EVTSYSTEM_nObjectType, EVTSYSTEM_nObjectID, static_cast<int32_t>(p2),
+                          static_cast<int32_t>((p3 >> 8) & 0xFFu), static_cast<int32_t>(p3 & 0xFFu),
+                          static_cast<int32_t>(p1));
         return EVTCMD_FINISHED;
+    case 35: RemovePlacement(p1, p2); return EVTCMD_FINISHED;
     case 36: return Quake(entry, f);
     case 37: CHARSYSTEM_RemoveByID(static_cast<int32_t>(p1), static_cast<int32_t>(p2)); return EVTCMD_FINISHED;
     case 38:
@@ -527,10 +636,7 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
     case 44: return Jump(p2);
     case 45: return Narration(entry, f, text);
     case 46: return Flash(f, p3);
-    case 47:  // Least form until item creation by events lands: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
-        return EVTCMD_FINISHED;
+    case 47: LayItem(p2, p3); return EVTCMD_FINISHED;
     case 48:
         c = EVTSYSTEM_FindCharacterSure(p1, p2);
         if (c != nullptr && f == 0 && PLAYER_pMainPlayer != nullptr) {
@@ -550,14 +656,17 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
         return EVTCMD_FINISHED;
     case 50: MAP_SetEffect(1); return EVTCMD_FINISHED;
     case 51: MAP_SetEffect(0); return EVTCMD_FINISHED;
-    case 52:  // Least form until the choice lands: recorded.
-    case 54:  // Least form until the mercenaries' event block lands: recorded.
-    case 55:  // Least form until the mercenaries' event block lands: recorded.
-    case 57:  // Least form until equipping by events lands: recorded.
-    case 58:  // Least form until equipping by events lands: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
+    case 52: CHOICE_nID = static_cast<int32_t>(p1); return EVTCMD_FINISHED;  // asked when the event ends
+    case 54:  // the party is stored and taken off the map for the scene
+        MERCENARYSYSTEM_SetEventBlockOn();
+        PLAYER_SetMainPlayer(nullptr);
         return EVTCMD_FINISHED;
+    case 55:  // the stored party comes back
+        PLAYER_SetMainPlayer(nullptr);
+        MERCENARYSYSTEM_SetEventBlockOff();
+        return EVTCMD_FINISHED;
+    case 57: Equip(EVTSYSTEM_FindCharacter(p1, p2), p3); return EVTCMD_FINISHED;
+    case 58: Unequip(EVTSYSTEM_FindCharacter(p1, p2), p3); return EVTCMD_FINISHED;
     case 53:
         if ((c = EVTSYSTEM_FindCharacter(p1, p2)) != nullptr) c->nSide = static_cast<uint8_t>(p3);
         return EVTCMD_FINISHED;
@@ -575,11 +684,8 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
         return EVTCMD_FINISHED;
     case 61: PlayMusic(p2); return EVTCMD_FINISHED;
     case 62: StopMusic(); return EVTCMD_FINISHED;
-    case 63:  // Least form until hidden names land: recorded.
-    case 64:  // Least form until hidden names land: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
-        return EVTCMD_FINISHED;
+    case 63: NAMEHIDESYSTEM_Add(static_cast<int32_t>(p1), static_cast<int32_t>(p2)); return EVTCMD_FINISHED;
+    case 64: ShowName(p1, p2); return EVTCMD_FINISHED;
     case 65: EVTSYSTEM_SetEventState(static_cast<int32_t>(p2), static_cast<int32_t>(p1)); return EVTCMD_FINISHED;
     case 66:
         for (int32_t i = 0; i < PARTY_SIZE; ++i) {
@@ -591,10 +697,7 @@ int32_t EVTSYSTEM_RunCommand(int32_t entry, uint32_t op, uint32_t p1, uint32_t p
         if ((c = EVTSYSTEM_FindCharacter(p1, p2)) != nullptr && PLAYER_pMainPlayer != nullptr && c != PLAYER_pMainPlayer)
             CHAR_SetLevel(c, std::max(PLAYER_pMainPlayer->nLevel - 2, 1));
         return EVTCMD_FINISHED;
-    case 68:  // Least form until taking items by events lands: recorded.
-        host::trace("EVTSYSTEM_RunCommand", static_cast<long>(op), static_cast<long>(p1), static_cast<long>(p2),
-                    static_cast<long>(p3));
-        return EVTCMD_FINISHED;
+    case 68: TakeItem(p2, p3); return EVTCMD_FINISHED;
     case 69: PlaceOnTile(PLAYER_pMainPlayer, p3, CHAR_SITUATION_ACTIVE); return EVTCMD_FINISHED;
     case 70: PlaceOnTile(CHARSYSTEM_ProduceRandomBoss(), p3, CHAR_SITUATION_ACTIVE); return EVTCMD_FINISHED;
     case 71: return PortraitOverlay(f, p1, p2, p3);

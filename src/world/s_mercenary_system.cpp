@@ -67,3 +67,8 @@ int32_t MERCENARYSYSTEM_SetLocation(CHARACTER* ch, int32_t map, int32_t x, int32
 
 // Least form until this module lands.
 int32_t MERCENARYSYSTEM_IsBlessed(int32_t, int32_t) { return 0; }
+
+// Least form until this module lands: recorded.
+void MERCENARYSYSTEM_SetEventBlockOn() { host::trace("MERCENARYSYSTEM_SetEventBlockOn"); }
+// Least form until this module lands: recorded.
+void MERCENARYSYSTEM_SetEventBlockOff() { host::trace("MERCENARYSYSTEM_SetEventBlockOff"); }

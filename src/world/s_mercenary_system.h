@@ -31,3 +31,6 @@ CHARACTER* MERCENARYSYSTEM_LoadNewbie();
 // Where the holder of a slot was left: stored when the character still holds its slot 0-15 (same
 // kind, data id and class); 1, or 0 without writing.
 int32_t MERCENARYSYSTEM_SetLocation(CHARACTER* ch, int32_t map, int32_t x, int32_t y);
+// An event takes the party off the map for a scene with its own cast (stored), and brings it back.
+void MERCENARYSYSTEM_SetEventBlockOn();
+void MERCENARYSYSTEM_SetEventBlockOff();

@@ -20,7 +20,13 @@
 #include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
 #include "support/sound_fixture.h"
+#include "character/s_character_location.h"
+#include "gamestate/gamestate_choice.h"
+#include "ui/s_ui_instantmsg.h"
 #include "world/s_event.h"
+#include "world/s_mapitem.h"
+#include "world/s_npc.h"
+#include "world/s_quest.h"
 
 namespace {
 
@@ -555,6 +561,238 @@ TEST_F(EventCommand, EventMusicIsKeptUntilStopped) {
 // own music plays again. A map change while skipping ends the skip there.
 class EventCommandMap : public maptest::MapTest {};
 
+// The commands that change what outlasts a scene: quests, items given, taken, laid and worn,
+// placements, hidden names, the choice and the party's event block. Text 22 carries conversions
+// beyond its one name, so that a message that took the table text as a format of its own would
+// read arguments that are not there.
+enum { kTaskQuest = 2, kQuestRows = 4, kHelmet668 = 668, kHelmet939 = 939, kHelmet940 = 940 };
+enum { kBoundHelmet = 44, kNoSlotItem = 45, kNoSlotClass = 8, kReceivedText = 22 };
+constexpr int kNone = -1;
+
+class WorldCommand : public EventCommand {
+protected:
+    void AddTables(GameTables& t) override {
+        EventCommand::AddTables(t);
+        t.At(EXCELDATA_TEXTDATABASE, kReceivedText).u16(0, kReceivedText);
+        t.Text(kReceivedText, "You received %s. %s%n%d");
+        // Helmets (class 5, slot 0): the class item and its versions, a bound one; an item whose
+        // class names slot 9.
+        t.At(EXCELDATA_ITEMCLASSBASE, kNoSlotClass).u8(2, 0x05).u8(4, 9).u8(5, 0xFF);
+        for (int id : {+kHelmet668, +kHelmet939, +kHelmet940, +kBoundHelmet})
+            t.At(EXCELDATA_ITEMDATABASE, id).u8(2, 5).u8(4, 1).u8(6, id == kBoundHelmet ? 0x20 : 0).u8(15, 0);
+        t.At(EXCELDATA_ITEMDATABASE, kNoSlotItem).u8(2, kNoSlotClass).u8(4, 1).u8(15, 0);
+        // Quest 2: an NPC task, the ordinary NPC twice.
+        t.Size(EXCELDATA_QUESTINFOBASE, 32).Size(EXCELDATA_QUESTGROUPBASE, 3).Size(EXCELDATA_QUESTCOMPLETEBASE, 6);
+        t.Size(EXCELDATA_QUESTLINKBASE, 5).Size(EXCELDATA_QUESTREWARDBASE, 5).Size(EXCELDATA_QUESTPREPAREBASE, 4);
+        t.At(EXCELDATA_QUESTGROUPBASE, 0).u8(2, 0);
+        t.At(EXCELDATA_QUESTCOMPLETEBASE, 0).u16(0, kOrdinaryNpc).u16(2, 2).u16(4, 0xFFFF);
+        t.At(EXCELDATA_QUESTINFOBASE, kTaskQuest).u16(8, 0xFFFF).u8(12, 3).u16(23, 0).u8(25, 1);
+        t.At(EXCELDATA_QUESTINFOBASE, kQuestRows - 1).u8(12, 0);
+    }
+    void SetUp() override {
+        EventCommand::SetUp();
+        QUESTSYSTEM_Create();
+        ASSERT_NE(QUESTSYSTEM_pState, nullptr);
+        INSTANTMSGSYSTEM_Create();
+        MAPITEMSYSTEM_Create();
+        MAPITEMSYSTEM_Initialize();
+        NAMEHIDESYSTEM_Create();
+        CHARLOCSYSTEM_Create();
+        ASSERT_NE(CHARLOCSYSTEM_pPool, nullptr);
+        INVEN_Initialize();
+        CHOICE_nID = -1;
+    }
+    void TearDown() override {
+        POPUPMSG_Free();
+        INVEN_Initialize();
+        MAPITEMSYSTEM_Initialize();
+        CHARLOCSYSTEM_Reset();
+        CHOICE_nID = -1;
+        EventCommand::TearDown();
+    }
+    // Bag 0 of the size holding the items (kNone: an empty slot).
+    static void Bag(int size, const std::vector<int>& ids) {
+        INVEN_pBagSlot[0] = ITEMSYSTEM_CreateItem(kItemBag);
+        INVEN_pBagSlot[0]->nValue = UTIL_SetBitValue(INVEN_pBagSlot[0]->nValue, 24, 0, static_cast<uint32_t>(size));
+        for (size_t s = 0; s < ids.size(); ++s)
+            if (ids[s] != kNone) INVEN_pItem[0][s] = ITEMSYSTEM_CreateItem(static_cast<uint32_t>(ids[s]));
+    }
+    static int Id(const ITEM* item) { return item == nullptr ? kNone : static_cast<int>(ITEM_GetItemData(item)); }
+    static int RecordsInUse() {
+        int n = 0;
+        for (int i = 0; i < ITEMPOOL_SIZE; ++i) n += ITEMPOOL_pPool[i].nPoolFlag & 1;
+        return n;
+    }
+    // The main player made a hero of the class, wearing items by slot, able to change its equipment.
+    static CHARACTER* Wearer(int cls, std::initializer_list<std::pair<int, int>> worn = {}) {
+        CHARACTER* hero = PLAYER_pMainPlayer;
+        hero->nClass = static_cast<int8_t>(cls);
+        hero->nMercenarySlot = 0;
+        for (const auto& [slot, id] : worn) CHAR_SetEquipItem(hero, slot, ITEMSYSTEM_CreateItem(static_cast<uint32_t>(id)));
+        return hero;
+    }
+};
+
+// Each command with its parameters: the result of its first run, the result of its finish form,
+// and what it leaves. Only the quest state waits a frame; everything else is done at once, and a
+// command reached while skipping (finish form first) does the same as when played.
+TEST_F(WorldCommand, CommandsThatChangeTheWorld) {
+    struct Case {
+        const char* name;
+        Cmd cmd;
+        int32_t first;                        // result of the first run (f = 0)
+        std::function<void()> before;
+        std::function<void()> after;
+        bool skippedSame = true;              // a first run in the finish form leaves the same
+    };
+    CHARACTER* hero = nullptr;
+    const auto ground = [](int id, int x, int y) {
+        ASSERT_EQ(MAPITEMSYSTEM_nCount, 1);
+        EXPECT_EQ(Id(MAPITEMSYSTEM_pPool[0].pItem), id);
+        EXPECT_EQ(MAPITEMSYSTEM_pPool[0].x, x);
+        EXPECT_EQ(MAPITEMSYSTEM_pPool[0].y, y);
+    };
+    const auto worn = [&](int slot, int id) { EXPECT_EQ(Id(hero->pEquip[slot]), id); };
+    const Case cases[] = {
+        {"quest state of a quest in the table", {9, 1, kTaskQuest, 0, nullptr}, EVTCMD_RUNNING, nullptr,
+         [] { EXPECT_EQ(QUESTSYSTEM_pState[kTaskQuest], 1); }, false},
+        {"quest id past the table", {9, 1, kQuestRows, 0, nullptr}, EVTCMD_FINISHED, nullptr,
+         [] { EXPECT_EQ(QUESTSYSTEM_nCount, 0); }},
+        {"items given with room: a message names them through the bounded formatter", {17, 2, kItemPotion, 0, nullptr},
+         EVTCMD_FINISHED, [] { Bag(2, {}); },
+         [] {
+             EXPECT_EQ(INVEN_GetItemCount(kItemPotion), 2);
+             EXPECT_EQ(POPUPMSG_bOn, 1);
+             EXPECT_STREQ(POPUPMSG_pText, "You received Potion. %s%n%d");
+             EXPECT_EQ(MAPITEMSYSTEM_nCount, 0);
+         }},
+        {"items given to a full inventory lie at the main player's feet, no message", {17, 2, kItemSword, 0, nullptr},
+         EVTCMD_FINISHED, [] { Bag(1, {kItemShield}); },
+         [&] {
+             EXPECT_EQ(INVEN_GetItemCount(kItemSword), 0);
+             EXPECT_EQ(POPUPMSG_bOn, 0);
+             ASSERT_EQ(MAPITEMSYSTEM_nCount, 2);
+             for (int i = 0; i < 2; ++i) {
+                 EXPECT_EQ(Id(MAPITEMSYSTEM_pPool[i].pItem), kItemSword);
+                 EXPECT_EQ(MAPITEMSYSTEM_pPool[i].x, Centre(20));
+                 EXPECT_EQ(MAPITEMSYSTEM_pPool[i].y, Centre(15));
+             }
+         }},
+        {"items taken", {68, 0, kItemPotion, 3, nullptr}, EVTCMD_FINISHED, [] { Bag(2, {}); INVEN_SaveItemData(kItemPotion, 5); },
+         [] { EXPECT_EQ(INVEN_GetItemCount(kItemPotion), 2); }},
+        {"money taken", {68, 0, 0, 30, nullptr}, EVTCMD_FINISHED, [] { INVEN_SetMoney(50); },
+         [] { EXPECT_EQ(INVEN_GetMoney(), 20u); }},
+        {"more money taken than held leaves none", {68, 0, 0, 80, nullptr}, EVTCMD_FINISHED, [] { INVEN_SetMoney(50); },
+         [] { EXPECT_EQ(INVEN_GetMoney(), 0u); }},
+        {"an item laid on a tile", {47, 0, kItemSword, Tile(5, 6), nullptr}, EVTCMD_FINISHED, nullptr,
+         [&] { ground(kItemSword, Centre(5), Centre(6)); }},
+        {"item 668 for class 0", {57, CHAR_KIND_HERO, 1, kHelmet668, nullptr}, EVTCMD_FINISHED,
+         [&] { hero = Wearer(0); }, [&] { worn(0, kHelmet668); }},
+        {"item 668 for class 3", {57, CHAR_KIND_HERO, 1, kHelmet668, nullptr}, EVTCMD_FINISHED,
+         [&] { hero = Wearer(3); }, [&] { worn(0, kHelmet940); }},
+        {"item 668 for class 4", {57, CHAR_KIND_HERO, 1, kHelmet668, nullptr}, EVTCMD_FINISHED,
+         [&] { hero = Wearer(4); }, [&] { worn(0, kHelmet939); }},
+        {"item 668 for class 5", {57, CHAR_KIND_HERO, 1, kHelmet668, nullptr}, EVTCMD_FINISHED,
+         [&] { hero = Wearer(5); }, [&] { worn(0, kHelmet939); }},
+        {"the helmet worn before goes to the bags", {57, CHAR_KIND_HERO, 1, kHelmet939, nullptr}, EVTCMD_FINISHED,
+         [&] { hero = Wearer(0, {{0, kHelmet668}}); Bag(1, {}); },
+         [&] { worn(0, kHelmet939); EXPECT_EQ(Id(INVEN_pItem[0][0]), kHelmet668); }},
+        {"the helmet worn before lies at the wearer's feet without room", {57, CHAR_KIND_HERO, 1, kHelmet939, nullptr},
+         EVTCMD_FINISHED, [&] { hero = Wearer(0, {{0, kHelmet668}}); Bag(1, {kItemShield}); },
+         [&] { worn(0, kHelmet939); ground(kHelmet668, Centre(20), Centre(15)); }},
+        {"a bound helmet stays on and nothing is made", {57, CHAR_KIND_HERO, 1, kHelmet939, nullptr}, EVTCMD_FINISHED,
+         [&] { hero = Wearer(0, {{0, kBoundHelmet}}); Bag(1, {}); },
+         [&] { worn(0, kBoundHelmet); EXPECT_EQ(INVEN_pItem[0][0], nullptr); EXPECT_EQ(RecordsInUse(), 2); }},
+        {"a class naming slot 9 equips nothing and keeps no record", {57, CHAR_KIND_HERO, 1, kNoSlotItem, nullptr},
+         EVTCMD_FINISHED, [&] { hero = Wearer(0); },
+         [&] {
+             for (int s = 0; s < CHAR_EQUIP_COUNT; ++s) worn(s, kNone);
+             EXPECT_EQ(RecordsInUse(), 0);
+         }},
+        {"every slot holding the id is emptied and its record freed", {58, CHAR_KIND_HERO, 1, kItemSword, nullptr},
+         EVTCMD_FINISHED, [&] { hero = Wearer(0, {{6, kItemSword}, {7, kItemSword}, {0, kHelmet668}}); },
+         [&] {
+             worn(6, kNone);
+             worn(7, kNone);
+             worn(0, kHelmet668);
+             EXPECT_EQ(RecordsInUse(), 1);
+         }},
+        {"item 668 taken off class 3 is item 940", {58, CHAR_KIND_HERO, 1, kHelmet668, nullptr}, EVTCMD_FINISHED,
+         [&] { hero = Wearer(3, {{0, kHelmet940}}); }, [&] { worn(0, kNone); EXPECT_EQ(RecordsInUse(), 0); }},
+        {"a name hidden", {63, CHAR_KIND_NPC, 6, 0, nullptr}, EVTCMD_FINISHED, nullptr,
+         [] { EXPECT_GE(NAMEHIDESYSTEM_Find(CHAR_KIND_NPC, 6), 0); }},
+        {"a name shown again", {64, CHAR_KIND_NPC, 6, 0, nullptr}, EVTCMD_FINISHED,
+         [] { NAMEHIDESYSTEM_Add(CHAR_KIND_NPC, 5); NAMEHIDESYSTEM_Add(CHAR_KIND_NPC, 6); },
+         [] {
+             EXPECT_EQ(NAMEHIDESYSTEM_Find(CHAR_KIND_NPC, 6), -1);
+             EXPECT_GE(NAMEHIDESYSTEM_Find(CHAR_KIND_NPC, 5), 0);
+         }},
+        {"showing a name never hidden", {64, CHAR_KIND_NPC, 6, 0, nullptr}, EVTCMD_FINISHED,
+         [] { NAMEHIDESYSTEM_Add(CHAR_KIND_NPC, 5); }, [] { EXPECT_EQ(NAMEHIDESYSTEM_nCount, 1); }},
+        {"the object character placed", {34, 3, 0, Tile(7, 9), nullptr}, EVTCMD_FINISHED,
+         [] { EVTSYSTEM_nObjectType = CHAR_KIND_NPC; EVTSYSTEM_nObjectID = 1; },
+         [] {
+             ASSERT_EQ(CHARLOCSYSTEM_nCount, 1);
+             const CHARLOC& loc = CHARLOCSYSTEM_pPool[0];
+             EXPECT_EQ(loc.nKind, CHAR_KIND_NPC);
+             EXPECT_EQ(loc.nID, 1);
+             EXPECT_EQ(loc.nMapID, 0);
+             EXPECT_EQ(loc.nTileX, 7);
+             EXPECT_EQ(loc.nTileY, 9);
+             EXPECT_EQ(loc.nActID, 3);
+         }},
+        {"a placement removed", {35, CHAR_KIND_NPC, 1, 0, nullptr}, EVTCMD_FINISHED,
+         [] { CHARLOCSYSTEM_Add(CHAR_KIND_NPC, 1, 0, 7, 9, 0); CHARLOCSYSTEM_Add(CHAR_KIND_NPC, 2, 0, 3, 3, 0); },
+         [] {
+             ASSERT_EQ(CHARLOCSYSTEM_nCount, 1);
+             EXPECT_EQ(CHARLOCSYSTEM_pPool[0].nID, 2);
+         }},
+        {"the choice set for the end of the event", {52, 2, 0, 0, nullptr}, EVTCMD_FINISHED, nullptr,
+         [] { EXPECT_EQ(CHOICE_nID, 2); }},
+        {"an NPC task counted", {31, 0, kTaskQuest, kOrdinaryNpc, nullptr}, EVTCMD_FINISHED,
+         [] { QUESTSYSTEM_ChangeQuestState(kTaskQuest, 1); },
+         [] {
+             ASSERT_EQ(QUESTSYSTEM_nCount, 1);
+             EXPECT_EQ(QUESTSYSTEM_pPool[0].pCounter[0], 1);
+         }},
+        {"the party stored for the scene", {54, 0, 0, 0, nullptr}, EVTCMD_FINISHED, nullptr,
+         [] {
+             EXPECT_EQ(Calls("MERCENARYSYSTEM_SetEventBlockOn").size(), 1u);
+             EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
+         }},
+        {"the stored party back", {55, 0, 0, 0, nullptr}, EVTCMD_FINISHED, nullptr,
+         [] {
+             EXPECT_EQ(Calls("MERCENARYSYSTEM_SetEventBlockOff").size(), 1u);
+             EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
+         }},
+    };
+    for (const bool skipping : {false, true}) {
+        for (const Case& c : cases) {
+            if (skipping && !c.skippedSame) continue;
+            SCOPED_TRACE(std::string(c.name) + (skipping ? " (skipping)" : ""));
+            TearDown();
+            SetUp();
+            if (::testing::Test::HasFatalFailure()) return;
+            hero = Hero();
+            host::trace_take();
+            if (c.before) c.before();
+            const Cmd& cmd = c.cmd;
+            if (skipping) {
+                EVTSYSTEM_nInfo = EVTSYSTEM_INFO_SKIP;
+                EXPECT_EQ(FinishAtOnce(cmd), EVTCMD_FINISHED);
+            } else {
+                EVTSYSTEM_nDataBufFrame[0] = 0;
+                EXPECT_EQ(Frame(cmd), c.first);
+                if (c.first == EVTCMD_RUNNING) {
+                    EXPECT_EQ(EVTSYSTEM_nDataBufFrame[0], -1);
+                    EXPECT_EQ(Frame(cmd), EVTCMD_FINISHED);
+                }
+            }
+            if (c.after) c.after();
+        }
+    }
+}
+
 TEST_F(EventCommandMap, EventMusicSurvivesAMapChange) {
     PutMaps({MapRecord(2, 2).Build(), MapRecord(3, 3).Build()});
     MapInfo(0, 1, 1, -1, 4);
@@ -603,18 +841,6 @@ TEST_F(EventCommandMap, AMapThatCannotBeLoadedStopsOnTheErrorScreen) {
     EXPECT_EQ(MAP_nID, -1);
     EXPECT_EQ(EVTSYSTEM_nState, 0);
     EXPECT_EQ(STATE_nState, STATE_INIT);
-}
-
-// The commands whose modules are still to come record what they get and are done at once.
-TEST_F(EventCommand, CommandsStillToComeAreRecorded) {
-    for (uint32_t op : {9u, 17u, 31u, 34u, 35u, 47u, 52u, 54u, 55u, 57u, 58u, 63u, 64u, 68u}) {
-        SCOPED_TRACE(op);
-        EXPECT_EQ(RunToEnd({op, 1, 2, 3, nullptr}), 1);
-        const auto calls = Calls("EVTSYSTEM_RunCommand");
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].a, static_cast<long>(op));
-        EXPECT_EQ(calls[0].d, 3);
-    }
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The elder's letter and question, which the opening jumps to.
+constexpr int kLetterScene = 5;
+
 struct Command {
     int op, p1, p2;
     uint32_t p3;
@@ -174,7 +177,7 @@ TEST_F(SampleEvents, TheOpeningStagesTheNewGame) {
     ASSERT_GT(place, map);
     EXPECT_EQ(cmds[place].p3, (18u << 8) | 15u);
     EXPECT_GT(fade, place);
-    for (int op : {61, 6, 71, 72, 45, 36}) EXPECT_GE(find(op), 0) << op;
+    for (int op : {61, 6, 71, 72, 45}) EXPECT_GE(find(op), 0) << op;
 
     const int elder = find(2);
     ASSERT_GE(elder, 0);
@@ -193,6 +196,64 @@ TEST_F(SampleEvents, TheOpeningStagesTheNewGame) {
     for (const Command& c : cmds)
         if (c.op == 18) joined.push_back(c.p2);
     EXPECT_EQ(joined, (std::vector<int>{7, 8}));
+
+    // The scene goes on into the elder's letter by a jump that a skip drops: a skipped opening
+    // ends there, and play starts without the letter or the question.
+    const int jump = find(44);
+    ASSERT_GE(jump, 0);
+    EXPECT_EQ(cmds[jump].p2, kLetterScene);
+    const uint8_t* skip = EXCELDATA_GetRow(EXCELDATA_EVTCMDBASE, 44);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(MEM_ReadUint8(skip) & 3, 2);
+}
+
+// The opening goes on: the ground shakes, the elder hands over the letter (item 47) and the
+// letter quest (4) begins, the stranger (NPC 6) speaks with his name hidden, the elder's placement
+// at his house is recorded, and his question (CHOICEBASE row 0) is set last. Yes begins the
+// wolves quest (1); no leaves it to his task list and says so in a bubble.
+TEST_F(SampleEvents, TheElderGivesTheLetterAndAsksTheQuestion) {
+    const Event e = EventAt(kLetterScene);
+    EXPECT_EQ(e.condCount, 0);  // only the opening's jump starts it
+    const std::vector<Command> cmds = Commands(e);
+    ASSERT_EQ(static_cast<int>(cmds.size()), e.cmdCount);
+    auto find = [&](int op, int p2 = -1) {
+        for (int i = 0; i < static_cast<int>(cmds.size()); ++i)
+            if (cmds[i].op == op && (p2 < 0 || cmds[i].p2 == p2)) return i;
+        return -1;
+    };
+    EXPECT_GE(find(36), 0);
+    const int letter = find(17, 47), quest = find(9, 4), hide = find(63, 6), stranger = find(2, 6);
+    ASSERT_GE(letter, 0);
+    EXPECT_EQ(cmds[letter].p1, 1);
+    ASSERT_GE(quest, 0);
+    EXPECT_EQ(cmds[quest].p1, 1);
+    ASSERT_GE(hide, 0);
+    EXPECT_EQ(cmds[hide].p1, 2);
+    EXPECT_GT(stranger, hide);
+    const int object = find(33, 1), place = find(34);
+    ASSERT_GE(object, 0);
+    EXPECT_EQ(cmds[object].p1, 2);
+    EXPECT_GT(place, object);
+    EXPECT_EQ(cmds[place].p2, 0);  // the town
+    EXPECT_EQ(cmds.back().op, 52);
+    EXPECT_NE(EXCELDATA_GetRow(EXCELDATA_CHOICEBASE, cmds.back().p1), nullptr);
+
+    // The answers: condition kind 8 on choice 0, answer 0 yes and 1 no.
+    int yes = -1, no = -1;
+    for (int id = 0; id < EVTINFOBASE_nRecordCount; ++id) {
+        const std::vector<Condition> conds = Conditions(EventAt(id));
+        if (conds.size() == 1 && conds[0].kind == 8 && conds[0].value == static_cast<uint32_t>(cmds.back().p1))
+            (conds[0].param == 0 ? yes : no) = id;
+    }
+    ASSERT_GE(yes, 0);
+    ASSERT_GE(no, 0);
+    bool wolves = false;
+    for (const Command& c : Commands(EventAt(yes))) wolves = wolves || (c.op == 9 && c.p1 == 1 && c.p2 == 1);
+    EXPECT_TRUE(wolves);
+    const std::vector<Command> refused = Commands(EventAt(no));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].op, 16);
+    EXPECT_EQ(refused[0].p2, 1);
 }
 
 // The other scenes: a talk with a villager that shows his marker, an in-place area event in the

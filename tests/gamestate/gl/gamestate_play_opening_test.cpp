@@ -2,6 +2,8 @@
 // through it: the town fades in from black, the camera pans from the east gate to the square,
 // Elder Maren's pages type in beside his portrait, the hero answers, Sister Ilse and Brannoc walk
 // in and join, the elder's portrait and the town's name fade in and out, and play starts.
+// tests/scripts/opening_choice.txt goes on through the elder's letter and answers his question yes,
+// then leaves the town and comes back to find him at his house.
 // tests/scripts/opening_skip.txt presses the skip key during the first page: a fade to black, the
 // scene done at once, and a fade in on play with the companions beside the hero.
 #include <gtest/gtest.h>
@@ -17,20 +19,29 @@
 #include "character/s_character_system.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
+#include "gamestate/gamestate_choice.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "shell/run_script.h"
 #include "support/applet_fixture.h"
+#include "ui/s_ui.h"
+#include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_memorytext.h"
 #include "world/s_event.h"
+#include "world/s_inventory.h"
 #include "world/s_map.h"
 #include "world/s_mapview.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
+#include "world/s_quest.h"
 
 namespace {
 
 constexpr int kNpc = 2, kElder = 1, kIlse = 7, kBrannoc = 8, kWalk = 1;
+constexpr int kChoiceState = 38;
+constexpr int kWolvesQuest = 1, kLetterQuest = 4;
 constexpr int kTile = 16;
 
 int Centre(int tile) { return tile * kTile + kTile / 2; }
@@ -78,7 +89,8 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
     bool joinedBeforeEnd = false, heroKept = true;
     uint32_t play = 0;
     CHARACTER* hero = nullptr;
-    while (g_nGlobalFrame < 700 && play == 0) {
+    bool asked = false;  // the elder's question, answered no by the script
+    while (g_nGlobalFrame < 900 && play == 0) {
         Step();
         if (STATE_nState != STATE_GAME) continue;
         hero = PLAYER_pMainPlayer;
@@ -86,6 +98,10 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
         if (GAMESTATE_nState == GAMESTATE_PLAY) {
             play = g_nGlobalFrame;
             break;
+        }
+        if (GAMESTATE_nState == kChoiceState) {
+            asked = true;
+            continue;
         }
         ASSERT_EQ(GAMESTATE_nState, GAMESTATE_EVENT) << g_nGlobalFrame;
         // The black fill over the town: how much of the town shows through, frame by frame.
@@ -96,7 +112,7 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
         }
         // The hero stands on the square throughout, facing down.
         if (MAP_nID == 0) heroKept = heroKept && hero->x == Centre(18) && hero->y == Centre(15);
-        if (Speaks(kElder)) {
+        if (Speaks(kElder) && EVTSYSTEM_nID == 0) {
             const TEXTCTRL2& text = EVTSYSTEM_TextCtrl;
             if (elderFocusX < 0) {
                 elderFocusX = MAP_nFocusX;
@@ -153,6 +169,11 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
     EXPECT_EQ(overlaysMost, 2);
     EXPECT_EQ(EventObject_nCount, 0);
     EXPECT_GT(quakeMoves, 0);  // the ground shakes
+    // Then the elder's letter and his question, which the script answers no: the wolves quest
+    // waits in his task list.
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(QUESTSYSTEM_pState[kWolvesQuest], 0);
+    EXPECT_NE(QUESTSYSTEM_pState[kLetterQuest], 0);
 
     // Play: the hero under the keys on the square, the camera on it, the companions beside it,
     // and the opening done for good.
@@ -208,8 +229,63 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     RunUntil(play + 10);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     EXPECT_EQ(SURFACE_nType, SURFACE_OFF);
+    // The skip ends the scene before the elder's letter: no question is left to ask, and the
+    // wolves quest waits in his task list.
+    EXPECT_EQ(CHOICE_nID, -1);
+    EXPECT_EQ(QUESTSYSTEM_pState[kWolvesQuest], 0);
     EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
     ExpectCompanionsBesideTheHero();
+}
+
+TEST_F(Opening, TheElderGivesTheLetterAsksAndWaitsAtHisHouse) {
+    constexpr int kLetter = 47, kStranger = 6, kHiddenNameRow = 81, kQuestion = 3900;
+    LoadScript("opening_choice.txt");
+    DelegateCall_startClet();
+    bool letterShown = false, strangerHidden = false, asked = false, leftTown = false;
+    uint32_t answered = 0, back = 0;
+    int wolvesWhenAsked = -1;
+    while (g_nGlobalFrame < 1260 && back == 0) {
+        Step();
+        if (STATE_nState != STATE_GAME) continue;
+        // The letter goes into the bags, and a message box names it.
+        if (POPUPMSG_bOn && POPUPMSG_pText != nullptr && std::string(POPUPMSG_pText) == "You received Sealed Letter.")
+            letterShown = INVEN_HaveItem(kLetter) != 0;
+        // The stranger speaks under the hidden-name symbol.
+        if (EVTSYSTEM_pText != nullptr && EVTSYSTEM_pTeller != nullptr && EVTSYSTEM_pTeller->nKind == kNpc &&
+            EVTSYSTEM_pTeller->nDataID == kStranger)
+        {
+            const char* symbol = UI_GetTableText(EXCELDATA_SYMBOLBASE, kHiddenNameRow);
+            const char* name = CHAR_GetName(EVTSYSTEM_pTeller);
+            strangerHidden = symbol != nullptr && name != nullptr && std::string(name) == symbol &&
+                             std::string(name) != "Hooded Stranger";
+        }
+        // The question with its two answers, the focus on the first.
+        if (GAMESTATE_nState == kChoiceState && !asked) {
+            asked = true;
+            EXPECT_STREQ(CHOICE_pMainText, MEMORYTEXT_GetText(kQuestion));
+            EXPECT_EQ(CHOICE_nItemCount, 2);
+            EXPECT_STREQ(CHOICE_pItemText[0], "Yes, I will help.");
+            EXPECT_STREQ(CHOICE_pItemText[1], "No, not now.");
+            EXPECT_EQ(CHOICE_nFocusIndex, 0);
+            wolvesWhenAsked = QUESTSYSTEM_pState[kWolvesQuest];
+        }
+        if (asked && answered == 0 && GAMESTATE_nState != kChoiceState) answered = g_nGlobalFrame;
+        if (MAP_nID == 1) leftTown = true;
+        if (leftTown && MAP_nID == 0 && GAMESTATE_nState == GAMESTATE_PLAY) back = g_nGlobalFrame;
+    }
+    EXPECT_TRUE(letterShown);
+    EXPECT_TRUE(strangerHidden);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(wolvesWhenAsked, 0);
+    EXPECT_NE(answered, 0u);
+    EXPECT_EQ(QUESTSYSTEM_pState[kWolvesQuest], 1);  // yes began it
+    EXPECT_NE(QUESTSYSTEM_pState[kLetterQuest], 0);
+    ASSERT_NE(back, 0u) << "never back in the town";
+    // Back in the town: the elder stands at his house, no longer on the square.
+    CHARACTER* elder = CHARSYSTEM_Find(kNpc, kElder);
+    ASSERT_NE(elder, nullptr);
+    EXPECT_EQ(elder->x, Centre(29));
+    EXPECT_EQ(elder->y, Centre(21));
 }
 
 }  // namespace

@@ -95,9 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"field_fight.txt", 315, 655},
                                          ScriptCase{"field_wolves.txt", 315, 795},
                                          ScriptCase{"party_fight.txt", 315, 935},
-                                         ScriptCase{"opening.txt", 0, 680}, ScriptCase{"opening_skip.txt", 0, 200},
+                                         ScriptCase{"opening.txt", 0, 860}, ScriptCase{"opening_skip.txt", 0, 200},
                                          ScriptCase{"field_loot.txt", 315, 2170},
-                                         ScriptCase{"field_pickup.txt", 315, 1090}),
+                                         ScriptCase{"field_pickup.txt", 315, 1090},
+                                         ScriptCase{"opening_choice.txt", 0, 1260}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
