@@ -264,10 +264,11 @@ TEST_F(UiPrimitives, MissingSpritesAreSkipped) {
     UI_DrawButtonEx(0, 148, 100, 100, 0);
     UI_DrawProcessing();
     EXPECT_EQ(count(kPaper), width() * height() - count(kInk) - count(rgb(167, 145, 134)));
-    // With the packs: the last sprites of the pack are there, the ids after them are not.
+    // With the packs: the last sprites of the pack (the arrow's pictures) are there, the ids
+    // after them are not.
     InstallPacks();
-    ASSERT_NE(SNASYS_GetSprite(9, 185), nullptr);
-    ASSERT_EQ(SNASYS_GetSprite(9, 186), nullptr);
+    ASSERT_NE(SNASYS_GetSprite(9, 203), nullptr);
+    ASSERT_EQ(SNASYS_GetSprite(9, 204), nullptr);
     fill_all(kPaper);
     UI_DrawMainPaperBox(183, 20, 30, 40, 25);  // sprites 186 and 187 are skipped
     UI_DrawMenuTextOutLine(186, 185, 20, 30, 40, 25);
