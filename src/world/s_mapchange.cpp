@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "character/s_acttrans.h"
 #include "character/s_character.h"
 #include "character/s_character_system.h"
+#include "character/s_effect.h"
 #include "engine/i_game.h"
 #include "engine/i_gameloader.h"
 #include "host/host_trace.h"
@@ -68,6 +70,9 @@ void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing
     host::trace("MAPSYSTEM_ChangeMap", map, tx, ty, facing);
     if (static_cast<int64_t>(map) != MAP_nID) {
         GAME_ChangeMap();
+        // Nothing in flight or placed on the old map strikes or shows on the new one.
+        ACTTRANSSYSTEM_RemoveAll();
+        EFFECTSYSTEM_RemoveAll();
         MAP_Load(map);
         // A map that cannot be loaded stops the game on the error screen, not on a black map.
         if (MAP_nID < 0) {

@@ -889,13 +889,14 @@ TEST_F(Drawing, AnimationFramesFollowAttackSpeedHitFramesSkillsAndRepeatedShots)
     // A skill holds its last frame five more frames.
     CHAR_SetAction(hero, CHAR_FindAction(hero, 30), nullptr);
     EXPECT_EQ(frames(11), (std::vector<int>{0, 1, 2, 3, 4, 5, 5, 5, 5, 5, 5, -1}));
-    // Act 62 repeats its shooting frames 8 and 9 once per extra hit.
+    // Act 62 repeats its shooting frames 8 and 9 once per extra hit, then, a skill, holds its
+    // last frame until its five more frames are over.
     ACT* shot = MadeUpAct(62, attack, 12);
     ACTPOOL_AddTail(&hero->pActList, shot);
     CHAR_SetAction(hero, shot, nullptr);
     CHAR_SetAttribute(hero, 81, 3);
-    const std::vector<int> shown = frames(14);
-    EXPECT_EQ(std::vector<int>(shown.begin() + 8, shown.end()), (std::vector<int>{8, 9, 8, 9, 8, 9, -1}));
+    const std::vector<int> shown = frames(17);
+    EXPECT_EQ(std::vector<int>(shown.begin() + 8, shown.end()), (std::vector<int>{8, 9, 8, 9, 8, 9, 11, 11, 11, -1}));
     hero->pAction = nullptr;
     EXPECT_EQ(CHAR_GetAnimationFrame(hero), -1);
 }
@@ -964,13 +965,16 @@ TEST_F(SampleCharacterTest, TheFirstDefineRowWhoseConditionsHoldIsTaken) {
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), 1);  // row 0 is the warrior's
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 31), 31);
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 30), -1);  // another class's skill
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 62), 44);  // its own multi shot's long draw
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 14), -1);  // the warrior's rush
     archer->nClass = 9;
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), -1);
     CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
-    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 42);
+    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 50);
     // The companions' own skills are drawn with their class's rows.
     EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 36), 38);
     EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 7), 37), 39);
+    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 95), 47);
     slime->nDataID = 1000;  // no monster row: no animation type
     EXPECT_EQ(CHAR_FindAnimationDefine(slime, 0), -1);
     // A second mask must pass too.

@@ -264,7 +264,8 @@ TEST_F(UiPrimitives, MissingSpritesAreSkipped) {
     UI_DrawButtonEx(0, 148, 100, 100, 0);
     UI_DrawProcessing();
     EXPECT_EQ(count(kPaper), width() * height() - count(kInk) - count(rgb(167, 145, 134)));
-    // With the packs: the last sprites of the pack are there, the ids after them are not.
+    // With the packs: the last sprites of the pack (the arrow's pictures) are there, the ids
+    // after them are not.
     InstallPacks();
     ASSERT_NE(SNASYS_GetSprite(9, 203), nullptr);
     ASSERT_EQ(SNASYS_GetSprite(9, 204), nullptr);

@@ -21,8 +21,10 @@
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "gamestate/state_game.h"
+#include "host/host_settings.h"
 #include "shell/run_script.h"
 #include "support/applet_fixture.h"
+#include "world/s_party.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ struct ScriptCase {
     const char* script;
     uint32_t fight;   // the frame from which the fight is watched frame by frame; 0 for none
     uint32_t frames;  // past the script's last event, with time for everyone to settle
+    const char* heroClass = "0";  // the new game's class (the new_game_class setting)
+    int learn[2] = {0, 0};        // acts the hero learns when play begins (frame 75); 0 none
 };
 
 // How many frames in a row two characters may rest within one cell: one that comes to rest on top
@@ -63,8 +67,14 @@ protected:
 };
 
 TEST_P(ScriptRest, NoTwoLivingCharactersRestOnOneTile) {
+    ASSERT_TRUE(host::settings_set(host::kSettingNewGameClass, GetParam().heroClass));
     LoadScript(GetParam().script);
     DelegateCall_startClet();
+    if (GetParam().learn[0] != 0) {
+        RunUntil(75);
+        ASSERT_NE(PARTY_GetMember(0), nullptr);
+        for (int act : GetParam().learn) ASSERT_TRUE(CHAR_LearnAction(PARTY_GetMember(0), act, 1));
+    }
     // Each resting pair within one cell, with the frames it has rested so; the longest stay.
     std::map<std::string, int> stays;
     std::map<std::string, std::pair<uint32_t, int>> longest;  // its last frame and length
@@ -98,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"opening.txt", 0, 860}, ScriptCase{"opening_skip.txt", 0, 200},
                                          ScriptCase{"field_loot.txt", 315, 2170},
                                          ScriptCase{"field_pickup.txt", 315, 1090},
-                                         ScriptCase{"opening_choice.txt", 0, 1260}),
+                                         ScriptCase{"opening_choice.txt", 0, 1260},
+                                         ScriptCase{"field_archer.txt", 315, 900, "1", {62, 68}},
+                                         ScriptCase{"field_warrior.txt", 315, 900, "0", {14, 20}}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));

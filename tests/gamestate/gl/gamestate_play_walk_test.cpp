@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "character/s_act.h"
+#include "character/s_acttrans.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_effect.h"
 #include "engine/i_mem.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
@@ -28,6 +30,7 @@
 #include "world/s_map.h"
 #include "world/s_mapitem.h"
 #include "world/s_mapview.h"
+#include "world/s_party.h"
 #include "world/s_player.h"
 
 namespace {
@@ -173,6 +176,44 @@ TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) 
     want.resize(listed.size());
     EXPECT_EQ(listed, want);
     for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], listed[i] > 0) << i;
+}
+
+// An arrow still flying at the hero and an effect still playing where it walks are gone when it
+// steps through the gate: nothing of the town strikes or shows in the field.
+TEST_F(TownWalk, AMapChangeEndsTheEffectsInFlightAndThosePlacedOnTheOldMap) {
+    DelegateCall_startClet();
+    RunUntil(240);
+    ASSERT_EQ(MAP_nID, 0);
+    CHARACTER* hero = PLAYER_pActivePlayer;
+    ASSERT_NE(hero, nullptr);
+    CHARACTER* archer = nullptr;
+    for (CHARACTER* member : PARTY_pChar) {
+        if (member != nullptr && member != hero) archer = member;
+    }
+    ASSERT_NE(archer, nullptr);
+    constexpr int kAimedShot = 31, kReviveColumn = 1545;
+    bool launched = false;
+    while (MAP_nID == 0 && g_nGlobalFrame < 300) {
+        // Far behind the hero: an aimed shot needs some 60 frames to catch up with it.
+        if (ACTTRANSSYSTEM_nUsedInfo == 0) {
+            ACTTRANS* arrow = ACTTRANSSYSTEM_Make(archer, hero, kAimedShot, 1);
+            ASSERT_NE(arrow, nullptr);
+            arrow->x = static_cast<int16_t>(hero->x - 600);
+            launched = true;
+        }
+        if (EFFECTSYSTEM_pTopList == nullptr) {
+            ASSERT_TRUE(EFFECTSYSTEM_AddEffect(kReviveColumn, hero->x, hero->y, EFFECT_LAYER_TOP, false));
+        }
+        Step();
+    }
+    ASSERT_TRUE(launched);
+    ASSERT_EQ(MAP_nID, 1);
+    EXPECT_EQ(ACTTRANSSYSTEM_nUsedInfo, 0u);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList, nullptr);
+    const int32_t life = hero->nLife;
+    RunUntil(g_nGlobalFrame + 80);
+    EXPECT_EQ(ACTTRANSSYSTEM_nUsedInfo, 0u);
+    EXPECT_EQ(hero->nLife, life);
 }
 
 }  // namespace

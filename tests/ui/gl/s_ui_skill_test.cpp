@@ -68,8 +68,9 @@ TEST_F(SkillDraw, PanelOfTheSampleWarrior) {
     hero.nSkillOpen = 0xFFFF;
     SKILLUI_Create(&hero, 1);
     ASSERT_NE(SKILLUI_pSkillList, nullptr);
+    // Slots 1 and 2 train his crazy rush (14) and whirl (20), the others acts 100 + slot.
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(SKILLUI_pSkillList[i].nActID, i == 0 ? 30 : 100 + i) << i;
+        EXPECT_EQ(SKILLUI_pSkillList[i].nActID, i == 0 ? 30 : i == 1 ? 14 : i == 2 ? 20 : 100 + i) << i;
         EXPECT_NE(SKILLUI_pSkillList[i].nFlags & SKILLUI_FLAG_OPEN, 0) << i;
     }
     EXPECT_EQ(SKILLUI_pSkillList[0].nLevel, 2);

@@ -174,7 +174,8 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     EXPECT_TRUE(cried);
     EXPECT_TRUE(allRallied);
     EXPECT_EQ(fought.size(), 2u);
-    for (const CHARACTER* w : fought) EXPECT_NE(w->nSituation, CHAR_SITUATION_ACTIVE);
+    // (A dead wolf's pool place may serve Brannoc's spirit wolf by now.)
+    for (const CHARACTER* w : fought) EXPECT_FALSE(w->nSituation == CHAR_SITUATION_ACTIVE && IsWolf(w));
 
     // The party keys hand the lead over, the camera settling on each new leader.
     const struct {
