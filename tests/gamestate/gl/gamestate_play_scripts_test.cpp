@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"field_wolves.txt", 315, 795},
                                          ScriptCase{"party_fight.txt", 315, 935},
                                          ScriptCase{"opening.txt", 0, 680}, ScriptCase{"opening_skip.txt", 0, 200},
-                                         ScriptCase{"field_loot.txt", 315, 2170}),
+                                         ScriptCase{"field_loot.txt", 315, 2170},
+                                         ScriptCase{"town_quest.txt", 400, 900}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
