@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"party_fight.txt", 315, 935},
                                          ScriptCase{"opening.txt", 0, 680}, ScriptCase{"opening_skip.txt", 0, 200},
                                          ScriptCase{"field_loot.txt", 315, 2170},
-                                         ScriptCase{"town_quest.txt", 400, 900}),
+                                         // The town scripts end talking to an NPC, the hero within its room:
+                                         // they are watched through their fights, up to the way back.
+                                         ScriptCase{"town_quest.txt", 400, 1798},
+                                         ScriptCase{"town_rest.txt", 315, 700}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));

@@ -1,6 +1,7 @@
 // The town's quests and services, headless on the virtual clock. tests/scripts/town_quest.txt
 // takes the elder's wolf hunt, lists his tasks, hunts five wolves in the field and reports back,
-// and the elder offers the next quest at once.
+// and the elder offers the next quest at once; tests/scripts/town_rest.txt earns a slime's coins,
+// drinks the town spring dry and pays for a night at the inn.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "character/s_character.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_system.h"
 #include "engine/main.h"
 #include "gamestate/state_game.h"
@@ -17,6 +19,7 @@
 #include "world/s_inventory.h"
 #include "world/s_map.h"
 #include "world/s_npc.h"
+#include "world/s_party.h"
 #include "world/s_quest.h"
 
 namespace {
@@ -112,6 +115,57 @@ TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
     EXPECT_EQ(next, kCave);
     EXPECT_EQ(QUESTSYSTEM_pState[kCave], 1);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
+}
+
+class TownRest : public testsupport::AppletTest {
+protected:
+    void SetUp() override {
+        AppletTest::SetUp();
+        LoadScript("town_rest.txt");
+    }
+};
+
+TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
+    constexpr int kSpring = 286, kDrySpring = 287, kRest = 32;
+    DelegateCall_startClet();
+    RunUntil(760);
+    ASSERT_EQ(MAP_nID, 0);
+    CHARACTER* spring = CHARSYSTEM_Find(CHAR_KIND_NPC, kSpring);
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->x / 16, 37);
+    EXPECT_EQ(spring->y / 16, 27);
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kDrySpring), nullptr);
+    const uint32_t coins = INVEN_GetMoney();
+    ASSERT_GT(coins, 0u);
+
+    uint32_t dry = 0, restFrom = 0, restTo = 0;
+    uint32_t paid = 0;
+    for (uint32_t f = 761; f <= 1420; ++f) {
+        RunUntil(f);
+        if (dry == 0 && spring->nDataID == kDrySpring) dry = f;
+        if (restFrom == 0 && GAMESTATE_nState == kRest) {
+            restFrom = f;
+            paid = coins - INVEN_GetMoney();
+        }
+        if (restFrom != 0 && restTo == 0 && GAMESTATE_nState == kPlay) restTo = f;
+    }
+    // The same character, at the same place, is now the dry spring, and nothing else changed.
+    ASSERT_NE(dry, 0u);
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kSpring), nullptr);
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kDrySpring), spring);
+    EXPECT_EQ(spring->x / 16, 37);
+    EXPECT_EQ(spring->y / 16, 27);
+    // The night is paid, the fade runs its course back to play, and the party is whole.
+    ASSERT_NE(restFrom, 0u);
+    EXPECT_GT(restFrom, dry);
+    ASSERT_NE(restTo, 0u);
+    EXPECT_GT(restTo, restFrom + 5);
+    EXPECT_EQ(static_cast<int>(paid), PARTY_GetRestCost());
+    for (int i = 0; i < PARTY_GetSize(); ++i) {
+        CHARACTER* m = PARTY_GetMember(i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->nLife, CHAR_GetAttr(m, CHAR_ATTR_MAX_LIFE)) << "member " << i;
+    }
 }
 
 }  // namespace
