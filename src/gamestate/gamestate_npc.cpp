@@ -391,6 +391,9 @@ void QUESTSYSTEM_AcceptReivew(uint64_t) {
 void QUESTSYSTEM_RefuseReview(uint64_t) { QUESTSYSTEM_ChangeQuestState(kReviewQuest, 0); }
 
 namespace {
+// The chained quest's offer, once the reward box before it is closed.
+void OfferNextQuest(uint64_t) { GAMESTATE_SetState(GAMESTATE_NPC_QUEST); }
+
 int32_t ActiveQuestState() {
     const int32_t q = QUESTSYSTEM_nActiveQuest;
     if (q < 0 || static_cast<uint32_t>(q) >= QUESTINFOBASE_nRecordCount || QUESTSYSTEM_pState == nullptr) return -1;
@@ -453,6 +456,12 @@ void GAMESTATE_PressKeyNPCQuest(int32_t key) {
             const int32_t next = QUESTSYSTEM_GetNextQuest(q, 2, MEM_ReadInt16(row + 6));
             if (next >= 0) {
                 QUESTSYSTEM_nActiveQuest = static_cast<int16_t>(next);
+                // Opening the dialog again would close the reward box before it was ever drawn:
+                // the next offer waits until the box is closed.
+                if ((POPUPMSG_bOn & 1) != 0 && POPUPMSG_fpOK == nullptr) {
+                    POPUPMSG_fpOK = OfferNextQuest;
+                    return;
+                }
                 GAMESTATE_SetState(GAMESTATE_NPC_QUEST);
                 return;
             }

@@ -62,7 +62,9 @@ constexpr int32_t kGroupRow = 3, kLinkRow = 5, kObjectiveRow = 6, kChangeRow = 1
 // TEXTDATABASE rows of the refusals.
 constexpr int32_t kNoRoomText = 0, kListFullText = 8, kTooManyText = 41;
 constexpr int32_t kUnitSymbol = 87;        // SYMBOLBASE: the unit after a reward count
-constexpr uint32_t kMetColor = 0xFFFF40u;  // a progress message of a met objective
+// A progress message of a met objective: yellow, RGB (255, 255, 64), packed 0x00BBGGRR as the
+// font colour takes it.
+constexpr uint32_t kMetColor = 0x40FFFFu;
 constexpr int32_t kMessageFrames = 30;
 constexpr int32_t kQuestMetTrigger = 2;
 constexpr int32_t kCounters = 4;           // objectives past the fourth cannot count

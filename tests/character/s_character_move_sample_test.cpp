@@ -63,7 +63,7 @@ TEST_F(FieldWalk, TheHeroSlidesPastTheBoulderAndTheMonstersWanderOnFoundPaths) {
     MAP_Load(kField);
     ASSERT_EQ(MAP_nID, kField);
     const std::vector<CHARACTER*> monsters = Active();
-    ASSERT_EQ(monsters.size(), 7u);  // one of each spawn point: three slimes, three wolves, the bandit
+    ASSERT_EQ(monsters.size(), 10u);  // one of each spawn point: three slimes, six wolves, the bandit
     CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
     ASSERT_NE(hero, nullptr);
     PLAYER_SetMainPlayer(hero);

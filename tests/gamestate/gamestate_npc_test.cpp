@@ -294,6 +294,33 @@ TEST_F(NpcTalk, AQuestIsOfferedBegunReportedAndTheChainedOneOfferedAtOnce) {
     EXPECT_EQ(QUESTSYSTEM_pState[kFirstHunt], 3);
     ASSERT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
     EXPECT_EQ(QUESTSYSTEM_nActiveQuest, kSecondHunt);
+    // The reward box stays up; closing it opens the next offer.
+    EXPECT_EQ(BoxText().rfind("EXP +", 0), 0u) << BoxText();
+    AnswerYes();
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
+    EXPECT_EQ(BoxText(), "");
+    EXPECT_EQ(DialogText(), "Now find their leader.");
+}
+
+// The first hunt chained and without a reward box.
+class NpcTalkNoRewardBox : public NpcTalk {
+protected:
+    void MoreTables(GameTables& t) override {
+        NpcTalk::MoreTables(t);
+        t.At(EXCELDATA_QUESTINFOBASE, kFirstHunt).u8(13, 2 | 0x10);
+    }
+};
+
+TEST_F(NpcTalkNoRewardBox, TheChainedQuestIsOfferedAtOnce) {
+    SetQuest(kFirstHunt, 2);
+    Talk(kElder);
+    Key14(kSelect);
+    ASSERT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
+    Key15(kSelect);
+    EXPECT_EQ(QUESTSYSTEM_pState[kFirstHunt], 3);
+    EXPECT_EQ(BoxText(), "");
+    ASSERT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
+    EXPECT_EQ(QUESTSYSTEM_nActiveQuest, kSecondHunt);
     EXPECT_EQ(DialogText(), "Now find their leader.");
 }
 

@@ -644,7 +644,7 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
         {0, 40, 30, 2, 1, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services
-        {1, 56, 40, 5, 2, 0, 7, 4, 0},  // the field: the track to the town and the cave mouth's chain; three slimes, three wolves, the bandit
+        {1, 56, 40, 5, 2, 0, 10, 4, 0},  // the field: the track to the town and the cave mouth's chain; three slimes, six wolves, the bandit
         {2, 30, 24, 2, 1, 0, 4, 0, 1},  // the dungeon
     };
     for (const Case& c : cases) {

@@ -206,8 +206,11 @@ protected:
         const INSTANTMSG& m = INSTANTMSGSYSTEM_pPool[INSTANTMSGSYSTEM_nLastAddSlot];
         return m.pText != nullptr ? m.pText : "";
     }
+    // The font colour is packed 0x00BBGGRR: yellow (255, 255, 64) has its blue in the high byte.
     static bool LastMessageMet() {
-        return INSTANTMSGSYSTEM_nLastAddSlot >= 0 && INSTANTMSGSYSTEM_pPool[INSTANTMSGSYSTEM_nLastAddSlot].nColor == 0xFFFF40u;
+        if (INSTANTMSGSYSTEM_nLastAddSlot < 0) return false;
+        const uint32_t c = INSTANTMSGSYSTEM_pPool[INSTANTMSGSYSTEM_nLastAddSlot].nColor & 0xFFFFFFu;
+        return (c & 0xFF) == 255 && (c >> 8 & 0xFF) == 255 && (c >> 16 & 0xFF) == 64;
     }
     static uint32_t Kill(int x, int y) { return static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y); }
     // An event started by any trigger while quest q is met.
