@@ -110,7 +110,7 @@ TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDo
     RunUntil(kDrink);
     const int max = CHAR_GetAttr(hero, CHAR_ATTR_MAX_LIFE);
     const int before = hero->nLife;
-    ASSERT_LT(before + kLeast, max);
+    ASSERT_LE(before + kLeast, max);  // short of at least the least a potion heals
     EXPECT_EQ(HealShownAcross(kDrink, members), (std::vector<bool>{true, false, false}));
     EXPECT_GE(hero->nLife, before + kLeast);
     EXPECT_LE(hero->nLife, std::min(max, before + kMost + 2));  // a tick of regeneration besides
