@@ -9,9 +9,6 @@
 #include "engine/i_mem.h"
 #include "host/host_trace.h"
 
-int32_t ACTGROUPSYS_Create() { return 1; }
-void ACTGROUPSYS_Destroy() {}
-
 uint32_t g_nBossState = 0;
 
 uint32_t CHARBOSS_GetBossState() { return g_nBossState; }
@@ -83,12 +80,6 @@ void CHARBOSS_LearnAction(CHARACTER* ch, int32_t act, int32_t level) {
     }
 }
 
-void CHARBOSS_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame) {
-    host::trace("CHARBOSS_DrawEx", x, y, direction, define, frame);
-}
-
-void CHARBOSS_DrawInternalDarkness(CHARACTER* ch) { host::trace("CHARBOSS_DrawInternalDarkness", ch != nullptr); }
-
 // Least form until this module lands: no monster is a boss or a guard.
 void CHARBOSS_GetSight(const CHARACTER*, int32_t*) {}
 void CHARGUARD_GetSight(const CHARACTER*, int32_t*) {}
@@ -129,15 +120,4 @@ int32_t CHARBOSS_MakeTargetList(CHARACTER*, CHARACTER*, int32_t, int32_t, int32_
 // its default attack.
 void CHARBOSS_ProcessAIOnCombat(CHARACTER*, bool, ACT** act) {
     if (act != nullptr) *act = nullptr;
-}
-
-// Least form until the boss behaviours land: the trail of a boss's flight is recorded, none drawn.
-void CHARBOSS_AddEffectTail(ACTTRANS* slot, int32_t x, int32_t y) {
-    host::trace("CHARBOSS_AddEffectTail", slot != nullptr ? slot->nActID : -1, x, y);
-}
-
-// Least form until the boss behaviours land: the follow-up effects of an impact are recorded.
-void CHARBOSS_AddEffectHolyBless(ACTTRANS* slot) {
-    host::trace("CHARBOSS_AddEffectHolyBless", slot != nullptr ? slot->nActID : -1, slot != nullptr ? slot->x : 0,
-                slot != nullptr ? slot->y : 0);
 }

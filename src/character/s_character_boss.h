@@ -5,6 +5,8 @@
 struct ACT;
 struct ACTTRANS;
 struct CHARACTER;
+struct NOTIFIER;
+struct ACTGROUP;
 
 // Clears the boss action-group table; 1 on success.
 int32_t ACTGROUPSYS_Create();
@@ -43,3 +45,16 @@ void CHARBOSS_SetDisappear(CHARACTER* ch);
 void CHARBOSS_AddEffectTail(ACTTRANS* slot, int32_t x, int32_t y);
 // The follow-up effects a boss act schedules where its travelling effect strikes.
 void CHARBOSS_AddEffectHolyBless(ACTTRANS* slot);
+// The boss filter list (five slots, used as a prefix): push fills the first free slot, pop empties
+// the last used one; add applies every slot in order, remove runs every remove routine.
+void CHARBOSS_PushFilter(void (*apply)(uint32_t), uint32_t parameter, void (*remove)());
+void CHARBOSS_PopFilter();
+void CHARBOSS_AddFilter();
+void CHARBOSS_RemoveFilter();
+// Notifier callbacks of the casting flashes: push a gamma filter with the record's parameter, pop it.
+void CHARBOSS_AddGammaFilter(NOTIFIER* record);
+void CHARBOSS_DeleteGammaFilter(NOTIFIER* record);
+// The layered animation group of a Dark Devil's act, built while it learns its skills; null when none.
+ACTGROUP* ACTGROUP_AddGroupbyActID(CHARACTER* ch, int32_t act);
+// Notifier callback: removes the layered groups of the boss named in the record.
+void CHARBOSS_RemoveActGroupSys(NOTIFIER* record);

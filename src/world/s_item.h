@@ -222,3 +222,23 @@ ITEM* ITEMSYSTEM_CreatePerfectItem(uint32_t id, int32_t level);
 int32_t ITEMSYSTEM_ProcessUnpack(uint32_t id);
 // Uses a network cash item; 1 when a request was made, 0 outside network play.
 int32_t ITEMSYSTEM_UseNetCashItem(ITEM* item);
+
+// Item-on-item upgrades. The tests answer 1 when the operation may be applied; the operations answer 1
+// when it was applied (an enchant or grade roll that failed counts as applied), 0 when refused.
+int32_t ITEMSYSTEM_IsEnchantable(const ITEM* target, const ITEM* scroll);
+int32_t ITEMSYSTEM_CanPutEhter(const ITEM* item);
+int32_t ITEMSYSTEM_CanUpgradeGrade(const ITEM* item);
+int32_t ITEMSYSTEM_CanChangeOption(const ITEM* item);
+int32_t ITEMSYSTEM_CanRestoreChaos(const ITEM* item);
+int32_t ITEMSYSTEM_EnchantItem(ITEM* target, ITEM* scroll);
+int32_t ITEMSYSTEM_PutEther(ITEM* target, ITEM* ether);
+int32_t ITEMSYSTEM_Repair(ITEM* item);
+int32_t ITEMSYSTEM_UpgradeGrade(ITEM* item);
+int32_t ITEMSYSTEM_ChangeOption(ITEM* item);
+int32_t ITEMSYSTEM_RestoreChaos(ITEM* item);
+// Crafting's chaos on a target item.
+int32_t ITEMSYSTEM_MakeChaos(ITEM* item, int32_t kind);
+// The smith's forging of a weapon for the current map; 1 when a weapon was made.
+int32_t ITEMSYSTEM_ProcessLegendSword();
+// Opens a sealed box of the data id into the inventory; 1 when opened (the caller consumes the box).
+int32_t ITEMSYSTEM_ReleaseSealed(uint32_t id);
