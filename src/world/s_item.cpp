@@ -569,3 +569,15 @@ int32_t ITEMSYSTEM_UseNetCashItem(ITEM* item) {
     POPUPMSG_CreateOKFromTextData(kNetCashOnlyText, 0, nullptr, 0);
     return 0;
 }
+
+// Least forms until random equipment and options land: no options, no window.
+int32_t ITEMSYSTEM_nCreateClass = -1;
+void ITEMSYSTEM_GetEquipMinLevel(int32_t level, int32_t* min, int32_t* max) {
+    if (min != nullptr) *min = level;
+    if (max != nullptr) *max = level;
+}
+ITEM* ITEMSYSTEM_MakeEquipDetail(int32_t, int32_t, int32_t) { return nullptr; }
+void ITEMSYSTEM_MakeOption(ITEM*) {}
+void ITEMSYSTEM_MakeOptionEx(ITEM*, int32_t) {}
+int32_t ITEMSYSTEM_GetOptionValue(int32_t, int32_t, int32_t, const ITEM*) { return 0; }
+int32_t ITEMSYSTEM_GetEtherOptionValue(int32_t, int32_t) { return 0; }

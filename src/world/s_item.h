@@ -150,6 +150,18 @@ void ITEMSYSTEM_ApplyBroken(ITEM* item);
 ITEM* ITEMSYSTEM_MakeMisc(int32_t dropClass, int32_t level);
 ITEM* ITEMSYSTEM_MakeUnique(int32_t level);
 ITEM* ITEMSYSTEM_MakeFixedItem(int32_t monster);
+// The class random equipment and skill books are made for; negative: any class.
+extern int32_t ITEMSYSTEM_nCreateClass;
+// The level window random equipment of a level is drawn from.
+void ITEMSYSTEM_GetEquipMinLevel(int32_t level, int32_t* min, int32_t* max);
+// A random equipment item of a kind within a level window; null when none qualifies.
+ITEM* ITEMSYSTEM_MakeEquipDetail(int32_t kind, int32_t min, int32_t max);
+// Random options: as many as the item's ability level decides, or n of them.
+void ITEMSYSTEM_MakeOption(ITEM* item);
+void ITEMSYSTEM_MakeOptionEx(ITEM* item, int32_t n);
+// The rolled value of an ITEMOPTINFOBASE row for an option of an item, and for an ether.
+int32_t ITEMSYSTEM_GetOptionValue(int32_t row, int32_t level, int32_t multiplicity, const ITEM* item);
+int32_t ITEMSYSTEM_GetEtherOptionValue(int32_t row, int32_t level);
 
 // Rows of the item tables; null for an id outside the table (or a row too short to read).
 const uint8_t* ITEMDATABASE_GetRow(int32_t id);
