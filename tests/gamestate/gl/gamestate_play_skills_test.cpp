@@ -1,11 +1,11 @@
 // The classes' own skills in the sample field, headless on the virtual clock. A new game of the
-// class the new_game_class setting names; once play begins the hero learns the class's two
-// signature skills, which take the quick slots after its starting skill, and the run scripts
-// tests/scripts/field_archer.txt and field_warrior.txt walk the party to the wolves west of the
-// pond and use them: the archer's multi shot turns its homing arrows to each wolf in turn and
-// her arrow rain falls around her, the warrior steps back and rushes in and whirls, Sister Ilse's
-// mend draws a wolf's hate onto her, and Brannoc's spirit wolf appears beside him and vanishes
-// when its time runs out.
+// class the new_game_class setting names; once play begins the hero learns the class's signature
+// skills, which take the quick slots after its starting skill, and the run scripts
+// tests/scripts/field_archer.txt, field_warrior.txt and field_summon.txt walk the party to the
+// wolves west of the pond and use them: the archer's multi shot turns its homing arrows to each
+// wolf in turn and her arrow rain falls around her, the warrior steps back and rushes in and
+// whirls, Sister Ilse's mend turns the biting wolf onto her, and the lancer's spirit wolf appears
+// beside her, bites the wolves and vanishes when its time runs out, as Brannoc's does beside him.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,7 +42,8 @@ constexpr int kFramesPerUnit = 15, kSummonUnits = 30, kArrowSprite = 200;
 
 class ClassSkills : public testsupport::AppletTest {
 protected:
-    // A new game of the class; the hero learns the two acts when play begins (frame 75).
+    // A new game of the class; the hero learns the acts (second 0: only one) when play begins
+    // (frame 75).
     void Start(const char* heroClass, const char* script, int first, int second) {
         ASSERT_TRUE(host::settings_set(host::kSettingNewGameClass, heroClass));
         LoadScript(script);
@@ -57,10 +58,11 @@ protected:
         ASSERT_NE(brannoc, nullptr);
         ASSERT_EQ(hero->nClass, std::atoi(heroClass));
         ASSERT_TRUE(CHAR_LearnAction(hero, first, 1));
-        ASSERT_TRUE(CHAR_LearnAction(hero, second, 1));
         // Slot 0 holds the starting skill; keys 5 and 6 use slots 1 and 2.
         EXPECT_EQ(PLAYER_ShortcutBar[1].nType, SHORTCUT_TYPE_ACT);
         EXPECT_EQ(PLAYER_ShortcutBar[1].nID, first);
+        if (second == 0) return;
+        ASSERT_TRUE(CHAR_LearnAction(hero, second, 1));
         EXPECT_EQ(PLAYER_ShortcutBar[2].nID, second);
     }
     static int ActOf(const CHARACTER* ch) { return ch->pAction == nullptr ? -1 : ch->pAction->nID; }
@@ -91,11 +93,12 @@ protected:
         return i < 0 ? 0 : HATESYSTEM_pPool[i].nHate;
     }
 
-    // Follows Brannoc's spirit wolf: when it appears, how far from him, and when it is gone.
-    void WatchSummon(uint32_t f) {
-        if (summon == nullptr && (summon = SummonOf(brannoc)) != nullptr) {
+    // Follows the summoner's spirit wolf: when it appears, how far from its summoner, and when it
+    // is gone.
+    void WatchSummon(const CHARACTER* summoner, uint32_t f) {
+        if (summon == nullptr && (summon = SummonOf(summoner)) != nullptr) {
             summonedAt = f;
-            summonGap = std::abs(summon->x - brannoc->x) + std::abs(summon->y - brannoc->y);
+            summonGap = std::abs(summon->x - summoner->x) + std::abs(summon->y - summoner->y);
         }
         if (summon == nullptr || goneAt != 0) return;
         if (summon->nSituation != CHAR_SITUATION_ACTIVE && summon->nSituation != CHAR_SITUATION_REAPPEARING) {
@@ -103,13 +106,13 @@ protected:
             return;
         }
     }
-    // It appeared beside him and stayed its 30 units and 2 a level.
-    void ExpectSummonCameAndWent() {
+    // It appeared beside its summoner and stayed its 30 units and 2 a level.
+    void ExpectSummonCameAndWent(CHARACTER* summoner) {
         ASSERT_NE(summon, nullptr);
         EXPECT_LE(summonGap, 48);
         ASSERT_NE(goneAt, 0u);
         const uint32_t lasted = goneAt - summonedAt;
-        const uint32_t units = kSummonUnits + 2 * static_cast<uint32_t>(CHAR_FindAction(brannoc, kSummoning)->nLevel);
+        const uint32_t units = kSummonUnits + 2 * static_cast<uint32_t>(CHAR_FindAction(summoner, kSummoning)->nLevel);
         EXPECT_GE(lasted, units * kFramesPerUnit - 2);
         EXPECT_LE(lasted, units * kFramesPerUnit + 30);
     }
@@ -212,7 +215,7 @@ TEST_F(ClassSkills, TheArchersArrowsTurnToEachWolfInTurnAndRainAroundHer) {
     EXPECT_TRUE(struck);
 }
 
-TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendDrawsTheWolfOntoIlse) {
+TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOntoIlse) {
     Start("0", "field_warrior.txt", kCrazyRush, kWhirl);
 
     int rushFrom = -1, rushFromY = 0, backX = 0, backY = 0, rushedTo = 0, rushTargetLife = -1;
@@ -225,6 +228,10 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendDrawsTheWolfOnto
     CHARACTER* biter = nullptr;
     int hateBefore = 0, hateAfter = 0;
     bool mended = false;
+    // After the mend: the frame the biter's target became Sister Ilse, and her life then and at
+    // its lowest while it fought her.
+    uint32_t mendedAt = 0, turnedAt = 0;
+    int ilseAtTurn = -1, ilseLowest = -1;
     for (uint32_t f = 500; f <= 800; ++f) {
         const int life = hero->nLife, standX = hero->x, standY = hero->y;
         std::vector<CHARACTER*> wolves = Wolves();
@@ -266,6 +273,14 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendDrawsTheWolfOnto
                     hateAfter = HateOn(w, ilse);
                 }
             }
+            mendedAt = f;
+        }
+        if (biter != nullptr && IsWolf(biter)) {
+            if (turnedAt == 0 && biter->pTarget == ilse) {
+                turnedAt = f;
+                ilseAtTurn = ilseLowest = ilse->nLife;
+            }
+            if (turnedAt != 0 && biter->pTarget == ilse && ilse->nLife < ilseLowest) ilseLowest = ilse->nLife;
         }
     }
     // The crazy rush at a wolf next to him: eight pixels back, then in again onto the place it
@@ -289,6 +304,11 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendDrawsTheWolfOnto
     EXPECT_GE(lifeAfterMend - lifeBeforeMend, 30);
     ASSERT_NE(biter, nullptr);
     EXPECT_GT(hateAfter, hateBefore);
+    // The hate now outweighs the hero's: the wolf turns from the hero onto her within a few frames
+    // and bites her.
+    ASSERT_NE(turnedAt, 0u);
+    EXPECT_LE(turnedAt, mendedAt + 15);
+    EXPECT_LT(ilseLowest, ilseAtTurn);
     EXPECT_GT(hero->nLife, 0);
 }
 
@@ -304,9 +324,40 @@ TEST_F(ClassSkills, BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRuns
     ASSERT_NE(CHAR_FindAction(brannoc, kSummoning), nullptr);
     for (uint32_t f = 316; f <= 1400 && goneAt == 0; ++f) {
         RunUntil(f);
-        WatchSummon(f);
+        WatchSummon(brannoc, f);
     }
-    ExpectSummonCameAndWent();
+    ExpectSummonCameAndWent(brannoc);
+}
+
+// tests/scripts/field_summon.txt: a lancer summons her spirit wolf from the quick slot as the
+// wolves close in. It appears beside her, takes her aim and bites both wolves, each turning onto
+// it, and vanishes when its time runs out.
+TEST_F(ClassSkills, TheLancersSpiritWolfAppearsBesideHerFightsTheWolvesAndVanishes) {
+    Start("5", "field_summon.txt", kSummoning, 0);
+    std::set<CHARACTER*> bitten, turned;  // wolves its bite struck; wolves that turned onto it
+    uint32_t lastBite = 0;
+    for (uint32_t f = 76; f <= 1100; ++f) {
+        std::map<CHARACTER*, std::pair<int, int>> before;  // each wolf's life and hate on the summon
+        for (CHARACTER* w : Wolves()) before[w] = {w->nLife, summon != nullptr ? HateOn(w, summon) : 0};
+        RunUntil(f);
+        WatchSummon(hero, f);
+        if (summon == nullptr || goneAt != 0) continue;
+        // Its bite: the struck wolf loses life and its hate on the summon rises in the same frame.
+        for (const auto& [w, was] : before) {
+            if (w->nLife < was.first && HateOn(w, summon) > was.second) {
+                bitten.insert(w);
+                lastBite = f;
+            }
+            if (IsWolf(w) && w->pTarget == summon) turned.insert(w);
+        }
+    }
+    ExpectSummonCameAndWent(hero);
+    EXPECT_EQ(bitten.size(), 2u);
+    EXPECT_FALSE(turned.empty());
+    EXPECT_LT(lastBite, goneAt);
+    // Both wolves are dead and the hero stands.
+    for (CHARACTER* w : bitten) EXPECT_FALSE(IsWolf(w));
+    EXPECT_GT(hero->nLife, 0);
 }
 
 }  // namespace
