@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"field_pickup.txt", 315, 1090},
                                          ScriptCase{"opening_choice.txt", 0, 1260},
                                          ScriptCase{"field_warrior.txt", 315, 900, "0", {14, 20}},
+                                         ScriptCase{"field_archer.txt", 315, 1000, "1", {62, 68}},
                                          // The town scripts end talking to an NPC, the hero within its room:
                                          // they are watched through their fights, up to the way back.
                                          ScriptCase{"town_quest.txt", 400, 1798},
