@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai_fixture.h"
+#include "character_fixture.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_skill.h"
@@ -567,6 +568,53 @@ TEST_F(BossFramework, RoutinesByIdSpiritsTouchTheirTargetAndTheLookUps) {
     EXPECT_EQ(CHARBOSS_GetAlivePartySize(), 3);
     second->nSituation = CHAR_SITUATION_DEAD_MEMBER;
     EXPECT_EQ(CHARBOSS_GetAlivePartySize(), 2);
+}
+
+// The sample's boss skill type on the cave's slime (a fixture: the slime's own row has none).
+class SampleBossSkills : public chartest::SampleCharacterTest {
+protected:
+    void SetUp() override {
+        chartest::SampleCharacterTest::SetUp();
+        if (HasFatalFailure()) return;
+        EFFECTSYSTEM_Create();
+        INSTANTMSGSYSTEM_Create();
+        PokeU8(EXCELDATA_MONDATABASE, 3, 28, 1);
+    }
+    void TearDown() override {
+        SIMPLENOTIFIER_Destroy();
+        INSTANTMSGSYSTEM_Reset();
+        EFFECTSYSTEM_Reset();
+        chartest::SampleCharacterTest::TearDown();
+    }
+};
+
+TEST_F(SampleBossSkills, TheSampleBossTypeTeachesItsFourActsAndAnnouncesItsCasting) {
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 3);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->nBossCount, 3);
+    for (int act : {134, 135, 136, 152}) {
+        const ACT* known = CHAR_FindAction(boss, act);
+        ASSERT_NE(known, nullptr) << act;
+        EXPECT_EQ(known->nLevel, 1);
+    }
+    boss->x = 120;
+    boss->y = 140;
+    CHARBOSS_AnnounceAction(boss, CHAR_FindAction(boss, 152));
+    ASSERT_EQ(INSTANTMSGSYSTEM_nCount, 1);
+    EXPECT_STREQ(INSTANTMSGSYSTEM_pPool[0].pText, "The dark gathers...");
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[0].nKind, INSTANTMSG_BUBBLE);
+    for (int k = 0; k < 10; ++k) SIMPLENOTIFIER_Process();
+    EXPECT_EQ(EFFECTSYSTEM_pTopList, nullptr);
+    SIMPLENOTIFIER_Process();
+    ASSERT_NE(EFFECTSYSTEM_pTopList, nullptr);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList->nID, 101);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList->x, 120);
+    EXPECT_EQ(EFFECTSYSTEM_pTopList->y, 140);
+    // The raising of the servants is a banner.
+    CHARBOSS_AnnounceAction(boss, CHAR_FindAction(boss, 135));
+    ASSERT_EQ(INSTANTMSGSYSTEM_nCount, 2);
+    EXPECT_STREQ(INSTANTMSGSYSTEM_pPool[1].pText, "Rise, my servants!");
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[1].nKind, INSTANTMSG_MAPNAME);
 }
 
 }  // namespace
