@@ -176,6 +176,7 @@ struct CastingRecord {
     CHARACTER* boss;
     int32_t effect;
 };
+static_assert(sizeof(CastingRecord*) <= sizeof(NOTIFIER::userData), "the record's address fits the user data");
 
 struct Routine {
     CHARBOSS_AIFUNC fn;
