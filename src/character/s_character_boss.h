@@ -33,8 +33,9 @@ int32_t CHARBOSS_MakeTargetList(CHARACTER* boss, CHARACTER* given, int32_t x, in
 // Overwrite a monster's computed sight: bosses and the map guards see further.
 void CHARBOSS_GetSight(const CHARACTER* ch, int32_t* sight);
 void CHARGUARD_GetSight(const CHARACTER* ch, int32_t* sight);
-// The act a boss fights with next (null: the default attack).
-void CHARBOSS_ProcessAIOnCombat(CHARACTER* ch, bool engaging, ACT** act);
+// The act a boss fights with next: 1 with the act its routine chose in *act (announced with its
+// skill row's bubble or banner and casting effect), 0 with *act null for the default attack.
+int32_t CHARBOSS_ProcessAIOnCombat(CHARACTER* ch, bool engaging, ACT** act);
 // 1 for a monster on the boss list, else 0.
 int32_t CHARBOSS_IsBoss(const CHARACTER* ch);
 // A boss's death; 1 when it is handled, 0 when the boss is processed on.
@@ -58,3 +59,51 @@ void CHARBOSS_DeleteGammaFilter(NOTIFIER* record);
 ACTGROUP* ACTGROUP_AddGroupbyActID(CHARACTER* ch, int32_t act);
 // Notifier callback: removes the layered groups of the boss named in the record.
 void CHARBOSS_RemoveActGroupSys(NOTIFIER* record);
+
+// A boss's combat routine: 1 with the chosen act in *act, 0 (and *act null) for the default attack.
+using CHARBOSS_AIFUNC = int32_t (*)(CHARACTER* boss, bool engaging, ACT** act);
+enum { CHARBOSS_AIFUNC_FIRST = 10, CHARBOSS_AIFUNC_COUNT = 471 };
+// The routine of each monster id from 10 to 480 (null: none).
+extern CHARBOSS_AIFUNC CHARBOSS_pAIFunc[CHARBOSS_AIFUNC_COUNT];
+// The routine of a monster id; null when it has none.
+CHARBOSS_AIFUNC CHARBOSS_GetAIFunc(int32_t id);
+int32_t CHARBOSS_ProcessAIForSatan(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForJudar(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForKrull(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForKilghern(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForNecromencer(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForEvilSpirit(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForMilline(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForMedusa(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForCeres1(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForJudehka(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForBrugal(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForDakon(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForLachriel(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForKenzin(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForSilverDragon(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForPhrysia(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForKain_1(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForKain_2(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForDrolenKing(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForCeres2(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForDarkDevil(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForKhadis(CHARACTER* boss, bool engaging, ACT** act);
+int32_t CHARBOSS_ProcessAIForAdelaSnake(CHARACTER* boss, bool engaging, ACT** act);
+// Announces an act a boss chose: its skill row's bubble or banner, and its casting effect through
+// the notifier after the row's delay. Nothing for an act outside the monster's skill rows.
+void CHARBOSS_AnnounceAction(CHARACTER* boss, const ACT* act);
+// Notifier callback: plays the casting effect of the record in the user data at the boss's
+// current position (not for a dead party member or a free record) and frees the record.
+void CHARBOSS_AddEffectForCasting(NOTIFIER* record);
+// Whether a boss may use an act now: 0 ready, 2 cooling down, 3 a skill under status 8, 4 its
+// condition fails (5 for a null record). Mana is never asked.
+int32_t CHARBOSS_GetActionState(CHARACTER* boss, const ACT* act);
+// The first used record of the pool with that kind and data id; null when none.
+CHARACTER* CHARBOSS_FindCharacter(int32_t kind, int32_t id);
+// Party members not dead.
+int32_t CHARBOSS_GetAlivePartySize();
+// Applies the attribute units (kind 4) of an act at a level to the character once, for good.
+void CHARBOSS_SetAttritueFromSkill(CHARACTER* ch, int32_t act, int32_t level);
+// The end of a shadow clone's darkness (mode 5: it strikes its hero, 2: it just dies).
+void CHARBOSS_ProcessInternalDarkness(CHARACTER* clone, int32_t mode);

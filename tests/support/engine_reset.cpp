@@ -74,6 +74,7 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 #include "world/s_quest.h"
+#include "world/s_simplenotifier.h"
 
 namespace testsupport {
 namespace {
@@ -158,6 +159,7 @@ void ResetEngine(int64_t start_ms) {
     INITSTATE_LoadFrameCnt = 0;
     RZ_ActiveUserReset();
     CHARSYSTEM_Reset();
+    SIMPLENOTIFIER_Reset();
     ACTPOOL_Reset();
     BUFFPOOL_Reset();
     EFFECTPOOL_Reset();
