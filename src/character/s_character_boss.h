@@ -107,3 +107,91 @@ int32_t CHARBOSS_GetAlivePartySize();
 void CHARBOSS_SetAttritueFromSkill(CHARACTER* ch, int32_t act, int32_t level);
 // The end of a shadow clone's darkness (mode 5: it strikes its hero, 2: it just dies).
 void CHARBOSS_ProcessInternalDarkness(CHARACTER* clone, int32_t mode);
+
+// ---- Boss drawing: families, layered acts, filters and decorations ----
+
+struct INSTANTEFFECT;
+struct SNAPAL;
+struct ACTGROUPLAYER;
+
+enum {
+    CHARBOSS_FILTER_COUNT = 5,      // slots of the boss filter list
+    ACTGROUPSYS_CHAR_COUNT = 5,     // bosses that can hold layered groups at once
+    ACTGROUP_LAYER_MAX = 12,        // layers of one act at most
+    ACTGROUP_LAYERFUNC_COUNT = 5,   // layer draw routines selectable by a DARKDEVILBASE row
+    DARKDEVILBASE_ROW_SIZE = 9,     // bytes of a DARKDEVILBASE row read here
+};
+
+// One slot of the boss filter list: used while its apply routine is set.
+struct CHARBOSSFILTER {
+    uint32_t nParam;
+    void (*fpApply)(uint32_t parameter);
+    void (*fpRemove)();
+};
+extern CHARBOSSFILTER fpFilterFuncList[CHARBOSS_FILTER_COUNT];
+
+// Draws one layer itself: (boss, layer, direction, frame, x, y, palette).
+using ACTGROUPLAYERFUNC = void (*)(CHARACTER* boss, ACTGROUPLAYER* layer, int32_t direction, int32_t frame, int32_t x,
+                                   int32_t y, const SNAPAL* palette);
+extern ACTGROUPLAYERFUNC fpLayerFuncList[ACTGROUP_LAYERFUNC_COUNT];
+
+// One animation layer of a layered act, made from a DARKDEVILBASE row.
+struct ACTGROUPLAYER {
+    ACT* pAct;                // from the action pool: act id, level 1, define row, frame count
+    uint16_t nValue;          // the row's +5, kept
+    int16_t nPack;            // sprite pack
+    uint8_t bMirror;          // drawn mirrored
+    uint32_t nShade;          // 0: darkened while no colour tone is active
+    uint32_t nAnimation;      // the direction frame is added when drawing
+    ACTGROUPLAYERFUNC fpFunc; // null: drawn as an animation
+};
+
+// The layers of one act of a layered boss, node of its owner's list.
+struct ACTGROUP {
+    uint16_t nActID;
+    uint32_t nAniDefine;      // the ANIMATIONDEFINEBASE row the act uses
+    CHARACTER* pOwner;
+    uint8_t nLayerCount;      // at most 12
+    ACTGROUPLAYER** pLayers;  // exactly nLayerCount pointers; null without layers
+    ACTGROUP* pNext;
+};
+
+// A boss and its list of groups; free while its character is null.
+struct CHARACTGROUP {
+    CHARACTER* pChar;
+    ACTGROUP* pGroupList;
+};
+extern CHARACTGROUP g_sCharActGroupList[ACTGROUPSYS_CHAR_COUNT];
+
+// The entry of the boss's data id; null when none.
+CHARACTGROUP* ACTGROUPSYS_FindChar(const CHARACTER* ch);
+// The first free entry; null when all five are used.
+CHARACTGROUP* ACTGROUPSYS_GetEmptyCharSlot();
+// Destroys the groups of the entry holding this very record and frees the entry.
+void ACTGROUPSYS_Remove(const CHARACTER* ch);
+// A group of the act with its layers, or null (no define row, or no memory).
+ACTGROUP* ACTGROUP_Create(CHARACTER* ch, int32_t act);
+// The group of an act id, or of a define row, in a list; null when none.
+ACTGROUP* ACTGROUP_FindByID(ACTGROUP* list, int32_t act);
+ACTGROUP* ACTGROUP_Find(ACTGROUP* list, uint32_t define);
+// Appends a group at the tail of a list.
+void ACTGROUP_AddTail(ACTGROUP** head, ACTGROUP* group);
+// Frees a group, its layers and their action records, and every group after it in its list.
+void ACTGROUP_Destroy(ACTGROUP* group);
+// Forgets the filter list and the group table without touching the memory or action pools (tests).
+void ACTGROUPSYS_Reset();
+
+// Draws an animation step with a palette's colours, or plainly without one.
+void CHARBOSS_DrawAnimationEx(int32_t pack, int32_t animation, int32_t frame, int32_t x, int32_t y, int32_t mirror,
+                              const SNAPAL* palette);
+// The gamma filter's apply routine: a gamma tone of value - 100 percent.
+void CHARBOSS_SetGamma(uint32_t value);
+// Draw routine of a tail: shrinks from its starting scale to nothing over ten frames.
+void CHARBOSS_AddArrowTailFunc(INSTANTEFFECT* tail);
+// Notifier callbacks of the holy bless: sparkles around the copied effect's point, then the copy freed.
+void CHARBOSS_ActiveHolyBless(NOTIFIER* record);
+void CHARBOSS_DeleteHolyBless(NOTIFIER* record);
+// The user data of the boss callbacks: the gamma filter's parameter is a u32 (little-endian) at byte 0;
+// the groups' and the holy bless's callbacks hold a pointer (the boss, or the copied effect).
+uint32_t CHARBOSS_GetNotifierParam(const NOTIFIER* record);
+void* CHARBOSS_GetNotifierPointer(const NOTIFIER* record);

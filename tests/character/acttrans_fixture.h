@@ -166,8 +166,6 @@ protected:
         }
         return out;
     }
-    // How many impacts the boss hook saw since the last look.
-    static int Impacts() { return static_cast<int>(Calls("CHARBOSS_AddEffectHolyBless").size()); }
 };
 
 }  // namespace transtest

@@ -53,7 +53,6 @@ TEST_F(ActTrans, AnEffectAtItsTargetHitsOnTheFourthCallAndEndsWithItsAnimation) 
     }
     EXPECT_EQ(lives, (std::vector<int>{100, 100, 100, 70, 70, 70}));
     EXPECT_EQ(states, (std::vector<int>{1, 1, 1, 2, 2, 2}));
-    EXPECT_EQ(Impacts(), 1);
     EXPECT_EQ(ACTTRANSSYSTEM_nUsedInfo, 1u);
     ACTTRANSSYSTEM_Process();  // the counter reaches the frame count
     EXPECT_EQ(ACTTRANSSYSTEM_nUsedInfo, 0u);
@@ -80,7 +79,6 @@ TEST_F(ActTrans, AHitFramePastTheAnimationIsFreedWithoutItsUnits) {
     ASSERT_NE(ACTTRANSSYSTEM_Make(archer, wolf, kActLateHit, 1), nullptr);
     EXPECT_EQ(RunOut(), 3);
     EXPECT_EQ(wolf->nLife, 100);
-    EXPECT_EQ(Impacts(), 0);
 }
 
 TEST_F(ActTrans, AHomingBoltMovesTwelveThenTwelveThenJumpsOntoItsAimAndHits) {
@@ -98,7 +96,6 @@ TEST_F(ActTrans, AHomingBoltMovesTwelveThenTwelveThenJumpsOntoItsAimAndHits) {
     EXPECT_EQ(ys, (std::vector<int>{112, 124, 130}));
     EXPECT_EQ(slot->nState, ACTTRANS_STATE_ARRIVED);
     EXPECT_EQ(wolf->nLife, 70);
-    EXPECT_EQ(Impacts(), 1);
     // The impact effect stands where the bolt struck, on the layer of its row.
     ASSERT_NE(EFFECTSYSTEM_pGroundList, nullptr);
     EXPECT_EQ(EFFECTSYSTEM_pGroundList->nID, kEffectImpact);
@@ -217,7 +214,6 @@ TEST_F(ActTrans, AFlightToAPointStrikesWhereItsTargetStoodAtLaunch) {
     EXPECT_EQ(slot->pSource, nullptr);
     EXPECT_EQ(wolf->nLife, 100);
     EXPECT_EQ(other->nLife, 70);
-    EXPECT_EQ(Impacts(), 1);
 }
 
 TEST_F(ActTrans, TheThirtyThirdEffectIsNotMadeNorAreWaysWithoutADestination) {
@@ -283,8 +279,8 @@ TEST_F(ActTrans, AFlightWhoseAnimationIsMissingDrawsNothingYetFliesAndHits) {
     }
     EXPECT_EQ(ACTTRANSSYSTEM_nUsedInfo, 0u);
     EXPECT_EQ(wolf->nLife, 70);
-    // Not even the boss trail of its act is asked for.
-    EXPECT_TRUE(Calls("CHARBOSS_AddEffectTail").empty());
+    // Not even the boss trail of its act is laid.
+    EXPECT_TRUE(INSTANTEFFECT_IsEmpty());
 }
 
 TEST_F(ActTrans, ASlotOfAnUnknownKindIsFreedByBothProcessAndDraw) {

@@ -11,6 +11,7 @@
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_boss.h"
 #include "character/s_character_move.h"
 #include "character/s_character_process.h"
 #include "character/s_effect.h"
@@ -457,16 +458,12 @@ TEST_F(Drawing, EveryDisplayTypeDrawsAtTheFootPoint) {
         EXPECT_LE(box[3], 152);
     }
     // Bosses are drawn by the boss drawer with the define row and frame.
-    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2);
-    boss->nDisplayType = CHAR_DISPLAY_BOSS;
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    EXPECT_EQ(CHAR_GetDisplayType(boss), CHAR_DISPLAY_BOSS);
     boss->nDir = 3;
-    host::trace_take();
-    CHAR_Draw(boss, 70, 80);
-    const auto calls = host::trace_take();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0].name, "CHARBOSS_DrawEx");
-    EXPECT_EQ(std::vector<long>({calls[0].a, calls[0].b, calls[0].c, calls[0].d, calls[0].e}),
-              std::vector<long>({70, 80, 3, boss->pAction->nAniDefine, 0}));
+    const Screen s = Draw([&] { CHAR_Draw(boss, 70, 80); });
+    EXPECT_FALSE(Drawn(s).empty());
+    EXPECT_SAME_PICTURE(s, Draw([&] { CHARBOSS_DrawEx(boss, 70, 80, 3, boss->pAction->nAniDefine, 0); }));
 }
 
 TEST_F(Drawing, SwapPalettesRecolourTheSameShape) {
@@ -580,8 +577,6 @@ TEST_F(Drawing, FiltersAndTonesAreUndoneAndTheGammaFlashFades) {
     EXPECT_EQ(GRP_nColorToneCount, 0);
     EXPECT_EQ(GRP_nColorToneAddFailCount, 0);
     EXPECT_EQ(hero->bHitFlash & 1, 0);  // the hit flash lasts one drawing
-    const std::vector<std::string> calls = Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "CHARBOSS_DrawInternalDarkness"), calls.end());
     // 50, then 32, 14, -4: off from there on.
     std::vector<int> flashes;
     for (int i = 0; i < 4; ++i) {
@@ -847,19 +842,29 @@ TEST_F(Drawing, OnceTheActRunsOutTheStandAnimationShowsUnlessABossHoldsItsFirstF
     CHAR_SetFrameNum(hero, 19);
     EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(hero, 150, 150); }),
               Draw([&] { CHAR_DrawEx(hero, 150, 150, 0, stand->nAniDefine, 19 % 8); }));
-    // The dark devils keep frame 0 of their act.
+    // The dark devils keep frame 0 of their act: one layer of the wolf's bite, the act's only
+    // group, shows it (the stand it would fall back to has no group and would draw nothing).
     CHARACTER* devil = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 2);
     devil->nDataID = 297;
     devil->nDisplayType = CHAR_DISPLAY_BOSS;
     ACT* bite = devil->pDefaultAttack;
     CHAR_SetAction(devil, bite, nullptr);
     CHAR_SetFrameNum(devil, 12);
-    host::trace_take();
-    CHAR_Draw(devil, 10, 10);
-    const auto calls = host::trace_take();
-    ASSERT_EQ(calls[0].name, "CHARBOSS_DrawEx");
-    EXPECT_EQ(calls[0].d, bite->nAniDefine);
-    EXPECT_EQ(calls[0].e, 0);
+    ACTGROUPLAYER layer{};
+    layer.nPack = 3;
+    layer.nShade = 1;
+    layer.nAnimation = 1016;
+    ACTGROUPLAYER* layers[] = {&layer};
+    ACTGROUP group{};
+    group.nAniDefine = static_cast<uint32_t>(bite->nAniDefine);
+    group.pOwner = devil;
+    group.nLayerCount = 1;
+    group.pLayers = layers;
+    g_sCharActGroupList[0] = CHARACTGROUP{devil, &group};
+    const Screen frozen = Draw([&] { CHAR_Draw(devil, 100, 100); });
+    g_sCharActGroupList[0] = CHARACTGROUP{};
+    EXPECT_FALSE(Drawn(frozen).empty());
+    EXPECT_SAME_PICTURE(frozen, Draw([&] { SNASYS_DrawAnimationEx(3, 1016, 0, 100, 100, 0); }));
 }
 
 TEST_F(Drawing, AnimationFramesFollowAttackSpeedHitFramesSkillsAndRepeatedShots) {
