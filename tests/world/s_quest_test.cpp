@@ -199,7 +199,12 @@ protected:
         const QUEST* quest = QUESTSYSTEM_FindQuest(q);
         return quest != nullptr ? quest->pCounter[n] : -1;
     }
-    static std::string Box() { return POPUPMSG_bOn && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
+    // The open box: its text, or "reward of q" for the reward box of quest q.
+    static std::string Box() {
+        if (!POPUPMSG_bOn) return "";
+        if (POPUPMSG_fpDraw == QUESTSYSTEM_DrawReward) return "reward of " + std::to_string(POPUPMSG_nParam);
+        return POPUPMSG_pText != nullptr ? POPUPMSG_pText : "";
+    }
     // The text of the last progress message, and whether it is drawn yellow.
     static std::string LastMessage() {
         if (INSTANTMSGSYSTEM_nLastAddSlot < 0) return "";
@@ -245,8 +250,8 @@ TEST_F(QuestTest, ChangeQuestStateResultsAndRoomChecksInAndOutsideEvents) {
         {"no room for the handed-out items", false, 0, true, kPrepare, 0, 1, 1, 0, "No room in the bags."},
         {"inside an event they go to the ground", true, 0, true, kPrepare, 0, 1, 0, 1, "A task."},
         {"no room for the rewards", false, 0, true, kRewards, 2, 3, 1, 2, "No room in the bags."},
-        {"inside an event the rewards are paid", true, 0, true, kRewards, 2, 3, 0, 3, "EXP +40"},
-        {"reported", false, 0, false, kRewards, 2, 3, 0, 3, "EXP +40"},
+        {"inside an event the rewards are paid", true, 0, true, kRewards, 2, 3, 0, 3, "reward of 7"},
+        {"reported", false, 0, false, kRewards, 2, 3, 0, 3, "reward of 7"},
         {"dropped", false, 0, false, kWolvesA, 1, 0, 0, 0, ""},
         {"an item lost: back in progress only", false, 0, false, kLetterQ, 2, 1, 0, 1, ""},
     };
@@ -505,7 +510,9 @@ TEST_F(QuestTest, RewardsByClassMask) {
         if (c.line != nullptr) {
             EXPECT_STREQ(QUESTSYSTEM_Reward.szText[0], c.line);
         }
-        EXPECT_EQ(POPUPMSG_nParam, 100u);
+        EXPECT_EQ(Box(), "reward of 7");
+        EXPECT_EQ(POPUPMSG_nDisplayType, POPUPMSG_DISPLAY_QUEST);
+        EXPECT_EQ(QUESTSYSTEM_nH, QUESTSYTEM_GetRewardCount(kRewards) * 20 + 72);
     }
 }
 
