@@ -688,7 +688,12 @@ void DrawQuestRewardAll();
 
 int32_t SplitString(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font, int32_t width,
                     int32_t mode) {
-    if (lines == nullptr || maxLines < 1) return 0;
+    return SplitStringMeasured(lines, text, maxLines, font, width, mode, GRPX_GetTextWidthWithFont);
+}
+
+int32_t SplitStringMeasured(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font,
+                            int32_t width, int32_t mode, UTIL_TEXTWIDTHFUNC measure) {
+    if (lines == nullptr || maxLines < 1 || measure == nullptr) return 0;
     // The work copy holds whole characters only, so every cut below falls on a boundary of it.
     char work[SPLIT_WORK_SIZE];
     int32_t n = 0;
@@ -696,7 +701,7 @@ int32_t SplitString(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t max
     UTIL_AppendText(work, sizeof work, &n, text);
     int32_t count = 1;
     if (width > 0) {
-        const int32_t textWidth = std::max(0, GRPX_GetTextWidthWithFont(work, -1, font));
+        const int32_t textWidth = std::max(0, measure(work, -1, font));
         count = textWidth / width + 1;
     }
     if (count <= 1) {

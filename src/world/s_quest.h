@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/i_util.h"
+
 // Bytes of the UTF-8 character that starts with this lead byte: 1 to 6, or 0 for a
 // continuation byte (10xxxxxx), 0xFE and 0xFF. Only the low 8 bits are looked at.
 int32_t GetCharByte(uint32_t lead);
@@ -17,6 +19,9 @@ enum {
 // row holds whole characters, at most 63 bytes and its end. The number of rows written.
 int32_t SplitString(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font, int32_t width,
                     int32_t mode);
+// SplitString with the text's width taken by measure.
+int32_t SplitStringMeasured(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font,
+                            int32_t width, int32_t mode, UTIL_TEXTWIDTHFUNC measure);
 
 // An active quest.
 struct QUEST {
