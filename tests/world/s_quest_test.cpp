@@ -42,6 +42,34 @@ TEST(QuestText, CharByteFromLeadByte) {
 }
 
 
+// Ten pixels a byte, so that the cuts fall at known bytes without fonts.
+int32_t TenPerByte(const char* text, int32_t length, int32_t) {
+    return 10 * (length < 0 ? static_cast<int32_t>(std::strlen(text)) : length);
+}
+
+TEST(QuestText, CutsFallBetweenCharactersWhateverTheFirstByte) {
+    const std::string hangul = "가나다라마바사아자차카타파하";  // three bytes a character
+    const struct {
+        const char* what;
+        std::string text;
+        int mode;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // 43 bytes in three lines of about 15: the cuts move back from 30 and 15 to 28 and 13.
+        {"a leading continuation byte, backwards", "\x80" + hangul, 1, {"\x80가나다라", "마바사아자", "차카타파하"}},
+        // Forwards from 30 and 15 to 31 and 16.
+        {"a leading continuation byte, forwards", "\x80" + hangul, 2, {"\x80가나다라마", "바사아자차", "카타파하"}},
+        // 44 bytes: a two-byte start no longer sets the step that cuts the three-byte characters.
+        {"mixed scripts", "\xC3\xA9" + hangul, 1, {"\xC3\xA9가나다라", "마바사아자", "차카타파하"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        char rows[3][SPLIT_ROW_SIZE];
+        const int n = SplitStringMeasured(rows, c.text.c_str(), 3, 3, 200, c.mode, TenPerByte);
+        EXPECT_EQ(std::vector<std::string>(rows, rows + n), c.rows);
+    }
+}
+
 using partytest::PartyTest;
 using testsupport::EventCommand;
 using testsupport::EventTables;
