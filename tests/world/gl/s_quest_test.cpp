@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/ui_fixture.h"
+#include "ui/s_ui_control.h"
 #include "ui/s_ui_npcbox.h"
+#include "ui/s_ui_textctrl2.h"
 
 namespace {
 
@@ -128,6 +130,59 @@ TEST_F(QuestTextDraw, RewardRows) {
     EXPECT_EQ(popup.frame.width, 152);
     EXPECT_EQ(popup.button[0].rect.x1, 200);
     EXPECT_EQ(popup.button[0].rect.width, 40);
+}
+
+// A row of the group list: the focus frames, the name in the highlight colour while a quest of the
+// group waits to be reported (else in its own colour), and the main group's mark.
+TEST_F(QuestTextDraw, GroupListRows) {
+    QUESTSYSTEM_Create();
+    ASSERT_NE(QUESTSYSTEM_pState, nullptr);
+    LISTBOXPOOL_Reset();
+    LISTBOXPOOL_Create();
+    ASSERT_EQ(QUESTSYSTEM_Add(1), 1);  // the wolves, of the main group 0
+    ASSERT_EQ(QUESTSYSTEM_Add(3), 1);  // the herbs, of the townsfolk's group 1
+    QUESTSYSTEM_pState[1] = 2;
+    QUESTSYSTEM_pState[3] = 1;
+    QUESTSYSTEM_MakeListBox();
+    LISTBOX* box = QUESTSYSTEM_pListBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->nCount, 2);
+    EXPECT_EQ(box->nFocus, 0);
+    EXPECT_EQ(box->nCellWidth, 147);
+    EXPECT_EQ(box->nVisibleRows, 5);
+    uint32_t r = 0, g = 0, b = 0;
+    TEXTCTRL2_GetRGBFromCode('A', &r, &g, &b);
+    const struct {
+        int row;
+        bool focused;
+        uint32_t r, g, b;
+    } cases[] = {
+        {0, true, r, g, b},
+        {1, false, 146, 137, 97},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::vector<Draw> d = Record([&] { QUESTSYSTEM_DrawItem(box, c.row, 100, 50); });
+        size_t first = 0;
+        if (c.focused) {
+            ASSERT_GE(d.size(), 3u);
+            const Quad outer = QuadOf(d[0]), inner = QuadOf(d[1]);
+            EXPECT_EQ(std::vector<double>({outer.x, outer.y}), std::vector<double>({98, 48}));
+            EXPECT_EQ(std::vector<double>({inner.x, inner.y}), std::vector<double>({99, 49}));
+            first = 2;
+        }
+        ASSERT_GT(d.size(), first);
+        const Draw& name = d[first];
+        EXPECT_NEAR(QuadOf(name).x, 108, 1);
+        EXPECT_NEAR(QuadOf(name).y, 53, 2);
+        auto channel = [](int32_t v) { return static_cast<uint32_t>((v * 255 + 32768) / 65536); };
+        EXPECT_EQ(channel(name.color[0]), c.r);
+        EXPECT_EQ(channel(name.color[1]), c.g);
+        EXPECT_EQ(channel(name.color[2]), c.b);
+    }
+    LISTBOXPOOL_Free(QUESTSYSTEM_pListBox);
+    QUESTSYSTEM_pListBox = nullptr;
+    LISTBOXPOOL_Reset();
 }
 
 }  // namespace
