@@ -205,7 +205,7 @@ void SetNPCName(const char* name) {
     int32_t length = 0;
     wholeString[0] = '\0';
     UTIL_AppendText(wholeString, sizeof wholeString, &length, name);
-    stringLineCnt = SplitString(stringArray, wholeString, NPCBOX_NAME_LINES, kNameWidth, 2);
+    stringLineCnt = SplitString(stringArray, wholeString, NPCBOX_NAME_LINES, kNameFont, kNameWidth, 2);
 }
 
 // ---- Drawing ----

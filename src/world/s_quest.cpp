@@ -20,7 +20,15 @@
 #include "gamestate/state_game.h"
 #include "graphics/w_Graphic.h"
 #include "ui/s_ui.h"
+#include "engine/i_sound.h"
+#include "graphics/w_ImageSystem.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_imgfont.h"
 #include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_npcbox.h"
+#include "ui/s_ui_textcontrol.h"
+#include "ui/s_ui_textctrl2.h"
+#include "world/s_money.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
@@ -614,61 +622,446 @@ void QUESTSYSTEM_ProcessAfterSaveLoad() {
     }
 }
 
-// Least form until the quest pop-ups land: an OK box with the quest's description.
+// ---- Quest texts, list and pop-ups ----
+
+int32_t QUESTSYSTEM_pGroupList[QUESTSYSTEM_GROUP_LIST_SIZE];
+int32_t QUESTSYSTEM_nGroupListSize;
+LISTBOX* QUESTSYSTEM_pListBox;
+uint8_t QUESTSYSTEM_nTextCtrlID = QUESTSYSTEM_NO_TEXT_CTRL;
+char* QUESTSYSTEM_pText;
+int32_t QUESTSYSTEM_nW = 152;
+int32_t QUESTSYSTEM_nH;
+
+namespace {
+
+constexpr int32_t kTitleOffset = 2;
+constexpr int32_t kReportNpcOffset = 6;
+constexpr int32_t kTitleFont = 3, kTitleWidth = 201, kTitleOneLineY = 92, kTitleLastY = 94, kTitleStep = 15;
+constexpr int32_t kQuestRed = 58, kQuestGreen = 13, kQuestBlue = 31;
+constexpr int32_t kRewardUnit = 6, kRewardFramePart = 15, kRewardButtonPart = 72, kRewardContentsPart = 82;
+constexpr int32_t kRewardRowHeight = 20, kRewardFrameExtra = 72;
+constexpr int32_t kStartSound = 4, kRewardSound = 3;
+// SYMBOLBASE rows of the objective lines.
+constexpr int32_t kOtherObjectiveSymbol = 0, kTalkObjectiveSymbol = 136, kDeliverObjectiveSymbol = 137;
+constexpr int32_t kLineSize = 256;  // one objective line before it joins the text
+constexpr int32_t kListRows = 5, kListRowWidth = 147, kListRowHeight = 18;
+constexpr int32_t kHighlightCode = 'A';
+constexpr const char* kEmptyGroupText = "!! Empty !!";
+
+// The list box's items: the group ids.
+void* g_groupItems[QUESTSYSTEM_GROUP_LIST_SIZE];
+
+int32_t ScreenW() { return GRPX_GetScreenWidth(); }
+int32_t ScreenH() { return GRPX_GetScreenHeight(); }
+// An opaque packed 0xAABBGGRR colour.
+uint32_t Packed(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
+
+// Start of the character holding byte i: back over continuation bytes, never before the start.
+int32_t CharStartAtOrBefore(const char* text, int32_t i) {
+    while (i > 0 && GetCharByte(static_cast<uint8_t>(text[i])) == 0) --i;
+    return i;
+}
+// The first character start at or after byte i, never past the end (length).
+int32_t CharStartAtOrAfter(const char* text, int32_t i, int32_t length) {
+    while (i < length && GetCharByte(static_cast<uint8_t>(text[i])) == 0) ++i;
+    return i;
+}
+
+// A row of 64 bytes: the whole characters of text that fit, zero-ended.
+void SetRow(char* row, const char* text) {
+    int32_t length = 0;
+    row[0] = '\0';
+    UTIL_AppendText(row, SPLIT_ROW_SIZE, &length, text);
+}
+
+bool Hidden(int32_t q) { return (Flags(q) & kFlagHidden) != 0; }
+int32_t GroupOf(int32_t q) { return static_cast<int32_t>(Info16(q, kInfoGroup)); }
+
+// Appends text to out (size bytes) on a character boundary; false when it was cut.
+bool Append(char* out, int32_t size, int32_t* length, const char* text) {
+    return UTIL_AppendText(out, size, length, text) != 0;
+}
+
+void DrawQuestRewardAll();
+
+}  // namespace
+
+int32_t SplitString(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font, int32_t width,
+                    int32_t mode) {
+    return SplitStringMeasured(lines, text, maxLines, font, width, mode, GRPX_GetTextWidthWithFont);
+}
+
+int32_t SplitStringMeasured(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font,
+                            int32_t width, int32_t mode, UTIL_TEXTWIDTHFUNC measure) {
+    if (lines == nullptr || maxLines < 1 || measure == nullptr) return 0;
+    // The work copy holds whole characters only, so every cut below falls on a boundary of it.
+    char work[SPLIT_WORK_SIZE];
+    int32_t n = 0;
+    work[0] = '\0';
+    UTIL_AppendText(work, sizeof work, &n, text);
+    int32_t count = 1;
+    if (width > 0) {
+        const int32_t textWidth = std::max(0, measure(work, -1, font));
+        count = textWidth / width + 1;
+    }
+    if (count <= 1) {
+        SetRow(lines[0], work);
+        return 1;
+    }
+    const int32_t per = n / count + 1;
+    // Lines past the caller's rows are not cut off: the last row takes what remains.
+    const int32_t rows = std::min(count, maxLines);
+    int32_t end = n;  // the work text still to be placed ends here
+    for (int32_t k = rows - 1; k >= 1; --k) {
+        const int32_t p = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(per) * k, end));
+        int32_t cut = p, from = p;
+        if (mode == 1) {
+            int32_t s = p;
+            while (s > 0 && work[s] != ' ') --s;
+            if (s > 0) {
+                cut = s;
+                from = s + 1;
+            } else {
+                cut = from = CharStartAtOrBefore(work, p);
+            }
+        } else {
+            int32_t s = p;
+            while (s < end && work[s] != ' ') ++s;
+            if (s < end) {
+                cut = s;
+                from = s + 1;
+            } else {
+                cut = from = CharStartAtOrAfter(work, p, end);
+            }
+        }
+        SetRow(lines[k], work + std::min(from, end));
+        work[cut] = '\0';
+        end = cut;
+    }
+    SetRow(lines[0], work);
+    return rows;
+}
+
+void SetQuestTitle(int32_t q) {
+    wholeString[0] = '\0';
+    stringLineCnt = 0;
+    if (q == -1) return;
+    int32_t length = 0;
+    // At most 127 bytes on a character boundary, so the end always has its place.
+    UTIL_AppendText(wholeString, NPCBOX_NAME_SIZE, &length, MEMORYTEXT_GetText(static_cast<int32_t>(Info16(q, kTitleOffset))));
+    stringLineCnt = SplitString(stringArray, wholeString, NPCBOX_NAME_LINES, kTitleFont, kTitleWidth, 1);
+}
+
+void DrawQuestTitle() {
+    const int32_t count = std::min<int32_t>(stringLineCnt, NPCBOX_NAME_LINES);
+    if (count < 1) return;
+    GRPX_SetFontColorFromRGB(kQuestRed, kQuestGreen, kQuestBlue);
+    const int32_t x = ScreenW() / 2;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t y = count == 1 ? kTitleOneLineY : kTitleLastY - kTitleStep * (count - 1 - i);
+        GRPX_DrawSubStringWithFont2(stringArray[i], -1, x, y, 2, kTitleFont);
+    }
+}
+
 void QUESTSYSTEM_MakeBeginPopup(int32_t q) {
     if ((Flags(q) & kFlagNoStartPopup) != 0) return;
     SetQuestTitle(q);
-    const char* text = MEMORYTEXT_GetText(static_cast<int32_t>(Info16(q, kInfoDescription)));
-    POPUPMSG_CreateOK(text != nullptr ? text : "", 0, POPUPMSG_DISPLAY_QUEST, nullptr, 0);
+    char text[QUESTSYSTEM_TEXT_SIZE];
+    int32_t length = 0;
+    text[0] = '\0';
+    UTIL_AppendText(text, sizeof text, &length, MEMORYTEXT_GetText(static_cast<int32_t>(Info16(q, kInfoDescription))));
+    // The box keeps its own copy of the text.
+    POPUPMSG_CreateOK(text, 1, POPUPMSG_DISPLAY_QUEST, nullptr, 0);
+    SOUNDSYSTEM_Play(kStartSound);
 }
 
-// Least form until the quest pop-ups land: an OK box with the experience, the money below it.
 void QUESTSYSTEM_MakeEndPopup(int32_t q) {
     if ((Flags(q) & kFlagNoRewardPopup) != 0) return;
-    char text[64];
-    const int32_t exp = QUESTSYSTEM_Reward.nExp;
-    UTIL_FormatInts(text, sizeof text, "EXP +%d", &exp, 1);
-    POPUPMSG_CreateOK(text, 1, POPUPMSG_DISPLAY_MONEY_BELOW, nullptr, QUESTSYSTEM_Reward.nMoney);
+    POPUPMSG_CreateDisplayFree(POPUPMSG_TYPE_OK, static_cast<uint64_t>(q), QUESTSYSTEM_DrawReward);
+    if (!(POPUPMSG_bOn & 1)) return;
+    TakePositionRewardPopup(q);
+    POPUPMSG_nDisplayType = POPUPMSG_DISPLAY_QUEST;
+    SOUNDSYSTEM_Play(kRewardSound);
 }
 
-// Least form: no quest popup has a title yet.
-void SetQuestTitle(int32_t) {}
+void TakePositionRewardPopup(int32_t q) {
+    TakePositionRewardPopupFrame(q);
+    TakePositionRewardPopupButton();
+}
 
-// Least form: no quest popup has a title yet.
-void DrawQuestTitle() {}
+void TakePositionRewardPopupFrame(int32_t q) {
+    SetQuestTitle(q);
+    const int32_t W = ScreenW(), H = ScreenH();
+    QUESTSYSTEM_nW = 152;
+    QUESTSYSTEM_nH = QUESTSYTEM_GetRewardCount(q) * kRewardRowHeight + kRewardFrameExtra;
+    TakePositionRect(&popup.frame, (W - QUESTSYSTEM_nW) / 2, (H - QUESTSYSTEM_nH) / 2, QUESTSYSTEM_nW, QUESTSYSTEM_nH);
+    popup.nCenterX = W / 2;
+    popup.nCurrentY = H / 2;
+    popup.pFrame = IMGSYS_GetLoc(kRewardUnit, kRewardFramePart);
+}
 
-// Least form until quest texts land: greedy forward breaking at spaces.
-int32_t SplitString(char (*lines)[64], const char* text, int32_t maxLines, int32_t width, int32_t) {
-    if (lines == nullptr || maxLines < 1) return 0;
-    if (text == nullptr) text = "";
-    int32_t count = 0, length = 0;
-    lines[0][0] = '\0';
-    const char* p = text;
-    while (*p == ' ') ++p;
-    while (*p != '\0') {
-        const char* end = std::strchr(p, ' ');
-        const size_t wordLength = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
-        char word[64];
-        int32_t wordBytes = 0;
-        // A word longer than a line keeps the whole characters that fit.
-        UTIL_AppendText(word, sizeof word, &wordBytes, std::string(p, wordLength).c_str());
-        char candidate[64];
-        int32_t candidateLength = length;
-        std::memcpy(candidate, lines[count], static_cast<size_t>(length) + 1);
-        const bool fits = (length == 0 || UTIL_AppendText(candidate, sizeof candidate, &candidateLength, " ")) &&
-                          UTIL_AppendText(candidate, sizeof candidate, &candidateLength, word) &&
-                          (length == 0 || GRPX_GetTextWidthWithFont(candidate, -1, 3) <= width);
-        if (fits) {
-            std::memcpy(lines[count], candidate, static_cast<size_t>(candidateLength) + 1);
-            length = candidateLength;
-        } else {
-            if (count + 1 >= maxLines) break;
-            ++count;
-            std::memcpy(lines[count], word, static_cast<size_t>(wordBytes) + 1);
-            length = wordBytes;
-        }
-        p += wordLength;
-        while (*p == ' ') ++p;
+void TakePositionRewardPopupButton() {
+    const int32_t x = ScreenW() / 2 - 40, y = 221;
+    InitButton(&popup);
+    PopupLayoutButton& ok = popup.button[0];
+    TakePositionRect(&ok.rect, x, y, 40, 30);
+    ok.nImageX = x;
+    ok.nImageY = y;
+    ok.pImage = IMGSYS_GetLoc(kRewardUnit, kRewardButtonPart);
+    ok.nPosition = 0;
+}
+
+void QUESTSYSTEM_DrawReward(uint64_t q) { DrawQuestReward(static_cast<int32_t>(q)); }
+
+void DrawQuestReward(int32_t) {
+    DrawFrame(&popup);
+    DrawQuestTitle();
+    DrawButton(&popup.button[0]);
+    X_DrawPartEx(kRewardUnit, 175, 55, kRewardContentsPart, 0, 1, 0);
+    DrawQuestRewardAll();
+}
+
+namespace {
+
+// The item's icon (ITEMDATABASE +7) from the icon atlases, its corner at (x, y).
+void DrawItemIcon(int32_t id, int32_t x, int32_t y) {
+    const uint8_t* row = ITEMDATABASE_GetRow(id);
+    if (row == nullptr) return;
+    const int32_t icon = static_cast<int32_t>(MEM_ReadUint16(row + 7));
+    const int32_t unit = icon < 225 ? 4 : 5;
+    const int32_t cell = icon < 225 ? icon : icon - 225;
+    SGL_Texture* atlas = IMGSYS_GetGroup(unit);
+    if (atlas == nullptr) return;
+    const int32_t scale = GRPX_Scale;
+    GRPX_Scale = 50;  // a 16-pixel icon beside a 20-pixel row
+    GRPX_DrawPartEx(atlas, x, y, (cell % 15) * 33 + 1, (cell / 15) * 33 + 1, 32, 32, 0, 0, 0, 1, 0);
+    GRPX_Scale = scale;
+}
+
+void DrawQuestRewardAll() {
+    const QUESTREWARD& r = QUESTSYSTEM_Reward;
+    const int32_t items = std::min<int32_t>(r.nCount, QUESTSYSTEM_REWARD_LINES);
+    const int32_t rows = items + (r.nMoney > 0 ? 1 : 0) + (r.nExp > 0 ? 1 : 0);
+    const int32_t W = ScreenW(), H = ScreenH();
+    const int32_t x = items > 0 ? (W - r.nWidth + 20) / 2 : (W - 60) / 2;
+    int32_t y = (H - rows * kRewardRowHeight) / 2;
+    const uint32_t color = Packed(kQuestRed, kQuestGreen, kQuestBlue);
+    GRPX_SetFontColorFromRGB(kQuestRed, kQuestGreen, kQuestBlue);
+    for (int32_t i = 0; i < items; ++i, y += kRewardRowHeight) {
+        DrawItemIcon(r.nItemID[i], x - 20, y - 2);
+        GRPX_DrawSubStringWithFont2(r.szText[i], -1, x, y, 0, 1);
     }
-    return length > 0 || count > 0 ? count + 1 : 0;
+    if (r.nExp > 0) {
+        char text[32];
+        int32_t length = UTIL_ItoaAsCurrency(r.nExp, text, sizeof text);
+        UTIL_AppendText(text, sizeof text, &length, " EXP");
+        GRPX_DrawSubStringWithFont2(text, -1, x, y, 0, 1);
+        y += kRewardRowHeight;
+    }
+    if (r.nMoney > 0) DrawMoney(r.nMoney, x, y, 2, 0, 1, color, 0);
+}
+
+}  // namespace
+
+// ---- The group list ----
+
+void QUESTSYSTEM_InitializeGroupList() {
+    for (int32_t& g : QUESTSYSTEM_pGroupList) g = -1;
+    QUESTSYSTEM_nGroupListSize = 0;
+}
+
+int32_t QUESTSYSTEM_IsGroupListOn(int32_t g) {
+    if (QUESTSYSTEM_pState == nullptr) return 0;
+    for (int32_t q = 0; q < static_cast<int32_t>(QUESTINFOBASE_nRecordCount); ++q) {
+        if (GroupOf(q) == g && !Hidden(q) && QUESTSYSTEM_pState[q] != 0) return 1;
+    }
+    return 0;
+}
+
+int32_t QUESTSYSTEM_AddGroupList(int32_t g) {
+    if (QUESTSYSTEM_nGroupListSize >= QUESTSYSTEM_GROUP_LIST_SIZE) return 0;
+    for (int32_t i = 0; i < QUESTSYSTEM_nGroupListSize; ++i) {
+        if (QUESTSYSTEM_pGroupList[i] == g) return 0;
+    }
+    if (!QUESTSYSTEM_IsGroupListOn(g)) return 0;
+    QUESTSYSTEM_pGroupList[QUESTSYSTEM_nGroupListSize++] = g;
+    return 1;
+}
+
+void QUESTSYSTEM_MakeGroupList() {
+    QUESTSYSTEM_InitializeGroupList();
+    for (int32_t i = 0; i < QUESTSYSTEM_nCount; ++i) {
+        const int32_t g = QUEST_GetGroupID(&QUESTSYSTEM_pPool[i]);
+        if (g >= 0) QUESTSYSTEM_AddGroupList(g);
+    }
+}
+
+void QUESTSYSTEM_MakeListBox() {
+    QUESTSYSTEM_MakeGroupList();
+    if (QUESTSYSTEM_pListBox != nullptr) LISTBOXPOOL_Free(QUESTSYSTEM_pListBox);
+    QUESTSYSTEM_pListBox = LISTBOXPOOL_Allocate();
+    LISTBOX* box = QUESTSYSTEM_pListBox;
+    if (box == nullptr) return;
+    for (int32_t i = 0; i < QUESTSYSTEM_nGroupListSize; ++i)
+        g_groupItems[i] = reinterpret_cast<void*>(static_cast<intptr_t>(QUESTSYSTEM_pGroupList[i]));
+    box->nColumns = box->nVisibleColumns = 1;
+    box->nRows = static_cast<uint8_t>(QUESTSYSTEM_nGroupListSize);
+    box->nVisibleRows = kListRows;
+    box->nFirstColumn = box->nFirstRow = 0;
+    box->nCellWidth = kListRowWidth;
+    box->nCellHeight = kListRowHeight;
+    box->nGapX = box->nGapY = 0;
+    box->nCount = static_cast<uint8_t>(QUESTSYSTEM_nGroupListSize);
+    box->pItems = g_groupItems;
+    box->fpDrawItem = QUESTSYSTEM_DrawItem;
+    box->nFocus = 0;
+}
+
+int32_t QUESTSYSTEM_IsCompleted(int32_t g) {
+    if (QUESTSYSTEM_pState == nullptr) return 0;
+    for (int32_t q = 0; q < static_cast<int32_t>(QUESTINFOBASE_nRecordCount); ++q) {
+        if (GroupOf(q) == g && !Hidden(q) && QUESTSYSTEM_pState[q] == 2) return 1;
+    }
+    return 0;
+}
+
+void QUESTSYSTEM_DrawItem(LISTBOX* list, int32_t row, int32_t x, int32_t y) {
+    if (list == nullptr || row < 0 || row >= list->nCount || list->pItems == nullptr) return;
+    const int32_t g = static_cast<int32_t>(reinterpret_cast<intptr_t>(list->pItems[row]));
+    const int32_t w = list->nCellWidth, h = list->nCellHeight;
+    if (list->nFocus == row) {
+        GRPX_DrawRect(x - 2, y - 2, w + 4, h + 4, Packed(175, 197, 0));
+        GRPX_DrawRect(x - 1, y - 1, w + 2, h + 2, Packed(255, 254, 7));
+    }
+    const uint8_t* group = EXCELDATA_GetRowSized(EXCELDATA_QUESTGROUPBASE, g, kGroupRow);
+    if (group == nullptr) return;
+    if (QUESTSYSTEM_IsCompleted(g)) {
+        uint32_t r = 0, gr = 0, b = 0;
+        TEXTCTRL2_GetRGBFromCode(kHighlightCode, &r, &gr, &b);
+        GRPX_SetFontColorFromRGB(static_cast<int32_t>(r), static_cast<int32_t>(gr), static_cast<int32_t>(b));
+    } else {
+        GRPX_SetFontColorFromRGB(146, 137, 97);
+    }
+    const char* name = MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(group)));
+    if (name != nullptr) GRPX_DrawSubStringWithFont2(name, -1, x + 8, y + 3, 0, 1);
+    if ((MEM_ReadUint8(group + 2) & 1u) != 0) IMGFONT_DrawString("MAIN", 0, x + w - 23, y + 3, 0, COLOR_nValue[1]);
+}
+
+// ---- Descriptions ----
+
+int32_t QUESTSYSTEM_MakeDetailInfo(int32_t q, char* out, int32_t size) {
+    if (out == nullptr || size < 1) return 0;
+    out[0] = '\0';
+    if (!Valid(q)) return 0;
+    const int32_t state = QUESTSYSTEM_pState[q];
+    const QUEST* active = QUESTSYSTEM_FindQuest(q);
+    const int32_t type = Type(q);
+    const int32_t count = Rows(q, kInfoFirstObjective, kInfoObjectiveCount).count;
+    int32_t length = 0;
+    Objective o{};
+    for (int32_t n = 0; n < count; ++n) {
+        if (!GetObjective(q, n, &o)) continue;
+        bool met = state == 2 || state == 3;
+        char line[kLineSize];
+        line[0] = '\0';
+        switch (type) {
+        case kTypeNone: {
+            const UTIL_FORMATARG args[] = {UTIL_TextArg(TableText(EXCELDATA_NPCINFOBASE, o.id))};
+            UTIL_FormatArgs(line, sizeof line, UI_GetTableText(EXCELDATA_SYMBOLBASE, kTalkObjectiveSymbol), args, 1);
+            break;
+        }
+        case kTypeCollect: {
+            int32_t have = INVEN_GetItemCount(o.id);
+            if (have >= o.need) met = true;
+            if (met) have = o.need;
+            const UTIL_FORMATARG args[] = {UTIL_TextArg(ITEMSYSTEM_GetSimpleName(o.id)), UTIL_IntArg(have),
+                                           UTIL_IntArg(o.need)};
+            UTIL_FormatArgs(line, sizeof line, "%s: %d/%d", args, 3);
+            break;
+        }
+        case kTypeDeliver: {
+            const int32_t reporter = static_cast<int16_t>(Info16(q, kReportNpcOffset));
+            const UTIL_FORMATARG args[] = {UTIL_TextArg(ITEMSYSTEM_GetSimpleName(o.id)),
+                                           UTIL_TextArg(TableText(EXCELDATA_NPCINFOBASE, reporter))};
+            UTIL_FormatArgs(line, sizeof line, UI_GetTableText(EXCELDATA_SYMBOLBASE, kDeliverObjectiveSymbol), args, 2);
+            break;
+        }
+        case kTypeNpcTask:
+        case kTypeDefeat: {
+            int32_t have = active != nullptr ? Counter(*active, n) : 0;
+            if (have >= o.need) met = true;
+            if (met) have = o.need;
+            const char* name = TableText(type == kTypeNpcTask ? EXCELDATA_NPCINFOBASE : EXCELDATA_MONDATABASE, o.id);
+            const UTIL_FORMATARG args[] = {UTIL_TextArg(name), UTIL_IntArg(have), UTIL_IntArg(o.need)};
+            UTIL_FormatArgs(line, sizeof line, "%s: %d/%d", args, 3);
+            break;
+        }
+        default: {
+            const UTIL_FORMATARG args[] = {UTIL_TextArg(UI_GetTableText(EXCELDATA_SYMBOLBASE, kOtherObjectiveSymbol))};
+            UTIL_FormatArgs(line, sizeof line, "%s", args, 1);
+            break;
+        }
+        }
+        if (!Append(out, size, &length, met ? "$S" : "$R") || !Append(out, size, &length, "&N") ||
+            !Append(out, size, &length, line) || !Append(out, size, &length, "$B"))
+            break;
+    }
+    return length;
+}
+
+int32_t QUESTSYSTEM_MakeGroupDesc(int32_t g, char* out, int32_t size) {
+    if (out == nullptr || size < 1) return 0;
+    out[0] = '\0';
+    if (g < 0 || g >= static_cast<int32_t>(QUESTGROUPBASE_nRecordCount) || QUESTSYSTEM_pState == nullptr) return 0;
+    int32_t found = -1;
+    for (int32_t q = static_cast<int32_t>(QUESTINFOBASE_nRecordCount) - 1; q >= 0; --q) {
+        const int32_t state = QUESTSYSTEM_pState[q];
+        if (GroupOf(q) == g && !Hidden(q) && (state == 1 || state == 2)) {
+            found = q;
+            break;
+        }
+    }
+    int32_t length = 0;
+    if (found < 0) {
+        Append(out, size, &length, kEmptyGroupText);
+        return 1;
+    }
+    // The review quest's summary comes from the bundle's settings, which the sample does not have.
+    const char* description = found == QUESTSYSTEM_REVIEW_QUEST
+                                  ? ""
+                                  : MEMORYTEXT_GetText(static_cast<int32_t>(Info16(found, kInfoDescription)));
+    const UTIL_FORMATARG args[] = {UTIL_TextArg(description)};
+    length = UTIL_FormatArgs(out, size, "%s", args, 1);
+    if (length < size - 1) QUESTSYSTEM_MakeDetailInfo(found, out + length, size - length);
+    return 1;
+}
+
+int32_t QUESTSYSTEM_CreateGroupDesc(int32_t g) {
+    QUESTSYSTEM_DestroyGroupDesc();
+    const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
+    if (slot < 0) return 0;
+    char* text = static_cast<char*>(MEM_Malloc(QUESTSYSTEM_TEXT_SIZE));
+    if (text == nullptr) {
+        TEXTCTRLSYSTEM2_Free(slot);
+        return 0;
+    }
+    if (!QUESTSYSTEM_MakeGroupDesc(g, text, QUESTSYSTEM_TEXT_SIZE)) {
+        MEM_Free(text);
+        TEXTCTRLSYSTEM2_Free(slot);
+        return 0;
+    }
+    QUESTSYSTEM_nTextCtrlID = static_cast<uint8_t>(slot);
+    QUESTSYSTEM_pText = text;
+    SetTextControl(&questTextControl, text, 135, 111, 200, 7, 0, 1, Packed(kQuestRed, kQuestGreen, kQuestBlue), 1, 1, 0);
+    return 1;
+}
+
+void QUESTSYSTEM_DestroyGroupDesc() {
+    if (QUESTSYSTEM_nTextCtrlID != QUESTSYSTEM_NO_TEXT_CTRL) TEXTCTRLSYSTEM2_Free(QUESTSYSTEM_nTextCtrlID);
+    QUESTSYSTEM_nTextCtrlID = QUESTSYSTEM_NO_TEXT_CTRL;
+    if (QUESTSYSTEM_pText != nullptr) {
+        DestroyTextControl(&questTextControl);
+        MEM_Free(QUESTSYSTEM_pText);
+    }
+    QUESTSYSTEM_pText = nullptr;
 }

@@ -3,14 +3,25 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/i_util.h"
+
 // Bytes of the UTF-8 character that starts with this lead byte: 1 to 6, or 0 for a
 // continuation byte (10xxxxxx), 0xFE and 0xFF. Only the low 8 bits are looked at.
 int32_t GetCharByte(uint32_t lead);
-// Splits a UTF-8 text into at most maxLines lines (64 bytes each, whole characters, zero-ended)
-// of about width pixels in font 3, breaking forwards at spaces; a word wider than the width
-// stands on a line of its own. Text beyond the last line is dropped. The number of lines (0 for
-// an empty text).
-int32_t SplitString(char (*lines)[64], const char* text, int32_t maxLines, int32_t width, int32_t mode);
+enum {
+    SPLIT_ROW_SIZE = 64,    // bytes of a row of SplitString, its end included
+    SPLIT_WORK_SIZE = 512,  // the longest text SplitString places, its end included
+};
+// Splits a UTF-8 text into lines of about width pixels in a font: the line count is the text's
+// width / width + 1, and the bytes are shared out evenly, each cut moved to a space (mode 1 looks
+// backwards, mode 2 forwards) or else to a character boundary (mode 1 at or before the point,
+// mode 2 at or after it). At most maxLines rows are written, the last taking what remains; each
+// row holds whole characters, at most 63 bytes and its end. The number of rows written.
+int32_t SplitString(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font, int32_t width,
+                    int32_t mode);
+// SplitString with the text's width taken by measure.
+int32_t SplitStringMeasured(char (*lines)[SPLIT_ROW_SIZE], const char* text, int32_t maxLines, int32_t font,
+                            int32_t width, int32_t mode, UTIL_TEXTWIDTHFUNC measure);
 
 // An active quest.
 struct QUEST {
@@ -104,11 +115,62 @@ void QUESTSYSTEM_MakeGen(int32_t q);
 // After a load: active quests in progress whose objectives are met wait to be reported.
 void QUESTSYSTEM_ProcessAfterSaveLoad();
 
-// The pop-ups of a quest taken and a quest reported.
+// The pop-ups of a quest taken (an OK box with the description under the title) and of a quest
+// reported (the reward box); a quest's flags may hide either.
 void QUESTSYSTEM_MakeBeginPopup(int32_t q);
 void QUESTSYSTEM_MakeEndPopup(int32_t q);
-// The title lines of the quest pop-ups.
+// The title of quest q (at most 127 bytes on a character boundary) split into the title lines;
+// -1 clears them.
 void SetQuestTitle(int32_t q);
-
 // Draws the title lines of the current quest popup centred on the screen.
 void DrawQuestTitle();
+
+// The reward box: its frame sized to the reward rows of the main player's class, and its button.
+extern int32_t QUESTSYSTEM_nW;
+extern int32_t QUESTSYSTEM_nH;
+void TakePositionRewardPopup(int32_t q);
+void TakePositionRewardPopupFrame(int32_t q);
+void TakePositionRewardPopupButton();
+// The reward box's drawer (the parameter is the quest) and its parts: frame, title, button,
+// contents, and the rows of items, experience and money of QUESTSYSTEM_Reward.
+void QUESTSYSTEM_DrawReward(uint64_t q);
+void DrawQuestReward(int32_t q);
+
+enum {
+    QUESTSYSTEM_GROUP_LIST_SIZE = 32,  // groups listed at most
+    QUESTSYSTEM_TEXT_SIZE = 2048,      // a description with its objective lines, its end included
+    QUESTSYSTEM_NO_TEXT_CTRL = 255,
+    QUESTSYSTEM_REVIEW_QUEST = 297,    // its summary comes from the bundle's settings
+};
+// The groups of the active quests, in active-list order (-1 empty), and the list box over them.
+extern int32_t QUESTSYSTEM_pGroupList[QUESTSYSTEM_GROUP_LIST_SIZE];
+extern int32_t QUESTSYSTEM_nGroupListSize;
+struct LISTBOX;
+extern LISTBOX* QUESTSYSTEM_pListBox;
+// The description shown for a group: its text slot (255 none) and its text.
+extern uint8_t QUESTSYSTEM_nTextCtrlID;
+extern char* QUESTSYSTEM_pText;
+
+void QUESTSYSTEM_InitializeGroupList();
+// Lists group g: 0 when 32 are listed, it is listed already, or it has no shown quest taken.
+int32_t QUESTSYSTEM_AddGroupList(int32_t g);
+// 1 when a quest of group g that is not hidden has been taken (any state but 0).
+int32_t QUESTSYSTEM_IsGroupListOn(int32_t g);
+// Lists the groups of the active quests.
+void QUESTSYSTEM_MakeGroupList();
+// Lists the groups and takes a list box over them (one column, 5 rows of 147 x 18, focus on row 0).
+void QUESTSYSTEM_MakeListBox();
+// Draws a row of the group list: the focus frames, the group's name, "MAIN" for a main group.
+void QUESTSYSTEM_DrawItem(LISTBOX* list, int32_t row, int32_t x, int32_t y);
+// 1 when a quest of group g that is not hidden waits to be reported.
+int32_t QUESTSYSTEM_IsCompleted(int32_t g);
+// The objective lines of quest q, each "$S" (met) or "$R", "&N", the text and "$B", into out
+// (size bytes, kept ended, stopped on a character boundary); the length written.
+int32_t QUESTSYSTEM_MakeDetailInfo(int32_t q, char* out, int32_t size);
+// The description of group g's latest shown quest in progress or met with its objective lines, or
+// "!! Empty !!"; 0 for a group outside the table, else 1.
+int32_t QUESTSYSTEM_MakeGroupDesc(int32_t g, char* out, int32_t size);
+// Makes the description of group g and lays it out in questTextControl; 1, or 0 with nothing kept.
+int32_t QUESTSYSTEM_CreateGroupDesc(int32_t g);
+// Gives back the description's text slot and text.
+void QUESTSYSTEM_DestroyGroupDesc();

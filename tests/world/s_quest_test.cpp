@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "character/s_monster.h"
 #include "engine/i_util.h"
@@ -12,6 +13,7 @@
 #include "party_fixture.h"
 #include "support/event_tables.h"
 #include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_event.h"
@@ -39,6 +41,34 @@ TEST(QuestText, CharByteFromLeadByte) {
     for (const auto& c : cases) EXPECT_EQ(GetCharByte(c.lead), c.bytes) << std::hex << c.lead;
 }
 
+
+// Ten pixels a byte, so that the cuts fall at known bytes without fonts.
+int32_t TenPerByte(const char* text, int32_t length, int32_t) {
+    return 10 * (length < 0 ? static_cast<int32_t>(std::strlen(text)) : length);
+}
+
+TEST(QuestText, CutsFallBetweenCharactersWhateverTheFirstByte) {
+    const std::string hangul = "가나다라마바사아자차카타파하";  // three bytes a character
+    const struct {
+        const char* what;
+        std::string text;
+        int mode;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // 43 bytes in three lines of about 15: the cuts move back from 30 and 15 to 28 and 13.
+        {"a leading continuation byte, backwards", "\x80" + hangul, 1, {"\x80가나다라", "마바사아자", "차카타파하"}},
+        // Forwards from 30 and 15 to 31 and 16.
+        {"a leading continuation byte, forwards", "\x80" + hangul, 2, {"\x80가나다라마", "바사아자차", "카타파하"}},
+        // 44 bytes: a two-byte start no longer sets the step that cuts the three-byte characters.
+        {"mixed scripts", "\xC3\xA9" + hangul, 1, {"\xC3\xA9가나다라", "마바사아자", "차카타파하"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        char rows[3][SPLIT_ROW_SIZE];
+        const int n = SplitStringMeasured(rows, c.text.c_str(), 3, 3, 200, c.mode, TenPerByte);
+        EXPECT_EQ(std::vector<std::string>(rows, rows + n), c.rows);
+    }
+}
 
 using partytest::PartyTest;
 using testsupport::EventCommand;
@@ -199,7 +229,12 @@ protected:
         const QUEST* quest = QUESTSYSTEM_FindQuest(q);
         return quest != nullptr ? quest->pCounter[n] : -1;
     }
-    static std::string Box() { return POPUPMSG_bOn && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
+    // The open box: its text, or "reward of q" for the reward box of quest q.
+    static std::string Box() {
+        if (!POPUPMSG_bOn) return "";
+        if (POPUPMSG_fpDraw == QUESTSYSTEM_DrawReward) return "reward of " + std::to_string(POPUPMSG_nParam);
+        return POPUPMSG_pText != nullptr ? POPUPMSG_pText : "";
+    }
     // The text of the last progress message, and whether it is drawn yellow.
     static std::string LastMessage() {
         if (INSTANTMSGSYSTEM_nLastAddSlot < 0) return "";
@@ -245,8 +280,8 @@ TEST_F(QuestTest, ChangeQuestStateResultsAndRoomChecksInAndOutsideEvents) {
         {"no room for the handed-out items", false, 0, true, kPrepare, 0, 1, 1, 0, "No room in the bags."},
         {"inside an event they go to the ground", true, 0, true, kPrepare, 0, 1, 0, 1, "A task."},
         {"no room for the rewards", false, 0, true, kRewards, 2, 3, 1, 2, "No room in the bags."},
-        {"inside an event the rewards are paid", true, 0, true, kRewards, 2, 3, 0, 3, "EXP +40"},
-        {"reported", false, 0, false, kRewards, 2, 3, 0, 3, "EXP +40"},
+        {"inside an event the rewards are paid", true, 0, true, kRewards, 2, 3, 0, 3, "reward of 7"},
+        {"reported", false, 0, false, kRewards, 2, 3, 0, 3, "reward of 7"},
         {"dropped", false, 0, false, kWolvesA, 1, 0, 0, 0, ""},
         {"an item lost: back in progress only", false, 0, false, kLetterQ, 2, 1, 0, 1, ""},
     };
@@ -505,7 +540,9 @@ TEST_F(QuestTest, RewardsByClassMask) {
         if (c.line != nullptr) {
             EXPECT_STREQ(QUESTSYSTEM_Reward.szText[0], c.line);
         }
-        EXPECT_EQ(POPUPMSG_nParam, 100u);
+        EXPECT_EQ(Box(), "reward of 7");
+        EXPECT_EQ(POPUPMSG_nDisplayType, POPUPMSG_DISPLAY_QUEST);
+        EXPECT_EQ(QUESTSYSTEM_nH, QUESTSYTEM_GetRewardCount(kRewards) * 20 + 72);
     }
 }
 
@@ -560,6 +597,183 @@ TEST_F(QuestTest, SpawnPointsOfTheQuestsInProgressOnTheCurrentMap) {
     QUESTSYSTEM_LoadGenInfo();
     ASSERT_EQ(GENSYSTEM_nCount, 1);
     EXPECT_EQ(GENSYSTEM_pData[0].nID, 1);
+}
+
+
+// ---- Texts: titles, objective lines, the group list and group descriptions ----
+
+// Quests of the texts: a talk (type 0) with the healer, a quest of another type, a hidden quest
+// alone in group 2, and quests 40-73 one each in groups 3-36. The rewarded quest also hands its
+// trinket to class 0, so that class has three reward rows.
+enum { kTalkTo = 20, kOther = 21, kHiddenQ = 22, kLongTitle = 23, kWideTitle = 24, kFirstOwnGroup = 40 };
+enum { kOwnGroups = 34, kLongText = 930 };
+
+class QuestTextTest : public QuestTest {
+protected:
+    void AddTables(GameTables& t) override {
+        QuestTest::AddTables(t);
+        t.Size(EXCELDATA_QUESTGROUPBASE, 3);
+        t.At(EXCELDATA_QUESTGROUPBASE, 0).u16(0, 940);
+        t.At(EXCELDATA_QUESTGROUPBASE, 1).u16(0, 941).u8(2, 1);
+        t.At(EXCELDATA_QUESTGROUPBASE, 2).u16(0, 942);
+        t.Text(940, "Side errands").Text(941, "The wolves").Text(942, "Secrets");
+        t.At(EXCELDATA_QUESTCOMPLETEBASE, 8).u16(0, kHealer).u16(2, 1).u16(4, 0xFFFF);
+        t.At(EXCELDATA_QUESTINFOBASE, kTalkTo).u8(12, 0).u16(14, 901).u16(23, 8).u8(25, 1);
+        t.At(EXCELDATA_QUESTINFOBASE, kOther).u8(12, 5).u16(14, 901).u16(23, 0).u8(25, 1);
+        t.At(EXCELDATA_QUESTINFOBASE, kHiddenQ).u16(0, 2).u8(12, 0).u8(13, 0x20).u16(14, 901);
+        t.At(EXCELDATA_QUESTINFOBASE, kLongTitle).u16(2, 931).u16(14, kLongText);
+        t.At(EXCELDATA_QUESTINFOBASE, kWideTitle).u16(2, 932);
+        t.Text(931, std::string(140, 'T'));
+        std::string wide;
+        for (int i = 0; i < 70; ++i) wide += "\xC3\xA9";  // 140 bytes of two-byte characters
+        t.Text(932, wide);
+        std::string longText;
+        for (int i = 0; i < 1100; ++i) longText += "\xC3\xA9";  // 2200 bytes
+        t.Text(kLongText, longText);
+        for (int i = 0; i < kOwnGroups; ++i) t.At(EXCELDATA_QUESTINFOBASE, kFirstOwnGroup + i).u16(0, 3 + i);
+        // Objective texts: a talk, a delivery whose format asks for more than it is given, others.
+        t.At(EXCELDATA_SYMBOLBASE, 136).u16(0, 1136);
+        t.At(EXCELDATA_SYMBOLBASE, 137).u16(0, 1137);
+        t.Text(1000, "Something else").Text(1136, "Talk to %s").Text(1137, "Bring %s to %s (%d)");
+        t.At(EXCELDATA_QUESTREWARDBASE, 2).u8(4, 0x03);
+    }
+    static std::string Detail(int q) {
+        char out[QUESTSYSTEM_TEXT_SIZE];
+        const int n = QUESTSYSTEM_MakeDetailInfo(q, out, sizeof out);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(out)));
+        return out;
+    }
+    static std::vector<int> Groups() {
+        return std::vector<int>(QUESTSYSTEM_pGroupList, QUESTSYSTEM_pGroupList + QUESTSYSTEM_nGroupListSize);
+    }
+};
+
+TEST_F(QuestTextTest, TitleKeepsAtMost127BytesOnACharacterBoundary) {
+    SetQuestTitle(kLongTitle);
+    EXPECT_EQ(std::string(wholeString), std::string(127, 'T'));
+    EXPECT_GE(stringLineCnt, 1);
+    SetQuestTitle(kWideTitle);
+    EXPECT_EQ(std::strlen(wholeString), 126u);  // a whole character would pass 127 bytes
+    SetQuestTitle(-1);
+    EXPECT_STREQ(wholeString, "");
+    EXPECT_EQ(stringLineCnt, 0);
+}
+
+TEST_F(QuestTextTest, ObjectiveLinesByTypeStateAndCounts) {
+    struct Case {
+        const char* what;
+        int q, state;            // state -1: not taken, no record
+        uint8_t counter;         // the first objective's counter while active
+        int herbs;               // herbs in the bags
+        std::string lines;
+    } cases[] = {
+        {"type 0: the talk format with the NPC's name", kTalkTo, 1, 0, 0, "$R&NTalk to Healer$B"},
+        {"type 0 met", kTalkTo, 2, 0, 0, "$S&NTalk to Healer$B"},
+        {"type 1 counts the bags", kHerbs, 1, 0, 1, "$R&NHerb: 1/2$B"},
+        {"type 1 met by the bags before the quest is", kHerbs, 1, 0, 3, "$S&NHerb: 2/2$B"},
+        {"type 1 not even taken", kHerbs, -1, 0, 2, "$S&NHerb: 2/2$B"},
+        {"type 2: the delivery format, a conversion without argument stays", kLetterQ, 1, 0, 0,
+         "$R&NBring Letter to Healer (%d)$B"},
+        {"type 2 met", kLetterQ, 2, 0, 0, "$S&NBring Letter to Healer (%d)$B"},
+        {"type 3 counts the record", kTame, 1, 0, 0, "$R&NTamed wolf: 0/1$B"},
+        {"type 4 counts the record", kWolvesA, 1, 1, 0, "$R&NWolf: 1/2$B"},
+        {"type 4 not active counts 0", kWolvesA, -1, 0, 0, "$R&NWolf: 0/2$B"},
+        {"type 4 met by the state shows the need", kWolvesA, 2, 0, 0, "$S&NWolf: 2/2$B"},
+        {"type 4 rewarded", kWolvesA, 3, 0, 0, "$S&NWolf: 2/2$B"},
+        {"two objectives, two lines", kTwoKinds, 1, 1, 0, "$S&NWolf: 1/1$B$R&NHurt wolf: 0/1$B"},
+        {"another type: the text of row 0", kOther, 1, 0, 0, "$R&NSomething else$B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QUESTSYSTEM_Initialize();
+        ResetBags();
+        if (c.herbs > 0) INVEN_SaveItemData(kHerb, c.herbs);
+        if (c.state == 1 || c.state == 2) {
+            Active(c.q, c.state, {c.counter});
+        } else if (c.state == 3) {
+            QUESTSYSTEM_pState[c.q] = 3;
+        }
+        EXPECT_EQ(Detail(c.q), c.lines);
+    }
+    // A small buffer stops the lines on a character boundary.
+    QUESTSYSTEM_Initialize();
+    Active(kWolvesA, 1, {1});
+    char out[10];
+    EXPECT_EQ(QUESTSYSTEM_MakeDetailInfo(kWolvesA, out, sizeof out), 9);
+    EXPECT_STREQ(out, "$R&NWolf:");
+}
+
+TEST_F(QuestTextTest, GroupListOfTheActiveQuests) {
+    // Side quests, a main one, a hidden one alone in its group, a rewarded one: groups 0 and 1.
+    Active(kWolvesB, 1);
+    Active(kWolvesA, 2);
+    Active(kHerbs, 1);
+    Active(kHiddenQ, 1);
+    QUESTSYSTEM_pState[kRewards] = 3;
+    QUESTSYSTEM_MakeGroupList();
+    EXPECT_EQ(Groups(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(QUESTSYSTEM_AddGroupList(0), 0);  // listed already
+    EXPECT_EQ(QUESTSYSTEM_IsGroupListOn(2), 0); // only a hidden quest
+    // The main group's quest waits to be reported; the side group's do not.
+    EXPECT_EQ(QUESTSYSTEM_IsCompleted(1), 1);
+    EXPECT_EQ(QUESTSYSTEM_IsCompleted(0), 0);
+
+    // A group whose only quest was rewarded has no active quest and is not listed.
+    QUESTSYSTEM_Initialize();
+    QUESTSYSTEM_pState[kWolvesA] = 3;
+    QUESTSYSTEM_MakeGroupList();
+    EXPECT_TRUE(Groups().empty());
+
+    // 32 groups at most.
+    QUESTSYSTEM_Initialize();
+    for (int i = 0; i < kOwnGroups; ++i) Active(kFirstOwnGroup + i, 1);
+    QUESTSYSTEM_MakeGroupList();
+    ASSERT_EQ(QUESTSYSTEM_nGroupListSize, QUESTSYSTEM_GROUP_LIST_SIZE);
+    EXPECT_EQ(Groups().back(), 3 + QUESTSYSTEM_GROUP_LIST_SIZE - 1);
+    EXPECT_EQ(QUESTSYSTEM_AddGroupList(3 + kOwnGroups - 1), 0);
+}
+
+TEST_F(QuestTextTest, GroupDescription) {
+    char out[QUESTSYSTEM_TEXT_SIZE];
+    // The highest quest of the group in progress or met that is not hidden.
+    Active(kWolvesB, 1);
+    Active(kHerbs, 1);
+    Active(kTalkTo, 1);
+    ASSERT_EQ(QUESTSYSTEM_MakeGroupDesc(0, out, sizeof out), 1);
+    EXPECT_STREQ(out, "A task.$R&NTalk to Healer$B");
+    EXPECT_EQ(QUESTSYSTEM_MakeGroupDesc(2, out, sizeof out), 1);
+    EXPECT_STREQ(out, "!! Empty !!");
+    EXPECT_EQ(QUESTSYSTEM_MakeGroupDesc(3, out, sizeof out), 0);  // outside the group table
+
+    // A description longer than the text stops at its size on a character boundary.
+    QUESTSYSTEM_Initialize();
+    Active(kLongTitle, 1);
+    ASSERT_EQ(QUESTSYSTEM_MakeGroupDesc(0, out, sizeof out), 1);
+    EXPECT_EQ(std::strlen(out), 2046u);
+    EXPECT_EQ(static_cast<unsigned char>(out[2044]), 0xC3u);
+
+    // Made into the description's text control and given back.
+    QUESTSYSTEM_Initialize();
+    Active(kWolvesA, 1);
+    ASSERT_EQ(QUESTSYSTEM_CreateGroupDesc(1), 1);
+    EXPECT_NE(QUESTSYSTEM_nTextCtrlID, QUESTSYSTEM_NO_TEXT_CTRL);
+    ASSERT_NE(QUESTSYSTEM_pText, nullptr);
+    EXPECT_STREQ(QUESTSYSTEM_pText, "Hunt two wolves.$R&NWolf: 0/2$B");
+    EXPECT_EQ(QUESTSYSTEM_CreateGroupDesc(7), 0);
+    EXPECT_EQ(QUESTSYSTEM_nTextCtrlID, QUESTSYSTEM_NO_TEXT_CTRL);
+    EXPECT_EQ(QUESTSYSTEM_pText, nullptr);
+    QUESTSYSTEM_DestroyGroupDesc();
+}
+
+// Three reward rows for the class make a box 132 pixels high.
+TEST_F(QuestTextTest, RewardBoxHeight) {
+    Active(kRewards, 2);
+    ASSERT_EQ(QUESTSYTEM_GetRewardCount(kRewards), 3);
+    ASSERT_EQ(QUESTSYSTEM_ChangeQuestState(kRewards, 3), 0);
+    EXPECT_EQ(POPUPMSG_fpDraw, QUESTSYSTEM_DrawReward);
+    EXPECT_EQ(QUESTSYSTEM_nH, 132);
+    EXPECT_EQ(popup.frame.height, 132);
+    EXPECT_EQ(QUESTSYSTEM_Reward.nCount, 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gamestate/state_game.h"
 #include "support/applet_fixture.h"
 #include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_inventory.h"
 #include "world/s_map.h"
@@ -32,6 +33,11 @@ protected:
     void SetUp() override {
         AppletTest::SetUp();
         LoadScript("town_quest.txt");
+    }
+    static std::vector<std::string> TitleLines() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < stringLineCnt && i < NPCBOX_NAME_LINES; ++i) lines.emplace_back(stringArray[i]);
+        return lines;
     }
     static int Marker() {
         CHARACTER* elder = CHARSYSTEM_Find(CHAR_KIND_NPC, kElder);
@@ -62,17 +68,25 @@ TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
 
     int offered = -1, busyMarker = -1, doneMarker = -1;
     bool acceptBox = false, listed = false;
+    std::vector<std::string> startTitle;  // the start box's title lines
+    std::string startText;
     std::vector<std::string> progress;  // each new progress message in order
     std::vector<std::string> yellow;
-    std::string rewardBox;
-    uint64_t rewardMoney = 0;
+    bool rewardBox = false;
+    QUESTREWARD reward{};
+    std::vector<std::string> rewardTitle;
     const uint32_t moneyBefore = INVEN_GetMoney();
     uint32_t moneyAtReport = 0;
     int next = -1;
     for (uint32_t f = 101; f <= 2580; ++f) {
         RunUntil(f);
         if (offered < 0 && GAMESTATE_nState == kNpcQuest) offered = QUESTSYSTEM_nActiveQuest;
-        if (!acceptBox && QUESTSYSTEM_pState[kWolves] == 1 && (POPUPMSG_bOn & 1) != 0) acceptBox = true;
+        if (!acceptBox && QUESTSYSTEM_pState[kWolves] == 1 && (POPUPMSG_bOn & 1) != 0) {
+            acceptBox = true;
+            EXPECT_EQ(POPUPMSG_nDisplayType, POPUPMSG_DISPLAY_QUEST);
+            startTitle = TitleLines();
+            startText = POPUPMSG_pText != nullptr ? POPUPMSG_pText : "";
+        }
         if (busyMarker < 0 && QUESTSYSTEM_pState[kWolves] == 1 && GAMESTATE_nState == kPlay) busyMarker = Marker();
         if (!listed && GAMESTATE_nState == kNpc && NPCTASKLIST_nCount >= 1) {
             const NPCTASK* task = NPCTASKLIST_GetSlot(0);
@@ -87,17 +101,25 @@ TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
             doneMarker = Marker();
             moneyAtReport = INVEN_GetMoney();
         }
-        if (rewardBox.empty() && QUESTSYSTEM_pState[kWolves] == 3 && (POPUPMSG_bOn & 1) != 0 && POPUPMSG_pText) {
-            rewardBox = POPUPMSG_pText;
-            rewardMoney = POPUPMSG_nParam;
+        if (!rewardBox && QUESTSYSTEM_pState[kWolves] == 3 && (POPUPMSG_bOn & 1) != 0 &&
+            POPUPMSG_fpDraw == QUESTSYSTEM_DrawReward) {
+            rewardBox = true;
+            reward = QUESTSYSTEM_Reward;
+            rewardTitle = TitleLines();
+            EXPECT_EQ(POPUPMSG_nParam, static_cast<uint64_t>(kWolves));
+            EXPECT_EQ(POPUPMSG_nDisplayType, POPUPMSG_DISPLAY_QUEST);
             EXPECT_EQ(GAMESTATE_nState, kNpcQuest);
         }
-        if (next < 0 && !rewardBox.empty() && (POPUPMSG_bOn & 1) == 0 && GAMESTATE_nState == kNpcQuest)
+        if (next < 0 && rewardBox && (POPUPMSG_bOn & 1) == 0 && GAMESTATE_nState == kNpcQuest)
             next = QUESTSYSTEM_nActiveQuest;
     }
     // The offer, its box on accepting, and the mark over the elder turning to the quest in progress.
     EXPECT_EQ(offered, kWolves);
     EXPECT_TRUE(acceptBox);
+    // The start box: the title on two lines over the description.
+    const std::vector<std::string> title{"Wolves at the Gate", "of the Old Town"};
+    EXPECT_EQ(startTitle, title);
+    EXPECT_EQ(startText, "Grey wolves prowl outside the town gate. Defeat five of them.");
     EXPECT_EQ(busyMarker, CHAR_INFO_QUEST_BUSY);
     EXPECT_TRUE(listed);
     // Each kill counted once, the met one in yellow.
@@ -105,10 +127,15 @@ TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
                                                   "Grey Wolf: 4/5", "Grey Wolf: 5/5"}));
     EXPECT_EQ(yellow, std::vector<std::string>{"Grey Wolf: 5/5"});
     EXPECT_EQ(doneMarker, CHAR_INFO_QUEST_DONE);
-    // The report pays experience and money in a box of their own, then the cave is offered and
-    // taken.
-    EXPECT_EQ(rewardBox, "EXP +80");
-    EXPECT_EQ(rewardMoney, 150u);
+    // The report pays in the reward box under the title: the warrior's helmet, the experience and
+    // the money; then the cave is offered and taken.
+    EXPECT_TRUE(rewardBox);
+    EXPECT_EQ(rewardTitle, title);
+    EXPECT_EQ(QUESTSYSTEM_nH, 2 * 20 + 72);  // two reward rows for the warrior: the money and the helmet
+    ASSERT_EQ(reward.nCount, 1);
+    EXPECT_STREQ(reward.szText[0], "Iron Helmet");
+    EXPECT_EQ(reward.nExp, 80);
+    EXPECT_EQ(reward.nMoney, 150u);
     EXPECT_EQ(INVEN_GetMoney(), moneyAtReport + 150);
     EXPECT_GE(moneyAtReport, moneyBefore);
     EXPECT_EQ(QUESTSYSTEM_pState[kWolves], 3);

@@ -162,13 +162,18 @@ TEST_F(NpcBox, NameLines) {
     EXPECT_NEAR(q.y, 75, 1);
     EXPECT_TRUE(Record([] { DrawNPCPopupName(0, nullptr); }).empty());
 
-    // A name longer than three lines of 151 pixels keeps three; the last line stays at y 75.
-    SetNPCName("Keeper of the old western lighthouse beyond the marsh of the seven sorrows and more");
+    // A name longer than three lines of 151 pixels keeps three, broken at spaces, the last taking
+    // what remains (at most 63 bytes); the last line stays at y 75.
+    const std::string name = "Keeper of the old western lighthouse beyond the marsh of the seven sorrows and more";
+    SetNPCName(name.c_str());
     EXPECT_EQ(stringLineCnt, 3);
+    std::string joined;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_LE(GRPX_GetTextWidthWithFont(stringArray[i], -1, 3), 151) << stringArray[i];
         EXPECT_GT(std::strlen(stringArray[i]), 0u);
+        EXPECT_LT(std::strlen(stringArray[i]), 64u);
+        joined += (i > 0 ? " " : "") + std::string(stringArray[i]);
     }
+    EXPECT_EQ(joined, name);
     std::vector<Draw> three = Record([] { DrawNPCPopupName(1, nullptr); });
     std::vector<double> tops;
     for (const Draw& d : three) tops.push_back(QuadOf(d).y);
