@@ -49,6 +49,7 @@ constexpr int32_t kNoChaosRate = 100;
 constexpr int32_t kItemLevelOffset = 4;  // ITEMDATABASE +4: base level
 constexpr int32_t kPackRows = 4, kPackRowSize = 5;
 constexpr int32_t kMaxUnpackedRecords = 16;
+constexpr int32_t kMoneyItem = 0;
 constexpr int32_t kForgeKind = 0;   // random equipment kind of weapons
 constexpr int32_t kForgeColumn = 3; // grade column of forged weapons
 constexpr int32_t kForgeSituation = 5;
@@ -348,8 +349,10 @@ int32_t ITEMSYSTEM_ProcessUnpack(uint32_t id) {
         p.count = MEM_ReadUint8(row + 4);
         p.stackable = ITEMSYSTEM_IsCumulate(static_cast<uint32_t>(p.id)) != 0;
         p.area = (ITEMCLASSBASE_GetFlag(ITEMDATABASE_GetClass(p.id)) & ITEMCLASS_FLAG_BAG4) != 0 ? 1 : 0;
-        // A stack holds 99: a larger count of a stackable content takes a slot per 99.
-        if (p.count > 0) need[p.area] += p.stackable ? (p.count + ITEM_MAX_STACK - 1) / ITEM_MAX_STACK : p.count;
+        // A stack holds 99: a larger count of a stackable content takes a slot per 99. Money takes
+        // no slot.
+        if (p.count > 0 && p.id != kMoneyItem)
+            need[p.area] += p.stackable ? (p.count + ITEM_MAX_STACK - 1) / ITEM_MAX_STACK : p.count;
     }
     if (INVEN_IsHavingEmptySlot(need[0], 0) == 0 || INVEN_IsHavingEmptySlot(need[1], 1) == 0) {
         Message(kTextPackNoRoom);
@@ -364,7 +367,7 @@ int32_t ITEMSYSTEM_ProcessUnpack(uint32_t id) {
         const PackRow& p = rows[i];
         for (int32_t made = 0; made < p.count && !failed;) {
             const int32_t units = p.stackable ? MATH_Min(p.count - made, ITEM_MAX_STACK) : 1;
-            if (!p.stackable && recorded == kMaxUnpackedRecords) {
+            if (!p.stackable && p.id != kMoneyItem && recorded == kMaxUnpackedRecords) {
                 failed = true;
                 break;
             }
@@ -375,8 +378,11 @@ int32_t ITEMSYSTEM_ProcessUnpack(uint32_t id) {
                 failed = true;
                 break;
             }
-            // A stored stack may have joined another and been freed: only its units are noted.
-            if (p.stackable) {
+            // The money went to the party's purse and its record stays here; a stored stack may
+            // have joined another and been freed: only its units are noted.
+            if (p.id == kMoneyItem) {
+                ITEMPOOL_Free(item);
+            } else if (p.stackable) {
                 stackedUnits[i] += units;
             } else {
                 records[recorded++] = item;

@@ -41,6 +41,7 @@ enum {
     kSwordPack = 47,  // 17 swords
     kBigPack = 48,    // 150 potions
     kFivePack = 49,   // five rows: only the first four count
+    kMoneyPack = 50,  // a money row and a sword
     kMissingItem = 1999,
 };
 constexpr int kPouchClass = 17;
@@ -98,7 +99,8 @@ protected:
             {kHerbPack, kItemSword, 1}, {kBadPack, kItemPotion, 3},  {kBadPack, kItemSword, 2},
             {kBadPack, kMissingItem, 1}, {kSwordPack, kItemSword, 17}, {kBigPack, kItemPotion, 150},
             {kFivePack, kItemPotion, 1}, {kFivePack, kItemSword, 1},  {kFivePack, kItemShield, 1},
-            {kFivePack, kItemRing, 1},  {kFivePack, kItemArmour, 1},
+            {kFivePack, kItemRing, 1},  {kFivePack, kItemArmour, 1},  {kMoneyPack, kItemMoney, 1},
+            {kMoneyPack, kItemSword, 1},
         };
         int r = 0;
         for (const Pack& p : packs) t.At(EXCELDATA_ITEMPACKBASE, r++).u16(0, p.pack).u16(2, p.item).u8(4, p.count);
@@ -622,6 +624,14 @@ TEST_F(Upgrade, APackListsItsFirstFourRowsInOrder) {
     EXPECT_EQ(ITEMSYSTEM_ProcessUnpack(kFivePack), 1);
     EXPECT_EQ(INVEN_GetItemCount(kItemArmour), 0);
     EXPECT_EQ(INVEN_GetItemCount(kItemRing), 1);
+}
+
+TEST_F(Upgrade, AMoneyRowTakesNoSlotAndKeepsNoRecord) {
+    Fill(0, 1);
+    const int used = UsedItems();
+    EXPECT_EQ(ITEMSYSTEM_ProcessUnpack(kMoneyPack), 1);
+    EXPECT_EQ(UsedItems(), used + 1);  // the sword alone
+    EXPECT_EQ(INVEN_GetItemCount(kItemSword), 16);
 }
 
 }  // namespace
