@@ -22,6 +22,7 @@
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_event.h"
 #include "world/s_inventory.h"
+#include "world/s_item.h"
 #include "world/s_map.h"
 #include "world/s_mapchange.h"
 #include "world/s_npc.h"
@@ -144,13 +145,13 @@ void RunFunction(int32_t f) {
         return;
     case 37: GAMESTATE_SetState(35); return;
     case 40: GAMESTATE_SetState(40); return;
+    case 41: ITEMSYSTEM_ProcessLegendSword(); return;  // back to play itself, unless nobody stands there
     case 38:
     case 39:
-    case 41:
     case 43:
     case 44:
     case 45:
-        // Least form until the mercenaries, the forge and the boss summons land.
+        // Least form until the mercenaries and the boss summons land.
         host::trace("NPCFUNC", f);
         ToPlay();
         return;

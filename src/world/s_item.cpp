@@ -530,19 +530,6 @@ int32_t ITEMSYSTEM_GetRecipeID(int32_t id) {
     return FindRowByID(EXCELDATA_MIXTUREBASE, MIXTUREBASE_nRecordCount, 2, id);
 }
 
-// Least form until this module lands.
-int32_t ITEMSYSTEM_GetPackInfoList(int32_t id, int32_t* rows, int32_t* count) {
-    int32_t n = 0;
-    for (int32_t r = -1; n < 4;) {
-        r = FindRowByID(EXCELDATA_ITEMPACKBASE, ITEMPACKBASE_nRecordCount, 0, id, r + 1);
-        if (r < 0) break;
-        if (rows != nullptr) rows[n] = r;
-        ++n;
-    }
-    if (count != nullptr) *count = n;
-    return n > 0 ? 1 : 0;
-}
-
 int32_t ITEMSYSTEM_FindInRecover(int32_t id) {
     return FindRowByID(EXCELDATA_ITEMRECOVERBASE, ITEMRECOVERBASE_nRecordCount, 0, id);
 }
@@ -555,12 +542,6 @@ int32_t ITEMSYSTEM_FindInBuff(int32_t id) {
 ITEM* ITEMSYSTEM_CreatePerfectItem(uint32_t id, int32_t level) {
     host::trace("ITEMSYSTEM_CreatePerfectItem", id, level);
     return ITEMSYSTEM_CreateItem(id);
-}
-
-// Least form until packs land: nothing is opened.
-int32_t ITEMSYSTEM_ProcessUnpack(uint32_t id) {
-    host::trace("ITEMSYSTEM_ProcessUnpack", id);
-    return 0;
 }
 
 // Least form until cash items land: outside network play the player is told so and nothing happens.

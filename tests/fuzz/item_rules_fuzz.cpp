@@ -1,8 +1,10 @@
 // The item and character rules over arbitrary game-data rows, as a damaged or hostile game.dat
-// would give them: item statistics and names, and every attribute, stat and level rule of a hero
-// and a monster wearing those items under skills, buffs and statuses.
+// would give them: item statistics and names, every attribute, stat and level rule of a hero and
+// a monster wearing those items under skills, buffs and statuses, and the item upgrades, sealed
+// boxes and packs over those items.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,10 +18,13 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
+#include "engine/i_util.h"
 #include "gamestate/gamestate_minelevel.h"
 #include "host/host_trace.h"
+#include "ui/s_ui_popupmsg.h"
 #include "support/fuzz_tables.h"
 #include "support/game_tables.h"
+#include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
 #include "world/s_map.h"
@@ -98,6 +103,78 @@ void Exercise(CHARACTER* ch, Bytes& in) {
     }
 }
 
+// Upgrade tools and boxes by data id: scrolls, ethers, the stones' targets and any other item.
+const uint32_t kTools[] = {23, 24, 971, 972, 25, 26, 27, 28, 29, 720, 3, 0};
+const uint32_t kBoxes[] = {813, 836, 837, 838, 839, 974, 979, 5};
+constexpr int kPackIDs = 3;
+
+// Units of data ids 0-12 in the bags.
+std::vector<int32_t> Held() {
+    std::vector<int32_t> units;
+    for (int id = 0; id < 13; ++id) units.push_back(INVEN_GetItemCount(id));
+    return units;
+}
+
+// Pack rows over the data ids the tables hold, and the tunables of sealed boxes and enchanting.
+void FillUpgradeRows(testsupport::GameTables& tables, Bytes& in) {
+    tables.Size(EXCELDATA_ITEMPACKBASE, 5);
+    for (int r = 0; r < 7; ++r) {
+        tables.At(EXCELDATA_ITEMPACKBASE, r).u16(0, 40 + in.Next() % kPackIDs).u16(2, in.Next() % 14).u8(4, in.Next());
+    }
+    for (int r = 18; r < 24; ++r) tables.At(EXCELDATA_CONSTBASE, r).u16(0, static_cast<int8_t>(in.Next()));
+}
+
+// Every upgrade on items of the tables, then sealed boxes and packs into bags of those items. An
+// enchant leaves the durability alone and a pack that fails leaves the bags as they were.
+void Upgrade(Bytes& in) {
+    INVEN_Initialize();
+    INVEN_pBagSlot[0] = ITEMSYSTEM_CreateItem(in.Next() % 13);
+    INVEN_pBagSlot[4] = ITEMSYSTEM_CreateItem(in.Next() % 13);
+    INVEN_nEnchantInfo = in.Next() % 4;
+    for (int k = 0; k < 6; ++k) {
+        ITEM* target = ITEMSYSTEM_CreateItem(in.Next() % 13);
+        ITEM* tool = ITEMPOOL_Allocate();
+        if (target == nullptr || tool == nullptr) {
+            ITEMPOOL_Free(target);
+            ITEMPOOL_Free(tool);
+            continue;
+        }
+        target->nCode = static_cast<uint16_t>(target->nCode ^ (in.Next() & 0x3F));
+        target->nValue ^= static_cast<uint32_t>(in.Next()) << 24 | static_cast<uint32_t>(in.Next()) << 16 | in.Next();
+        for (int o = in.Next() % 3; o > 0; --o) ITEM_AddOptionEx(target, in.Next() % 2, in.Next() % 70, static_cast<int8_t>(in.Next()));
+        ITEM_SetItemData(tool, kTools[in.Next() % (sizeof kTools / sizeof kTools[0])]);
+        tool->nValue = static_cast<uint32_t>(in.Next()) << 16;
+        ITEMSYSTEM_IsEnchantable(target, tool);
+        ITEMSYSTEM_CanPutEhter(target);
+        ITEMSYSTEM_CanUpgradeGrade(target);
+        ITEMSYSTEM_CanChangeOption(target);
+        ITEMSYSTEM_CanRestoreChaos(target);
+        const uint32_t durability = UTIL_GetBitValue(target->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO);
+        switch (in.Next() % 7) {
+        case 0:
+            ITEMSYSTEM_EnchantItem(target, tool);
+            if (UTIL_GetBitValue(target->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO) != durability) abort();
+            break;
+        case 1: ITEMSYSTEM_PutEther(target, tool); break;
+        case 2: ITEMSYSTEM_Repair(target); break;
+        case 3: ITEMSYSTEM_UpgradeGrade(target); break;
+        case 4: ITEMSYSTEM_ChangeOption(target); break;
+        case 5: ITEMSYSTEM_RestoreChaos(target); break;
+        default: ITEMSYSTEM_MakeChaos(target, in.Next()); break;
+        }
+        ITEMPOOL_Free(tool);
+        ITEMPOOL_Free(target);
+    }
+    for (int k = 0; k < 3; ++k) {
+        ITEMSYSTEM_ReleaseSealed(kBoxes[in.Next() % (sizeof kBoxes / sizeof kBoxes[0])]);
+        const std::vector<int32_t> before = Held();
+        if (ITEMSYSTEM_ProcessUnpack(40 + in.Next() % kPackIDs) == 0 && Held() != before) abort();
+        POPUPMSG_Free();
+    }
+    INVEN_nEnchantInfo = 0;
+    INVEN_Initialize();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes in(data, size);
     testsupport::GameTables tables;
     Fill(tables, in);
+    FillUpgradeRows(tables, in);
     if (fuzzsupport::LoadTables(tables)) {
         ITEMSYSTEM_Create();
         static CHARACTER hero, monster;
@@ -127,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Dress(&monster, in, acts[1], buffs[1], states[1], &hero);
         Exercise(&hero, in);
         Exercise(&monster, in);
+        Upgrade(in);
         for (CHARACTER* ch : {&hero, &monster}) {
             ch->pActList = nullptr;
             ch->pBuffList = nullptr;
@@ -139,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MINELEVEL_nGrade = 0;
     }
     host::trace_take();
+    POPUPMSG_Reset();
     ITEMSYSTEM_Reset();
     EXCELDATA_Reset();
     MEMORYTEXT_Reset();

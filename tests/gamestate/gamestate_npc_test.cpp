@@ -219,7 +219,7 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         {40, 2, "GAMESTATE_EnterMercenaryInfo", ""},
         {38, 2, "NPCFUNC", ""},
         {39, 2, "NPCFUNC", ""},
-        {41, 2, "NPCFUNC", ""},
+        {41, 2, "", ""},  // the forge: the smith's own tests say what it makes
         {43, 2, "NPCFUNC", ""},
         {44, 2, "NPCFUNC", ""},
         {45, 2, "NPCFUNC", ""},
