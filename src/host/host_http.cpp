@@ -173,7 +173,7 @@ bool prepare(Transfer& t, CURLSH* share) {
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (r.timeout > 0) {
-        const long ms = std::max(1L, static_cast<long>(r.timeout * 1000));
+        const long ms = std::max(1L, static_cast<long>(std::min(r.timeout, 1e6) * 1000));  // at most 11 days
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms);
     }
