@@ -114,7 +114,10 @@ json_t* ActiveUserEncryptNetwork::getDataFromServerWithNSData(const std::string&
     r.timeout = timeout;
     r.follow_redirects = false;
     r.use_cookies = false;
-    const host::HttpResponse response = host::http_exchange(r);
+    return replyFromResponse(host::http_exchange(r));
+}
+
+json_t* ActiveUserEncryptNetwork::replyFromResponse(const host::HttpResponse& response) const {
     if (response.error != host::HTTP_OK || response.status == 0) return nullptr;
     if (response.status == 404)
         return json_pack("{s:i, s:s}", "errno", kActiveUserErrnoBadServerURL, "error", "Module server URL is incorrect");

@@ -27,6 +27,10 @@ public:
     // The same with a time-out of 10 seconds.
     json_t* getDataFromServerWithNSData(const std::string& request) const;
 
+    // The result of an exchange from the server's answer: null for a transport failure, the
+    // local error object for a 404, else the checked and deciphered reply object or null.
+    json_t* replyFromResponse(const host::HttpResponse& response) const;
+
     struct Encrypted {
         std::string intervalString;         // the timestamp T
         std::string encryptedBase64String;  // the body
