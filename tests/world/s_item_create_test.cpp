@@ -1,5 +1,6 @@
 // Item creation under a seeded generator: plain and complete items, splits, random equipment with
-// its level window, grades, worn state and options, and the three kinds of random loot.
+// its level window, grades, worn state and options, and the three kinds of random loot; and a sheet
+// of drops rolled from the sample data for people to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,10 @@
 
 #include "engine/i_exceldata.h"
 #include "engine/i_math.h"
+#include "graphics/i_graphic.h"
 #include "support/item_tables.h"
+#include "support/sample_game.h"
+#include "ui/s_ui_desc.h"
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
 
@@ -563,6 +567,65 @@ TEST_F(ItemCreate, AFullPoolMakesNothing) {
     EXPECT_EQ(ITEMSYSTEM_MakeEquipDetail(0, 5, 5), nullptr);
     EXPECT_EQ(ITEMSYSTEM_MakeMisc(1, 9), nullptr);
     EXPECT_EQ(ITEMSYSTEM_MakeMoney(10), nullptr);
+}
+
+// Drops rolled from the sample bundle the way a monster's death rolls them, drawn with their icons
+// and names in their grade colours, and written as a PNG file beside the sample items.
+class SampleDrops : public SampleGameTest {
+protected:
+    void SetUp() override {
+        SampleGameTest::SetUp();
+        if (HasFatalFailure()) return;
+        ITEMSYSTEM_Create();
+        ASSERT_NE(ITEMPOOL_pPool, nullptr);
+    }
+    void TearDown() override {
+        MATH_SetRandom(1);
+        SampleGameTest::TearDown();
+    }
+};
+
+TEST_F(SampleDrops, FiftyRolledDropsWithIconsGradesAndNames) {
+    Fill(static_cast<uint16_t>(GRP_procGetPixelFromRGB(36, 40, 56)));
+    MATH_SetRandom(42);
+    std::set<int> kinds, grades;
+    int broken = 0, withOptions = 0;
+    for (int n = 0, roll = 0; n < 50; ++roll) {
+        ASSERT_LT(roll, 1000);
+        const int level = 1 + roll % 8;
+        const int kind = roll % 5;
+        ITEM* item = nullptr;
+        switch (kind) {
+        case 0:
+        case 1:
+            item = ITEMSYSTEM_MakeEquip(level);
+            ITEMSYSTEM_ApplyGrade(item, 0);
+            ITEMSYSTEM_ApplyBroken(item);
+            break;
+        case 2: item = ITEMSYSTEM_MakeMisc(0, level); break;
+        case 3: item = ITEMSYSTEM_MakeFixedItem(1 + roll % 3); break;
+        default: item = roll % 3 == 0 ? ITEMSYSTEM_MakeUnique(level) : ITEMSYSTEM_MakeEquip(level); break;
+        }
+        if (item == nullptr) continue;
+        if (kind == 4) ITEMSYSTEM_ApplyGrade(item, 0);
+        kinds.insert(kind);
+        grades.insert(ITEM_GetGrade(item));
+        broken += ITEM_IsRealBroken(item);
+        withOptions += item->pOption != nullptr;
+        char name[ITEM_NAME_SIZE];
+        ASSERT_GT(ITEM_GetName(item, name, sizeof name), 0);
+        const int x = 4 + (n / 17) * 160, y = 4 + (n % 17) * 18;
+        ITEM_DrawEx(item, x, y, 1);
+        GRP_nColor = DESC_GetItemColor(item);
+        GRP_DrawString(name, x + 19, y + 3, 0);
+        ITEMPOOL_Free(item);
+        ++n;
+    }
+    EXPECT_EQ(kinds.size(), 5u);
+    EXPECT_GE(grades.size(), 3u);
+    EXPECT_GT(broken, 0);
+    EXPECT_GT(withOptions, 0);
+    WritePng("world_sample_drops.png");
 }
 
 }  // namespace
