@@ -578,10 +578,18 @@ TEST_F(BossDraw, TheHolyBlessLeavesNoCopyBehind) {
     bless.nActID = 128;
     bless.x = 100;
     bless.y = 100;
+    // A first bless loads what its sparkles draw and grows the notifier's array.
     CHARBOSS_AddEffectHolyBless(&bless);
     for (int tick = 0; tick < 12; ++tick) SIMPLENOTIFIER_Process();
+    EFFECTSYSTEM_RemoveAll();
+    const uint32_t warm = MEM_nUsedPoolSize;
+    CHARBOSS_AddEffectHolyBless(&bless);
+    EXPECT_GT(MEM_nUsedPoolSize, warm);  // the copy
+    for (int tick = 0; tick < 12; ++tick) SIMPLENOTIFIER_Process();
+    EXPECT_TRUE(SIMPLENOTIFIER_IsEmpty());  // the last callback has run and freed the copy
+    EFFECTSYSTEM_RemoveAll();
+    EXPECT_EQ(MEM_nUsedPoolSize, warm);
     SIMPLENOTIFIER_Destroy();
-    EXPECT_EQ(MEM_nUsedPoolSize, used);
 }
 
 // ---- A picture for people ----
