@@ -92,6 +92,11 @@ void SetTouchData(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h) {
     g_GameStoreButton[index][3] = y + h;
 }
 
+int32_t ScreenWidth() {
+    const int32_t width = GRPX_GetScreenWidth();
+    return width > 0 ? width : static_cast<int32_t>(GRP_nScreenWidth);
+}
+
 void FillTouchAreas() {
     for (int32_t i = 0; i < 16; ++i) SetTouchData(i, 276 + (i % 4) * 39, 93 + (i / 4) * 36, kCellW, kCellH);
     for (int32_t i = 16; i <= 40; ++i) {
@@ -101,7 +106,7 @@ void FillTouchAreas() {
     SetTouchData(STORE_AREA_PREV, 98, 264, kCellW, kCellH);
     SetTouchData(STORE_AREA_NEXT, 159, 264, kCellW, kCellH);
     const IMGLOC* exit = IMGSYS_GetLoc(kMenuUnit, kExitPart);
-    SetTouchData(STORE_AREA_EXIT, static_cast<int32_t>(GRP_nScreenWidth) - 48, 3, exit != nullptr ? exit->w : 0,
+    SetTouchData(STORE_AREA_EXIT, ScreenWidth() - 48, 3, exit != nullptr ? exit->w : 0,
                  exit != nullptr ? exit->h : 0);
 }
 
@@ -326,7 +331,10 @@ void GAMESTATE_DrawStore() {
     DrawAtArea(kNextPart, STORE_AREA_NEXT);
 
     if (LISTBOX* box = STOREMENU_GetActiveBox(); box != nullptr && box->nFocus >= 0) {
-        DESC_nX = static_cast<int16_t>(box->nFocusX + box->nCellWidth);
+        // Right of the focused cell, or left of it where the panel would leave the screen.
+        int32_t x = box->nFocusX + box->nCellWidth;
+        if (x + DESC_nWidth > ScreenWidth()) x = box->nFocusX - DESC_nWidth;
+        DESC_nX = static_cast<int16_t>(x < 0 ? 0 : x);
         DESC_nY = static_cast<int16_t>(box->nFocusY);
         DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
     }
