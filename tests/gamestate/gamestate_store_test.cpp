@@ -301,6 +301,27 @@ TEST_F(Store, ASaleTheMoneyCannotTakeIsRefusedAndTheItemKept) {
     EXPECT_EQ(INVEN_GetMoney(), 23u);  // 100 x 4 / 17
 }
 
+TEST_F(Store, ARepairNeedsFiftyCopperAndTakesNothingWhenRefused) {
+    Open({});
+    ITEM* mail = ITEMSYSTEM_CreateItem(kItemArmour);
+    mail->nValue = UTIL_SetBitValue(mail->nValue, 31, 25, 40);
+    INVEN_pItem[0][0] = mail;
+    TouchArea(0);
+    const struct {
+        uint32_t money;
+        const char* message;
+    } cases[] = {{49, "Message 6"}, {50, "Message 8"}};  // nothing repairs the mail yet
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.money);
+        INVEN_SetMoney(c.money);
+        STORE_RepairItem(0);
+        EXPECT_EQ(BoxText(), c.message);
+        EXPECT_EQ(INVEN_GetMoney(), c.money);
+        EXPECT_EQ(INVEN_pItem[0][0], mail);
+        POPUPMSG_Free();
+    }
+}
+
 TEST_F(Store, NothingFocusedFailsAndTheExitButtonLeavesForPlay) {
     Open({{0, kItemPotion, 0}});
     STORE_SellItem(0);  // the empty slot 0 of the bag
