@@ -29,3 +29,7 @@ void PopUpButton_SetPosition(int32_t x, int32_t y, CHARACTER* target);
 void PopUpButton_Draw();
 // Runs the action of a chosen button.
 void PopUpButton_Process();
+// A touch press: 1 when one of the buttons took it (and ran its action).
+int32_t PopUpButton_Touch(int32_t x, int32_t y);
+// Where button slot i answers touches: {left, top, right, bottom}; false for a free slot.
+bool PopUpButton_GetRect(int32_t i, int32_t rect[4]);

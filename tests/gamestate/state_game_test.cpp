@@ -89,22 +89,21 @@ TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenFo
     uint16_t* pixels = static_cast<uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
     pixels[100] = 0xF81F;
     GAMESTATE_SetState(16);
-    // The store's screen comes later: until then it hands back to play as it is entered.
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "GAMESTATE_EnterStore", "GAMESTATE_ExitStore"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip"}));
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
-    EXPECT_EQ(GAMESTATE_nState, 2);
+    EXPECT_EQ(GAMESTATE_nState, 16);
     ASSERT_TRUE(isSaveLcdOn);
     pixels[100] = 0;
     GRP_RestoreLCD();
     EXPECT_EQ(pixels[100], 0xF81F);  // the copy was taken before the store's screen
 
-    // The play field is not drawn under the store while the copy is in use: stand in the store.
-    GAMESTATE_nState = 16;
+    // The play field is not drawn under the store while the copy is in use.
     GAMESTATE_fpProcess = nullptr;
-    GAMESTATE_fpDraw = GAMESTATE_DrawStore;
+    GAMESTATE_fpDraw = [] { host::trace("store screen"); };
     Calls();
     GAMESTATE_Draw();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawStore"}));
+    EXPECT_EQ(Calls(), (Names{"store screen"}));
+    GAMESTATE_SetState(2);
 }
 
 TEST_F(GameState, SwitchingToTheSameNumberRunsExitAndEnterAgain) {

@@ -115,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // they are watched through their fights, up to the way back.
                                          ScriptCase{"town_quest.txt", 400, 1798},
                                          ScriptCase{"town_rest.txt", 315, 700},
-                                         ScriptCase{"smith_forge.txt", 0, 400}),
+                                         ScriptCase{"smith_forge.txt", 0, 400},
+                                         // Its touches come after the walk to the smith, which is
+                                         // watched up to its last steps.
+                                         ScriptCase{"town_shop.txt", 0, 255}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
