@@ -91,7 +91,7 @@ void GAMEMENU_DrawFrame() {
     SPR_DrawPattern(bottom, x, y + h - Height(bottom), w, Height(bottom));
     if (const SPRITE* corner = Sprite(kTopCorner)) {
         SPR_Draw(corner, x - 9, y - 9);
-        SPR_DrawFlip(corner, x + w + 9 - corner->nWidth, y - 9, 1);
+        SPR_DrawFlip(corner, x + w + 9 - 1, y - 9, 1);  // mirrored about its origin: it ends 9 out
     }
     SetRGB(177, 147, 110);
     GRP_DrawHLine(x + 40, y, x + w - 41);
@@ -105,7 +105,7 @@ void GAMEMENU_DrawFrame() {
     }
     if (end != nullptr) {
         SPR_Draw(end, x + 40, y + 1);
-        SPR_DrawFlip(end, x + w - 40 - end->nWidth, y + 1, 1);
+        SPR_DrawFlip(end, x + w - 41, y + 1, 1);
     }
     UI_DrawButtonEx(0, kButton, x + w / 2, y + h - 5, 0);
 }
