@@ -46,6 +46,7 @@ constexpr int32_t kHelmetClassA = 17, kHelmetClassB = 18, kBagClass = 35;
 constexpr int32_t kFifthBag = 4;
 constexpr int32_t kDiceState = 44;
 constexpr int32_t kNoFocus = 255;
+constexpr uint32_t kFocusColour = 0xFF07FEFFu;  // (255, 254, 7), as GRPX colours are 0xAABBGGRR
 // The upgrade log's kinds in network play.
 constexpr int32_t kLogEnchant = 1, kLogGrade = 12;
 // Requests of the network cash items.
@@ -269,6 +270,20 @@ void MoveKey(int32_t key) {
         LISTBOX_PressKey(box, key);
     }
     DescribeFocus();
+}
+
+// A place on the screen the panels use, in the software frame buffer stretched over it.
+int32_t SoftX(int32_t x) {
+    const int32_t screen = GRPX_GetScreenWidth();
+    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen) : x;
+}
+int32_t SoftY(int32_t y) {
+    const int32_t screen = GRPX_GetScreenHeight();
+    return screen > 0 && GRP_nScreenHeight > 0 ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
+                                               : y;
+}
+void SoftContentBox(int32_t x, int32_t y, int32_t w, int32_t h) {
+    UI_DrawGameMenuContentBox(SoftX(x), SoftY(y), SoftX(x + w) - SoftX(x), SoftY(y + h) - SoftY(y), 0);
 }
 
 bool IsMoveKey(int32_t key) {
@@ -585,26 +600,34 @@ void GAMESTATE_ProcessInven() { INVENTASK_Process(); }
 
 void GAMESTATE_DrawInven() {
     const int32_t bx = GAMEMENU_nFrameBX, by = GAMEMENU_nFrameBY;
+    // Software layer first: the frame, the party and the boxes, mapped from the screen the panels
+    // use into the software frame buffer; then the buffer goes under the panels.
     GAMEMENU_DrawBack();
-    GRP_SetClip(bx + 8, by + 20, bx + 67, by + 43);
-    PARTY_DrawMember(bx + 21, by + 57, 16);
+    GRP_SetClip(SoftX(bx + 8), SoftY(by + 20), SoftX(bx + 67), SoftY(by + 43));
+    PARTY_DrawMember(SoftX(bx + 21), SoftY(by + 57), 16);
     GRP_ResetClip();
-    PARTY_DrawNumber(bx + 12, by + 43, 17);
+    PARTY_DrawNumber(SoftX(bx + 12), SoftY(by + 43), 17);
     // The equipment grid and the bags are wider than the boxes of a small screen: their boxes
     // keep the page's order and grow to hold them.
-    UI_DrawGameMenuContentBox(bx + 11, by + 60, 160, 156, 0);
-    UI_DrawGameMenuContentBox(bx + 180, by + 31, 188, 240, 0);
-    GRP_Flush();
-    EQUIPUI_Draw(bx + 16, by + 66);
-    INVENUI_Draw(bx + 184, by + 37);
+    SoftContentBox(bx + 11, by + 60, 160, 156);
+    SoftContentBox(bx + 180, by + 31, 188, 240);
     LISTBOX* box = INVENMENU_GetActiveBox();
     int32_t x = 0, y = 0;
     FocusCell(&x, &y);
+    if (PMENU_nMenuCount > 0) PMENU_Draw(SoftX(x + 20), SoftY(y));
+    GRP_Flush();
+    EQUIPUI_Draw(bx + 16, by + 66);
+    INVENUI_Draw(bx + 184, by + 37);
+    // The panels mark their focus in the software layer, under them: the page frames it here.
+    if (box != nullptr && box->nFocus >= 0) {
+        GRPX_DrawRect(x - 1, y - 1, box->nCellWidth + 2, box->nCellHeight + 2, kFocusColour);
+        GRPX_DrawRect(x - 2, y - 2, box->nCellWidth + 4, box->nCellHeight + 4, kFocusColour);
+    }
     const ITEM* under = FocusedItem(box);
     switch (INVENCURSOR_Cursor.nMode) {
     case INVENCURSOR_NONE:
         if (INVENTASK_IsOn()) INVENTASK_Draw();
-        else if (box != nullptr) DESC_Draw(x, y);
+        else if (box != nullptr && PMENU_nMenuCount == 0) DESC_Draw(x, y);
         break;
     case INVENCURSOR_APPLY:
         INVENCURSOR_DrawEx(x, y, under);
@@ -618,7 +641,6 @@ void GAMESTATE_DrawInven() {
         INVENCURSOR_DrawEx(x, y, under);
         break;
     }
-    if (PMENU_nMenuCount > 0) PMENU_Draw(x + 20, y);
 }
 
 void GAMESTATE_PressKeyInven(int32_t key) {

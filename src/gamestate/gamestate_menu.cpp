@@ -9,6 +9,7 @@
 #include "graphics/i_graphicsfilter.h"
 #include "graphics/i_snasys.h"
 #include "graphics/i_sprite.h"
+#include "graphics/w_Graphic.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_imgfont.h"
@@ -47,8 +48,32 @@ void DrawFiltered(const SPRITE* s, int32_t x, int32_t y, int32_t filter) {
     GRP_RemoveFilter();
 }
 
-int32_t TabX() { return GAMEMENU_nFrameBX + (GAMEMENU_nFrameW - kTabWidth) / 2; }
-int32_t TabY() { return GAMEMENU_nFrameBY + 10; }
+// The frame rectangle is kept in the 480 x 320 screen of the textured layer, where the pages draw
+// their panels; the frame itself goes into the software frame buffer, which is stretched over that
+// screen, so the rectangle is mapped into the buffer's own size there.
+int32_t ToSoft(int32_t v, uint32_t soft, int32_t screen) {
+    return screen > 0 && soft > 0 ? static_cast<int32_t>(v * static_cast<int64_t>(soft) / screen) : v;
+}
+int32_t ToScreen(int32_t v, uint32_t soft, int32_t screen) {
+    return screen > 0 && soft > 0 ? static_cast<int32_t>(v * static_cast<int64_t>(screen) / soft) : v;
+}
+
+struct Frame {
+    int32_t x, y, w, h;
+};
+Frame SoftFrame() {
+    const int32_t sw = GRPX_GetScreenWidth(), sh = GRPX_GetScreenHeight();
+    const int32_t x = ToSoft(GAMEMENU_nFrameBX, GRP_nScreenWidth, sw);
+    const int32_t y = ToSoft(GAMEMENU_nFrameBY, GRP_nScreenHeight, sh);
+    return Frame{x, y, ToSoft(GAMEMENU_nFrameBX + GAMEMENU_nFrameW, GRP_nScreenWidth, sw) - x,
+                 ToSoft(GAMEMENU_nFrameBY + GAMEMENU_nFrameH, GRP_nScreenHeight, sh) - y};
+}
+
+int32_t TabX() {
+    const Frame f = SoftFrame();
+    return f.x + (f.w - kTabWidth) / 2;
+}
+int32_t TabY() { return SoftFrame().y + 10; }
 
 }  // namespace
 
@@ -81,7 +106,8 @@ void GAMEMENU_DrawBack() {
 }
 
 void GAMEMENU_DrawFrame() {
-    const int32_t x = GAMEMENU_nFrameBX, y = GAMEMENU_nFrameBY, w = GAMEMENU_nFrameW, h = GAMEMENU_nFrameH;
+    const Frame f = SoftFrame();
+    const int32_t x = f.x, y = f.y, w = f.w, h = f.h;
     SPR_DrawPattern(Sprite(kFill), x + 1, y + 1, w - 2, h - 2);
     const SPRITE* left = Sprite(kLeft);
     const SPRITE* right = Sprite(kRight);
@@ -113,14 +139,18 @@ void GAMEMENU_DrawFrame() {
 void GAMEMENU_DrawDeco() {
     const SPRITE* deco = Sprite(kDeco);
     if (deco == nullptr) return;
-    for (int32_t i = 0; i < 10; ++i) SPR_Draw(deco, GAMEMENU_nFrameBX + 9 + 16 * i, GAMEMENU_nFrameBY + 141);
+    const Frame f = SoftFrame();
+    for (int32_t i = 0; i < 10; ++i) SPR_Draw(deco, f.x + 9 + 16 * i, f.y + 141);
 }
 
 void GAMEMENU_DrawTabIcon(int32_t tab, const char* text) {
     const int32_t x = TabX(), y = TabY();
     DrawFiltered(Sprite(3 * tab + kFirstTab + 2), x, y, kFilterScreen);
     if (const SPRITE* over = Sprite(3 * tab + kFirstTab + 1)) SPR_Draw(over, x, y);
-    if (text != nullptr) IMGFONT_DrawString(text, 0, x + 15, y - 7, 0, COLOR_nValue[kTitleText]);
+    // The image font draws on the textured layer: its place is mapped back to that screen.
+    if (text != nullptr)
+        IMGFONT_DrawString(text, 0, ToScreen(x + 15, GRP_nScreenWidth, GRPX_GetScreenWidth()),
+                           ToScreen(y - 7, GRP_nScreenHeight, GRPX_GetScreenHeight()), 0, COLOR_nValue[kTitleText]);
 }
 
 void GAMEMENU_DrawTabIconGroup(int32_t tab) {
