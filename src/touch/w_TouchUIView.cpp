@@ -50,6 +50,7 @@ void PressKey(int32_t key) {
 // Least form until the touch menu lands: the menu background with the tab group over the saved
 // screen, taking the pending key.
 void TouchUIView_Draw() {
+    host::trace("TouchUIView_Draw");
     if (KEY_bPressed && !(POPUPMSG_bOn & 1)) {
         KEY_bPressed = 0;
         PressKey(KEY_nCode);

@@ -47,7 +47,7 @@ constexpr int kLeft = 0, kUp = 2, kSelect = 4, kBack = 18;
 
 std::string TextOf(int row) { return "text " + std::to_string(row); }
 
-class Inven : public PlayTest {
+class InvenPage : public PlayTest {
 protected:
     void MoreTables(testsupport::GameTables& t) override {
         testsupport::AddItemTables(t);
@@ -144,7 +144,7 @@ protected:
     }
 };
 
-TEST_F(Inven, TheTaskRunsSixFramesWithKeysOffAndEndsOnTheSeventhCall) {
+TEST_F(InvenPage, TheTaskRunsSixFramesWithKeysOffAndEndsOnTheSeventhCall) {
     ITEM* potion = Put(kPotion, 0);
     Open(0);
     ITEM* scroll = Put(kScroll, 1);
@@ -164,7 +164,7 @@ TEST_F(Inven, TheTaskRunsSixFramesWithKeysOffAndEndsOnTheSeventhCall) {
     EXPECT_EQ(ITEM_GetCumulateCount(scroll), 1);
 }
 
-TEST_F(Inven, TheSubStatesFrameRunsTheTask) {
+TEST_F(InvenPage, TheSubStatesFrameRunsTheTask) {
     Put(kPotion, 0);
     Open(0);
     INVENTASK_Enter(0, Put(kScroll, 1), 0, 0);
@@ -173,7 +173,7 @@ TEST_F(Inven, TheSubStatesFrameRunsTheTask) {
     EXPECT_TRUE(KEY_bActive);
 }
 
-TEST_F(Inven, AnEnchantIsAppliedOnTheFifthFrame) {
+TEST_F(InvenPage, AnEnchantIsAppliedOnTheFifthFrame) {
     if (UpgradesWait()) GTEST_SKIP() << "waits on item upgrades";
     ITEM* sword = Equipment(0);
     ITEM* scroll = Put(kScroll, 1, 2);
@@ -191,7 +191,7 @@ TEST_F(Inven, AnEnchantIsAppliedOnTheFifthFrame) {
 }
 
 // A successful enchant takes the boost items its flags name, and clears the flag it used.
-TEST_F(Inven, BoostsGoWithASuccessfulEnchant) {
+TEST_F(InvenPage, BoostsGoWithASuccessfulEnchant) {
     if (UpgradesWait()) GTEST_SKIP() << "waits on item upgrades";
     struct Case {
         uint32_t flags;
@@ -218,7 +218,7 @@ TEST_F(Inven, BoostsGoWithASuccessfulEnchant) {
     }
 }
 
-TEST_F(Inven, ARefusedApplicationConsumesNothingAndKeepsTheBoosts) {
+TEST_F(InvenPage, ARefusedApplicationConsumesNothingAndKeepsTheBoosts) {
     Put(kPotion, 0);
     ITEM* scroll = Put(kScroll, 1, 2);
     Put(kBoostScroll, 2, 3);
@@ -236,7 +236,7 @@ TEST_F(Inven, ARefusedApplicationConsumesNothingAndKeepsTheBoosts) {
     EXPECT_EQ(INVEN_nEnchantInfo, static_cast<uint32_t>(INVENMENU_BOOST_SCROLL_STONE));
 }
 
-TEST_F(Inven, RefusalsNameTheirMessage) {
+TEST_F(InvenPage, RefusalsNameTheirMessage) {
     struct Case {
         const char* what;
         int applied, enchant, grade, chaos;
@@ -264,7 +264,7 @@ TEST_F(Inven, RefusalsNameTheirMessage) {
     }
 }
 
-TEST_F(Inven, TheHighestEnchantIsRefusedBeforeTheTaskStarts) {
+TEST_F(InvenPage, TheHighestEnchantIsRefusedBeforeTheTaskStarts) {
     if (UpgradesWait()) GTEST_SKIP() << "waits on item upgrades";
     ITEM* sword = Equipment(0, ITEM_INTACT_DURABILITY, kMaxEnchant);
     ITEM* scroll = Put(kScroll, 1);
@@ -275,7 +275,7 @@ TEST_F(Inven, TheHighestEnchantIsRefusedBeforeTheTaskStarts) {
     EXPECT_EQ(ITEM_GetCumulateCount(scroll), 1);
 }
 
-TEST_F(Inven, StartingNeedsATargetAndAnItemThatApplies) {
+TEST_F(InvenPage, StartingNeedsATargetAndAnItemThatApplies) {
     ITEM* potion = Put(kPotion, 0);
     ITEM* scroll = Put(kScroll, 1);
     Open(0);
@@ -288,7 +288,7 @@ TEST_F(Inven, StartingNeedsATargetAndAnItemThatApplies) {
     EXPECT_FALSE(INVENTASK_IsOn());
 }
 
-TEST_F(Inven, TheHeroOnlyItemAsksNothingForAMercenary) {
+TEST_F(InvenPage, TheHeroOnlyItemAsksNothingForAMercenary) {
     ITEM* tome = Put(kRenewal, 0);
     CHARACTER* mercenary = Npc(playtest::kVillager, 100, 100);
     EXPECT_EQ(INVENMENU_ConfirmUseItem(mercenary, tome), 0);
@@ -303,10 +303,10 @@ TEST_F(Inven, TheHeroOnlyItemAsksNothingForAMercenary) {
 }
 
 // A class name longer than the question's buffer.
-class LongClassName : public Inven {
+class LongClassName : public InvenPage {
 protected:
     void MoreTables(testsupport::GameTables& t) override {
-        Inven::MoreTables(t);
+        InvenPage::MoreTables(t);
         t.Text(3500, std::string(700, 'x'));
     }
 };
@@ -320,13 +320,13 @@ TEST_F(LongClassName, TheQuestionIsCutAtItsBuffer) {
     EXPECT_EQ(text.back(), 'x');
 }
 
-TEST_F(Inven, AnyOtherItemGetsMessageEight) {
+TEST_F(InvenPage, AnyOtherItemGetsMessageEight) {
     ITEM* potion = Put(kPotion, 0);
     EXPECT_EQ(INVENMENU_ConfirmUseItem(hero, potion), 0);
     EXPECT_EQ(MessageText(), TextOf(8));
 }
 
-TEST_F(Inven, ADroppedRecordIsPickedUpAgainWhole) {
+TEST_F(InvenPage, ADroppedRecordIsPickedUpAgainWhole) {
     ITEM* sword = Equipment(0);
     ASSERT_EQ(ITEM_AddOptionEx(sword, 0, 3, 7), 1);
     const uint64_t uid = sword->nUID;
@@ -349,7 +349,7 @@ TEST_F(Inven, ADroppedRecordIsPickedUpAgainWhole) {
 }
 
 // The pop-up menu's entries (PMENUINFOBASE rows, * for disabled) for the kinds of item in the grid.
-TEST_F(Inven, PopUpEntriesByKindOfItem) {
+TEST_F(InvenPage, PopUpEntriesByKindOfItem) {
     struct Case {
         const char* what;
         int id;
@@ -395,7 +395,7 @@ TEST_F(Inven, PopUpEntriesByKindOfItem) {
     EXPECT_TRUE(PMENU_nMenu[2] & PMENU_ENABLED);
 }
 
-TEST_F(Inven, EquipmentBoxAndBagRowEntries) {
+TEST_F(InvenPage, EquipmentBoxAndBagRowEntries) {
     Open(0);
     ITEM* sword = Equipment(0);
     INVENMENU_MakePMenu(sword, hero, 0);
@@ -411,7 +411,7 @@ TEST_F(Inven, EquipmentBoxAndBagRowEntries) {
     }
 }
 
-TEST_F(Inven, TheCursorWhileCountingTakesKeysFirst) {
+TEST_F(InvenPage, TheCursorWhileCountingTakesKeysFirst) {
     ITEM* potions = Put(kPotion, 0, 5);
     Open(0);
     INVENMENU_MakePMenu(potions, hero, 1);
@@ -423,7 +423,7 @@ TEST_F(Inven, TheCursorWhileCountingTakesKeysFirst) {
     EXPECT_GT(PMENU_nMenuCount, 0) << "the pop-up still waits";
 }
 
-TEST_F(Inven, AnOpenPopUpTakesKeysBeforeThePageAndBack) {
+TEST_F(InvenPage, AnOpenPopUpTakesKeysBeforeThePageAndBack) {
     ITEM* potion = Put(kPotion, 0);
     Open(0);
     GAMESTATE_PressKeyInven(Key(kSelect));
@@ -438,7 +438,7 @@ TEST_F(Inven, AnOpenPopUpTakesKeysBeforeThePageAndBack) {
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU) << "then back leaves for the game menu";
 }
 
-TEST_F(Inven, ThePanelsKeysComeBeforeThePartysAndSelect) {
+TEST_F(InvenPage, ThePanelsKeysComeBeforeThePartysAndSelect) {
     Put(kPotion, 0);
     Open(0);
     // Up from the grid's top row is the inventory panel's: the focus goes to the bag row.
@@ -447,7 +447,7 @@ TEST_F(Inven, ThePanelsKeysComeBeforeThePartysAndSelect) {
     EXPECT_EQ(PMENU_nMenuCount, 0);
 }
 
-TEST_F(Inven, LeavingTheGridOnTheLeftFocusesTheEquipment) {
+TEST_F(InvenPage, LeavingTheGridOnTheLeftFocusesTheEquipment) {
     Open(0);
     GAMESTATE_PressKeyInven(Key(kLeft));
     EXPECT_EQ(INVENMENU_nActiveArea, 0);
@@ -455,7 +455,7 @@ TEST_F(Inven, LeavingTheGridOnTheLeftFocusesTheEquipment) {
     EXPECT_GE(EQUIPUI_pEquipBox->nFocus, 0);
 }
 
-TEST_F(Inven, SelectWithACarriedScrollStartsTheTaskOrKeepsTheCursor) {
+TEST_F(InvenPage, SelectWithACarriedScrollStartsTheTaskOrKeepsTheCursor) {
     ITEM* potion = Put(kPotion, 0);
     ITEM* scroll = Put(kScroll, 1);
     Open(0);
