@@ -644,14 +644,9 @@ void GAMESTATE_DrawInven() {
 }
 
 void GAMESTATE_PressKeyInven(int32_t key) {
-    if (INVENCURSOR_Cursor.nMode == INVENCURSOR_DIVIDE) {
-        INVENCURSOR_PressKey(key);
-        return;
-    }
-    if (PMENU_nMenuCount > 0) {
-        PMENU_PressKey(key);
-        return;
-    }
+    // The first handler that takes the key wins.
+    if (INVENCURSOR_Cursor.nMode == INVENCURSOR_DIVIDE && INVENCURSOR_PressKey(key)) return;
+    if (PMENU_nMenuCount > 0 && PMENU_PressKey(key)) return;
     if (DESC_PressKey(key)) return;
     if (INVENMENU_nActiveArea == 1 && INVENUI_PressKey(key)) {
         DescribeFocus();

@@ -15,6 +15,7 @@
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
+#include "engine/i_mem.h"
 #include "engine/i_util.h"
 #include "gamestate/gamestate_inven.h"
 #include "gamestate/state_game.h"
@@ -26,6 +27,7 @@
 #include "ui/s_ui_inven.h"
 #include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_mapitem.h"
@@ -43,7 +45,7 @@ constexpr int kScroll = 23, kEther = 25, kRecipeBook = 32, kSkillBook = 366, kRe
               kPlainItem = 41, kNoDropItem = 42;
 constexpr int kSword = testsupport::kItemSword, kPotion = testsupport::kItemPotion;
 constexpr int kMaxEnchant = 10;
-constexpr int kLeft = 0, kUp = 2, kSelect = 4, kBack = 18;
+constexpr int kLeft = 0, kUp = 2, kDown = 3, kSelect = 4, kBack = 18;
 
 std::string TextOf(int row) { return "text " + std::to_string(row); }
 
@@ -320,6 +322,28 @@ TEST_F(LongClassName, TheQuestionIsCutAtItsBuffer) {
     EXPECT_EQ(text.back(), 'x');
 }
 
+TEST_F(InvenPage, AQuestionThatCannotOpenGivesItsBufferBack) {
+    ITEM* tome = Put(kRenewal, 0);
+    // Every rich-text slot taken: the box cannot open and the buffer must not stay taken.
+    while (TEXTCTRLSYSTEM2_Allocate() >= 0) {
+    }
+    const uint32_t used = MEM_GetUsedPoolSize();
+    EXPECT_EQ(INVENMENU_ConfirmUseItem(hero, tome), 0);
+    EXPECT_FALSE(POPUPMSG_bOn & 1);
+    EXPECT_EQ(MEM_GetUsedPoolSize(), used);
+}
+
+TEST_F(InvenPage, LeavingThePageDuringTheTaskGivesTheKeysBack) {
+    Put(kPotion, 0);
+    Open(0);
+    INVENTASK_Enter(0, Put(kScroll, 1), 0, 0);
+    INVENTASK_Process();
+    ASSERT_FALSE(KEY_bActive);
+    GAMESTATE_SetState(GAMESTATE_GAME_MENU);
+    EXPECT_FALSE(INVENTASK_IsOn());
+    EXPECT_TRUE(KEY_bActive);
+}
+
 TEST_F(InvenPage, AnyOtherItemGetsMessageEight) {
     ITEM* potion = Put(kPotion, 0);
     EXPECT_EQ(INVENMENU_ConfirmUseItem(hero, potion), 0);
@@ -429,8 +453,10 @@ TEST_F(InvenPage, AnOpenPopUpTakesKeysBeforeThePageAndBack) {
     GAMESTATE_PressKeyInven(Key(kSelect));
     ASSERT_GT(PMENU_nMenuCount, 0) << "select on an idle cursor opens the pop-up";
     EXPECT_EQ(PMENU_pItem, potion);
-    GAMESTATE_PressKeyInven(Key(kLeft));
-    EXPECT_EQ(INVENMENU_nActiveArea, 1) << "moves go to the pop-up while it is open";
+    ASSERT_GT(PMENU_nMenuCount, 1);
+    GAMESTATE_PressKeyInven(Key(kDown));
+    EXPECT_EQ(PMENU_nIndex, 1) << "down moves in the pop-up while it is open";
+    EXPECT_EQ(INVENUI_pItemBox->nFocus, 0) << "and not in the grid";
     GAMESTATE_PressKeyInven(Key(kBack));
     EXPECT_EQ(PMENU_nMenuCount, 0) << "back closes the pop-up";
     EXPECT_EQ(GAMESTATE_nState, 6);

@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // The town scripts end talking to an NPC, the hero within its room:
                                          // they are watched through their fights, up to the way back.
                                          ScriptCase{"town_quest.txt", 400, 1798},
-                                         ScriptCase{"town_rest.txt", 315, 700}),
+                                         ScriptCase{"town_rest.txt", 315, 700},
+                                         ScriptCase{"inventory_enchant.txt", 0, 300}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
