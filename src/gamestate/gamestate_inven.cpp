@@ -20,6 +20,7 @@
 #include "ui/s_ui_inven.h"
 #include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textcontrol.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_mapitem.h"
@@ -589,6 +590,8 @@ void GAMESTATE_EnterInven() {
 }
 
 void GAMESTATE_ExitInven() {
+    // The description's text image goes with the page.
+    DestroyTextControl(&questTextControl);
     INVENUI_Destroy();
     EQUIPUI_Destroy();
     INVENCURSOR_Initialize();

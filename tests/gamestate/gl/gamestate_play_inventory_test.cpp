@@ -71,7 +71,11 @@ TEST_F(InventoryPage, TheMenuOpensTheInventoryPageAndAScrollEnchantsTheSword) {
     EXPECT_EQ(INVENMENU_nActiveArea, 0) << "left out of the bags into the equipment";
     ASSERT_NE(EQUIPUI_pEquipBox, nullptr);
     EXPECT_EQ(EQUIPUI_pEquipBox->nFocus, kWeaponSlot) << "down to the last row and onto the sword";
-    if (!enchant) GTEST_SKIP() << "waits on item upgrades (and an enchant scroll in the sample data)";
+    if (!enchant) {
+        RunUntil(260);  // the script leaves the page
+        EXPECT_NE(GAMESTATE_nState, 6);
+        GTEST_SKIP() << "waits on item upgrades (and an enchant scroll in the sample data)";
+    }
 
     EXPECT_EQ(INVENCURSOR_Cursor.nMode, INVENCURSOR_APPLY) << "the scroll on the cursor";
     const int before = ITEM_GetEnchant(sword);
