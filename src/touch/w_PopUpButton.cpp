@@ -1,13 +1,18 @@
 // Least form until this module lands: the buttons set are recorded, nothing is placed, drawn or run.
 #include "touch/w_PopUpButton.h"
 
+#include "character/s_character.h"
+#include "gamestate/gamestate_inven.h"
 #include "gamestate/gamestate_store.h"
 #include "gamestate/state_game.h"
+#include "touch/w_TouchUIView.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_deal.h"
+#include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_money.h"
+#include "world/s_party.h"
 
 POPUPBUTTONS g_popUpButton;
 
@@ -101,4 +106,44 @@ int32_t PopUpButton_Touch(int32_t x, int32_t y) {
         return 1;
     }
     return 0;
+}
+
+// ---- The inventory's actions by touch ----
+
+namespace {
+
+enum { kInvenEquip = 1, kInvenUse = 5, kInvenUseConfirm = 6, kInvenUseBook = 18 };
+enum { kNotAvailable = 1 };
+constexpr int32_t kCannotEquipText = 32;  // TEXTDATABASE
+
+}  // namespace
+
+int32_t PopUpButton_TouchInven(int32_t slot) {
+    if (slot < 0 || slot >= POPUPBUTTON_COUNT) return 0;
+    const POPUPBUTTON& b = g_popUpButton.button[slot];
+    if (b.nAction == -1 || b.nKind == kNotAvailable || selectedItem == nullptr) return 0;
+    CHARACTER* ch = g_popUpButton.pTarget != nullptr ? g_popUpButton.pTarget : PARTY_GetMenuCharacter();
+    if (ch == nullptr) return 0;
+    ITEM* item = selectedItem;
+    INVENPOS pos = 0;
+    switch (b.nAction) {
+    case kInvenEquip:
+        if (!INVEN_FindItemSlot(item, &pos)) return 0;
+        if (!CHAR_EquipItemFromInven(ch, pos >> 5, pos & 31)) {
+            POPUPMSG_CreateOKFromTextData(kCannotEquipText, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+            return 1;
+        }
+        selectedItem = INVEN_pItem[pos >> 5][pos & 31];
+        return 1;
+    case kInvenUse:
+    case kInvenUseBook:
+        if (!INVEN_FindItemSlot(item, &pos)) return 0;
+        if (CHAR_UseItem(ch, item)) selectedItem = INVEN_pItem[pos >> 5][pos & 31];
+        return 1;
+    case kInvenUseConfirm:
+        INVENMENU_ConfirmUseItem(ch, item);
+        return 1;
+    default:
+        return 0;
+    }
 }

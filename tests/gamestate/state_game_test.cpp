@@ -21,6 +21,7 @@
 #include "gamestate/gamestate_store.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/gamestate_mapchange.h"
+#include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
@@ -329,11 +330,14 @@ TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
     EXPECT_EQ(calls[0].name, "TouchUIView_SetState");
     EXPECT_EQ(calls[0].a, 0);
     EXPECT_TRUE(isSaveLcdOn);
+    GAMEMENU_nTabIndex = 0;
     Press(Key(1));
     for (int frame = 0; frame < 3; ++frame) {
         STATE_ProcessGame();
         EXPECT_EQ(Calls(), (Names{"TouchUIView_Draw"}));
-        EXPECT_EQ(KEY_bPressed, 1);  // no box takes the pending key
+        EXPECT_EQ(KEY_bPressed, 0);  // the menu takes the pending key: right, the next tab
+        EXPECT_EQ(GAMEMENU_nTabIndex, 1);
+        EXPECT_EQ(GAMESTATE_nState, 3);
     }
 }
 

@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"smith_forge.txt", 0, 400},
                                          // Its touches come after the walk to the smith, which is
                                          // watched up to its last steps.
-                                         ScriptCase{"town_shop.txt", 0, 255}),
+                                         ScriptCase{"town_shop.txt", 0, 255},
+                                         ScriptCase{"inventory_enchant.txt", 0, 300}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
