@@ -47,6 +47,8 @@ const TextKey kTextKeys[] = {
     {"vendor_id", &DeviceProfile::vendor_id, nullptr},
     {"advertising_id", &DeviceProfile::advertising_id, nullptr},
     {"phone_number", &DeviceProfile::phone_number, nullptr},
+    {"mcc", &DeviceProfile::mcc, nullptr},
+    {"mnc", &DeviceProfile::mnc, nullptr},
 };
 
 std::string trim(const std::string& s) {

@@ -23,6 +23,8 @@ struct DeviceProfile {
     std::string vendor_id = "6B1C2A52-3E61-4F07-9A7B-0D6D1C0F2A11";
     std::string advertising_id = "00000000-0000-0000-0000-000000000000";
     std::string phone_number;                // the formatted phone number, empty when unknown
+    std::string mcc;                         // the carrier's mobile country code, empty without a carrier
+    std::string mnc;                         // the carrier's mobile network code, empty without a carrier
     int network_kind = 3;                    // the active network: 1 none, 2 mobile data, 3 Wi-Fi
 
     bool is_pad() const { return model.rfind("iPad", 0) == 0; }

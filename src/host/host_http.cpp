@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 
 namespace host {
 namespace {
@@ -172,7 +173,7 @@ bool prepare(Transfer& t, CURLSH* share) {
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (r.timeout > 0) {
-        const long ms = std::max(1L, static_cast<long>(r.timeout * 1000));
+        const long ms = std::max(1L, static_cast<long>(std::min(r.timeout, 1e6) * 1000));  // at most 11 days
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms);
     }
@@ -234,7 +235,8 @@ void deliver(std::unique_ptr<Transfer> t) {
     });
 }
 
-void finish(std::unique_ptr<Transfer> t, CURLcode code) {
+// Fills the transfer's answer from its outcome.
+void conclude(Transfer* t, CURLcode code) {
     HttpResponse& r = t->response;
     r.error = error_of(code);
     if (t->too_large) {
@@ -251,7 +253,27 @@ void finish(std::unique_ptr<Transfer> t, CURLcode code) {
         if (curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) r.url = url;
     }
     if (r.error != HTTP_OK) r.body.clear();
+}
+
+void finish(std::unique_ptr<Transfer> t, CURLcode code) {
+    conclude(t.get(), code);
     deliver(std::move(t));
+}
+
+// A transfer for the request with the current mappings and certificates. Call with the mutex held.
+std::unique_ptr<Transfer> make_transfer_locked(HttpRequest request) {
+    Http& h = http();
+    auto t = std::make_unique<Transfer>();
+    t->request = std::move(request);
+    t->ca_file = !h.ca_file.empty() ? h.ca_file : setting(kSettingCaFile);
+    const std::string host = url_host(t->request.url);
+    auto remap = h.remaps.find(host);
+    if (!host.empty() && remap != h.remaps.end()) {
+        const std::string& to = remap->second.first;
+        const std::string target = to.find(':') != std::string::npos ? "[" + to + "]" : to;
+        t->connect_to = host + "::" + target + ":" + std::to_string(remap->second.second);
+    }
+    return t;
 }
 
 void worker_main() {
@@ -364,25 +386,31 @@ std::string HttpResponse::header(const std::string& name) const {
 uint64_t http_start(HttpRequest request, HttpCallback callback) {
     global_init();
     Http& h = http();
-    auto t = std::make_unique<Transfer>();
-    t->request = std::move(request);
-    t->callback = std::move(callback);
     std::lock_guard<std::mutex> lock(h.mutex);
+    std::unique_ptr<Transfer> t = make_transfer_locked(std::move(request));
+    t->callback = std::move(callback);
     t->id = h.next_id++;
-    t->ca_file = h.ca_file;
-    const std::string host = url_host(t->request.url);
-    auto remap = h.remaps.find(host);
-    if (!host.empty() && remap != h.remaps.end()) {
-        const std::string& to = remap->second.first;
-        const std::string target = to.find(':') != std::string::npos ? "[" + to + "]" : to;
-        t->connect_to = host + "::" + target + ":" + std::to_string(remap->second.second);
-    }
     const uint64_t id = t->id;
     h.live.insert(id);
     ensure_worker_locked();
     h.incoming.push_back(std::move(t));
     curl_multi_wakeup(h.multi);
     return id;
+}
+
+HttpResponse http_exchange(const HttpRequest& request) {
+    global_init();
+    std::unique_ptr<Transfer> t;
+    CURLSH* share;
+    {
+        std::lock_guard<std::mutex> lock(http().mutex);
+        share = share_locked();
+        t = make_transfer_locked(request);
+    }
+    CURLcode code = CURLE_URL_MALFORMAT;
+    if (prepare(*t, share)) code = curl_easy_perform(t->easy);
+    conclude(t.get(), code);
+    return std::move(t->response);
 }
 
 void http_cancel(uint64_t id) {

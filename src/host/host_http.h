@@ -48,6 +48,10 @@ using HttpCallback = std::function<void(const HttpResponse& response)>;
 // Starts a request; the callback runs once, later, on the main run loop (never inside this call).
 // Returns the request's id (never 0).
 uint64_t http_start(HttpRequest request, HttpCallback callback);
+// One blocking exchange on the calling thread, bounded by the request's time-out; it never waits
+// on the main run loop, so the main thread may call it. Same cookies, mappings and certificates
+// as http_start.
+HttpResponse http_exchange(const HttpRequest& request);
 // Stops a request; its callback will not run. Unknown or finished ids are ignored.
 void http_cancel(uint64_t id);
 // Requests started whose callbacks have not run yet.
@@ -74,7 +78,8 @@ void http_clear_cookies();
 // Sends every request for host (any port) to to_host:to_port instead; the URL and the Host
 // header stay as they are. An empty to_host removes the mapping.
 void http_remap_host(const std::string& host, const std::string& to_host, int to_port);
-// A file of trusted certificates for https peers; empty: the system's.
+// A file of trusted certificates for https peers; empty: the file of the setting "ca_file", or
+// the system's when that is empty too.
 void http_set_ca_file(const std::string& path);
 
 // Cancels everything, stops the worker, empties the cookie store and drops the mappings (tests).

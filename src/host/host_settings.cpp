@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -16,6 +19,7 @@ enum class Kind {
     HexTable,  // exactly 256 bytes written as 512 hex digits
     BaseUrl,   // "" or an http:// or https:// address without a path of its own
     Class,     // a hero class, one digit 0 to 5
+    HostPort,  // "" or a host name or address with an optional ":port" (1 to 65535)
 };
 
 struct Definition {
@@ -45,6 +49,13 @@ const Definition kDefinitions[] = {
     // The class of the hero that a new game started from the title takes, until the class
     // selection screen chooses it.
     {kSettingNewGameClass, Kind::Class, "0"},
+    // A file of trusted certificates for https peers; the system's when empty.
+    {kSettingCaFile, Kind::Text, ""},
+    // The account module's gateway for each server state (live, staging, sandbox); no server by
+    // default, so no request of the module leaves the machine.
+    {kSettingGatewayLive, Kind::HostPort, ""},
+    {kSettingGatewayStaging, Kind::HostPort, ""},
+    {kSettingGatewaySandbox, Kind::HostPort, ""},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -76,6 +87,32 @@ bool accepts(Kind kind, const std::string& v) {
         for (char c : v)
             if (hex_value(c) < 0) return false;
         return true;
+    case Kind::HostPort: {
+        if (v.empty()) return true;
+        size_t host_end = v.size();
+        if (v[0] == '[') {  // an IPv6 address in brackets
+            host_end = v.find(']');
+            if (host_end == std::string::npos || host_end == 1) return false;
+            for (size_t i = 1; i < host_end; ++i)
+                if (!std::isxdigit(static_cast<unsigned char>(v[i])) && v[i] != ':' && v[i] != '.') return false;
+            ++host_end;
+            if (host_end < v.size() && v[host_end] != ':') return false;
+        } else {
+            host_end = std::min(v.find(':'), v.size());
+            if (host_end == 0) return false;
+            for (size_t i = 0; i < host_end; ++i) {
+                const unsigned char c = static_cast<unsigned char>(v[i]);
+                if (!std::isalnum(c) && c != '-' && c != '.') return false;
+            }
+        }
+        if (host_end == v.size()) return true;
+        const std::string port = v.substr(host_end + 1);
+        if (port.empty() || port.size() > 5) return false;
+        for (char c : port)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        const long n = std::strtol(port.c_str(), nullptr, 10);
+        return n >= 1 && n <= 65535;
+    }
     case Kind::BaseUrl: {
         if (v.empty()) return true;
         size_t host_at;

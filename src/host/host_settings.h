@@ -14,6 +14,10 @@ inline constexpr const char* kSettingScramblerKeyTable = "scrambler_key_table"; 
 inline constexpr const char* kSettingInitPhrase = "init_phrase";                // pass phrase of init.dat
 inline constexpr const char* kSettingStatisticsServer = "statistics_server";    // base URL of the install statistics, "" for none
 inline constexpr const char* kSettingNewGameClass = "new_game_class";          // class 0 to 5 of the hero a new game starts with
+inline constexpr const char* kSettingCaFile = "ca_file";                        // trusted certificates for https peers, "" for the system's
+inline constexpr const char* kSettingGatewayLive = "account_gateway_live";      // account gateway host[:port] per server state,
+inline constexpr const char* kSettingGatewayStaging = "account_gateway_staging";  // "" for none
+inline constexpr const char* kSettingGatewaySandbox = "account_gateway_sandbox";
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -10,7 +10,10 @@
 
 #include "host/host_http.h"
 #include "host/host_runloop.h"
+#include "host/host_settings.h"
 #include "support/http_server.h"
+#include "support/temp_dir.h"
+#include "support/test_ca.h"
 
 namespace {
 
@@ -258,6 +261,54 @@ TEST_F(Http, CancelledRequestsNeverCallBackAndManyRunTogether) {
     while (std::chrono::steady_clock::now() < until) host::run_once(0.01);
     EXPECT_EQ(cancelled_calls, 0);
     EXPECT_EQ(host::http_pending(), 0);
+}
+
+TEST_F(Http, ExchangeBlocksOnTheCallingThreadWithoutTheLoop) {
+    FakeHttpServer server([](const HttpExchange& r) {
+        return HttpReply{.status = 500, .headers = {{"Req-Timestamp", "12"}}, .body = "echo " + r.body};
+    });
+    const host::HttpResponse r = host::http_exchange(
+        {.method = "POST", .url = server.url("/gateway.php"), .headers = {{"REQ-AUTHKEY", "ab"}}, .body = "x", .timeout = 5});
+    EXPECT_EQ(r.error, host::HTTP_OK);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.header("req-timestamp"), "12");
+    EXPECT_EQ(r.body, "echo x");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].header("Req-Authkey"), "ab");
+    EXPECT_FALSE(host::run_once(0));  // nothing was posted to the loop
+
+    FakeHttpServer stalling([](const HttpExchange&) { return HttpReply{.body = "late", .delay_ms = 3000}; });
+    EXPECT_EQ(host::http_exchange({.url = stalling.url("/"), .timeout = 0.2}).error, host::HTTP_ERR_TIMEOUT);
+    FakeHttpServer cutting([](const HttpExchange&) { return HttpReply{.body = std::string(1000, 'b'), .cut_body = true}; });
+    const host::HttpResponse cut = host::http_exchange({.url = cutting.url("/")});
+    EXPECT_NE(cut.error, host::HTTP_OK);
+    EXPECT_TRUE(cut.body.empty());
+}
+
+TEST_F(Http, HttpsPeersAreVerifiedAgainstTheCaFile) {
+    testsupport::TestCa ca;
+    testsupport::TestCa stranger("Somebody Else");
+    testsupport::TempDir dir;
+    dir.write("ca.pem", ca.certificate_pem());
+    auto handler = [](const HttpExchange& r) { return HttpReply{.body = "secure " + r.path()}; };
+    FakeHttpServer trusted(handler, ca.issue_server());
+    FakeHttpServer untrusted(handler, stranger.issue_server());
+    ASSERT_EQ(trusted.url("/").rfind("https://", 0), 0u);
+
+    // Through the setting, then through the explicit file (which wins over the setting).
+    ASSERT_TRUE(host::settings_set(host::kSettingCaFile, dir.file("ca.pem")));
+    EXPECT_EQ(host::http_exchange({.url = trusted.url("/a")}).body, "secure /a");
+    EXPECT_EQ(host::http_exchange({.url = untrusted.url("/a")}).error, host::HTTP_ERR_TLS);
+    auto async = Fetch({.url = trusted.url("/b")});
+    ASSERT_TRUE(async.has_value());
+    EXPECT_EQ(async->body, "secure /b");
+    host::settings_reset();
+    host::http_set_ca_file(dir.file("ca.pem"));
+    EXPECT_EQ(host::http_exchange({.url = trusted.url("/c")}).body, "secure /c");
+    // A name the certificate does not carry fails the host-name check.
+    host::http_remap_host("gateway.invalid", "127.0.0.1", trusted.port());
+    EXPECT_EQ(host::http_exchange({.url = "https://gateway.invalid:" + std::to_string(trusted.port()) + "/"}).error,
+              host::HTTP_ERR_TLS);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ TEST_F(Settings, DefaultsKeepTheFilesCompatible) {
     EXPECT_EQ(host::setting(host::kSettingScramblerPhrase), "736");
     EXPECT_EQ(host::setting(host::kSettingInitPhrase), "593084");
     EXPECT_EQ(host::setting(host::kSettingStatisticsServer), "");
+    for (const char* name : {host::kSettingCaFile, host::kSettingGatewayLive, host::kSettingGatewayStaging,
+                             host::kSettingGatewaySandbox})
+        EXPECT_EQ(host::setting(name), "") << name;  // no server, the system's certificates
     const auto table = host::setting_bytes(host::kSettingScramblerKeyTable);
     ASSERT_EQ(table.size(), 256u);
     EXPECT_EQ(table[0], 0xEC);
@@ -55,6 +58,31 @@ TEST_F(Settings, AFileReplacesValuesAndBadFilesChangeNothing) {
         EXPECT_EQ(host::setting(host::kSettingScramblerPhrase), "736") << c.text;  // nothing applied
     }
     EXPECT_FALSE(host::settings_load(tmp.path(), &error));  // a folder
+
+    const struct {
+        const char* value;
+        bool taken;
+    } endpoints[] = {
+        {"", true},
+        {"gateway.example.com", true},
+        {"127.0.0.1:8443", true},
+        {"[::1]:443", true},
+        {"host:65535", true},
+        {"host:0", false},
+        {"host:65536", false},
+        {"host:", false},
+        {":80", false},
+        {"https://host", false},
+        {"host/path", false},
+        {"a b", false},
+        {"[::1", false},
+    };
+    for (const auto& e : endpoints) {
+        EXPECT_EQ(host::settings_set(host::kSettingGatewaySandbox, e.value), e.taken) << e.value;
+        if (e.taken) {
+            EXPECT_EQ(host::setting(host::kSettingGatewaySandbox), e.value);
+        }
+    }
 
     EXPECT_TRUE(host::settings_set(host::kSettingScramblerKeyTable, std::string(512, 'A')));
     EXPECT_EQ(host::setting_bytes(host::kSettingScramblerKeyTable), std::vector<uint8_t>(256, 0xAA));

@@ -5,11 +5,18 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace testsupport {
@@ -36,13 +43,58 @@ const char* reason(int status) {
     }
 }
 
-void send_all(int fd, const std::string& data) {
-    size_t off = 0;
-    while (off < data.size()) {
-        ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        off += static_cast<size_t>(n);
+// One connection's bytes, plain or through TLS.
+struct Link {
+    int fd;
+    SSL* ssl = nullptr;
+
+    // Bytes already read and waiting inside the TLS layer.
+    bool buffered() const { return ssl != nullptr && SSL_pending(ssl) > 0; }
+    ssize_t recv(char* buffer, size_t size) {
+        if (ssl == nullptr) return ::recv(fd, buffer, size, 0);
+        const int n = SSL_read(ssl, buffer, static_cast<int>(size));
+        return n > 0 ? n : -1;
     }
+    void send_all(const std::string& data) {
+        size_t off = 0;
+        while (off < data.size()) {
+            ssize_t n;
+            if (ssl == nullptr) n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
+            else n = SSL_write(ssl, data.data() + off, static_cast<int>(data.size() - off));
+            if (n <= 0) return;
+            off += static_cast<size_t>(n);
+        }
+    }
+};
+
+SSL_CTX* make_tls_context(const TlsIdentity& tls) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (ctx == nullptr) throw std::runtime_error("fake server: TLS context");
+    bool ok = true;
+    BIO* certs = BIO_new_mem_buf(tls.certificate_pem.data(), static_cast<int>(tls.certificate_pem.size()));
+    X509* leaf = PEM_read_bio_X509(certs, nullptr, nullptr, nullptr);
+    ok = ok && leaf != nullptr && SSL_CTX_use_certificate(ctx, leaf) == 1;
+    X509_free(leaf);
+    while (ok) {
+        X509* extra = PEM_read_bio_X509(certs, nullptr, nullptr, nullptr);
+        if (extra == nullptr) break;
+        if (SSL_CTX_add_extra_chain_cert(ctx, extra) != 1) {  // takes the certificate on success
+            X509_free(extra);
+            ok = false;
+        }
+    }
+    ERR_clear_error();  // the end of the chain reads as an error
+    BIO_free(certs);
+    BIO* key_bio = BIO_new_mem_buf(tls.key_pem.data(), static_cast<int>(tls.key_pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
+    ok = ok && key != nullptr && SSL_CTX_use_PrivateKey(ctx, key) == 1 && SSL_CTX_check_private_key(ctx) == 1;
+    EVP_PKEY_free(key);
+    BIO_free(key_bio);
+    if (!ok) {
+        SSL_CTX_free(ctx);
+        throw std::runtime_error("fake server: unusable certificate or key");
+    }
+    return ctx;
 }
 
 }  // namespace
@@ -54,7 +106,17 @@ std::string HttpExchange::header(const std::string& name) const {
     return "";
 }
 
-FakeHttpServer::FakeHttpServer(Handler handler) : handler_(std::move(handler)) {
+FakeHttpServer::FakeHttpServer(Handler handler) : handler_(std::move(handler)) { start(); }
+
+FakeHttpServer::FakeHttpServer(Handler handler, const TlsIdentity& tls) : handler_(std::move(handler)) {
+    tls_ = make_tls_context(tls);
+    // OpenSSL writes to the socket itself, without MSG_NOSIGNAL: a client that hangs up (one
+    // that refuses the certificate, say) must not end the test process.
+    ::signal(SIGPIPE, SIG_IGN);
+    start();
+}
+
+void FakeHttpServer::start() {
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listen_fd_ < 0) throw std::runtime_error("fake server: socket");
     int one = 1;
@@ -91,10 +153,11 @@ FakeHttpServer::~FakeHttpServer() {
     ::close(listen_fd_);
     ::close(stop_pipe_[0]);
     ::close(stop_pipe_[1]);
+    SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 std::string FakeHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 void FakeHttpServer::set_handler(Handler handler) {
@@ -141,14 +204,29 @@ void FakeHttpServer::accept_loop() {
 // Reads requests from one connection and answers each; the connection closes after an answer
 // that asked for it, a dropped answer, bad input or the server's stop.
 void FakeHttpServer::serve(int fd) {
+    Link link{fd};
+    std::unique_ptr<SSL, decltype(&SSL_free)> ssl(nullptr, SSL_free);
+    if (tls_ != nullptr) {
+        // A client that stops in the handshake gives up the connection after a while.
+        timeval limit{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ssl.reset(SSL_new(static_cast<SSL_CTX*>(tls_)));
+        if (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_accept(ssl.get()) != 1) {
+            ERR_clear_error();
+            return;  // e.g. a client that does not trust the certificate
+        }
+        link.ssl = ssl.get();
+    }
     std::string buffer;
     auto read_more = [&]() -> bool {
         for (;;) {
             pollfd fds[2] = {{fd, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-            if (::poll(fds, 2, 10000) <= 0) return false;
-            if (fds[1].revents) return false;
+            if (!link.buffered()) {
+                if (::poll(fds, 2, 10000) <= 0) return false;
+                if (fds[1].revents) return false;
+            }
             char chunk[4096];
-            ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            ssize_t n = link.recv(chunk, sizeof chunk);
             if (n <= 0) return false;
             buffer.append(chunk, static_cast<size_t>(n));
             return true;
@@ -178,7 +256,7 @@ void FakeHttpServer::serve(int fd) {
             const size_t b = value.find_first_not_of(" \t");
             ex.headers.emplace_back(line.substr(0, colon), b == std::string::npos ? "" : value.substr(b));
         }
-        if (lower(ex.header("Expect")) == "100-continue") send_all(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+        if (lower(ex.header("Expect")) == "100-continue") link.send_all("HTTP/1.1 100 Continue\r\n\r\n");
         const size_t length = static_cast<size_t>(std::strtoull(ex.header("Content-Length").c_str(), nullptr, 10));
         if (length > (64u << 20)) return;
         while (buffer.size() < length)
@@ -207,9 +285,17 @@ void FakeHttpServer::serve(int fd) {
         const bool close = lower(ex.header("Connection")) == "close";
         if (close) out += "Connection: close\r\n";
         out += "\r\n";
+        if (reply.cut_body) {
+            link.send_all(out + reply.body.substr(0, reply.body.size() / 2));
+            if (link.ssl) SSL_shutdown(link.ssl);
+            return;
+        }
         if (ex.method != "HEAD") out += reply.body;
-        send_all(fd, out);
-        if (close) return;
+        link.send_all(out);
+        if (close) {
+            if (link.ssl) SSL_shutdown(link.ssl);
+            return;
+        }
     }
 }
 
