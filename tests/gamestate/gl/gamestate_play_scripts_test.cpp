@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"opening_choice.txt", 0, 1260},
                                          ScriptCase{"field_warrior.txt", 315, 900, "0", {14, 20}},
                                          ScriptCase{"field_archer.txt", 315, 1000, "1", {62, 68}},
+                                         // The troll fells the hero and goes back to its place; the
+                                         // companions come to rest short of it. Both companions arrive
+                                         // in the dungeon on one tile and part only some 17 frames on,
+                                         // so the fight is watched from the corridors.
+                                         ScriptCase{"dungeon_boss.txt", 970, 1650},
                                          // The town scripts end talking to an NPC, the hero within its room:
                                          // they are watched through their fights, up to the way back.
                                          ScriptCase{"town_quest.txt", 400, 1798},
