@@ -7,6 +7,7 @@
 #include "host/host_trace.h"
 
 UICONTROLLIST UI_listControl;
+UICONTROL* uiControlCursor;
 
 namespace {
 
@@ -46,6 +47,7 @@ void UICONTROLLIST_Destroy(UICONTROLLIST* list) {
     if (list == nullptr) return;
     if (list->pControl != nullptr) MEM_Free(list->pControl);
     list->pControl = nullptr;
+    uiControlCursor = nullptr;
     list->nCount = 0;
     list->nCapacity = 0;
 }
@@ -65,11 +67,15 @@ void UICONTROLLIST_Event(UICONTROLLIST* list, int32_t event, int32_t x, int32_t 
         if (event == UICONTROL_RELEASE) {
             if (c.nState != 1) continue;
             c.nState = 0;
+            if (!inside && uiControlCursor == &c) uiControlCursor = nullptr;
             if (inside && c.fpEvent != nullptr) c.fpEvent(&c, event);
             return;
         }
         if (event == UICONTROL_MOVE && c.nState == 1) {
-            if (!inside) c.nState = 0;
+            if (!inside) {
+                c.nState = 0;
+                if (uiControlCursor == &c) uiControlCursor = nullptr;
+            }
             if (c.fpEvent != nullptr) c.fpEvent(&c, event);
             return;
         }

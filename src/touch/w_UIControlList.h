@@ -13,6 +13,7 @@ struct UICONTROL {
     int32_t nState;          // 1 while pressed
     void (*fpDraw)(UICONTROL* control);
     void (*fpEvent)(UICONTROL* control, int32_t event);
+    int32_t nAniCnt;         // press animation step 0..2 of screens that animate their buttons
 };
 
 struct UICONTROLLIST {
@@ -21,6 +22,9 @@ struct UICONTROLLIST {
     UICONTROL* pControl;  // pool block of nCapacity controls; null when none
 };
 extern UICONTROLLIST UI_listControl;  // the control list of the current screen
+// The control being touched or playing out its press animation; null when none. A pressed control
+// that the finger leaves, or the list's end, clears it.
+extern UICONTROL* uiControlCursor;
 
 // Room for capacity controls (the list emptied first); 1, or 0 when the pool is short.
 int32_t UICONTROLLIST_Create(UICONTROLLIST* list, int32_t capacity);

@@ -55,8 +55,9 @@ TEST(MapBuilder, TheBuiltMapFileDecodesBackToItsSources) {
     const Bytes directory = decode_container(Bytes(file.begin() + 9, file.end()));
     EXPECT_EQ(directory, bundle::map_directory(b.maps));
     const std::vector<MapSource> decoded = bundle::decode_map_directory(directory);
-    ASSERT_EQ(decoded.size(), 3u);
-    ASSERT_EQ(b.maps.size(), 3u);
+    // Ids 0 to 212: the town, the field, the dungeon, the mine and its entrance, empty records between.
+    ASSERT_EQ(decoded.size(), 213u);
+    ASSERT_EQ(b.maps.size(), 5u);
     for (const MapSource& source : b.maps) {
         SCOPED_TRACE(source.name);
         const MapSource& m = decoded.at(static_cast<std::size_t>(source.id));
@@ -203,15 +204,15 @@ TEST(MapBuilder, MapsNeedTheirTableRowsAndTheLzmaContainer) {
         EXPECT_NE(std::string(e.what()).find("maps are stored in the lzma container"), std::string::npos) << e.what();
     }
     dir.write("bundle.json", config);
-    dir.write("maps/9_lost.json", R"({"id": 9, "name": "lost", "legend": {".": {"tile": 28}}, "grid": ["."]})");
+    dir.write("maps/213_lost.json", R"({"id": 213, "name": "lost", "legend": {".": {"tile": 28}}, "grid": ["."]})");
     try {
         bundle::build_bundle(dir.path());
         ADD_FAILURE() << "accepted";
     } catch (const BundleError& e) {
-        EXPECT_NE(std::string(e.what()).find("9_lost.json: map 9 lost: MAPINFOBASE has no row 9"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("213_lost.json: map 213 lost: MAPINFOBASE has no row 213"), std::string::npos)
             << e.what();
     }
-    std::filesystem::remove(dir.file("maps/9_lost.json"));
+    std::filesystem::remove(dir.file("maps/213_lost.json"));
     std::string dungeon = dir.read("maps/2_dungeon.json");
     // An entry whose NPC has no table row, added to the dungeon's own entries.
     const size_t npcs = dungeon.find("\"npcs\": [");

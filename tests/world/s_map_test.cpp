@@ -644,7 +644,9 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
         {0, 40, 30, 2, 1, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services
-        {1, 56, 40, 5, 2, 0, 10, 4, 0},  // the field: the track to the town and the cave mouth's chain; three slimes, six wolves, the bandit
+        {1, 56, 40, 8, 3, 0, 10, 4, 0},  // the field: the track to the town, the cave mouth's chain and the mine's corner; three slimes, six wolves, the bandit
+        {211, 20, 14, 2, 1, 0, 3, 0, 0},  // the mine: its way up; two slimes and a wolf
+        {212, 30, 20, 4, 2, 0, 0, 0, 0},  // the mine entrance: its ways up and down
         {2, 30, 24, 2, 1, 0, 4, 0, 1},  // the dungeon
     };
     for (const Case& c : cases) {
@@ -675,13 +677,13 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
                 blocked += (MAP_nBaseInfo[y][x] & MAP_CELL_BLOCKED) != 0;
             }
         }
-        EXPECT_EQ(water > 0, c.id != 2);
+        EXPECT_EQ(water > 0, c.id == 0 || c.id == 1);
         EXPECT_GT(blocked, 0);
         if (c.id == 2) { EXPECT_EQ(MAP_bTopTile, 1); }
         if (c.id == 0) { EXPECT_EQ(MAP_nWellLocationCount + wells, 1); }  // the well place, or a well on it
         for (int i = 0; i < MAPSYSTEM_nLinkCount; ++i) {
             const int target = MAPSYSTEM_pLink[i].nValue & 0x3FF;
-            EXPECT_TRUE(target >= 0 && target <= 2 && target != c.id);
+            EXPECT_TRUE(target != c.id && (target <= 2 || target == 211 || target == 212)) << target;
         }
     }
     // The boss of the dungeon is a monster of the boss rank.

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // Its touches come after the walk to the smith, which is
                                          // watched up to its last steps.
                                          ScriptCase{"town_shop.txt", 0, 255},
-                                         ScriptCase{"inventory_enchant.txt", 0, 300}),
+                                         ScriptCase{"inventory_enchant.txt", 0, 300},
+                                         ScriptCase{"mine_entrance.txt", 0, 660}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
