@@ -295,7 +295,8 @@ TEST_F(NpcTalk, AQuestIsOfferedBegunReportedAndTheChainedOneOfferedAtOnce) {
     ASSERT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
     EXPECT_EQ(QUESTSYSTEM_nActiveQuest, kSecondHunt);
     // The reward box stays up; closing it opens the next offer.
-    EXPECT_EQ(BoxText().rfind("EXP +", 0), 0u) << BoxText();
+    EXPECT_TRUE((POPUPMSG_bOn & 1) && POPUPMSG_fpDraw == QUESTSYSTEM_DrawReward);
+    EXPECT_EQ(POPUPMSG_nParam, static_cast<uint64_t>(kFirstHunt));
     AnswerYes();
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
     EXPECT_EQ(BoxText(), "");
