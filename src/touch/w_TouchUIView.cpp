@@ -22,6 +22,8 @@ ITEM* selectedItem;
 int32_t selectedSkillId;
 void TouchUIView_TouchEvent(int32_t event, uint32_t x, uint32_t y) { host::trace("TouchUIView_TouchEvent", event, x, y); }
 void TouchUIView_Init() { host::trace("TouchUIView_Init"); }
+// Least form until the touch menu's quest page lands: records the group it lists.
+void CreateQuestNode(int32_t group) { host::trace("CreateQuestNode", group); }
 void TouchUIView_SetState(int32_t page) {
     host::trace("TouchUIView_SetState", page);
     g_uiView.nPage = page;
@@ -30,7 +32,7 @@ void TouchUIView_SetState(int32_t page) {
 namespace {
 
 // Least form until the touch menu lands: the key page each tab opens, 0 for none yet.
-constexpr int32_t kTabPage[GAMEMENU_TAB_COUNT] = {0, 0, 6, 0, 0, 0, 0};
+constexpr int32_t kTabPage[GAMEMENU_TAB_COUNT] = {0, 0, 6, 0, 9, 0, 0};
 
 // Keys of the menu: left and right choose a tab, select opens its key page, back returns to play.
 void PressKey(int32_t key) {
