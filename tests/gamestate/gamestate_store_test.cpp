@@ -310,14 +310,17 @@ TEST_F(Store, ARepairNeedsFiftyCopperAndTakesNothingWhenRefused) {
     const struct {
         uint32_t money;
         const char* message;
-    } cases[] = {{49, "Message 6"}, {50, "Message 8"}};  // nothing repairs the mail yet
+        uint32_t left;
+        uint32_t durability;
+    } cases[] = {{49, "Message 6", 49, 40}, {50, "Message 40", 0, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.money);
         INVEN_SetMoney(c.money);
         STORE_RepairItem(0);
         EXPECT_EQ(BoxText(), c.message);
-        EXPECT_EQ(INVEN_GetMoney(), c.money);
+        EXPECT_EQ(INVEN_GetMoney(), c.left);
         EXPECT_EQ(INVEN_pItem[0][0], mail);
+        EXPECT_EQ(UTIL_GetBitValue(mail->nValue, 31, 25), c.durability);
         POPUPMSG_Free();
     }
 }
