@@ -133,17 +133,6 @@ protected:
         INVENUI_pItemBox->nFocus = static_cast<int8_t>(slot);
     }
     static std::string MessageText() { return (POPUPMSG_bOn & 1) && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
-
-    // True while the item upgrades are still the least form that refuses everything.
-    static bool UpgradesWait() {
-        ITEM* sword = ITEMSYSTEM_CreateItem(kSword);
-        ITEM* scroll = ITEMSYSTEM_CreateItem(kScroll);
-        sword->nValue = UTIL_SetBitValue(sword->nValue, ITEM_VALUE_DURABILITY_HI, ITEM_VALUE_DURABILITY_LO, 100);
-        const bool waits = ITEMSYSTEM_IsEnchantable(sword, scroll) == 0;
-        ITEMPOOL_Free(sword);
-        ITEMPOOL_Free(scroll);
-        return waits;
-    }
 };
 
 TEST_F(InvenPage, TheTaskRunsSixFramesWithKeysOffAndEndsOnTheSeventhCall) {
@@ -176,7 +165,6 @@ TEST_F(InvenPage, TheSubStatesFrameRunsTheTask) {
 }
 
 TEST_F(InvenPage, AnEnchantIsAppliedOnTheFifthFrame) {
-    if (UpgradesWait()) GTEST_SKIP() << "waits on item upgrades";
     ITEM* sword = Equipment(0);
     ITEM* scroll = Put(kScroll, 1, 2);
     Open(0);
@@ -194,7 +182,6 @@ TEST_F(InvenPage, AnEnchantIsAppliedOnTheFifthFrame) {
 
 // A successful enchant takes the boost items its flags name, and clears the flag it used.
 TEST_F(InvenPage, BoostsGoWithASuccessfulEnchant) {
-    if (UpgradesWait()) GTEST_SKIP() << "waits on item upgrades";
     struct Case {
         uint32_t flags;
         int boostScrolls, boostStones;
@@ -267,7 +254,6 @@ TEST_F(InvenPage, RefusalsNameTheirMessage) {
 }
 
 TEST_F(InvenPage, TheHighestEnchantIsRefusedBeforeTheTaskStarts) {
-    if (UpgradesWait()) GTEST_SKIP() << "waits on item upgrades";
     ITEM* sword = Equipment(0, ITEM_INTACT_DURABILITY, kMaxEnchant);
     ITEM* scroll = Put(kScroll, 1);
     Open(0);
