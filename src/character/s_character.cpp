@@ -1573,3 +1573,8 @@ bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
     const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 3);
     return row != nullptr && (MEM_ReadUint8(row + 2) & 0x04u) != 0;
 }
+
+bool CHAR_IsStallNPC(const CHARACTER* ch) {
+    constexpr uint16_t kStallKeeper = 421;
+    return ch != nullptr && ch->nKind == CHAR_KIND_NPC && ch->nDataID == kStallKeeper;
+}

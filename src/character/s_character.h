@@ -341,5 +341,7 @@ bool CHAR_FindCharacterLocation(CHARACTER* ch, CHARACTER* other, int32_t dir, in
 
 // An NPC whose NPCINFOBASE flags mark it special.
 bool CHAR_IsSpecialNPC(const CHARACTER* ch);
+// The stall keeper (NPC data id 421), whose goods cost more.
+bool CHAR_IsStallNPC(const CHARACTER* ch);
 // Money to revive a dead party member.
 int32_t CHAR_GetReviveCost(CHARACTER* ch);

@@ -53,14 +53,14 @@ uint8_t GAMEINFO_nActiveSlot;
 
 namespace {
 
-// A new game's starting equipment: two bags, a stack of two of 880 and five of 5; item 5 also on
-// the hero's shortcut slot 5.
+// A new game's starting equipment: two bags, a stack of two of 880, five of 5 and an enchant
+// scroll (23); item 5 also on the hero's shortcut slot 5.
 constexpr uint16_t kStartBag = 4;
 constexpr int32_t kStartBagPlaces[] = {0, 4};
 constexpr struct {
     int32_t id;
     int32_t count;
-} kStartItems[] = {{880, 2}, {5, 5}};
+} kStartItems[] = {{880, 2}, {5, 5}, {23, 1}};
 constexpr int32_t kShortcutSlot = 5, kShortcutTypeItem = 2, kShortcutItem = 5;
 constexpr int32_t kOpeningEvent = 0;
 constexpr uint16_t kSpeakerItems[] = {871, 872};

@@ -1,4 +1,4 @@
-// The menu screens of the running game.
+// The menu screens of the running game, and the frame every key-driven menu page draws in.
 #pragma once
 #include <cstdint>
 
@@ -6,3 +6,20 @@
 
 extern TIPBOX GAMEMENU_TipBox;     // the game menu's tip box
 extern int32_t GAMEMENU_nTabIndex; // the game menu's current tab
+
+// The frame rectangle of the key-driven menu pages; every page draws relative to it.
+extern int16_t GAMEMENU_nFrameBX, GAMEMENU_nFrameBY, GAMEMENU_nFrameW, GAMEMENU_nFrameH;
+
+enum { GAMEMENU_TAB_COUNT = 7 };
+
+// The whole screen dimmed, the frame, then the title: the tab group in the game menu, one tab
+// icon for the quest, system and sub-state 46 pages, else the menu member's name and class.
+void GAMEMENU_DrawBack();
+// The frame of sprite pack 9 around the frame rectangle.
+void GAMEMENU_DrawFrame();
+// The decoration row under a page's list.
+void GAMEMENU_DrawDeco();
+// One title tab with its text; a null text draws the icon alone.
+void GAMEMENU_DrawTabIcon(int32_t tab, const char* text);
+// The seven tabs with the current one highlighted (blinking in the game menu).
+void GAMEMENU_DrawTabIconGroup(int32_t tab);

@@ -29,3 +29,14 @@ void PopUpButton_SetPosition(int32_t x, int32_t y, CHARACTER* target);
 void PopUpButton_Draw();
 // Runs the action of a chosen button.
 void PopUpButton_Process();
+// A touch press: 1 when one of the buttons took it (and ran its action).
+int32_t PopUpButton_Touch(int32_t x, int32_t y);
+// Where button slot i answers touches: {left, top, right, bottom}; false for a free slot.
+bool PopUpButton_GetRect(int32_t i, int32_t rect[4]);
+
+// The inventory's actions by touch (least form until the pop-up lands): a touch on the button in
+// slot i (0-4) runs its action on the described item (selectedItem) for the target character, or
+// the menu's character without one: equip (1) puts it on from its bag slot, use (5, 18) uses it,
+// use after a question (6) asks first. 1 when an inventory action ran; a button drawn as not
+// available (kind 1), an empty slot or another screen's action runs nothing and gives 0.
+int32_t PopUpButton_TouchInven(int32_t slot);

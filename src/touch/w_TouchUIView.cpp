@@ -3,10 +3,15 @@
 
 #include <cstdio>
 
+#include "engine/i_key.h"
+#include "gamestate/gamestate_menu.h"
+#include "gamestate/state_game.h"
+#include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_trace.h"
 #include "ui/s_ui_imgfont.h"
+#include "ui/s_ui_popupmsg.h"
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
 
@@ -17,8 +22,48 @@ ITEM* selectedItem;
 int32_t selectedSkillId;
 void TouchUIView_TouchEvent(int32_t event, uint32_t x, uint32_t y) { host::trace("TouchUIView_TouchEvent", event, x, y); }
 void TouchUIView_Init() { host::trace("TouchUIView_Init"); }
-void TouchUIView_SetState(int32_t page) { host::trace("TouchUIView_SetState", page); }
-void TouchUIView_Draw() { host::trace("TouchUIView_Draw"); }
+// Least form until the touch menu's quest page lands: records the group it lists.
+void CreateQuestNode(int32_t group) { host::trace("CreateQuestNode", group); }
+void TouchUIView_SetState(int32_t page) {
+    host::trace("TouchUIView_SetState", page);
+    g_uiView.nPage = page;
+}
+
+namespace {
+
+// Least form until the touch menu lands: the key page each tab opens, 0 for none yet.
+constexpr int32_t kTabPage[GAMEMENU_TAB_COUNT] = {0, 0, 6, 0, 9, 0, 0};
+
+// Keys of the menu: left and right choose a tab, select opens its key page, back returns to play.
+void PressKey(int32_t key) {
+    if (key == KEYSET_nData[0] || key == KEYSET_nData[1]) {
+        const int32_t step = key == KEYSET_nData[0] ? GAMEMENU_TAB_COUNT - 1 : 1;
+        GAMEMENU_nTabIndex = (GAMEMENU_nTabIndex + step) % GAMEMENU_TAB_COUNT;
+    } else if (key == KEYSET_nData[4]) {
+        const int32_t tab = GAMEMENU_nTabIndex;
+        if (tab >= 0 && tab < GAMEMENU_TAB_COUNT && kTabPage[tab] != 0) GAMESTATE_SetState(kTabPage[tab]);
+    } else if (key == KEYSET_nData[18]) {
+        GAMESTATE_SetState(GAMESTATE_PLAY);
+    }
+}
+
+}  // namespace
+
+// Least form until the touch menu lands: the menu background with the tab group over the saved
+// screen, taking the pending key.
+void TouchUIView_Draw() {
+    host::trace("TouchUIView_Draw");
+    if (KEY_bPressed && !(POPUPMSG_bOn & 1)) {
+        KEY_bPressed = 0;
+        PressKey(KEY_nCode);
+        if (GAMESTATE_nState != GAMESTATE_GAME_MENU) return;
+    }
+    GRP_RestoreLCD();
+    GAMEMENU_DrawBack();
+    GRPX_Start();
+    if (POPUPMSG_bOn & 1) POPUPMSG_Draw();
+    GRPX_End();
+}
 
 // Least form: the fill and the four corners, without the edges.
 void TouchUIView_DrawRoundRect(int32_t x, int32_t y, int32_t w, int32_t h) {

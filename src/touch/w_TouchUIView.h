@@ -25,5 +25,7 @@ void TouchUIView_TouchEvent(int32_t event, uint32_t x, uint32_t y);
 void TouchUIView_Init();
 // Opens a page of the game menu (0 the main page; 11 closes the menu).
 void TouchUIView_SetState(int32_t page);
+// Adds a quest group to the quest page's list.
+void CreateQuestNode(int32_t group);
 // Restores the saved screen, draws the menu and the message box and presents the frame.
 void TouchUIView_Draw();

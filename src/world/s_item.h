@@ -141,6 +141,22 @@ int32_t ITEM_GetSkillSealID(const ITEM* item);
 ITEM* ITEMSYSTEM_CreateItem(uint32_t id);
 // A money item (data id 0) holding the amount; null for a full pool.
 ITEM* ITEMSYSTEM_MakeMoney(uint32_t amount);
+// Splits n units off a stack into a new item with a new unique id; null for a null item, n below
+// 1, an item that does not stack or a stack of n or fewer.
+ITEM* ITEMSYSTEM_Divide(ITEM* item, int32_t n);
+// A mercenary seal's class in value bits 0-7: seals 980-985 classes 0-5, others a random class.
+void ITEM_ApplyMercenaryClass(ITEM* item);
+// The skill option (id 29) of a skill seal (any skill) and of a skill book (a skill that may be a
+// book, of ITEMSYSTEM_nCreateClass when that is 0 or more); 1 when added.
+int32_t ITEMSYSTEM_MakeSkillSealOption(ITEM* item);
+int32_t ITEMSYSTEM_MakeSkillBook(ITEM* item);
+// An ether's option row (value bits 16-23, bits 0-15 cleared); 1 when a row was chosen.
+int32_t ITEMSYSTEM_MakeEther(ITEM* item);
+// Turns the recipe item 33 into the recipe item of a random recipe of at most the level; it stays
+// item 33 when none qualifies.
+void ITEMSYSTEM_MakeRecipe(ITEM* item, int32_t level);
+// The recipe item of a random recipe of at most the level that may be made at random; -1 for none.
+int32_t ITEMSYSTEM_CreateRecipeItemID(int32_t level);
 // Loot: random equipment for a level, its grade roll (column 0-3) and worn state; a misc item of a
 // drop class's list for a level; a unique item for a level; a monster's fixed drop. Null when
 // nothing qualifies or the pool is full.
@@ -156,7 +172,8 @@ extern int32_t ITEMSYSTEM_nCreateClass;
 void ITEMSYSTEM_GetEquipMinLevel(int32_t level, int32_t* min, int32_t* max);
 // A random equipment item of a kind within a level window; null when none qualifies.
 ITEM* ITEMSYSTEM_MakeEquipDetail(int32_t kind, int32_t min, int32_t max);
-// Random options: as many as the item's ability level decides, or n of them.
+// Random options: as many as the item's ability level decides, or n of them (at most four distinct
+// options, and no more than the item's class may roll).
 void ITEMSYSTEM_MakeOption(ITEM* item);
 void ITEMSYSTEM_MakeOptionEx(ITEM* item, int32_t n);
 // The rolled value of an ITEMOPTINFOBASE row for an option of an item, and for an ether.

@@ -2,6 +2,13 @@
 #pragma once
 #include <cstdint>
 
+// Gold (amount / 10000), silver ((amount / 100) mod 100) and copper (amount mod 100) of an amount
+// of copper, and the amount of a gold, silver and copper count.
+uint32_t MONEY_GetGold(uint32_t amount);
+uint32_t MONEY_GetSilver(uint32_t amount);
+uint32_t MONEY_GetCooper(uint32_t amount);
+uint32_t MONEY_GetAmount(uint32_t gold, uint32_t silver, uint32_t copper);
+
 // Draws an amount of money as gold, silver and copper figures in a packed colour: box mode 2
 // draws no box; a non-zero hidden flag draws nothing; alignment 0 left, 1 right, 2 centre.
 void MONEY_Draw(uint32_t amount, int32_t x, int32_t y, int32_t boxMode, int32_t hidden, int32_t alignment,
@@ -22,6 +29,12 @@ void DrawMoney(uint32_t amount, int32_t x, int32_t y, int32_t box, int32_t align
                int32_t all);
 
 struct ITEM;
-// What the shop asks for the item and what it pays for it; 0 for null.
+// Base price: equipment from its statistics and options, anything else its data row's price per
+// unit; 0 for null.
+uint32_t ITEM_GetPrice(const ITEM* item);
+// What the shop asks for the item (twenty times for broken goods, two and a half times at the
+// stall) and what it pays for it (4/17); 0 for null.
 uint32_t ITEM_GetBuyPrice(const ITEM* item);
 uint32_t ITEM_GetSellPrice(const ITEM* item);
+// What a repair costs.
+uint32_t ITEM_GetRepairPrice(const ITEM* item);

@@ -689,6 +689,7 @@ TEST_F(ItemUse, TheSkillBookIsRefusedWithTheReasonAndNotUsedUp) {
         hero->pActList = hero->pDefaultAttack = nullptr;
         if (c.level > 0) Learn(hero, kActFireBolt, c.level);
         ITEM* book = c.trainRow < 0 ? ITEMSYSTEM_CreateItem(kSkillBook) : Book(c.trainRow);
+        if (c.trainRow < 0) ITEM_Destroy(book);  // a new book carries a skill option: taken off
         ASSERT_EQ(INVEN_SaveItem(book), 1);
         EXPECT_FALSE(CHAR_UseItem(hero, book));
         EXPECT_EQ(Box(), c.box);

@@ -22,6 +22,7 @@
 #include "world/s_gen.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
+#include "world/s_item_stat.h"
 #include "world/s_map.h"
 #include "world/s_mapitem.h"
 #include "world/s_mercenary_system.h"
@@ -699,6 +700,7 @@ const DropSign kRowSigns[12] = {
     {true, false, 2},  {true, false, 3},  {true, true, 0},   {false, true, 1}, {false, true, 2}, {false, true, 3},
 };
 const int kMiscItems[4] = {-1, 5, 42, 43};  // the sample misc rows: potion, herb, leather scrap
+constexpr int kLevelOneRing = 19;            // the sample's copper ring, of level 2
 
 class Deaths : public CharacterTest {
 protected:
@@ -805,8 +807,12 @@ protected:
         }
         return -2;
     }
-    // Every drop row gives only its sign, each chance sure to hit (10000 is above any roll).
+    // Every drop row gives only its sign, each chance sure to hit (10000 is above any roll); the
+    // misc rows outweigh every roll of their one-row lists, and a level-1 ring joins the level-1
+    // weapons and armour so that random equipment of every kind is made.
     static void SignDropRows() {
+        for (int m = 0; m < 3; ++m) testsupport::PokeU16(EXCELDATA_DROPMISCBASE, m, 2, 10001);
+        testsupport::PokeU8(EXCELDATA_ITEMDATABASE, kLevelOneRing, 4, 1);
         for (int r = 0; r < 12; ++r) {
             const DropSign& s = kRowSigns[r];
             const bool ranked = r >= 9;
@@ -1007,9 +1013,14 @@ TEST_F(Deaths, TheDropRowFollowsTheKindIdRankAndGrade) {
 }
 
 TEST_F(Deaths, TheLootLiesWhereTheCharacterFellAndFailedItemsAreSkipped) {
-    // Money, equipment, a misc item, a unique item (the sample has none) and the wolf's fang.
+    // Money, equipment, a misc item, a unique item (none of level 3) and the wolf's fang; the misc
+    // list is the red potion's row alone and sure, and so is the fang.
     const int chances[5] = {10000, 10000, 10000, 10000, 10000};
     for (int k = 0; k < 5; ++k) testsupport::PokeU16(EXCELDATA_DROPINFOBASE, 0, 2 * k, chances[k]);
+    testsupport::PokeU16(EXCELDATA_DROPINFOBASE, 0, 10, 0);
+    testsupport::PokeU8(EXCELDATA_DROPINFOBASE, 0, 12, 1);
+    testsupport::PokeU16(EXCELDATA_DROPMISCBASE, 0, 2, 10001);
+    testsupport::PokeU8(EXCELDATA_MONSTERDROPBASE, 0, 4, 100);
     CHARACTER* wolf = Make(CHAR_KIND_MONSTER, 2, 3, 232, 88);
     const std::vector<bool> before = UsedItems();
     host::trace_take();
@@ -1018,7 +1029,17 @@ TEST_F(Deaths, TheLootLiesWhereTheCharacterFellAndFailedItemsAreSkipped) {
     const std::vector<ITEM*> items = TakeNewItems(before);
     std::vector<int> ids;
     for (ITEM* item : items) ids.push_back(static_cast<int>(ITEM_GetItemData(item)));
-    EXPECT_EQ(ids, (std::vector<int>{0, 1, 5, 44}));  // money, the iron helmet, a potion, the fang
+    // Money, random equipment of the level when its kind has any, the potion, the fang.
+    std::vector<int> plain;
+    for (ITEM* item : items) {
+        if ((ITEM_GetClassFlag(item) & ITEMCLASS_FLAG_EQUIP) != 0) {
+            EXPECT_LE(ITEM_GetEquipLevel(item), 3);
+        } else {
+            plain.push_back(static_cast<int>(ITEM_GetItemData(item)));
+        }
+    }
+    EXPECT_LE(ids.size(), plain.size() + 1);
+    EXPECT_EQ(plain, (std::vector<int>{0, 5, 44}));
     for (const host::TraceEntry& e : laid) {
         EXPECT_EQ(e.a, 232);
         EXPECT_EQ(e.b, 88);
@@ -1029,7 +1050,7 @@ TEST_F(Deaths, TheLootLiesWhereTheCharacterFellAndFailedItemsAreSkipped) {
     CHARSYSTEM_DropItem(wolf);
     ids.clear();
     for (ITEM* item : TakeNewItems(again)) ids.push_back(static_cast<int>(ITEM_GetItemData(item)));
-    EXPECT_EQ(ids, (std::vector<int>{0, 5, 44}));
+    EXPECT_EQ(ids, (std::vector<int>{0, 5, 48, 44}));  // and the unique dagger of level 5
 }
 
 TEST_F(Deaths, TheMoneyOfAKillIsHalfToAllOfItsFormula) {

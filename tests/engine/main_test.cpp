@@ -15,6 +15,7 @@
 #include "frontend/state_menu.h"
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_npc.h"
+#include "gamestate/gamestate_store.h"
 #include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "graphics/w_ImageSystem.h"
@@ -334,8 +335,6 @@ TEST_F(Applet, TouchRoutingOrder) {
         {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, ""},
         {"wipe-out press falls through", 23, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "VP_TouchEvent"},
         {"isReleased bypasses popups", 23, [] { isReleased = 1; POPUPMSG_bOn = 1; GAMESTATE_nState = 3; STATE_nState = 5; }, "TouchUIView_TouchEvent"},
-        {"store takes presses", 23, [] { GAMESTATE_nState = 16; STATE_nState = 8; }, "GAMESATE_TouchStore"},
-        {"store drops moves", 25, [] { GAMESTATE_nState = 16; STATE_nState = 8; }, ""},
         {"mixture", 25, [] { GAMESTATE_nState = 31; STATE_nState = 8; }, "GAMESATE_TouchMixture"},
         {"other sub-state drops", 23, [] { GAMESTATE_nState = 40; STATE_nState = 8; }, ""},
         {"control list screens", 23, [] { STATE_nState = 10; }, "UICONTROLLIST_Event"},
@@ -358,9 +357,28 @@ TEST_F(Applet, TouchRoutingOrder) {
             EXPECT_EQ(calls.size(), 1u);
         }
         // Every consumer gets the point on the logical screen.
-        long x = calls[0].name == "NRV_SNSTouchEvent" || calls[0].name == "GAMESATE_TouchStore" ? calls[0].a : calls[0].b;
+        long x = calls[0].name == "NRV_SNSTouchEvent" ? calls[0].a : calls[0].b;
         EXPECT_EQ(x, 100);
     }
+}
+
+TEST_F(Applet, TheStoreTakesPressesOnTheLogicalScreenAndDropsMoves) {
+    Boot();
+    int32_t point[2] = {200, 100};  // device pixels; logical (100, 50)
+    for (uint32_t event : {25u, 23u}) {
+        SCOPED_TRACE(event);
+        testsupport::ResetEngine();
+        GAMESTATE_nState = 16;
+        STATE_nState = 8;
+        // The previous-page button under the logical point, on the second of two pages.
+        STOREMENU_Reset();
+        const int32_t prev[4] = {98, 48, 102, 52};
+        for (int k = 0; k < 4; ++k) g_GameStoreButton[STORE_AREA_PREV][k] = prev[k];
+        gStoreListPageCur = gStoreListPageTotal = 2;
+        handleCletEvent(event, point, 0);
+        EXPECT_EQ(gStoreListPageCur, event == 23 ? 1 : 2);
+    }
+    STOREMENU_Reset();
 }
 
 TEST_F(Applet, AReleaseOnTheWipeOutPopupReachesItsButtonsOnTheLogicalScreen) {

@@ -1,7 +1,8 @@
 // The item and character rules over arbitrary game-data rows, as a damaged or hostile game.dat
 // would give them: item statistics and names, every attribute, stat and level rule of a hero and
-// a monster wearing those items under skills, buffs and statuses, and the item upgrades, sealed
-// boxes and packs over those items.
+// a monster wearing those items under skills, buffs and statuses, item creation (plain and complete
+// items, splits, random equipment, options and loot), and the item upgrades, sealed boxes and packs
+// over those items.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "character/s_character_stat.h"
 #include "character/s_charstate.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_util.h"
@@ -47,6 +49,13 @@ const fuzzsupport::TableShape kShapes[] = {
     {EXCELDATA_CHARACTERCOSTUMEBASE, 1, 10},
 };
 
+// Tables read by item creation only.
+const fuzzsupport::TableShape kCreationShapes[] = {
+    {EXCELDATA_ITEMSTATICOPTBASE, 4, 7}, {EXCELDATA_ITEMOPTIONDECISIONBASE, 4, 3}, {EXCELDATA_DROPINFOBASE, 3, 13},
+    {EXCELDATA_DROPMISCBASE, 6, 6},      {EXCELDATA_MONSTERDROPBASE, 4, 5},        {EXCELDATA_MIXTUREBASE, 3, 29},
+    {EXCELDATA_ITEMDESCBASE, 2, 4},
+};
+
 // Formulas and texts the rows may name (ids 0 to 15).
 const char* const kFormulas[] = {"a",        "b",        "a b +",    "a a *",   "2147483647", "0 1 -",    "a 1000 *",
                                  "a 0 /",    "a b ^",    "65535 a *", "1",       "a 10 *",     "b 3 %",    "0",
@@ -55,6 +64,7 @@ const char* const kTexts[] = {"", "Sword", "\xC3\x89p\xC3\xA9" "e", "x", "Broken
 
 void Fill(testsupport::GameTables& tables, Bytes& in) {
     fuzzsupport::FillTables(tables, kShapes, sizeof kShapes / sizeof kShapes[0], in);
+    fuzzsupport::FillTables(tables, kCreationShapes, sizeof kCreationShapes / sizeof kCreationShapes[0], in);
     for (int id = 0; id < 16; ++id) tables.Formula(id, kFormulas[id]);
     for (int id = 0; id < 1106; ++id) tables.Text(id, kTexts[id % 6]);
 }
@@ -175,6 +185,49 @@ void Upgrade(Bytes& in) {
     INVEN_Initialize();
 }
 
+// Every way of making an item, under a generator seeded from the input; all made items go back.
+void Create(Bytes& in) {
+    MATH_SetRandom(1 + in.Next());
+    ITEMSYSTEM_nCreateClass = static_cast<int8_t>(in.Next() % 4 == 0 ? 0xFF : in.Next() % 3);
+    std::vector<ITEM*> made;
+    auto keep = [&made](ITEM* item) {
+        if (item != nullptr) made.push_back(item);
+        return item;
+    };
+    for (int k = 0; k < 6; ++k) {
+        const int32_t level = static_cast<int8_t>(in.Next());
+        const uint32_t id = in.Next() % 14 == 13 ? 22u + in.Next() % 12 : in.Next() % 13;
+        ITEM* item = keep(in.Next() % 2 ? ITEMSYSTEM_CreatePerfectItem(id, level) : ITEMSYSTEM_CreateItem(id));
+        ITEMSYSTEM_MakeOptionEx(item, static_cast<int8_t>(in.Next()));
+        ITEMSYSTEM_MakeOption(item);
+        ITEMSYSTEM_ApplyGrade(item, static_cast<int8_t>(in.Next()) % 6);
+        ITEMSYSTEM_ApplyBroken(item);
+        ITEMSYSTEM_MakeEther(item);
+        ITEMSYSTEM_MakeRecipe(item, level);
+        ITEM_ApplyMercenaryClass(item);
+        if (item != nullptr && in.Next() % 2) item->nValue = static_cast<uint32_t>(in.Next()) << 25;
+        keep(ITEMSYSTEM_Divide(item, static_cast<int8_t>(in.Next())));
+        ITEM* equip = keep(ITEMSYSTEM_MakeEquip(level));
+        ITEMSYSTEM_ApplyGrade(equip, 0);
+        keep(ITEMSYSTEM_MakeEquipDetail(in.Next() % 4, level - in.Next(), level + in.Next()));
+        keep(ITEMSYSTEM_MakeMisc(in.Next() % 4, level));
+        keep(ITEMSYSTEM_MakeUnique(level));
+        keep(ITEMSYSTEM_MakeFixedItem(in.Next() % 4));
+        keep(ITEMSYSTEM_MakeMoney(in.Next()));
+        ITEMSYSTEM_GetOptionValue(static_cast<int8_t>(in.Next()), level, static_cast<int8_t>(in.Next()), item);
+        ITEMSYSTEM_GetEtherOptionValue(static_cast<int8_t>(in.Next()), level);
+        ITEMSYSTEM_CreateRecipeItemID(level);
+        ITEMSYSTEM_GetRecipeID(static_cast<int32_t>(id));
+        ITEMSYSTEM_FindDescID(static_cast<int32_t>(id));
+        int32_t min = 0, max = 0;
+        ITEMSYSTEM_GetEquipMinLevel(level, &min, &max);
+        if (min > max || min < 1) __builtin_trap();
+    }
+    for (ITEM* item : made) ITEMPOOL_Free(item);
+    ITEMSYSTEM_nCreateClass = -1;
+    MATH_SetRandom(1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -205,6 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Dress(&monster, in, acts[1], buffs[1], states[1], &hero);
         Exercise(&hero, in);
         Exercise(&monster, in);
+        Create(in);
         Upgrade(in);
         for (CHARACTER* ch : {&hero, &monster}) {
             ch->pActList = nullptr;

@@ -208,10 +208,10 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
     } cases[] = {
         {0, 2, "", "Message 20"},   // the inn's offer stands over play
         {36, 2, "", "Message 23"},  // the healer finds nobody to revive
-        {1, 2, "GAMESTATE_EnterStore", ""},
-        {2, 2, "GAMESTATE_EnterStore", ""},
-        {3, 2, "GAMESTATE_EnterStore", ""},
-        {42, 2, "GAMESTATE_EnterStore", ""},
+        {1, 16, "", ""},
+        {2, 16, "", ""},
+        {3, 16, "", ""},
+        {42, 16, "", ""},
         {32, 2, "GAMESTATE_EnterMixture", ""},
         {33, 2, "", ""},  // the spring and the chest: what they give is the item-use tests' matter
         {34, 2, "", ""},

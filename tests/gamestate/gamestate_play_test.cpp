@@ -172,11 +172,7 @@ TEST_F(Play, TheNPCScreenOpensTheOnlyTaskAtOnceAndOtherwiseShowsTheList) {
         EXPECT_EQ(GAMESTATE_nState, 2);
         Calls();
         Frame();
-        const Names calls = Calls();
-        const bool shopOpened = std::find(calls.begin(), calls.end(), "GAMESTATE_EnterStore") != calls.end();
-        EXPECT_EQ(shopOpened, c.atOnce);
-        // The shop comes later: until then its screen hands back to play at once.
-        EXPECT_EQ(GAMESTATE_nState, c.atOnce ? 2 : 14);
+        EXPECT_EQ(GAMESTATE_nState, c.atOnce ? 16 : 14);
         EXPECT_EQ(NPCTASKLIST_nCount, c.atOnce ? 0 : 2);
         GAMESTATE_SetState(2);
         CHARSYSTEM_Free(PLAYER_pNearNPC);

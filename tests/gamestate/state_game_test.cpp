@@ -21,6 +21,7 @@
 #include "gamestate/gamestate_store.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/gamestate_mapchange.h"
+#include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
@@ -89,22 +90,21 @@ TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenFo
     uint16_t* pixels = static_cast<uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
     pixels[100] = 0xF81F;
     GAMESTATE_SetState(16);
-    // The store's screen comes later: until then it hands back to play as it is entered.
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "GAMESTATE_EnterStore", "GAMESTATE_ExitStore"}));
+    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip"}));
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
-    EXPECT_EQ(GAMESTATE_nState, 2);
+    EXPECT_EQ(GAMESTATE_nState, 16);
     ASSERT_TRUE(isSaveLcdOn);
     pixels[100] = 0;
     GRP_RestoreLCD();
     EXPECT_EQ(pixels[100], 0xF81F);  // the copy was taken before the store's screen
 
-    // The play field is not drawn under the store while the copy is in use: stand in the store.
-    GAMESTATE_nState = 16;
+    // The play field is not drawn under the store while the copy is in use.
     GAMESTATE_fpProcess = nullptr;
-    GAMESTATE_fpDraw = GAMESTATE_DrawStore;
+    GAMESTATE_fpDraw = [] { host::trace("store screen"); };
     Calls();
     GAMESTATE_Draw();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_DrawStore"}));
+    EXPECT_EQ(Calls(), (Names{"store screen"}));
+    GAMESTATE_SetState(2);
 }
 
 TEST_F(GameState, SwitchingToTheSameNumberRunsExitAndEnterAgain) {
@@ -330,11 +330,14 @@ TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
     EXPECT_EQ(calls[0].name, "TouchUIView_SetState");
     EXPECT_EQ(calls[0].a, 0);
     EXPECT_TRUE(isSaveLcdOn);
+    GAMEMENU_nTabIndex = 0;
     Press(Key(1));
     for (int frame = 0; frame < 3; ++frame) {
         STATE_ProcessGame();
         EXPECT_EQ(Calls(), (Names{"TouchUIView_Draw"}));
-        EXPECT_EQ(KEY_bPressed, 1);  // no box takes the pending key
+        EXPECT_EQ(KEY_bPressed, 0);  // the menu takes the pending key: right, the next tab
+        EXPECT_EQ(GAMEMENU_nTabIndex, 1);
+        EXPECT_EQ(GAMESTATE_nState, 3);
     }
 }
 

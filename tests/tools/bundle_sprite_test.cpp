@@ -464,8 +464,14 @@ TEST_F(SamplePacks, EffectsAndMarksSitAtTheIdsTheGameAsksFor) {
         EXPECT_TRUE(draws_something(marks, id)) << id;
         EXPECT_TRUE(marks.compressed[id]) << id;  // the source asks for compressed entries
     }
-    EXPECT_FALSE(draws_something(marks, 30));   // fillers draw nothing and are stored plain
-    EXPECT_FALSE(marks.compressed[30]);
+    // The key pages' menu frame (18-21) and tab icons (23-43).
+    for (std::uint32_t id = 18; id <= 43; ++id) {
+        if (id != 22) {
+            EXPECT_TRUE(draws_something(marks, id)) << id;
+        }
+    }
+    EXPECT_FALSE(draws_something(marks, 16));   // fillers draw nothing and are stored plain
+    EXPECT_FALSE(marks.compressed[16]);
     // Pack 9 is installed as it is (no flag byte), so it starts with its entry count.
     EXPECT_EQ(rd(sample_->files.at("i_sprite9.dat"), 0, 4), marks.entries.size());
 }

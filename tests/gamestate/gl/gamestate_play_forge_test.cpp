@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kSmith = 24;
 constexpr int kPlay = 2;
-constexpr int kForgeFailed = 34, kForged = 35, kForgedBest = 36;
+constexpr int kForged = 35, kForgedBest = 36;
 
 class SmithForge : public testsupport::AppletTest {
 protected:
@@ -64,19 +64,10 @@ TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
     EXPECT_EQ(stateWithBox, kPlay);
     EXPECT_EQ(smith->nSituation == CHAR_SITUATION_VANISHING || smith->nSituation == CHAR_SITUATION_FREE, true);
 
-    // Random equipment for the town's level decides whether a weapon comes out; the town's
-    // chance itself is sure for a starting hero.
-    int lo = 0, hi = 0;
-    ITEMSYSTEM_GetEquipMinLevel(1, &lo, &hi);
-    ITEM* sample = ITEMSYSTEM_MakeEquipDetail(0, lo, hi);
-    if (sample != nullptr) {
-        ITEMPOOL_Free(sample);
-        EXPECT_TRUE(box == Text(kForged) || box == Text(kForgedBest)) << box;
-        EXPECT_EQ(Weapons(), weaponsBefore + 1);
-    } else {
-        EXPECT_EQ(box, Text(kForgeFailed));
-        EXPECT_EQ(Weapons(), weaponsBefore);
-    }
+    // The town's chance is sure for a starting hero, and random equipment for the town's level
+    // always has a weapon to give: the smith forges one, plain or at its best, into the bags.
+    EXPECT_TRUE(box == Text(kForged) || box == Text(kForgedBest)) << box;
+    EXPECT_EQ(Weapons(), weaponsBefore + 1);
 
     // Select closes the box; the smith has gone and play goes on.
     RunUntil(380);

@@ -119,8 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // The town scripts end talking to an NPC, the hero within its room:
                                          // they are watched through their fights, up to the way back.
                                          ScriptCase{"town_quest.txt", 400, 1798},
+                                         ScriptCase{"quest_log.txt", 400, 1000},
                                          ScriptCase{"town_rest.txt", 315, 700},
                                          ScriptCase{"smith_forge.txt", 0, 400},
+                                         // Its touches come after the walk to the smith, which is
+                                         // watched up to its last steps.
+                                         ScriptCase{"town_shop.txt", 0, 255},
+                                         ScriptCase{"inventory_enchant.txt", 0, 300},
                                          ScriptCase{"mine_entrance.txt", 0, 660}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;

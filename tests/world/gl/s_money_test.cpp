@@ -124,3 +124,59 @@ TEST_F(CompactMoney, AlignmentsBoxesAndTheCoinsShiftBesideFontThree) {
 }
 
 }  // namespace
+
+namespace {
+
+class FullMoney : public CompactMoney {};
+
+// Right to left from x - 8: the copper coin ending there, 16 px on the copper figure ending there,
+// its width + 2 on the silver coin, and so on; every part is drawn, zero or not.
+TEST_F(FullMoney, AllThreePartsAreDrawnRightToLeftWithTheirSteps) {
+    const struct {
+        uint32_t amount;
+        std::vector<std::string> figures;  // gold, silver, copper
+    } cases[] = {
+        {5, {"0", "0", "5"}},
+        {8040609, {"804", "6", "9"}},
+        {0, {"0", "0", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        int size = 62;
+        for (const std::string& f : c.figures) size += TextWidth(f.c_str());
+        EXPECT_EQ(MONEY_GetSize(c.amount), size);
+        for (int align : {1, 0, 2}) {
+            SCOPED_TRACE(align);
+            const int start = align == 1 ? 300 : align == 0 ? 300 + size : 300 + size / 2;
+            const std::vector<Draw> d = Record([&] { MONEY_Draw(c.amount, 300, 60, 2, 0, align, 3, 0); });
+            ASSERT_EQ(d.size(), 6u);
+            int x = start - 8;
+            for (int k = 2, i = 0; k >= 0; --k, i += 2) {
+                const IMGLOC* coin = IMGSYS_GetLoc(6, 88 + k);
+                const Quad icon = QuadOf(d[static_cast<size_t>(i)]);
+                EXPECT_EQ(icon.x + icon.w, x + coin->ox) << k;
+                EXPECT_EQ(icon.y, 60 + coin->oy) << k;
+                x -= 16;
+                const std::string& figure = c.figures[static_cast<size_t>(k)];
+                const Quad text = QuadOf(d[static_cast<size_t>(i + 1)]);
+                EXPECT_EQ(text.x, x - TextWidth(figure.c_str())) << k;
+                x -= TextWidth(figure.c_str()) + 2;
+            }
+        }
+    }
+}
+
+TEST_F(FullMoney, TheBoxStandsLeftOfXUnlessMode2AndHiddenDrawsNothing) {
+    EXPECT_TRUE(Record([] { MONEY_Draw(5, 300, 60, 0, 1, 1, 1, 0); }).empty());
+    const std::vector<Draw> d = Record([] { MONEY_Draw(5, 300, 60, 0, 0, 1, 1, 0); });
+    ASSERT_EQ(d.size(), 9u);
+    const IMGLOC* left = IMGSYS_GetLoc(2, 32);
+    const IMGLOC* right = IMGSYS_GetLoc(2, 33);
+    const Quad middle = QuadOf(d[0]);
+    EXPECT_EQ(middle.x, 300 - 168 + left->w);
+    EXPECT_EQ(middle.y, 59);
+    EXPECT_EQ(middle.w, 168 - left->w - right->w);
+    EXPECT_EQ(QuadOf(d[1]).x, 300 - 168 + left->ox);
+}
+
+}  // namespace
