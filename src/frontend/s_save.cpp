@@ -32,6 +32,12 @@ CHARACTER* SAVE_LoadCharacterEx(uint8_t slot, int8_t mercenarySlot) {
     return ch;
 }
 
+// Least form until this module lands: no save holds any character.
+CHARACTER* SAVE_LoadCharacterDirect(uint8_t slot, int8_t mercenarySlot) {
+    host::trace("SAVE_LoadCharacterDirect", slot, mercenarySlot);
+    return nullptr;
+}
+
 // Least form until this module lands: the current map's no-save flag decides.
 int32_t SAVE_IsOK() {
     const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MAPINFOBASE, MAP_nID, 3);

@@ -499,6 +499,7 @@ TEST_F(Upgrade, TheForgeNeedsRoomAndEndsInPlayWithItsMessage) {
     CloseBox();
 
     // Nobody to forge for: nothing at all.
+    if (INVEN_pItem[0][15] != nullptr) INVEN_RemoveItemDirect(0, 15);
     PLAYER_pNearNPC = nullptr;
     GAMESTATE_nState = GAMESTATE_NPC;
     EXPECT_EQ(ITEMSYSTEM_ProcessLegendSword(), 0);
