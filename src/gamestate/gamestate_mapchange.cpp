@@ -42,6 +42,7 @@ constexpr int32_t kFarePerStep = 2000;
 constexpr int32_t kShortOfMoneyText = 6, kFareQuestionText = 77;
 constexpr int32_t kPartsUnit = 6, kMarkerPart = 42, kExitPart = 70, kExitPressedPart = 69;
 constexpr int32_t kNameFont = 3;
+constexpr int32_t kFrameW = 176, kFrameH = 160, kContentTop = 25;
 constexpr int32_t kRowTop = 18, kRowStep = 30, kExitDx = 150, kExitDy = 15, kExitW = 90, kExitH = 35;
 constexpr int32_t kUp = 2, kDown = 3, kLeft = 0, kRight = 1, kSelect = 4, kBack = 18;
 
@@ -216,19 +217,20 @@ void GAMESTATE_EnterPortal() {
         isStateChanged = 1;
         return;
     }
-    const PopupRect& frame = NPCPopup.frame;
-    int32_t y = NPCPopup.content[0].y1 + kRowTop;
+    // The NPC dialog's frame, centred on the screen, and the top of its content area.
+    const int32_t frameX = (GRPX_GetScreenWidth() - kFrameW) / 2, frameY = (GRPX_GetScreenHeight() - kFrameH) / 2;
+    int32_t y = frameY + kContentTop + kRowTop;
     int32_t last = y;
     for (int32_t r = 0; r < rows; ++r) {
         const uint8_t* row = PortalRow(r);
         if (row == nullptr || static_cast<int32_t>(MEM_ReadUint8(row)) == MAP_nID) continue;
-        const UICONTROL c = Control(frame.x1, y, frame.x1 + frame.width / 2, y, frame.width, kRowStep, r,
-                                    Portal_DrawMap, Portal_EventMap);
+        const UICONTROL c =
+            Control(frameX, y, frameX + kFrameW / 2, y, kFrameW, kRowStep, r, Portal_DrawMap, Portal_EventMap);
         UICONTROLLIST_Add(&UI_listControl, &c);
         last = y;
         y += kRowStep;
     }
-    const int32_t ex = frame.x1 + kExitDx, ey = last + kExitDy;
+    const int32_t ex = frameX + kExitDx, ey = last + kExitDy;
     const UICONTROL exit = Control(ex, ey, ex, ey, kExitW, kExitH, 0, Portal_DrawExit, Portal_EventExit);
     UICONTROLLIST_Add(&UI_listControl, &exit);
 }
