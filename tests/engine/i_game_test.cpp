@@ -215,11 +215,18 @@ TEST_F(GameFlow, ResumeGoesToTheGameAndLoadsTheSaveThroughAMapChange) {
     EXPECT_EQ(MAPCHANGE_Info.nTileX, -1);
     EXPECT_EQ(MAPCHANGE_Info.nTileY, -1);
     EXPECT_EQ(MAPCHANGE_Info.nFacing, 0);
-    // The map change loaded the save as it was entered and went on to play.
-    bool loaded = false;
-    for (const host::TraceEntry& e : host::trace_take()) loaded |= e.name == "SAVE_Load";
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(GAMESTATE_nState, 2);
+    // The map change fades out first and loads the save on its fifth frame, under the black.
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_MAP_CHANGE);
+    auto loads = [] {
+        int n = 0;
+        for (const host::TraceEntry& e : host::trace_take()) n += e.name == "SAVE_Load" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(loads(), 0);
+    for (int f = 0; f < 4; ++f) GAMESTATE_ProcessMapChange();
+    EXPECT_EQ(loads(), 0);
+    GAMESTATE_ProcessMapChange();
+    EXPECT_EQ(loads(), 1);
     // The systems were reset first: no hero, the play-time counter at 0, the hero's record free.
     EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
     EXPECT_EQ(g_nGlobalCoolTimeCount, 0u);

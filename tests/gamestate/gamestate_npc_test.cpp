@@ -143,10 +143,13 @@ protected:
         hero->x = 5 * 16 + 8;
         hero->y = 5 * 16 + 8;
     }
+    // The change a service started (map, tile x, tile y, facing); the fade is cut short back to
+    // play, since the change itself is the map-change state's matter. Empty when none started.
     static std::vector<long> MapChange() {
-        const auto calls = Named("MAPSYSTEM_ChangeMap");
-        if (calls.empty()) return {};
-        return {calls.back().a, calls.back().b, calls.back().c, calls.back().d};
+        if (GAMESTATE_nState != GAMESTATE_MAP_CHANGE) return {};
+        const MAPCHANGEINFO c = MAPCHANGE_Info;
+        GAMESTATE_SetState(GAMESTATE_PLAY);
+        return {c.nMap, c.nTileX, c.nTileY, c.nFacing};
     }
 };
 
@@ -223,7 +226,7 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         {43, 2, "NPCFUNC", ""},
         {44, 2, "NPCFUNC", ""},
         {45, 2, "NPCFUNC", ""},
-        {47, 2, "GAMESTATE_EnterPortal", ""},
+        {47, 2, "", ""},  // the portal keeper: no other portal in these tables, back to play
         {49, 2, "", "Message 237"},
         {51, 2, "", "Message 239"},
         {56, 2, "", "Message 235"},

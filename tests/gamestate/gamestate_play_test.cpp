@@ -335,6 +335,7 @@ TEST_F(Play, ALinkTriggersOnlyForItsFacing) {
         hero->nDir = static_cast<int8_t>(c.facing);
         Press(Key(c.key));
         Frame();
+        FinishMapChange();
         EXPECT_EQ(MAP_nID, c.map);
         EXPECT_EQ(GAMESTATE_nState, 2);
     }
@@ -344,6 +345,7 @@ TEST_F(Play, ALinkTriggersOnlyForItsFacing) {
     hero->y = static_cast<int16_t>(Cell(playtest::kLinkY));
     hero->nDir = 3;
     GAMESTATE_PressKeyPlay(Key(kRight));
+    FinishMapChange();
     EXPECT_EQ(MAP_nID, playtest::kField);
     EXPECT_EQ(hero->x, Cell(2));
     EXPECT_EQ(hero->y, Cell(3));
@@ -372,6 +374,7 @@ TEST_F(Play, TakingALinkSavesOnlyWithAutoSaveOnWhereSavingIsAllowed) {
         hero->nDir = 3;
         Calls();
         GAMESTATE_PressKeyPlay(Key(kRight));
+        FinishMapChange();
         EXPECT_EQ(MAP_nID, playtest::kField);
         EXPECT_EQ(Named("SAVE_Save").size(), c.saves ? 1u : 0u);
     }
@@ -399,6 +402,7 @@ TEST_F(Play, TheSaveNoticeStopsTheFirstStepIntoAMapThatAllowsNoSaving) {
     hero->x = static_cast<int16_t>(Cell(playtest::kAnyLinkX));
     Press(Key(kLeft));
     Frame();
+    FinishMapChange();
     EXPECT_EQ(MAP_nID, playtest::kNoSave);
     EXPECT_EQ(POPUPMSG_bOn, 0);
 }
@@ -410,6 +414,7 @@ TEST_F(Play, OnTheWayBackMapEveryLinkReturnsWhereThePartyCameFrom) {
     hero->y = static_cast<int16_t>(Cell(4));
     hero->nDir = 2;
     GAMESTATE_PressKeyPlay(Key(kUp));
+    FinishMapChange();
     EXPECT_EQ(MAP_nID, playtest::kTown);
     EXPECT_EQ(hero->x, Cell(9));
     EXPECT_EQ(hero->y, Cell(8));

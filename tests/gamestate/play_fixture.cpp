@@ -225,6 +225,10 @@ void PlayTest::Frame() {
     ++g_nGlobalFrame;
 }
 
+void PlayTest::FinishMapChange() {
+    for (int i = 0; i < 12 && GAMESTATE_nState == GAMESTATE_MAP_CHANGE; ++i) Frame();
+}
+
 void PlayTest::Press(int32_t code) {
     KEY_bPressed = 1;
     KEY_bReleased = 0;

@@ -80,6 +80,8 @@ protected:
 
     // One game frame: keys, process, draw (the frame of top-level state 8).
     static void Frame();
+    // Runs game frames until the map-change fade has handed back (at most its twelve frames).
+    static void FinishMapChange();
     // Keys as the input entry hands them in.
     static void Press(int32_t code);
     static void Release(int32_t code);

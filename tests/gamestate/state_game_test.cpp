@@ -290,17 +290,13 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
     } cases[] = {
         {2, true, {}},
         {7, true, {"GAMESTATE_DrawParty"}},
-        {43, false, {"GAMESTATE_DrawMapChange"}},
+        {43, false, {}},  // no map is loaded here: the fade draws only its black
         {31, false, {"GAMESTATE_DrawMixture"}},  // it copied the screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         isSaveLcdOn = false;
-        if (c.state == 43) {
-            // The map change goes on to play as it is entered: stand in it as it draws.
-            GAMESTATE_nState = 43;
-            GAMESTATE_fpDraw = GAMESTATE_DrawMapChange;
-        } else if (c.state == 31) {
+        if (c.state == 31) {
             // So does the crafting screen until it lands: it copies the screen, then stand in it.
             Enter(31);
             GAMESTATE_nState = 31;

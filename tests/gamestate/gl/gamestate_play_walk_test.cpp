@@ -15,6 +15,7 @@
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_effect.h"
+#include "engine/i_key.h"
 #include "engine/i_mem.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
@@ -87,11 +88,14 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
 
     // Through the gate into the field, arriving on its track facing east.
     uint32_t arrival = 0;
-    while (g_nGlobalFrame < 290 && arrival == 0) {
+    while (g_nGlobalFrame < 300 && arrival == 0) {
         Step();
         if (MAP_nID == 1) arrival = g_nGlobalFrame;
     }
     ASSERT_NE(arrival, 0u);
+    // The field came in under the black; play resumes once the fade has cleared.
+    EXPECT_EQ(GAMESTATE_nState, 43);
+    while (GAMESTATE_nState == 43 && g_nGlobalFrame < arrival + 8) Step();
     EXPECT_EQ(GAMESTATE_nState, 2);
     EXPECT_EQ(hero->x, 1 * 16 + 8);
     EXPECT_EQ(hero->y, 21 * 16 + 8);
@@ -99,7 +103,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
 
     // And back west along the track into the town, by the gate.
     uint32_t back = 0;
-    while (g_nGlobalFrame < 320 && back == 0) {
+    while (g_nGlobalFrame < 330 && back == 0) {
         Step();
         if (MAP_nID == 0) back = g_nGlobalFrame;
     }
@@ -107,15 +111,15 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->x, 38 * 16 + 8);
     EXPECT_EQ(hero->y, 15 * 16 + 8);
     EXPECT_EQ(hero->nDir, 1);
-    RunUntil(330);
+    RunUntil(345);
     EXPECT_EQ(GAMESTATE_nState, 2);
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
-    RunUntil(340);
+    RunUntil(370);
     EXPECT_EQ(atTheHouse, 854422621508567126ull);
-    EXPECT_EQ(Hash(), 552044049718149551ull);  // with a box on the town's box place south of the house
+    EXPECT_EQ(Hash(), 13446058913288036853ull);  // with a box on the town's box place south of the house
 }
 
 TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) {

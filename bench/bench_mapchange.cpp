@@ -1,0 +1,79 @@
+// A map change between the sample town and the field: the old map unloaded, the new one read
+// from map.dat, the party placed and every character's sprites reloaded. The figure is the
+// change's cost in frames of the game's 66 ms frame budget ("frames" counter); the fade hides one
+// frame's worth, so it should stay well under 1.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "character/s_acttrans.h"
+#include "character/s_character.h"
+#include "character/s_character_system.h"
+#include "character/s_effect.h"
+#include "character/s_hate.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_gameloader.h"
+#include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
+#include "graphics/i_graphic.h"
+#include "host/host_paths.h"
+#include "platform/RZ_cpufb.h"
+#include "platform/RZ_graphic.h"
+#include "ui/s_ui_control.h"
+#include "world/s_gen.h"
+#include "world/s_map.h"
+#include "world/s_mapchange.h"
+#include "world/s_party.h"
+#include "world/s_player.h"
+
+namespace {
+
+constexpr double kFrameBudgetSeconds = 0.066;
+
+// The sample bundle installed into a fresh home, the town loaded and a hero standing in it, once.
+bool TownReady() {
+    static const bool ready = [] {
+        const std::string home = std::filesystem::temp_directory_path().string() + "/velmar-bench-mapchange";
+        std::filesystem::remove_all(home);
+        if (!host::paths_init(home, VELMAR_BUNDLE_DIR)) return false;
+        MEM_Create();
+        if (InitializeRendererFunctions(6) != 1 || RZ_cpufbInstall(384, 256) != 1 || GRP_Initialize() != 1) return false;
+        COLOR_Initialize();
+        if (!EXCELDATA_Create() || !GMAELOADER_LanguageSetting() || !GAMELOADER_ProcessPreLoad() ||
+            !GAMELOADER_ProcessInstall() || GAMELOADER_CreateSprites() != 1)
+            return false;
+        CHARSYSTEM_Create();
+        MAPSYSTEM_Create();
+        GOBJSYSTEM_Create();
+        EFFECTSYSTEM_Create();
+        ACTTRANSSYSTEM_Create();
+        if (!HATESYSTEM_Create()) return false;
+        MAP_Load(0);
+        CHARACTER* hero = CHARSYSTEM_Allocate();
+        if (hero == nullptr) return false;
+        hero->nKind = CHAR_KIND_HERO;
+        hero->nSituation = CHAR_SITUATION_ACTIVE;
+        hero->nMercenarySlot = 0;
+        PARTY_pChar[0] = hero;
+        PLAYER_pActivePlayer = hero;
+        return MAP_nID == 0;
+    }();
+    return ready;
+}
+
+void BM_ChangeTownField(benchmark::State& state) {
+    if (!TownReady()) return state.SkipWithError("the sample town could not be loaded");
+    uint32_t to = 1;
+    for (auto _ : state) {
+        MAPSYSTEM_ChangeMap(to, to == 1 ? 2 : 38, to == 1 ? 21 : 15, to == 1 ? 3 : 1);
+        if (MAP_nID != static_cast<int32_t>(to)) return state.SkipWithError("the change did not load the map");
+        to = 1 - to;
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChangeTownField)->Unit(benchmark::kMillisecond);
+
+}  // namespace
