@@ -122,15 +122,12 @@ CHARACTER* GENSYSTEM_ProduceMonster(GEN* point) {
     const uint8_t* map = EXCELDATA_GetRowSized(EXCELDATA_MAPINFOBASE, MAP_nID, kMapFlagsRow);
     const uint8_t flags = map != nullptr ? MEM_ReadUint8(map + 2) : kNoSave;
     const uint8_t* monster = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, id, kMonsterRankRow);
-    if ((flags & kNoSave) == 0 && monster != nullptr && MEM_ReadUint8(monster + 3) == 0 &&
+    // A map that names no variant draws no number: the random sequence of its fights stays as it
+    // was, and the outcome is the same (no variant).
+    const int32_t variant = (flags & kVariant259) != 0 ? 259 : (flags & kVariant258) != 0 ? 258 : (flags & kVariant257) != 0 ? 257 : -1;
+    if ((flags & kNoSave) == 0 && monster != nullptr && MEM_ReadUint8(monster + 3) == 0 && variant >= 0 &&
         MATH_GetRandom(1, 99) < kVariantOdds && CHARLOCSYSTEM_Find(CHAR_KIND_MONSTER, id) < 0) {
-        if ((flags & kVariant259) != 0) {
-            id = 259;
-        } else if ((flags & kVariant258) != 0) {
-            id = 258;
-        } else if ((flags & kVariant257) != 0) {
-            id = 257;
-        }
+        id = variant;
     }
     return ProduceAt(id, point->nTileX, point->nTileY);
 }

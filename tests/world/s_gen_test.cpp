@@ -238,7 +238,7 @@ TEST_F(GenTest, TheSpecialVariantFollowsTheMapsFlags) {
         {0x14, kOrdinary, 259, false},  // bits 2 and 4
         {0x0C, kOrdinary, 258, false},  // bits 2 and 3
         {0x08, kOrdinary, 257, false},
-        {0x00, kOrdinary, kOrdinary, false},
+        {0x00, kOrdinary, kOrdinary, false},  // no variant named: no roll
         {0x09, kOrdinary, kOrdinary, false},  // no saving: no roll
         {0x08, kRanked, kRanked, false},      // not an ordinary monster
         {0x08, kOrdinary, kOrdinary, true},   // placed by an event
@@ -257,6 +257,10 @@ TEST_F(GenTest, TheSpecialVariantFollowsTheMapsFlags) {
         CHARACTER* ch = GENSYSTEM_ProduceMonster(GENSYSTEM_GetSlot(0));
         ASSERT_NE(ch, nullptr);
         EXPECT_EQ(ch->nDataID, c.produced);
+        // A map that can have no variant draws no number for one.
+        if ((c.flags & 0x1D) == 0 || (c.flags & 0x01) != 0) {
+            EXPECT_EQ(MATH_nRandSeed, seed);
+        }
         CHARSYSTEM_Free(ch);
     }
 }
