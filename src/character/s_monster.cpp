@@ -36,7 +36,8 @@ int32_t SummonClass(int32_t monster) {
 
 bool IsCandidate(int32_t monster, int32_t summonClass) {
     const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_MONDATABASE, monster, kMonsterSummonRow);
-    if (row == nullptr || MEM_ReadInt8(row + 31) != summonClass) return false;
+    // An empty row (no name) is no monster, whatever its zeros say about its summon class.
+    if (row == nullptr || MEM_ReadUint16(row) == 0 || MEM_ReadInt8(row + 31) != summonClass) return false;
     const int32_t grade = MEM_ReadInt8(row + 32);
     return grade >= 0 && grade <= MINELEVEL_nGrade;
 }

@@ -26,9 +26,9 @@ using testsupport::GameTables;
 
 // Monsters: an ordinary one and a ranked one (of the party fixture), the three special variants
 // and the altar's bosses (summon class, grade): 23 (0, 0), 24 (1, 0), 25 (1, 2, above the mine
-// grade) and 26 (2, -1, never summoned).
+// grade) and 26 (2, -1, never summoned); row 22 is all zeros but for its summon class 0.
 enum { kOrdinary = partytest::kMonster, kRanked = partytest::kRankedMonster, kMonsterRows = 260 };
-enum { kBoss0 = 23, kBoss1 = 24, kBoss1High = 25, kNoGrade = 26 };
+enum { kBoss0 = 23, kBoss1 = 24, kBoss1High = 25, kNoGrade = 26, kEmptyRow = 22 };
 // Maps: 0 plain, 1 no saving.
 enum { kPlainMap = 0, kNoSaveMap = 1 };
 // The quest of the quest points, its QUESTGENBASE rows (0 an item, 1 a monster) and the item.
@@ -45,8 +45,9 @@ protected:
         t.At(EXCELDATA_MONDATABASE, kRanked).u8(2, 10).u8(3, 4).u32(7, 300).u16(11, 40);
         const int bosses[][3] = {{kBoss0, 0, 0}, {kBoss1, 1, 0}, {kBoss1High, 1, 2}, {kNoGrade, 2, -1}};
         for (const auto& b : bosses) {
-            t.At(EXCELDATA_MONDATABASE, b[0]).u8(2, 12).u8(3, 2).u32(7, 900).u8(31, b[1]).u8(32, b[2] & 0xFF);
+            t.At(EXCELDATA_MONDATABASE, b[0]).u16(0, 3000 + b[0]).u8(2, 12).u8(3, 2).u32(7, 900).u8(31, b[1]).u8(32, b[2] & 0xFF);
         }
+        t.At(EXCELDATA_MONDATABASE, kEmptyRow).u8(31, 0).u8(32, 0);  // an empty row of zeros, no monster
         t.Size(EXCELDATA_MAPINFOBASE, 10);
         t.At(EXCELDATA_MAPINFOBASE, kPlainMap).u8(5, 3);
         t.At(EXCELDATA_MAPINFOBASE, kNoSaveMap).u8(2, 0x01).u8(5, 3);

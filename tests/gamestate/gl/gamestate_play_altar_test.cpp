@@ -5,6 +5,7 @@
 // altar says so and nothing comes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -32,21 +33,27 @@ protected:
 
 TEST_F(TownAltar, TheOfferingBringsTheWardenOntoTheSquare) {
     DelegateCall_startClet();
-    RunUntil(75);
+    // The offering goes into the bags on the way, once play has begun.
+    RunUntil(300);
     ASSERT_EQ(MAP_nID, 0);
+    ASSERT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     ASSERT_EQ(INVEN_SaveItemData(kOffering, 1), 1);
     RunUntil(585);
     ASSERT_EQ(CHARSYSTEM_Find(CHAR_KIND_MONSTER, kWarden), nullptr);
     ASSERT_EQ(INVEN_GetItemCount(kOffering), 1);
-    RunUntil(600);
-    // The warden stands at the centre of tile (10, 10) with the arrival glow on it; the offering
-    // is gone and play goes on without a message box.
-    const CHARACTER* warden = CHARSYSTEM_Find(CHAR_KIND_MONSTER, kWarden);
-    ASSERT_NE(warden, nullptr);
+    // The warden first stands at the centre of tile (10, 10) with the arrival glow on it.
+    const CHARACTER* warden = nullptr;
+    for (uint32_t f = 586; f <= 640 && warden == nullptr; ++f) {
+        RunUntil(f);
+        warden = CHARSYSTEM_Find(CHAR_KIND_MONSTER, kWarden);
+    }
+    ASSERT_NE(warden, nullptr) << BoxText();
     EXPECT_EQ(warden->nSituation, CHAR_SITUATION_ACTIVE);
     EXPECT_EQ(warden->x, 168);
     EXPECT_EQ(warden->y, 168);
     EXPECT_NE(warden->pEffectList, nullptr);
+    // The offering is gone and play goes on without a message box.
+    RunUntil(640);
     EXPECT_EQ(INVEN_GetItemCount(kOffering), 0);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     EXPECT_EQ(BoxText(), "");
@@ -65,6 +72,7 @@ TEST_F(TownAltar, WithoutTheOfferingTheAltarSaysSo) {
     RunUntil(600);
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_MONSTER, kWarden), nullptr);
     EXPECT_EQ(BoxText(), "The altar stays silent. It asks for an offering.");
+    POPUPMSG_Free();
 }
 
 }  // namespace

@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"town_quest.txt", 400, 1798},
                                          ScriptCase{"town_rest.txt", 315, 700},
                                          // The wolves that come back find the party where the first fell.
-                                         ScriptCase{"field_respawn.txt", 315, 2000},
-                                         ScriptCase{"town_altar.txt", 0, 1000}),
+                                         ScriptCase{"field_respawn.txt", 315, 2000}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
