@@ -19,7 +19,7 @@ namespace {
 
 // Sample rows: the elder (NPC 1), the slime (monster 1, rank 0, respawn delay 3) and the boss
 // (monster 3, rank 2).
-constexpr int kElder = 1, kSlime = 1, kSlimeDelay = 3, kBoss = 3;
+constexpr int kElder = 1, kSlime = 1, kSlimeDelay = 20, kBoss = 3;
 constexpr int kMap = 10, kOtherMap = 11;
 constexpr int kGesture = 4;
 
