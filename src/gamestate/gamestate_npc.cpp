@@ -4,6 +4,7 @@
 
 #include "character/s_character.h"
 #include "character/s_character_system.h"
+#include "character/s_monster.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "engine/i_mem.h"
@@ -53,6 +54,7 @@ constexpr int32_t kPortalDungeon = 214, kPortalDungeonX = 10, kPortalDungeonY = 
 constexpr int32_t kPortalNpc = 522;         // 522, 523, 524: the portals of functions 49, 50, 51
 constexpr int32_t kFirstTicketQuest = 304, kLastTicketQuest = 311;
 constexpr int32_t kDungeonKey = 1064;
+constexpr int32_t kSummonItem = 858;        // 858, 859, 860: the summon items of functions 43, 44, 45
 constexpr int32_t kPortalNone = 0, kPortalToDungeon = 100, kPortalToBoss = 101, kPortalToTreasure = 102;
 
 struct PortalRow {
@@ -146,12 +148,16 @@ void RunFunction(int32_t f) {
     case 37: GAMESTATE_SetState(35); return;
     case 40: GAMESTATE_SetState(40); return;
     case 41: ITEMSYSTEM_ProcessLegendSword(); return;  // back to play itself, unless nobody stands there
-    case 38:
-    case 39:
     case 43:
     case 44:
     case 45:
-        // Least form until the mercenaries and the boss summons land.
+        // The altar: a refused summon leaves its message box over play.
+        MONSYSTEM_SummonBoss(kSummonItem + f - 43);
+        if (GAMESTATE_nState == GAMESTATE_NPC) ToPlay();
+        return;
+    case 38:
+    case 39:
+        // Least form until the mercenaries land.
         host::trace("NPCFUNC", f);
         ToPlay();
         return;

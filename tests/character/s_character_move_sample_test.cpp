@@ -62,6 +62,7 @@ protected:
 TEST_F(FieldWalk, TheHeroSlidesPastTheBoulderAndTheMonstersWanderOnFoundPaths) {
     MAP_Load(kField);
     ASSERT_EQ(MAP_nID, kField);
+    GENSYSTEM_Process();  // the spawn points produce at their first run
     const std::vector<CHARACTER*> monsters = Active();
     ASSERT_EQ(monsters.size(), 10u);  // one of each spawn point: three slimes, six wolves, the bandit
     CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);

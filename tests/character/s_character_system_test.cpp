@@ -963,6 +963,7 @@ TEST_F(Deaths, ADeadMonsterFreesItsSpawnPointForTheNextOne) {
     GENSYSTEM_Initialize();
     ASSERT_EQ(GENSYSTEM_Add(1, 1, 5, 6, 3), 1);  // respawns three runs later
     ASSERT_EQ(GENSYSTEM_Add(1, 2, 7, 6, 0), 1);  // once only
+    GENSYSTEM_Process();                          // both produce at the next run
     CHARACTER* slime = static_cast<CHARACTER*>(GENSYSTEM_pData[0].pProduct);
     CHARACTER* wolf = static_cast<CHARACTER*>(GENSYSTEM_pData[1].pProduct);
     ASSERT_NE(slime, nullptr);

@@ -70,8 +70,8 @@ protected:
         t.Text(3073, "Their leader").Text(3074, "Now find their leader.");
         t.Size(EXCELDATA_SYMBOLBASE, 2).At(EXCELDATA_SYMBOLBASE, 9).u16(0, 1009);
         t.Text(1009, "...");
-        // Message boxes: the inn's and healer's answers, the portal texts.
-        for (int row : {20, 23, 222, 228, 234, 235, 237, 238, 239}) {
+        // Message boxes: the inn's and healer's answers, the altar's, the portal texts.
+        for (int row : {20, 23, 65, 66, 67, 222, 228, 234, 235, 237, 238, 239}) {
             t.At(EXCELDATA_TEXTDATABASE, row).u16(0, row);
             t.Text(row, "Message " + std::to_string(row));
         }
@@ -223,9 +223,9 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         {38, 2, "NPCFUNC", ""},
         {39, 2, "NPCFUNC", ""},
         {41, 2, "", ""},  // the forge: the smith's own tests say what it makes
-        {43, 2, "NPCFUNC", ""},
-        {44, 2, "NPCFUNC", ""},
-        {45, 2, "NPCFUNC", ""},
+        {43, 2, "", "Message 65"},  // the altar without its summon item
+        {44, 2, "", "Message 66"},
+        {45, 2, "", "Message 67"},
         {47, 2, "", ""},  // the portal keeper: no other portal in these tables, back to play
         {49, 2, "", "Message 237"},
         {51, 2, "", "Message 239"},

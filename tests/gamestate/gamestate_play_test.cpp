@@ -76,7 +76,7 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     PLAYER_nHate = 1;
     PLAYER_nHateWaitFrame = 0;
     GAMESTATE_ProcessPlay();
-    EXPECT_EQ(Calls(), (Names{"GENSYSTEM_Process", "GOBJSYSTEM_Process", "VP_Process"}));
+    EXPECT_EQ(Calls(), (Names{"VP_Process"}));
     EXPECT_EQ(PLAYER_nHate, 0);  // the characters' step ends with the combat meter
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
     // The pick-up bubble was built at the hero's feet, then counted its first frame.
@@ -117,9 +117,9 @@ TEST_F(Play, WaterRipplesLiveThirteenPlayFrames) {
 TEST_F(Play, SpawnPointsAreServedEvery151PlayFrames) {
     std::vector<uint32_t> served;
     for (int i = 0; i < 400; ++i) {
-        const uint32_t count = g_nGlobalCoolTimeCount;
+        const uint32_t count = g_nGlobalCoolTimeCount, due = GENSYSTEM_nCheckTime;
         GAMESTATE_ProcessPlay();
-        if (!Named("GENSYSTEM_Process").empty()) served.push_back(count);
+        if (GENSYSTEM_nCheckTime != due) served.push_back(count);
     }
     EXPECT_EQ(served, (std::vector<uint32_t>{1, 152, 303}));
 }

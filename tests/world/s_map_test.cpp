@@ -92,7 +92,7 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     PutMap(0, r.Build());
     MAP_Load(0);
     ASSERT_EQ(MAP_nID, 0);
-    const std::vector<host::TraceEntry> calls = host::trace_take();
+    host::trace_take();
 
     const auto produced = Produced(CHAR_KIND_NPC);
     ASSERT_EQ(produced.size(), 1u);  // NPC 7 only: boxes and wells are places, 116 is ignored
@@ -106,14 +106,16 @@ TEST_F(MapTest, EntriesPlaceNPCsSpawnPointsFeaturesWeatherAndPlaces) {
     EXPECT_EQ(MAP_nWellLocationCount, 1);
     EXPECT_EQ(MAP_nWellLocationY[0], 6);
 
-    const auto spawns = Named(calls, "GENSYSTEM_Add");
-    ASSERT_EQ(spawns.size(), 1u);
-    EXPECT_EQ(spawns[0].a, 1);
-    EXPECT_EQ(spawns[0].b, 12);
-    EXPECT_EQ(spawns[0].c, 8);
-    EXPECT_EQ(spawns[0].d, 9);
-    EXPECT_EQ(spawns[0].e, 12 % 7 + 1);  // the monster's respawn delay
-    // The spawn point produces its monster at the tile centre as the map loads.
+    ASSERT_EQ(GENSYSTEM_nCount, 1);
+    const GEN& spawn = GENSYSTEM_pData[0];
+    EXPECT_EQ(spawn.nFlags, 0x81);  // used, a monster point, nothing produced yet
+    EXPECT_EQ(spawn.nID, 12);
+    EXPECT_EQ(spawn.nTileX, 8);
+    EXPECT_EQ(spawn.nTileY, 9);
+    EXPECT_EQ(spawn.nDelay, 12 % 7 + 1);  // the monster's respawn delay
+    // The spawn point produces its monster at the tile centre at the next run.
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_MONSTER, 12), nullptr);
+    GENSYSTEM_Process();
     const CHARACTER* monster = CHARSYSTEM_Find(CHAR_KIND_MONSTER, 12);
     ASSERT_NE(monster, nullptr);
     EXPECT_EQ(monster->x, 8 * 16 + 8);
@@ -152,13 +154,12 @@ TEST_F(MapTest, RemovedObjectMarksKeepNPCsAndSpawnPointsOffTheirMapOnly) {
     MAPTRASHSYSTEM_Add(4, 2, 8);   // another map's mark
     MAPTRASHSYSTEM_Add(3, 1, 8);   // a spawn mark does not hide NPC 8
     MAP_Load(3);
-    const std::vector<host::TraceEntry> calls = host::trace_take();
+    host::trace_take();
     const auto npcs = Produced(CHAR_KIND_NPC);
     ASSERT_EQ(npcs.size(), 1u);
     EXPECT_EQ(npcs[0].b, 8);
-    const auto spawns = Named(calls, "GENSYSTEM_Add");
-    ASSERT_EQ(spawns.size(), 1u);
-    EXPECT_EQ(spawns[0].b, 20);
+    ASSERT_EQ(GENSYSTEM_nCount, 1);
+    EXPECT_EQ(GENSYSTEM_pData[0].nID, 20);
 }
 
 TEST_F(MapTest, AtMost32LinksAreReadAndTheirCellsMarked) {
@@ -372,16 +373,16 @@ TEST_F(MapTest, PortalMapsReplaceEveryMonsterEntry) {
         SCOPED_TRACE(c.map * 1000 + c.type);
         gPortalType = c.type;
         gPortalPrevMapID = c.origin;
+        GENSYSTEM_Initialize();
         MAP_Load(static_cast<uint32_t>(c.map));
         ASSERT_EQ(MAP_nID, c.map);
-        const std::vector<host::TraceEntry> calls = host::trace_take();
+        host::trace_take();
         std::vector<long> spawned, produced;
-        const auto spawns = Named(calls, "GENSYSTEM_Add");
-        for (size_t i = 0; i < spawns.size(); ++i) {
-            spawned.push_back(spawns[i].b);
-            EXPECT_EQ(spawns[i].e, c.delay[i]);  // the delay of the entry's own monster
+        for (int i = 0; i < GENSYSTEM_nCount; ++i) {
+            spawned.push_back(GENSYSTEM_pData[i].nID);
+            EXPECT_EQ(GENSYSTEM_pData[i].nDelay, c.delay[i]);  // the delay of the entry's own monster
         }
-        // What the loader produced itself, not what its spawn points produced as they were added.
+        // What the loader produced itself; its spawn points produce at their first run.
         for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
             const CHARACTER& ch = CHARSYSTEM_pPool[i];
             if (ch.nSituation == CHAR_SITUATION_FREE || ch.nOrigin == 1) continue;
