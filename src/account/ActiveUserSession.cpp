@@ -158,6 +158,11 @@ void ActiveUserSession::setupNewSessionData() {
 
 void ActiveUserSession::sendSessionDataToServer(const std::string& json) {
     json_t* reply = ActiveUserEncryptNetwork().getDataFromServerWithNSData(json, kSendTimeout);
+    takeSendReply(reply);
+    json_decref(reply);
+}
+
+void ActiveUserSession::takeSendReply(const json_t* reply) {
     const json_t* errno_value = json_object_get(reply, "errno");
     if (reply != nullptr && errno_value != nullptr) {
         const json_t* config = json_object_get(reply, "config");
@@ -171,7 +176,6 @@ void ActiveUserSession::sendSessionDataToServer(const std::string& json) {
         }
         if (json_is_number(errno_value) && json_number_value(errno_value) == 0) removeSessionData();
     }
-    json_decref(reply);
 }
 
 int64_t ActiveUserSession::getSessionLengthFromStart(int64_t start) const {

@@ -56,6 +56,8 @@ public:
     void startNewSessionData();
     void setupNewSessionData();
     void sendSessionDataToServer(const std::string& json);
+    // What the reply to a send (null: none) changes: the limits, and the log emptied on success.
+    void takeSendReply(const json_t* reply);
     int64_t getSessionLengthFromStart(int64_t start) const;
     bool isSessionContinue(const json_t* entry) const;
     bool isOneDayInterval(const json_t* entry) const;

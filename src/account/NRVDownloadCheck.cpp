@@ -197,7 +197,11 @@ void NRVDownloadCheck::sendDataToServer(const json_t* request) {
     json_t* reply = nullptr;
     if (const auto text = ActiveUserEncryptNetwork::convertDictionaryToJsonString(request))
         reply = ActiveUserEncryptNetwork().getDataFromServerWithNSData(*text, kRequestTimeout);
+    takeReply(reply);
+    json_decref(reply);
+}
 
+void NRVDownloadCheck::takeReply(const json_t* reply) {
     const json_t* errno_value = json_object_get(reply, "errno");
     const std::optional<int64_t> code = whole_number(errno_value);
     const std::optional<std::string> error = text_of(json_object_get(reply, "error"));
@@ -240,7 +244,6 @@ void NRVDownloadCheck::sendDataToServer(const json_t* request) {
         errorString_ = "Server Data Error";
         chosen = kGetDIDSuccessNotification;  // the stored DID still stands
     }
-    json_decref(reply);
 
     if (ActiveUser::shared().isShowNoticePopup() && std::string(chosen) == kGetDIDSuccessNotification) {
         const std::string name = chosen;

@@ -32,6 +32,8 @@ public:
     void updateDeviceInformationToServer();
     // The exchange of one request and its outcome.
     void sendDataToServer(const json_t* request);
+    // The outcome of the request's reply (null: none), what it stores and the notification.
+    void takeReply(const json_t* reply);
 
     // The stored snapshot is absent or differs from this launch's.
     bool isDeviceInformationChanged() const;
@@ -68,15 +70,17 @@ public:
     const std::optional<std::string>& tokenString() const { return tokenString_; }
     const std::optional<std::string>& postNotificationNameString() const { return postNotificationNameString_; }
 
+protected:
+    bool isSendDownloadCheckProtocol_ = false;
+    bool isGetDIDProtocol_ = false;
+    bool isUpdateDeviceInfoProtocol_ = false;
+
 private:
     // The token and the two device ids of the snapshot, into a request.
     void addDeviceFields(json_t* request) const;
     void post(const std::string& name);
 
     bool isUseTestServer_;
-    bool isSendDownloadCheckProtocol_ = false;
-    bool isGetDIDProtocol_ = false;
-    bool isUpdateDeviceInfoProtocol_ = false;
     std::optional<std::string> didString_;
     std::optional<int64_t> errorCode_;
     std::optional<std::string> errorString_;
