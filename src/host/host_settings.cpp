@@ -56,6 +56,9 @@ const Definition kDefinitions[] = {
     {kSettingGatewayLive, Kind::HostPort, ""},
     {kSettingGatewayStaging, Kind::HostPort, ""},
     {kSettingGatewaySandbox, Kind::HostPort, ""},
+    // The account module's key text for the device id it keeps in the user defaults; stored ids
+    // read back only under the key they were written with.
+    {kSettingDidKey, Kind::Phrase, "Qm7tRw3zKp9vLx2nHc5dYb8sJf4gTa6e"},
 };
 
 std::map<std::string, std::string>& overrides() {

@@ -18,6 +18,7 @@ inline constexpr const char* kSettingCaFile = "ca_file";                        
 inline constexpr const char* kSettingGatewayLive = "account_gateway_live";      // account gateway host[:port] per server state,
 inline constexpr const char* kSettingGatewayStaging = "account_gateway_staging";  // "" for none
 inline constexpr const char* kSettingGatewaySandbox = "account_gateway_sandbox";
+inline constexpr const char* kSettingDidKey = "account_did_key";  // key text that enciphers the stored device id
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -112,6 +112,19 @@ std::vector<FakeGateway::Request> FakeGateway::requests() const {
     return requests_;
 }
 
+void FakeGateway::set_api_handler(const std::string& api, ApiHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    api_handlers_[api] = std::move(handler);
+}
+
+std::vector<FakeGateway::Request> FakeGateway::requests_of(const std::string& api) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Request> out;
+    for (const Request& r : requests_)
+        if (r.api == api) out.push_back(r);
+    return out;
+}
+
 HttpReply FakeGateway::answer(const HttpExchange& exchange) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (exchange.method == "GET") {
@@ -132,12 +145,15 @@ HttpReply FakeGateway::answer(const HttpExchange& exchange) {
     }
     requests_.push_back(request);
     const Handler handler = handler_;
+    const auto api_handler = api_handlers_.find(request.api);
+    const ApiHandler for_api = api_handler == api_handlers_.end() ? ApiHandler() : api_handler->second;
     const Misbehaviour m = misbehaviour_;
     const std::string timestamp = reply_timestamp_.empty() ? request.timestamp : reply_timestamp_;
     lock.unlock();
 
     if (!request.authkey_ok) return HttpReply{.status = 400, .body = "bad request"};
-    std::string plain = handler ? handler(request.api, request.json) : R"({"errno":0,"error":"success"})";
+    std::string plain = for_api ? for_api(request.json) : "";
+    if (plain.empty()) plain = handler ? handler(request.api, request.json) : R"({"errno":0,"error":"success"})";
     if (m == Misbehaviour::NotJson) plain = "<html>not json</html>";
     HttpReply reply;
     reply.headers = {{"req-timestamp", timestamp}, {"req-authkey", Md5Hex(plain)}};

@@ -58,6 +58,12 @@ public:
     std::string url(const std::string& path) const { return server_->url(path); }
 
     void set_handler(Handler handler);
+    // The reply JSON text for one "api" ("download", "get_did", "session_log"...), before the
+    // handler above; an empty text answers with the handler (or the default) instead.
+    using ApiHandler = std::function<std::string(const std::string& json)>;
+    void set_api_handler(const std::string& api, ApiHandler handler);
+    // The requests of one "api" so far.
+    std::vector<Request> requests_of(const std::string& api) const;
     void set_misbehaviour(Misbehaviour m);
     // The reply's timestamp; the request's own when not set.
     void set_reply_timestamp(const std::string& timestamp);
@@ -79,6 +85,7 @@ private:
     std::unique_ptr<FakeHttpServer> server_;
     mutable std::mutex mutex_;
     Handler handler_;
+    std::map<std::string, ApiHandler> api_handlers_;
     Misbehaviour misbehaviour_ = Misbehaviour::None;
     std::string reply_timestamp_;
     std::map<std::string, std::string> pages_;

@@ -1,0 +1,35 @@
+// Least form of the account core until it lands: the singleton the module's request, device-id
+// and session classes read. The notice step is off, `vid` and `serverid` start empty.
+#pragma once
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class ActiveUser {
+public:
+    static ActiveUser& shared();
+    // The module's version text.
+    static std::string getVersion() { return "2.7.0"; }
+
+    // Whether the notice is shown before the device id is reported (never in this system).
+    bool isShowNoticePopup() const { return false; }
+    // Shows the notice and answers the callback with its result; not reached while the notice
+    // step is off (least form: answers 0 at once).
+    static void showNoticeUIwithCB(const std::function<void(int)>& callback);
+
+    // The hub user id the session log sends; unset until someone sets it.
+    std::optional<std::string> vid() const;
+    void setVid(const std::optional<std::string>& vid);
+    // The game server id of the notice request; unset.
+    std::optional<std::string> serverid() const;
+
+    // Back to the state after creation (tests).
+    static void reset();
+
+private:
+    ActiveUser() = default;
+    mutable std::mutex mutex_;
+    std::optional<std::string> vid_;
+    std::optional<std::string> serverid_;
+};
