@@ -63,6 +63,7 @@ void GAMESTATE_DrawAI() {
     UI_DrawOptionText(Symbol(kSkillEntry), x0 + 17, y0 + 54, 1, AIMENU_nIndex == kRowSkillEntry);
     DottedLine(x0 + 15, y0 + 72);
     DrawSetting(kAutoAttackTitle, CHAR_GetAutoAttack(member), AIMENU_nIndex == kRowAutoAttack, x0, y0 + 77);
+    GRP_Flush();
 }
 
 void GAMESTATE_PressKeyAI(int32_t key) {

@@ -100,7 +100,10 @@ void STATUSDIVIDE_ApplyStatus(uint64_t) {
 }
 
 void CHARACTERMENU_DrawStatusDivide(CHARACTER* character) {
-    if (character == nullptr) return;
+    if (character == nullptr) {
+        GRP_Flush();
+        return;
+    }
     const int32_t x0 = (static_cast<int32_t>(GRP_nScreenWidth) - kPanelW) / 2;
     const int32_t y0 = (static_cast<int32_t>(GRP_nScreenHeight) - kPanelH) / 2;
     UI_DrawPaperBox(10, x0, y0, kPanelW, kPanelH);
@@ -130,9 +133,13 @@ void CHARACTERMENU_DrawStatusDivide(CHARACTER* character) {
     UTIL_FormatInts(points, sizeof points, "%d / %d", values, 2);
     IMGFONT_DrawString(points, 1, lx + 44, ly + 92, 2, COLOR_nValue[1]);
     // The right box: the focused stat's explanation.
-    if (CHARACTERMENU_nIndex >= STATUSDIVIDE_STAT_COUNT) return;
+    if (CHARACTERMENU_nIndex >= STATUSDIVIDE_STAT_COUNT) {
+        GRP_Flush();
+        return;
+    }
     const int32_t rx = x0 + 100, ry = y0 + 12;
     UI_DrawGameMenuContentBox(rx, ry, 62, 78, 1);
+    GRP_Flush();  // the explanation is drawn over the panel by the textured layer
     const uint8_t* info = StatusInfo(CHARACTERMENU_nIndex);
     const char* text = info != nullptr ? MEMORYTEXT_GetText(MEM_ReadUint16(info + 4)) : nullptr;
     if (text == nullptr) return;
@@ -163,7 +170,9 @@ void GAMESTATE_DrawCharacter() {
     }
     GAMEMENU_DrawDeco();
     UI_DrawButtonEx(1, 127, SoftX(bx + GAMEMENU_nFrameW - 30), SoftY(by + GAMEMENU_nFrameH - 18), 0);
+    // The division panel hands the software layer to the screen itself, before its explanation.
     if (CHARACTERMENU_nState == CHARACTERMENU_DIVIDING) CHARACTERMENU_DrawStatusDivide(member);
+    else GRP_Flush();
 }
 
 void GAMESTATE_PressKeyCharacter(int32_t key) {

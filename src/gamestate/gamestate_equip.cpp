@@ -17,6 +17,7 @@
 #include "ui/s_ui_equip.h"
 #include "ui/s_ui_inven.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textcontrol.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_party.h"
@@ -139,6 +140,8 @@ void GAMESTATE_EnterEquip() {
 }
 
 void GAMESTATE_ExitEquip() {
+    // The description's text image goes with the page.
+    DestroyTextControl(&questTextControl);
     if (g_list != nullptr) {
         LISTBOXPOOL_Free(g_list);
         if (INVENUI_pItemBox == g_list) INVENUI_pItemBox = nullptr;

@@ -86,14 +86,6 @@ void DrawChoosing() {
     const int32_t y0 = (static_cast<int32_t>(GRP_nScreenHeight) - kChooseH) / 2;
     UI_DrawPaperBox(10, x0, y0, kChooseW, kChooseH);
     UI_DrawOutlineDeco(x0 + 5, y0 + 5, kChooseW - 10, kChooseH - 10);
-    if (const char* text = UI_GetTableText(EXCELDATA_TEXTDATABASE, kChooseText)) {
-        const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
-        if (TEXTCTRL2* control = TEXTCTRLSYSTEM2_Get(slot)) {
-            TEXTCTRL2_Set(control, text, 120, 36, 2, 1, 1, COLOR_nValue[1], 1);
-            TEXTCTRL2_Draw(control, x0 + 12, y0 + 12);
-            TEXTCTRLSYSTEM2_Free(slot);
-        }
-    }
     const int32_t firstRow = KEYSET_nType == 1 ? 124 : 121;
     for (int32_t place = 0; place < PARTY_SIZE; ++place) {
         const int32_t y = y0 + 56 + place * 18;
@@ -104,6 +96,19 @@ void DrawChoosing() {
         SPR_Draw(SNASYS_GetSprite(UI_SPRITE_PACK, KEYSET_nImage[kPartyKeyImage + place]), x0 + 16, y);
         GRP_nColor = COLOR_nValue[0];
         GRP_DrawString(Symbol(firstRow + place), x0 + 36, y, GRP_ANCHOR_LEFT);
+    }
+}
+
+// The choosing panel's text, drawn by the textured layer over the panel.
+void DrawChoosingText() {
+    const char* text = UI_GetTableText(EXCELDATA_TEXTDATABASE, kChooseText);
+    if (text == nullptr) return;
+    const int32_t x0 = (GRPX_GetScreenWidth() - kChooseW) / 2, y0 = (GRPX_GetScreenHeight() - kChooseH) / 2;
+    const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
+    if (TEXTCTRL2* control = TEXTCTRLSYSTEM2_Get(slot)) {
+        TEXTCTRL2_Set(control, text, 120, 36, 2, 1, 1, COLOR_nValue[1], 1);
+        TEXTCTRL2_Draw(control, x0 + 12, y0 + 12);
+        TEXTCTRLSYSTEM2_Free(slot);
     }
 }
 
@@ -199,6 +204,8 @@ void GAMESTATE_DrawParty() {
     }
     if (GAMEPARTY_nState == GAMEPARTY_CHOOSING) DrawChoosing();
     if (PMENU_nMenuCount > 0) PMENU_Draw(SoftX(lastX + kStep), SoftY(lastY + 2));
+    GRP_Flush();
+    if (GAMEPARTY_nState == GAMEPARTY_CHOOSING) DrawChoosingText();
 }
 
 void GAMESTATE_PressKeyParty(int32_t key) {

@@ -24,6 +24,7 @@
 #include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_skill.h"
+#include "ui/s_ui_textcontrol.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 
@@ -235,6 +236,7 @@ void SKILLMENU_DrawConfirmLearn(uint64_t) {
     }
     GRP_nColor = COLOR_nValue[0];
     GRP_DrawString(Symbol(kQuestion), cx, y, GRP_ANCHOR_CENTER);
+    GRP_Flush();
 }
 
 void SKILLMENU_LearnSkill(uint64_t) {
@@ -260,6 +262,8 @@ void GAMESTATE_EnterSkill() {
 }
 
 void GAMESTATE_ExitSkill() {
+    // The description's text image goes with the page.
+    DestroyTextControl(&questTextControl);
     PMENU_Init();
     SKILLUI_Destroy();
 }

@@ -49,7 +49,6 @@ void GAMESYSTEM_DrawItem(LISTBOX* box, int32_t index, int32_t x, int32_t y) {
         GRPX_DrawRect(x - 2, y - 2, w + 4, h + 4, Packed(175, 197, 0));
         GRPX_DrawRect(x - 1, y - 1, w + 2, h + 2, Packed(255, 254, 7));
     }
-    UI_DrawGameMenuContentBox(SoftX(x), SoftY(y), SoftX(x + w) - SoftX(x), SoftY(y + h) - SoftY(y), 1);
     const char* text = UI_GetTableText(EXCELDATA_SYMBOLBASE, GAMESYSTEM_nListBox[index]);
     if (text == nullptr) return;
     GRPX_SetFontColorFromRGB(146, 137, 97);
@@ -87,10 +86,16 @@ void GAMESTATE_ExitSystem() {
 }
 
 void GAMESTATE_DrawSystem() {
+    const int32_t x = GAMEMENU_nFrameBX + 14, y = GAMEMENU_nFrameBY + 35;
     GAMEMENU_DrawBack();
-    if (GAMESYSTEM_pListBox != nullptr) LISTBOX_Draw(GAMESYSTEM_pListBox, GAMEMENU_nFrameBX + 14, GAMEMENU_nFrameBY + 35);
+    // The entries' boxes go into the software layer; the list draws its focus and texts over them.
+    for (int32_t i = 0; i < GAMESYSTEM_ENTRY_COUNT; ++i) {
+        const int32_t top = y + i * kCellH;
+        UI_DrawGameMenuContentBox(SoftX(x), SoftY(top), SoftX(x + kCellW) - SoftX(x), SoftY(top + kCellH) - SoftY(top), 1);
+    }
     GAMEMENU_DrawDeco();
     GRP_Flush();
+    if (GAMESYSTEM_pListBox != nullptr) LISTBOX_Draw(GAMESYSTEM_pListBox, x, y);
 }
 
 void GAMESTATE_PressKeySystem(int32_t key) {

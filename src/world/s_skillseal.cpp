@@ -154,6 +154,8 @@ void SKILLSEAL_Draw(uint64_t) {
         GRP_DrawString(title, left + kBoxW / 2, top + 13, GRP_ANCHOR_CENTER);
     SetRGB(230, 221, 209);
     UI_DrawHDotLine(left + 10, top + 30, 122);
+    // The box goes to the screen before the question, which the textured layer draws over it.
+    GRP_Flush();
     if (SKILLSEAL_pText == nullptr) return;
     const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
     TEXTCTRL2* text = TEXTCTRLSYSTEM2_Get(slot);
