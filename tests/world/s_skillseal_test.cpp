@@ -15,6 +15,8 @@
 #include "engine/i_math.h"
 #include "engine/i_mem.h"
 #include "graphics/i_graphic.h"
+#include "platform/RZ_cpufb.h"
+#include "platform/RZ_graphic.h"
 #include "support/item_tables.h"
 #include "support/pool_characters.h"
 #include "ui/s_ui_control.h"
@@ -73,6 +75,11 @@ protected:
         CHARSYSTEM_Create();
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);
         ASSERT_TRUE(TEXTCTRLSYSTEM2_Create());
+        RZ_grpResetTable();
+        ASSERT_EQ(InitializeRendererFunctions(6), 1);
+        ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
+        ASSERT_EQ(GRP_Initialize(), 1);
+        COLOR_Initialize();
         POPUPMSG_Reset();
         SKILLSEAL_Reset();
         INVEN_Initialize();
@@ -255,6 +262,23 @@ TEST_F(SkillSeal, NoBoxOnAMapWithoutSaving) {
     EXPECT_EQ(Message(), TextOf(50));
     EXPECT_EQ(SKILLSEAL_pText, nullptr);
     EXPECT_EQ(INVEN_pItem[0][0], seal);
+}
+
+TEST_F(SkillSeal, TheBoxIsCentredWithItsRuleUnderTheTitle) {
+    ASSERT_EQ(SKILLSEAL_Enter(hero, Seal(0)), 1);
+    GRP_Clear(0, 0, 0);
+    SKILLSEAL_Draw(0);
+    const uint16_t* px = static_cast<const uint16_t*>(RZ_cpufb_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
+    ASSERT_NE(px, nullptr);
+    const int pitch = RZ_cpufb_GET_FRAME_BUFFER_BPL(GRP_MainFrameBuffer) / 2;
+    const uint16_t rule = static_cast<uint16_t>(GRP_GetPixelFromRGB(230, 221, 209));
+    // 142 x 120 centred on 480 x 320: the box's corner at (169, 100); the dotted rule from
+    // (left + 10, top + 30), 122 long, in dashes of two with a gap of one.
+    const int left = 169, y = 130;
+    EXPECT_NE(px[y * pitch + left + 9], rule);
+    for (int x = left + 10; x < left + 10 + 122; ++x) EXPECT_EQ(px[y * pitch + x] == rule, (x - left - 10) % 3 != 2) << x;
+    EXPECT_NE(px[y * pitch + left + 132], rule);
+    EXPECT_NE(px[(y - 1) * pitch + left + 10], rule);
 }
 
 TEST(SkillInfo, InitializeClearsAllFields) {
