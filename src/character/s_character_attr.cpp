@@ -468,21 +468,32 @@ void CHAR_ResetAttrFromStat(CHARACTER* ch, int32_t stat) {
     });
 }
 
-void CHAR_InitializeFromLevel(CHARACTER* ch, int32_t level) {
-    if (ch == nullptr) return;
-    ForEachStatusRow(ch, [&](const uint8_t* row) {
-        if ((MEM_ReadUint8(row) & 0x80) != 0) CHAR_ResetAttrUpdated(ch, MEM_ReadUint8(row + 1));
-    });
-    for (int8_t& stat : ch->pStatMain) stat = 0;
-    // One point a level, cycling through the class's rows; a class without rows gets none.
+namespace {
+
+// The main stats a level hands out: one point a level, cycling through the class's rows; a class
+// without rows gets none. Each share stays within the main stat's range.
+void LevelShare(const CHARACTER* ch, int32_t level, int32_t share[CHAR_STAT_COUNT]) {
+    for (int32_t stat = 0; stat < CHAR_STAT_COUNT; ++stat) share[stat] = 0;
     const uint8_t* cls = EXCELDATA_GetRowSized(EXCELDATA_CHARCLASSBASE, ch->nClass, kClassSize);
     const int32_t first = cls != nullptr ? static_cast<int32_t>(MEM_ReadUint8(cls + 10)) : 0;
     const int32_t count = cls != nullptr ? static_cast<int32_t>(MEM_ReadUint8(cls + 11)) : 0;
     for (int32_t point = 0; count > 0 && point < level; ++point) {
         const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_STATUSASSIGNBASE, first + point % count, 1);
         const int32_t stat = row != nullptr ? MEM_ReadInt8(row) : -1;
-        if (ValidStat(stat) && ch->pStatMain[stat] < std::numeric_limits<int8_t>::max()) ++ch->pStatMain[stat];
+        if (ValidStat(stat) && share[stat] < std::numeric_limits<int8_t>::max()) ++share[stat];
     }
+}
+
+}  // namespace
+
+void CHAR_InitializeFromLevel(CHARACTER* ch, int32_t level) {
+    if (ch == nullptr) return;
+    ForEachStatusRow(ch, [&](const uint8_t* row) {
+        if ((MEM_ReadUint8(row) & 0x80) != 0) CHAR_ResetAttrUpdated(ch, MEM_ReadUint8(row + 1));
+    });
+    int32_t share[CHAR_STAT_COUNT];
+    LevelShare(ch, level, share);
+    for (int32_t stat = 0; stat < CHAR_STAT_COUNT; ++stat) ch->pStatMain[stat] = static_cast<int8_t>(share[stat]);
     for (int32_t stat = 0; stat < CHAR_STAT_COUNT; ++stat) CHAR_ResetAttrFromStat(ch, stat);
 }
 
@@ -646,9 +657,20 @@ bool CHAR_SetLevel(CHARACTER* ch, int32_t level) {
     if (ch == nullptr || level < ch->nLevel) return false;
     level = std::min(level, kHighestLevel);
     const int32_t gained = level - ch->nLevel;
+    // What the player divided on top of the old level's share stays placed: the main stats are
+    // handed out for the new level and each carries its points beyond the old share over.
+    int32_t share[CHAR_STAT_COUNT], carry[CHAR_STAT_COUNT];
+    LevelShare(ch, ch->nLevel, share);
+    for (int32_t stat = 0; stat < CHAR_STAT_COUNT; ++stat) carry[stat] = std::max(0, ch->pStatMain[stat] - share[stat]);
     ch->nLevel = static_cast<uint8_t>(level);
     ch->nNextExp = 0;
     CHAR_InitializeFromLevel(ch, level);
+    for (int32_t stat = 0; stat < CHAR_STAT_COUNT; ++stat) {
+        if (carry[stat] == 0) continue;
+        const int32_t main = std::min<int32_t>(ch->pStatMain[stat] + carry[stat], std::numeric_limits<int8_t>::max());
+        ch->pStatMain[stat] = static_cast<int8_t>(main);
+        CHAR_ResetAttrFromStat(ch, stat);
+    }
     if (gained > 0) {
         ch->nSkillPoint = static_cast<uint8_t>(std::min(ch->nSkillPoint + gained, 255));
         if (ch->nMercenarySlot == CHARSYSTEM_nHeroMercenarySlot) {

@@ -22,6 +22,7 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textcontrol.h"
 #include "world/s_inventory.h"
+#include "world/s_skillseal.h"
 #include "world/s_item.h"
 #include "world/s_mapitem.h"
 #include "world/s_party.h"
@@ -549,8 +550,7 @@ void INVENMENU_PressOK(int32_t entry) {
         CHAR_SetShowHelmet(ch, entry == 35);
         break;
     case 37:
-        // Least form until skill seals land: the dialog is not opened.
-        if (SaveAllowed()) host::trace("INVENMENU_SkillSeal", IdOf(item));
+        SKILLSEAL_Open(ch, item);
         break;
     case 39:
         if (!SaveAllowed()) break;

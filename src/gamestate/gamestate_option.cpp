@@ -1,9 +1,18 @@
-// Least form until this module lands.
+// The option page of the system menu draws nothing of its own (play shows beneath); back returns to
+// the system page.
 #include "gamestate/gamestate_option.h"
 
-#include "host/host_trace.h"
+#include "engine/i_key.h"
+#include "gamestate/state_game.h"
 
-void GAMESTATE_EnterOption() { host::trace("GAMESTATE_EnterOption"); }
-void GAMESTATE_ExitOption() { host::trace("GAMESTATE_ExitOption"); }
-void GAMESTATE_DrawOption() { host::trace("GAMESTATE_DrawOption"); }
-void GAMESTATE_PressKeyOption(int32_t key) { host::trace("GAMESTATE_PressKeyOption", key); }
+namespace {
+constexpr int32_t kKeyBack = 18;
+}  // namespace
+
+void GAMESTATE_EnterOption() {}
+void GAMESTATE_ExitOption() {}
+void GAMESTATE_DrawOption() {}
+
+void GAMESTATE_PressKeyOption(int32_t key) {
+    if (key == KEYSET_nData[kKeyBack]) GAMESTATE_SetState(GAMESTATE_SYSTEM);
+}

@@ -1,6 +1,26 @@
-// The party sub-state.
+// The party page of the key menu: the three places side by side with each member's level gauge
+// and AI settings, a pop-up menu per member (change order, AI settings, leave) and the way into
+// the mercenary manager.
 #pragma once
 #include <cstdint>
+
+struct CHARACTER;
+struct ITEM;
+
+enum { GAMEPARTY_NORMAL = 0, GAMEPARTY_CHOOSING = 1 };
+
+extern int32_t GAMEPARTY_nState;     // GAMEPARTY_NORMAL or GAMEPARTY_CHOOSING a new place
+extern int32_t GAMEPARTY_nSubIndex;  // the place being chosen (0-2)
+
+// Normal mode: the shortcut bar is rebuilt for the member under the selection, then the
+// selection goes to place 0 or, when it is empty, the first occupied place; that member.
+CHARACTER* GAMEPARTY_SetStateNormal();
+// The pop-up menu's entries for a member: change order, AI settings, leave the party.
+void GAMEPARTY_MakePMenu(ITEM* item, CHARACTER* member, int32_t argument, ITEM* item2, void (*ok)(int32_t));
+// The pop-up menu's handler.
+void GAMEPARTY_PressOK(int32_t action);
+// Yes-callback of the leave question: the member at the place leaves the party.
+void GAMEPARTY_ExcludeParty(uint64_t place);
 
 // Sub-state handlers.
 void GAMESTATE_EnterParty();

@@ -32,7 +32,7 @@ void TouchUIView_SetState(int32_t page) {
 namespace {
 
 // Least form until the touch menu lands: the key page each tab opens, 0 for none yet.
-constexpr int32_t kTabPage[GAMEMENU_TAB_COUNT] = {0, 0, 6, 0, 9, 0, 0};
+constexpr int32_t kTabPage[GAMEMENU_TAB_COUNT] = {4, 5, 6, 8, 9, 7, 10};
 
 // Keys of the menu: left and right choose a tab, select opens its key page, back returns to play.
 void PressKey(int32_t key) {

@@ -5,6 +5,8 @@
 #include "character_fixture.h"
 #include "support/sound_fixture.h"
 
+#include "character/s_character_skill.h"
+#include "character/s_character_stat.h"
 #include "engine/main.h"
 
 namespace {
@@ -328,6 +330,33 @@ TEST_F(AttrTest, SetLevelHandsOutPointsAndRefills) {
     EXPECT_EQ(hero->nLife, 110);
     EXPECT_EQ(CHAR_GetSkillPoint(hero), 3);
     EXPECT_FALSE(CHAR_SetLevel(nullptr, 5));
+}
+
+TEST_F(AttrTest, LevelUpKeepsTheDividedPoints) {
+    CHARACTER* hero = Make(CHAR_KIND_HERO, 0);
+    hero->nMercenarySlot = CHARSYSTEM_nHeroMercenarySlot;
+    ASSERT_TRUE(CHAR_SetLevel(hero, 4));  // share: strength 2, vitality 1, agility 1
+    ASSERT_EQ(CHAR_GetStatusPoint(hero), 3);
+    // Three points divided: one on strength, two on the fourth stat.
+    CHAR_SetStatMain(hero, 0, CHAR_GetStatMain(hero, 0) + 1);
+    CHAR_SetStatMain(hero, 3, CHAR_GetStatMain(hero, 3) + 2);
+    CHAR_SetStatusPoint(hero, 0);
+    const int32_t life = CHAR_GetAttr(hero, CHAR_ATTR_MAX_LIFE);
+
+    CHARACTER* plain = Make(CHAR_KIND_HERO, 0);
+    CHAR_InitializeFromLevel(plain, 6);
+    ASSERT_TRUE(CHAR_SetLevel(hero, 6));
+    const int divided[CHAR_STAT_COUNT] = {1, 0, 0, 2, 0, 0};
+    for (int s = 0; s < CHAR_STAT_COUNT; ++s)
+        EXPECT_EQ(CHAR_GetStatMain(hero, s), CHAR_GetStatMain(plain, s) + divided[s]) << s;
+    EXPECT_EQ(CHAR_GetStatusPoint(hero), 2);  // the spent points stay spent; two new ones
+    EXPECT_GE(CHAR_GetAttr(hero, CHAR_ATTR_MAX_LIFE), life);
+
+    // The status reset clears the division; the next level-up hands out the level's share alone.
+    CHAR_InitializeStatus(hero);
+    CHAR_InitializeFromLevel(plain, 7);
+    ASSERT_TRUE(CHAR_SetLevel(hero, 7));
+    for (int s = 0; s < CHAR_STAT_COUNT; ++s) EXPECT_EQ(CHAR_GetStatMain(hero, s), CHAR_GetStatMain(plain, s)) << s;
 }
 
 TEST_F(AttrTest, ExperienceRaisesLevelsUpToTheCap) {

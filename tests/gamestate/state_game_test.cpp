@@ -21,7 +21,10 @@
 #include "gamestate/gamestate_store.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/gamestate_mapchange.h"
+#include "gamestate/gamestate_ai.h"
+#include "gamestate/gamestate_equip.h"
 #include "gamestate/gamestate_menu.h"
+#include "gamestate/gamestate_system.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "host/host_trace.h"
@@ -86,11 +89,12 @@ using Names = std::vector<std::string>;
 
 TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenForTheStore) {
     Enter(5);
+    EQUIPMENU_nActiveArea = EQUIPMENU_AREA_LIST;  // the equipment page's exit gives the slots the focus
     WipeOutPopup.nFlags = 1;
     uint16_t* pixels = static_cast<uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
     pixels[100] = 0xF81F;
     GAMESTATE_SetState(16);
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip"}));
+    EXPECT_EQ(EQUIPMENU_nActiveArea, EQUIPMENU_AREA_SLOTS);
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
     EXPECT_EQ(GAMESTATE_nState, 16);
     ASSERT_TRUE(isSaveLcdOn);
@@ -108,15 +112,21 @@ TEST_F(GameState, ASwitchRunsTheOldExitClosesTheWipeOutPopupAndCopiesTheScreenFo
 }
 
 TEST_F(GameState, SwitchingToTheSameNumberRunsExitAndEnterAgain) {
-    Enter(5);
     MEM_Reset();
     MEM_Create();
     LISTBOXPOOL_Create();
+    // The system page's enter takes a list box and its exit gives it back.
+    Enter(GAMESTATE_SYSTEM);
+    ASSERT_NE(GAMESYSTEM_pListBox, nullptr);
     LISTBOX* box = LISTBOXPOOL_Allocate();
     ASSERT_NE(box, nullptr);
-    GAMESTATE_SetState(5);
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_ExitEquip", "GAMESTATE_EnterEquip"}));
+    GAMESYSTEM_nListBox[0] = 99;
+    GAMESTATE_SetState(GAMESTATE_SYSTEM);
+    EXPECT_EQ(GAMESYSTEM_nListBox[0], 28) << "the enter ran again";
+    ASSERT_NE(GAMESYSTEM_pListBox, nullptr);
+    EXPECT_NE(GAMESYSTEM_pListBox, box);
     EXPECT_EQ(box->bUsed, 0);  // the old screen's list boxes are given back
+    GAMESTATE_SetState(2);
     LISTBOXPOOL_Reset();
     MEM_Reset();
 }
@@ -221,12 +231,13 @@ TEST_F(GameState, AHeldDirectionReachesPlayEveryFrameAndOtherKeysOnce) {
     EXPECT_EQ(Calls(), (Names{"play:key"}));
     EXPECT_EQ(KEY_bPressed, 0);
 
-    // Other sub-states take each key once, direction or not.
-    Enter(7);
+    // Other sub-states take each key once, direction or not: up once moves the AI page's focus
+    // from the first row to the last.
+    Enter(41);
     Press(Key(2));
     GAMESTATE_PressKey();
     GAMESTATE_PressKey();
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_PressKeyParty"}));
+    EXPECT_EQ(AIMENU_nIndex, 2);
 }
 
 TEST_F(GameState, ReleasingADirectionStopsAWalkerOnTheGrid) {
@@ -289,7 +300,7 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
         Names draws;
     } cases[] = {
         {2, true, {}},
-        {7, true, {"GAMESTATE_DrawParty"}},
+        {GAMESTATE_HELP, true, {}},  // the help page draws nothing of its own
         {43, false, {}},  // no map is loaded here: the fade draws only its black
         {31, false, {"GAMESTATE_DrawMixture"}},  // it copied the screen
     };
