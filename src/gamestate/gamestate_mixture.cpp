@@ -110,10 +110,12 @@ void DrawAtButton(int32_t unit, int32_t part, int32_t button) {
     DrawPart(unit, part, g_GameMixtureButton[button][0], g_GameMixtureButton[button][1], 0, 0);
 }
 
+// The size of an image part; a cell of 32 x 32 while the unit is not loaded, so that the
+// screen still answers touches.
 void PartSize(int32_t unit, int32_t part, int32_t* w, int32_t* h) {
     const IMGLOC* loc = IMGSYS_GetLoc(unit, part);
-    *w = loc != nullptr ? loc->w : 0;
-    *h = loc != nullptr ? loc->h : 0;
+    *w = loc != nullptr ? loc->w : 32;
+    *h = loc != nullptr ? loc->h : 32;
 }
 
 // The 32 x 32 icon of a data id from the icon atlases (unit 4, from icon 225 on unit 5).

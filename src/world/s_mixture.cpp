@@ -105,10 +105,12 @@ void DrawPart(int32_t unit, int32_t part, int32_t x, int32_t y, int32_t anchor) 
     if (loc != nullptr && image != nullptr) GRPX_DrawPart(image, x, y, loc, anchor, 1, 0);
 }
 
+// The size of an image part; a cell of 32 x 32 while the unit is not loaded, so that the
+// screen still answers touches.
 void PartSize(int32_t unit, int32_t part, int32_t* w, int32_t* h) {
     const IMGLOC* loc = IMGSYS_GetLoc(unit, part);
-    *w = loc != nullptr ? loc->w : 0;
-    *h = loc != nullptr ? loc->h : 0;
+    *w = loc != nullptr ? loc->w : 32;
+    *h = loc != nullptr ? loc->h : 32;
 }
 
 const char* Name(int32_t id) {
@@ -341,6 +343,10 @@ int32_t MIXSYSTEM_OpenBook() {
     }
     int32_t w = 0, h = 0;
     PartSize(kUnitMenu, kPartRow, &w, &h);
+    if (IMGSYS_GetLoc(kUnitMenu, kPartRow) == nullptr) {
+        w = kCellW;
+        h = kCellH;
+    }
     for (int32_t i = 0; i < count; ++i) MIXSYSTEM_SetTouchData(i, kListX, kListY + kSlotH * i, w, h);
     PartSize(kUnitFrame, kPartClose, &w, &h);
     MIXSYSTEM_SetTouchData(count, kCloseX, kCloseY, w, h);
