@@ -215,7 +215,7 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         {2, 16, "", ""},
         {3, 16, "", ""},
         {42, 16, "", ""},
-        {32, 2, "GAMESTATE_EnterMixture", ""},
+        {32, 31, "", ""},  // the crafter opens the crafting screen
         {33, 2, "", ""},  // the spring and the chest: what they give is the item-use tests' matter
         {34, 2, "", ""},
         {37, 14, "GAMESTATE_EnterMercenary", ""},  // no seals: the guild refuses and the talk goes on
