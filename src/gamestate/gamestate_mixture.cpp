@@ -63,6 +63,14 @@ constexpr int32_t kCellW = 37, kCellH = 34;
 constexpr int32_t kStuffX = 40, kStuffY = 225;
 constexpr int32_t kPanelX = 279, kPanelY = 53;
 constexpr int32_t kDescWidth = 190;
+// Text colours (red in the lowest byte).
+constexpr uint32_t kDarkText = 0xFF1F0D3Au;   // (58, 13, 31)
+constexpr uint32_t kRedText = 0xFF0000FFu;
+constexpr uint32_t kBlackText = 0xFF000000u;
+// The making bar: its panel, then a track filled 150 px over the frames of one result.
+constexpr int32_t kBarPanelX = 23, kBarPanelY = 126, kBarPanelW = 200, kBarPanelH = 50;
+constexpr int32_t kBarX = 48, kBarY = 141, kBarW = 150, kBarH = 20;
+constexpr uint32_t kBarTrack = 0xFF3A3A3Au, kBarFill = 0xFF3CA028u;  // (40, 160, 60)
 enum { kUnitMenu = 1, kUnitDeco = 2 };
 enum {
     kPartPlain = 12, kPartChaos = 13, kPartTitle = 27, kPartExit = 28, kPartExitPressed = 29, kPartUp = 32,
@@ -731,8 +739,8 @@ void MIXMENU_DrawStuffSlot(LISTBOX*, int32_t index, int32_t x, int32_t y) {
     char text[32];
     const int32_t values[2] = {slot.nCount, slot.nNeed};
     UTIL_FormatInts(text, sizeof text, UI_GetTableText(EXCELDATA_SYMBOLBASE, kCountRow), values, 2);
-    GRP_nColor = slot.nCount < slot.nNeed ? Pixel(255, 0, 0) : Pixel(58, 13, 31);
-    GRP_DrawString(text, x + kCellW / 2, y + kCellH + 2, GRP_ANCHOR_CENTER);
+    GRPX_SetFontColor(slot.nCount < slot.nNeed ? kRedText : kDarkText);
+    GRPX_DrawStringWithFont(text, x + kCellW / 2, y + kCellH + 2, 2, 0);
 }
 
 void MIXMENU_DrawItemFocus(LISTBOX* box) {
@@ -759,11 +767,6 @@ void GAMESTATE_DrawMixture() {
         GRP_RestoreLCD();
         GRPX_Start();
     }
-    // The left panel in the frame buffer, so that the counts and the bar drawn there show.
-    GRP_nColor = Pixel(138, 105, 74);
-    GRP_FillRect(10, 16, 240, 290);
-    GRP_nColor = Pixel(236, 222, 190);
-    GRP_FillRect(20, 26, 220, 270);
     TouchUIView_DrawRoundRect(250, 36, 220, 270);
     DrawPart(kUnitMenu, kPartTitle, 131, 3, 2, 0);
     GRPX_SetFontColor(0xFFFFFFFFu);
@@ -780,15 +783,14 @@ void GAMESTATE_DrawMixture() {
     if (MIXMENU_nRecipeID >= 0) {
         const int32_t result = MIXSYSTEM_GetResultItem(MIXMENU_nRecipeID);
         const char* name = ITEMSYSTEM_GetSimpleName(result);
-        GRPX_SetFontColor(0xFF1F0D3Au);
+        GRPX_SetFontColor(kDarkText);
         if (name != nullptr) GRPX_DrawStringWithFont(name, 135, 76, 2, 1);
-        if (!MIXMENU_bStart) TEXTCTRL2_Draw(&gMixtureTextCtrl, 35, 94);
+        TEXTCTRL2_Draw(&gMixtureTextCtrl, 35, 94);
         const uint32_t fee = MIXSYSTEM_GetFee(MIXMENU_nRecipeID);
         if (fee > 0) {
             const int32_t lines = gMixtureTextCtrl.nLineCount < 8 ? gMixtureTextCtrl.nLineCount : 8;
-            const uint32_t colour = INVEN_GetMoney() < fee * (MIXMENU_nMixCount > 0 ? MIXMENU_nMixCount : 1u)
-                                        ? 0xFF0000FFu
-                                        : 0xFF1F0D3Au;
+            const uint32_t colour =
+                INVEN_GetMoney() < fee * (MIXMENU_nMixCount > 0 ? MIXMENU_nMixCount : 1u) ? kRedText : kDarkText;
             DrawMoney(fee, 35, 94 + lines * (GRPX_GetFontHeight(1) + 2) + 4, 2, 0, 1, colour, 0);
         }
         DrawIcon(result, 115, 38, 0);
@@ -796,9 +798,9 @@ void GAMESTATE_DrawMixture() {
     char count[32];
     const int32_t values[2] = {MIXMENU_nMixCount, MIXMENU_nMaxMixCount};
     UTIL_FormatInts(count, sizeof count, UI_GetTableText(EXCELDATA_SYMBOLBASE, kCountRow), values, 2);
-    GRP_nColor = Pixel(0, 0, 0);
-    GRP_DrawString(count, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][0] + 3, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][1] + 21,
-                   GRP_ANCHOR_LEFT);
+    GRPX_SetFontColor(kBlackText);
+    GRPX_DrawStringWithFont(count, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][0] + 3,
+                            g_GameMixtureButton[MIXTURE_BUTTON_DOWN][1] + 21, 0, 1);
     GRPX_Rotate = 90;
     DrawPart(kUnitMenu, kPartUp, g_GameMixtureButton[MIXTURE_BUTTON_UP][0] + 13, g_GameMixtureButton[MIXTURE_BUTTON_UP][1], 0, 0);
     DrawPart(kUnitMenu, kPartDown, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][0] + 13, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][1], 0,
@@ -821,12 +823,10 @@ void GAMESTATE_DrawMixture() {
     }
     MIXSYSTEM_DrawBook();
     if (MIXMENU_bStart) {
-        GRP_nColor = Pixel(58, 13, 31);
-        GRP_FillRect(23, 126, 200, 50);
-        GRP_nColor = Pixel(255, 255, 255);
-        GRP_FillRect(48, 141, 150, 20);
-        GRP_nColor = Pixel(40, 160, 60);
-        GRP_FillRect(48, 141, 150 * MIXMENU_nFrame / MIXTURE_MAKE_FRAMES, 20);
+        TouchUIView_DrawRoundRect(kBarPanelX, kBarPanelY, kBarPanelW, kBarPanelH);
+        GRPX_FillRect(kBarX, kBarY, kBarW, kBarH, kBarTrack);
+        const int32_t filled = kBarW * MIXMENU_nFrame / MIXTURE_MAKE_FRAMES;
+        if (filled > 0) GRPX_FillRect(kBarX, kBarY, filled, kBarH, kBarFill);
     }
 }
 

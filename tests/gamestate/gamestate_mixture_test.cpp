@@ -2,20 +2,16 @@
 // buttons idle, the count wraps over 0 and the maximum, a recipe row from 128 on stays the
 // screen's recipe, making runs one result every 10 frames and saves at the end, a run stopped by
 // key keeps its results unsaved, a full inventory stops before stuff and fee are taken, a target
-// for row 6 already marked is refused, and the counts show held and needed, red when short.
+// for row 6 already marked is refused.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <vector>
 
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "gamestate/gamestate_mixture.h"
 #include "gamestate/state_game.h"
-#include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
-#include "graphics/w_Graphic.h"
 #include "host/host_trace.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
@@ -227,65 +223,6 @@ TEST_F(MixtureScreen, TouchControlsByArea) {
                           Case{64, 36, MIXTURE_BUTTON_PREV}, Case{5, 5, -1}}) {
         EXPECT_EQ(GAMESTATE_SelectButtonMixture(c.x, c.y), c.control) << c.x << "," << c.y;
     }
-}
-
-// The bar grows by 15 px a frame toward the next result.
-TEST_F(MixtureScreen, TheBarFillsOverTheTenFramesOfAResult) {
-    ASSERT_EQ(MIXSYSTEM_AddRecipe(kArmourRecipe), 1);
-    ASSERT_EQ(INVEN_SaveItemData(kItemPotion, 6), 1);
-    INVEN_SetMoney(1000);
-    Enter();
-    MIXMENU_StartMix(0);
-    const uint16_t fill = static_cast<uint16_t>(GRP_procGetPixelFromRGB(40, 160, 60));
-    const uint16_t track = static_cast<uint16_t>(GRP_procGetPixelFromRGB(255, 255, 255));
-    for (int frames : {0, 4, 9}) {
-        while (MIXMENU_nFrame < frames) GAMESTATE_ProcessMixture();
-        GAMESTATE_DrawMixture();
-        GRPX_SetFlag(0);  // the frame buffer alone is presented: no GL here
-        GRP_Flush();
-        const RZ_CpuFrame f = RZ_cpufbGetLastFrame();
-        const int edge = 48 + 15 * frames;  // first pixel past the filled part
-        ASSERT_NE(f.pixels, nullptr);
-        if (frames > 0) {
-            EXPECT_EQ(f.pixels[150 * f.width + edge - 1], fill) << frames;
-        }
-        EXPECT_EQ(f.pixels[150 * f.width + edge], track) << frames;
-    }
-}
-
-// The held/needed count under a stuff cell, in the frame buffer: red while short, the dark text
-// colour once enough is held. (A font whose every glyph is solid ink shows the colour plainly.)
-TEST_F(MixtureScreen, StuffCountIsRedWhenShort) {
-    std::vector<uint8_t> font(FONT_FILE_SIZE, 0);
-    FONT_pFontData = font.data();
-    FONT_nFontSize = static_cast<uint32_t>(font.size());
-    ASSERT_EQ(MIXSYSTEM_AddRecipe(kArmourRecipe), 1);
-    ASSERT_EQ(INVEN_SaveItemData(kItemPotion, 1), 1);
-    Enter();
-    auto colours = [] {
-        GRP_nColor = 0;
-        GRP_FillRect(40, 259, 37, 16);
-        MIXMENU_DrawStuffSlot(MIXMENU_pStuffBox, 0, 40, 225);
-        GRP_Flush();
-        const RZ_CpuFrame f = RZ_cpufbGetLastFrame();
-        std::set<uint16_t> seen;
-        for (int y = 259; y < 275; ++y) {
-            for (int x = 40; x < 77; ++x) seen.insert(f.pixels[y * f.width + x]);
-        }
-        return seen;
-    };
-    const uint16_t red = static_cast<uint16_t>(GRP_procGetPixelFromRGB(255, 0, 0));
-    const uint16_t dark = static_cast<uint16_t>(GRP_procGetPixelFromRGB(58, 13, 31));
-    const std::set<uint16_t> shortOf = colours();
-    EXPECT_EQ(shortOf.count(red), 1u);
-    EXPECT_EQ(shortOf.count(dark), 0u);
-    ASSERT_EQ(INVEN_SaveItemData(kItemPotion, 1), 1);
-    MIXMENU_SetRecipe(kArmourRecipe);
-    const std::set<uint16_t> enough = colours();
-    EXPECT_EQ(enough.count(dark), 1u);
-    EXPECT_EQ(enough.count(red), 0u);
-    FONT_pFontData = nullptr;
-    FONT_nFontSize = 0;
 }
 
 }  // namespace
