@@ -10,6 +10,7 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "engine/i_mem.h"
+#include "engine/i_memorytext.h"
 #include "engine/i_sound.h"
 #include "engine/i_util.h"
 #include "engine/main.h"
@@ -309,8 +310,8 @@ void GAMESTATE_MakeDESCMixture(int32_t row) {
     const int32_t result = MIXSYSTEM_GetResultItem(row);
     char line[256];
     if (result >= 0) {
-        const int32_t desc = ITEMSYSTEM_FindDescID(result);
-        const char* text = desc >= 0 ? UI_GetTableText(EXCELDATA_ITEMDESCBASE, desc) : nullptr;
+        const uint8_t* desc = EXCELDATA_GetRowSized(EXCELDATA_ITEMDESCBASE, ITEMSYSTEM_FindDescID(result), 4);
+        const char* text = desc != nullptr ? MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(desc + 2))) : nullptr;
         if (text != nullptr) {
             const UTIL_FORMATARG arg = UTIL_TextArg(text);
             UTIL_FormatArgs(line, sizeof line, "$S%s$B&N", &arg, 1);

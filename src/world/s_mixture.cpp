@@ -56,7 +56,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kDarkText = 0xFF1F0D3Au;  // (58, 13, 31)
 constexpr uint32_t kBarColour = 0xFF4A698Au;
 enum { kUnitMenu = 1, kUnitFrame = 6 };
-enum { kPartTitle = 27, kPartRow = 38, kPartRowLit = 39, kPartPanel = 15, kPartClose = 69, kPartClosePressed = 70 };
+enum { kPartTitle = 27, kPartRow = 38, kPartRowLit = 39, kPartPanel = 15, kPartClosePressed = 69, kPartClose = 70 };
 
 int32_t bookBytes = 0;
 
@@ -348,7 +348,7 @@ int32_t MIXSYSTEM_OpenBook() {
         h = kCellH;
     }
     for (int32_t i = 0; i < count; ++i) MIXSYSTEM_SetTouchData(i, kListX, kListY + kSlotH * i, w, h);
-    PartSize(kUnitFrame, kPartClose, &w, &h);
+    PartSize(kUnitFrame, kPartClosePressed, &w, &h);
     MIXSYSTEM_SetTouchData(count, kCloseX, kCloseY, w, h);
     effect = PressEffect{};
     SOUNDSYSTEM_Play(kOpenSound);
@@ -404,8 +404,10 @@ void MIXSYSTEM_DrawRecipe(LISTBOX* box, int32_t index, int32_t x, int32_t y) {
 void MIXSYSTEM_DrawBook() {
     if (MIXSYSTEM_pRecipeBox == nullptr) return;
     if (const IMGLOC* panel = IMGSYS_GetLoc(kUnitFrame, kPartPanel)) {
+        // Turned a quarter clockwise about its anchor, the panel's top-left corner lands on
+        // (213, 10) whatever offset the part carries.
         GRPX_Rotate = 90;
-        DrawPart(kUnitFrame, kPartPanel, kPanelX + panel->h, kPanelY, 0);
+        DrawPart(kUnitFrame, kPartPanel, kPanelX + panel->h + panel->oy, kPanelY - panel->ox, 0);
         GRPX_Rotate = 0;
     }
     DrawPart(kUnitMenu, kPartTitle, kTitleX, kTitleY, 2);
@@ -424,7 +426,7 @@ void MIXSYSTEM_DrawBook() {
         DESC_nY = 60;
         DESC_Draw(DESC_nX, DESC_nY);
     }
-    DrawPart(kUnitFrame, kPartClosePressed, kCloseX, kCloseY, 0);
+    DrawPart(kUnitFrame, kPartClose, kCloseX, kCloseY, 0);
     RunEffect();
 }
 
