@@ -9,6 +9,7 @@
 
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
+#include "engine/i_util.h"
 #include "gamestate/gamestate_mixture.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
@@ -17,6 +18,7 @@
 #include "platform/RZ_graphic.h"
 #include "support/item_tables.h"
 #include "touch/ScrollObj.h"
+#include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_inven.h"
@@ -223,6 +225,97 @@ TEST_F(MixtureScreen, TouchControlsByArea) {
                           Case{64, 36, MIXTURE_BUTTON_PREV}, Case{5, 5, -1}}) {
         EXPECT_EQ(GAMESTATE_SelectButtonMixture(c.x, c.y), c.control) << c.x << "," << c.y;
     }
+}
+
+TEST_F(MixtureScreen, AChaosThatDoesNotTakeIsStoredAsAResult) {
+    // Row 6 makes a ring, not an elixir: no chaos is applied, so the ring goes into the bags and
+    // the stuff is taken as for an ordinary result; the target stays as it was.
+    ASSERT_EQ(MIXSYSTEM_AddRecipe(kChaosRecipe), 1);
+    ITEM* sword = ITEMSYSTEM_CreateItem(kItemSword);
+    ASSERT_EQ(INVEN_SaveItem(sword), 1);
+    ASSERT_EQ(INVEN_SaveItemData(kItemPotion, 2), 1);
+    Enter();
+    ASSERT_EQ(MIXMENU_nMaxMixCount, 1);
+    INVENUI_pItemBox->nFocus = 0;
+    GAMESTATE_TouchAddChaosItem();
+    ASSERT_EQ(MIXMENU_pStuffList[0].pItem, sword);
+    Touch(MIXTURE_BUTTON_MAKE);
+    ASSERT_EQ(BoxText(), "Message 19");
+    AnswerYes();
+    for (int f = 0; f < MIXTURE_MAKE_FRAMES; ++f) GAMESTATE_ProcessMixture();
+    EXPECT_EQ(INVEN_GetItemCount(kItemRing), 1);
+    EXPECT_EQ(INVEN_GetItemCount(kItemPotion), 1);
+    EXPECT_EQ(INVEN_GetItemCount(kItemSword), 1);
+    EXPECT_EQ(ITEM_GetChaosMark(sword), 0);
+    EXPECT_EQ(MIXMENU_bStart, 0);
+}
+
+// Keys move the focus between the recipe (0), the count (1), the stuff slots (2) and the bags (3).
+TEST_F(MixtureScreen, KeyAreas) {
+    ASSERT_EQ(MIXSYSTEM_AddRecipe(kArmourRecipe), 1);
+    ASSERT_EQ(INVEN_SaveItemData(kItemPotion, 6), 1);
+    Enter();
+    struct Case {
+        int area, key, after;
+    };
+    const int up = KEYSET_nData[2], down = KEYSET_nData[3], left = KEYSET_nData[0], right = KEYSET_nData[1];
+    for (const Case& c : {Case{0, down, 1}, Case{1, up, 0}, Case{1, down, 2}, Case{2, up, 1}, Case{0, up, 0},
+                          Case{1, left, 1}}) {
+        MIXMENU_SetActiveArea(c.area);
+        if (c.area == 2) MIXMENU_pStuffBox->nFocus = 0;
+        GAMESTATE_PressKeyMixture(c.key);
+        EXPECT_EQ(MIXMENU_nActiveArea, c.after) << c.area << " key " << c.key;
+    }
+    // In the count area left and right count down and up, wrapping.
+    MIXMENU_SetActiveArea(1);
+    MIXMENU_nMixCount = 1;
+    GAMESTATE_PressKeyMixture(left);
+    EXPECT_EQ(MIXMENU_nMixCount, 0);
+    GAMESTATE_PressKeyMixture(left);
+    EXPECT_EQ(MIXMENU_nMixCount, 3);
+    GAMESTATE_PressKeyMixture(right);
+    EXPECT_EQ(MIXMENU_nMixCount, 0);
+    // From the last stuff slot right goes into the bags; from the bags' first column left back.
+    MIXMENU_SetActiveArea(2);
+    MIXMENU_pStuffBox->nFocus = 3;
+    GAMESTATE_PressKeyMixture(right);
+    EXPECT_EQ(MIXMENU_nActiveArea, 3);
+    EXPECT_EQ(MIXMENU_pStuffBox->nFocus, -1);
+    ASSERT_GE(INVENUI_pItemBox->nFocus, 0);
+    INVENUI_pItemBox->nFocus = 0;
+    GAMESTATE_PressKeyMixture(left);
+    EXPECT_EQ(MIXMENU_nActiveArea, 2);
+    // Select on the recipe opens the book; back closes it, back again leaves for play.
+    MIXMENU_SetActiveArea(0);
+    GAMESTATE_PressKeyMixture(KEYSET_nData[4]);
+    EXPECT_NE(MIXSYSTEM_pRecipeBox, nullptr);
+    GAMESTATE_PressKeyMixture(KEYSET_nData[18]);
+    EXPECT_EQ(MIXSYSTEM_pRecipeBox, nullptr);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_MIXTURE);
+    GAMESTATE_PressKeyMixture(KEYSET_nData[18]);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+}
+
+// The count format comes from the tables: a text with conversions that take no integer is written
+// as it stands instead of reading arguments that are not there.
+class MixtureScreenOddFormat : public MixtureScreen {
+protected:
+    void AddTables(GameTables& t) override {
+        MixtureScreen::AddTables(t);
+        t.Text(2054, "%s%n%d/%d %s %99999d");
+    }
+};
+
+TEST_F(MixtureScreenOddFormat, TheCountFormatTakesOnlyItsIntegers) {
+    ASSERT_EQ(MIXSYSTEM_AddRecipe(kArmourRecipe), 1);
+    ASSERT_EQ(INVEN_SaveItemData(kItemPotion, 1), 1);
+    Enter();
+    for (int i = 0; i < 3; ++i) GAMESTATE_DrawMixture();
+    MIXMENU_DrawStuffSlot(MIXMENU_pStuffBox, 0, 40, 225);
+    char out[64];
+    const int32_t values[2] = {1, 2};
+    UTIL_FormatInts(out, sizeof out, UI_GetTableText(EXCELDATA_SYMBOLBASE, 54), values, 2);
+    EXPECT_EQ(std::string(out), "%s%n1/2 %s %99999d");
 }
 
 }  // namespace
