@@ -433,6 +433,7 @@ void GAMESTATE_EnterMixture() {
     }
     if (!ok) {
         ToPlay();
+        isStateChanged = 1;  // the switch to play made here stands
         return;
     }
     LISTBOX* box = MIXMENU_pStuffBox;
