@@ -24,6 +24,7 @@
 #include "world/s_inventory.h"
 #include "world/s_skillseal.h"
 #include "world/s_item.h"
+#include "world/s_mixture.h"
 #include "world/s_mapitem.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -526,11 +527,11 @@ void INVENMENU_PressOK(int32_t entry) {
         TakeOffBag();
         break;
     case 16:
-        if (!INVEN_HaveItem(kRecipeBook)) OkMessage(kMsgNoRecipeBook);
-        else OkMessage(kMsgRecipeFailed);  // least form until the recipe book lands: nothing is learned
+        if (item != nullptr && MIXSYSTEM_LearnRecipe(item)) DescribeFocus();
+        else if (item == nullptr) OkMessage(kMsgRecipeFailed);
         break;
     case 17:
-        OkMessage(kMsgBookFailed);  // least form until the recipe book lands
+        if (!MIXSYSTEM_OpenBook()) OkMessage(kMsgBookFailed);
         break;
     case 18:
     case 19:

@@ -13,6 +13,7 @@
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/gamestate_npc.h"
 #include "gamestate/state_game.h"
+#include "ui/s_ui_control.h"
 #include "graphics/w_Graphic.h"
 #include "play_fixture.h"
 #include "support/map_writer.h"
@@ -215,7 +216,7 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         {2, 16, "", ""},
         {3, 16, "", ""},
         {42, 16, "", ""},
-        {32, 2, "GAMESTATE_EnterMixture", ""},
+        {32, 31, "", ""},  // the crafter opens the crafting screen
         {33, 2, "", ""},  // the spring and the chest: what they give is the item-use tests' matter
         {34, 2, "", ""},
         {37, 14, "GAMESTATE_EnterMercenary", ""},  // no seals: the guild refuses and the talk goes on
@@ -232,6 +233,7 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         {56, 2, "", "Message 235"},
         {58, 14, "", ""},  // no such service here: the list stays
     };
+    LISTBOXPOOL_Create();  // the crafting screen takes its list boxes from the pool
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         GAMESTATE_SetState(GAMESTATE_PLAY);
@@ -253,6 +255,8 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         }
         EXPECT_EQ(BoxText(), c.box);
     }
+    GAMESTATE_SetState(GAMESTATE_PLAY);
+    LISTBOXPOOL_Reset();
 }
 
 TEST_F(NpcTalk, SevenRowsAreDrawnAndTheFirstFiveGetTouchRectangles) {

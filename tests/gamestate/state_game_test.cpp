@@ -147,8 +147,10 @@ TEST_F(GameState, ANumberWithoutARowInstallsNothingButIsRecorded) {
 
 TEST_F(GameState, AnEnterThatSwitchesAgainLeavesTheInnerNumber) {
     Enter(7);
-    GAMESTATE_SetState(31);  // the crafting screen comes later and hands back to play at once
-    EXPECT_EQ(Calls(), (Names{"GAMESTATE_EnterMixture", "GAMESTATE_ExitMixture"}));  // the inner switch runs every step
+    // Without list boxes the crafting screen cannot open and hands back to play at once.
+    LISTBOXPOOL_Reset();
+    GAMESTATE_SetState(31);
+    LISTBOXPOOL_Create();
     EXPECT_EQ(GAMESTATE_nState, 2);
     EXPECT_EQ(GAMESTATE_fpDraw, GAMESTATE_DrawPlay);
     EXPECT_EQ(isStateChanged, 0);
@@ -302,20 +304,18 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
         {2, true, {}},
         {GAMESTATE_HELP, true, {}},  // the help page draws nothing of its own
         {43, false, {}},  // no map is loaded here: the fade draws only its black
-        {31, false, {"GAMESTATE_DrawMixture"}},  // it copied the screen
+        {31, false, {}},  // the crafting screen copied the screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         isSaveLcdOn = false;
         if (c.state == 31) {
-            // So does the crafting screen until it lands: it copies the screen, then stand in it.
-            Enter(31);
-            GAMESTATE_nState = 31;
-            GAMESTATE_fpProcess = nullptr;
-            GAMESTATE_fpDraw = GAMESTATE_DrawMixture;
-        } else {
-            Enter(c.state);
+            // The crafting screen takes its slots from the pool and its list boxes.
+            MEM_Reset();
+            MEM_Create();
+            LISTBOXPOOL_Create();
         }
+        Enter(c.state);
         // A drawn play field paints the whole ground once and keeps it.
         MAP_nPaintType = MAP_PAINT_ALL;
         GAMESTATE_Draw();
@@ -326,6 +326,9 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
         }
         EXPECT_EQ(draws, c.draws);
     }
+    GAMESTATE_Reset();
+    LISTBOXPOOL_Reset();
+    MEM_Reset();
     MAP_nPaintType = MAP_PAINT_NONE;
 }
 
