@@ -20,8 +20,9 @@ struct ViewPoint {
 
 struct ViewRect {
     double x = 0, y = 0, width = 0, height = 0;  // view points
+    // Edges included: a point on the edge two keys share belongs to both.
     bool contains(ViewPoint p) const {
-        return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
+        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
     }
 };
 
