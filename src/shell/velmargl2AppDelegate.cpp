@@ -88,9 +88,8 @@ bool velmargl2AppDelegate::applicationDidFinishLaunching(std::string* error, std
     if (glView_) glView_->setMultipleTouchEnabled(true);
     InitMusicLibrarySupport();
     Set_MP3Play(0);
-    // The music library is not supported: no music screen.
-    musicBase_ = nullptr;
-    if (GetMusicLibrarySupport() && host::device_profile().model != "iPhone Simulator") musicBase_ = nullptr;
+    // The music screen exists only where the music library is supported, which it is not here.
+    if (!GetMusicLibrarySupport() || host::device_profile().model == "iPhone Simulator") musicBase_ = nullptr;
     restoreViewController_ = true;
     isAlertMusicBase_ = 0;
     alertViewType_ = 0;
