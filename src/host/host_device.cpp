@@ -21,12 +21,13 @@ struct NumberKey {
 };
 // The screen's sides in points and the scale are bounded so that every size derived from them
 // (pixel sides, a frame's bytes) fits a 32-bit int; the network kind is 1 none, 2 mobile data,
-// 3 Wi-Fi.
+// 3 Wi-Fi; other audio playing is 0 or 1.
 const NumberKey kNumberKeys[] = {
     {"screen_width", &DeviceProfile::screen_width, 1, kDeviceMaxSide},
     {"screen_height", &DeviceProfile::screen_height, 1, kDeviceMaxSide},
     {"scale", &DeviceProfile::scale, 1, kDeviceMaxScale},
     {"network_kind", &DeviceProfile::network_kind, 1, 3},
+    {"other_audio_playing", &DeviceProfile::other_audio_playing, 0, 1},
 };
 
 // A text setting, taken as it stands; some may not be empty.

@@ -80,7 +80,23 @@ enum { RZ_GRP_SLOT_COUNT = 59 };
 // Fills the table with the set of the renderer type: 1, or 0 for a type outside 0..6.
 int InitializeRendererFunctions(uint32_t type);
 
-// The 19 dispatchers: each jumps through its slot with the caller's arguments unchanged.
+// The dispatchers: each jumps through its slot with the caller's arguments unchanged.
+inline void RZ_grpInitialize(RZ_Handle a1, RZ_Handle a2, RZ_Handle a3, RZ_Handle a4, RZ_Handle a5, RZ_Handle a6) {
+    __RZ_grpInitialize(a1, a2, a3, a4, a5, a6);
+}
+inline void RZ_grpUninitialize() { __RZ_grpUninitialize(); }
+inline void RZ_grpDeviceRotate(RZ_Int orientation) { __RZ_grpDeviceRotate(orientation); }
+inline void RZ_grpSetDeviceParam(RZ_Int param, void* value) { __RZ_grpSetDeviceParam(param, value); }
+inline void RZ_grpBegin() { __RZ_grpBegin(); }
+inline void RZ_grpEnd() { __RZ_grpEnd(); }
+inline RZ_Int RZ_grpCreateImage(RZ_Handle* image, const uint8_t* data, RZ_Int start, RZ_Int end) {
+    return __RZ_grpCreateImage(image, data, start, end);
+}
+inline RZ_Int RZ_grpCreateImageEx(RZ_Handle* image, const uint8_t* data, RZ_Int start, RZ_Int end, RZ_Int format) {
+    return __RZ_grpCreateImageEx(image, data, start, end, format);
+}
+inline RZ_Int RZ_GRP_GET_FRAME_BUFFER_ID(RZ_Handle fb) { return __RZ_GRP_GET_FRAME_BUFFER_ID(fb); }
+
 #define RZ_GRP_DISPATCH(name, ret, params, args) \
     inline ret RZ_##name params { return __RZ_##name args; }
 RZ_GRP_DISPATCH(GRP_GET_FRAME_BUFFER_POINTER, void*, (RZ_Handle fb), (fb))
@@ -88,20 +104,11 @@ RZ_GRP_DISPATCH(GRP_GET_FRAME_BUFFER_WIDTH, RZ_Int, (RZ_Handle fb), (fb))
 RZ_GRP_DISPATCH(GRP_GET_FRAME_BUFFER_HEIGHT, RZ_Int, (RZ_Handle fb), (fb))
 RZ_GRP_DISPATCH(GRP_GET_FRAME_BUFFER_BPL, RZ_Int, (RZ_Handle fb), (fb))
 RZ_GRP_DISPATCH(GRP_GET_FRAME_BUFFER_BPP, RZ_Int, (RZ_Handle fb), (fb))
-RZ_GRP_DISPATCH(GRP_GET_FRAME_BUFFER_ID, RZ_Int, (RZ_Handle fb), (fb))
 RZ_GRP_DISPATCH(grpGetScreenFrameBuffer, RZ_Handle, (RZ_Int display), (display))
 RZ_GRP_DISPATCH(grpCreateOffScreenFrameBuffer, RZ_Handle, (RZ_Int w, RZ_Int h), (w, h))
 RZ_GRP_DISPATCH(grpGetPixelFromRGB, RZ_Int, (RZ_Int r, RZ_Int g, RZ_Int b), (r, g, b))
 RZ_GRP_DISPATCH(grpGetRGBFromPixel, RZ_Int, (RZ_Int pixel, RZ_Int* r, RZ_Int* g, RZ_Int* b), (pixel, r, g, b))
 RZ_GRP_DISPATCH(grpGetDisplayInfo, RZ_Int, (RZ_Int display, void* info), (display, info))
-RZ_GRP_DISPATCH(grpCreateImage, RZ_Int, (RZ_Handle* image, const uint8_t* data, RZ_Int start, RZ_Int end), (image, data, start, end))
-RZ_GRP_DISPATCH(grpCreateImageEx, RZ_Int, (RZ_Handle* image, const uint8_t* data, RZ_Int start, RZ_Int end, RZ_Int format), (image, data, start, end, format))
-RZ_GRP_DISPATCH(grpInitialize, void, (RZ_Handle a1, RZ_Handle a2, RZ_Handle a3, RZ_Handle a4, RZ_Handle a5, RZ_Handle a6), (a1, a2, a3, a4, a5, a6))
-RZ_GRP_DISPATCH(grpUninitialize, void, (), ())
-RZ_GRP_DISPATCH(grpDeviceRotate, void, (RZ_Int orientation), (orientation))
-RZ_GRP_DISPATCH(grpSetDeviceParam, void, (RZ_Int param, void* value), (param, value))
-RZ_GRP_DISPATCH(grpBegin, void, (), ())
-RZ_GRP_DISPATCH(grpEnd, void, (), ())
 #undef RZ_GRP_DISPATCH
 
 // View bias and margins of a presented software frame buffer (frame-buffer pixels).

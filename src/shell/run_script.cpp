@@ -101,6 +101,21 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
             if (action == "move") out.push_back(RunScriptEvent{at, RUNSCRIPT_TOUCH_MOVE, px, py});
             if (action == "up") out.push_back(RunScriptEvent{at, RUNSCRIPT_TOUCH_UP, px, py});
             if (action == "touch") out.push_back(RunScriptEvent{at + 1, RUNSCRIPT_TOUCH_UP, px, py});
+        } else if (action == "resign" || action == "background" || action == "active" || action == "terminate") {
+            if (w.size() != 2) return Fail(error, number, action + " takes no value");
+            const int32_t event = action == "resign"       ? RUNSCRIPT_RESIGN
+                                  : action == "background" ? RUNSCRIPT_BACKGROUND
+                                  : action == "active"     ? RUNSCRIPT_ACTIVE
+                                                           : RUNSCRIPT_TERMINATE;
+            out.push_back(RunScriptEvent{at, event, 0, 0});
+        } else if (action == "rotate") {
+            long orientation = 0;
+            if (w.size() != 3 || !Number(w[2], 1, 6, &orientation))
+                return Fail(error, number, "rotate takes an orientation from 1 to 6");
+            out.push_back(RunScriptEvent{at, RUNSCRIPT_ROTATE, static_cast<int32_t>(orientation), 0});
+        } else if (action == "openurl") {
+            if (w.size() != 3) return Fail(error, number, "openurl takes one URL");
+            out.push_back(RunScriptEvent{at, RUNSCRIPT_OPEN_URL, 0, 0, w[2]});
         } else {
             return Fail(error, number, "unknown action " + Quoted(action));
         }

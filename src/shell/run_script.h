@@ -7,6 +7,14 @@
 //   N press NAME    press the key          N release NAME   release it
 //   N touch X Y     touch the point, lift one frame later
 //   N down X Y      touch down             N move X Y       move    N up X Y   lift
+//   N resign        the application resigns active (the window loses focus)
+//   N background    the application enters the background (the window is minimised)
+//   N active        the application becomes active again
+//   N terminate     the application terminates: the run ends
+//   N rotate O      the device turns to orientation O (1 to 6)
+//   N openurl URL   the application is asked to open the URL
+// While the application is suspended no frame runs; the script's frames then go on counting
+// one for every 66 ms of the clock, so that "active" can follow "resign".
 // Keys: left, right, up, down, select, back, star, hash, 0 to 9, or a logical key code as
 // "code:N". Points are in screen points (480 x 320 on a phone held sideways).
 #pragma once
@@ -20,6 +28,12 @@ enum {
     RUNSCRIPT_TOUCH_DOWN = 23,
     RUNSCRIPT_TOUCH_UP = 24,
     RUNSCRIPT_TOUCH_MOVE = 25,
+    RUNSCRIPT_RESIGN = 100,
+    RUNSCRIPT_BACKGROUND = 101,
+    RUNSCRIPT_ACTIVE = 102,
+    RUNSCRIPT_TERMINATE = 103,
+    RUNSCRIPT_ROTATE = 104,   // a: the orientation
+    RUNSCRIPT_OPEN_URL = 105, // text: the URL
     RUNSCRIPT_MAX_LINE = 256,       // characters of one line
     RUNSCRIPT_MAX_EVENTS = 100000,  // events of one script
     RUNSCRIPT_MAX_POINT = 4096,     // coordinates lie in 0 .. this - 1
@@ -29,6 +43,7 @@ struct RunScriptEvent {
     uint32_t nFrame;
     int32_t nEvent;  // RUNSCRIPT_KEY_* (value a: the key code) or RUNSCRIPT_TOUCH_* (a, b: the point)
     int32_t a, b;
+    std::string text;  // RUNSCRIPT_OPEN_URL: the URL
 };
 
 // Reads a script into events in the order they are handed in (by frame, then as written);

@@ -1,5 +1,5 @@
-// velmar: starts the platform layer and the applet the way the application delegate does, and
-// runs the main run loop in a window, or headless.
+// velmar: the host's part of the application: arguments, display, run loop, frame dumps and the
+// run script. The game starts through the application delegate's launch and the game view.
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -17,11 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/i_appinfo.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "frontend/state_init.h"
-#include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_device.h"
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
@@ -32,10 +30,8 @@
 #include "host/host_settings.h"
 #include "host/host_text.h"
 #include "host/host_sound.h"
-#include "platform/RZ_kernel.h"
-#include "shell/CustomWrapper.h"
+#include "shell/MyEAGLView.h"
 #include "shell/run_script.h"
-#include "shell/startup_records.h"
 #include "shell/velmargl2AppDelegate.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -234,48 +230,45 @@ bool make_dump_folder(const std::string& path) {
     return true;
 }
 
-// The GL view's touch handling: every touch reaches the engine through the touch adapter, in
-// device pixels, in the order the view hands them on.
+// What the window hands on: touches to the game view in points, keys to the engine, minimising
+// and restoring to the application delegate.
 class Shell : public host::DisplayEvents {
 public:
+    Shell(MyEAGLView* view, velmargl2AppDelegate* delegate) : view_(view), delegate_(delegate) {}
     bool quit = false;
+    // A touch in device pixels, as the window gives it, or in points from the run script.
     void on_touch(int event, int x, int y) override {
-        int32_t point[2] = {x, y};
-        const int64_t pointer = static_cast<int64_t>(reinterpret_cast<intptr_t>(point));
-        const int64_t packed = Packed(x, y);
+        const float scale = static_cast<float>(view_->scaleFactor());
+        touch_points(event, static_cast<float>(x) / scale, static_cast<float>(y) / scale);
+    }
+    void touch_points(int event, float x, float y) {
+        ViewTouch t;
+        t.id = &touch_;
+        t.location = ViewPoint{x, y};
+        t.previous = event == RUNSCRIPT_TOUCH_DOWN ? t.location : last_;
+        last_ = t.location;
+        const std::vector<ViewTouch> touches{t};
         switch (event) {
-        case 23:
-            handleCletEventOriginal2Device1(23, pointer, 0);
-            handleCletEventOriginal2Device1(0x80000001u, x, y);
-            handleCletEventOriginal2Device1(0x80000004u, kTouchId, packed);
-            break;
-        case 25:
-            handleCletEventOriginal2Device1(0x80000002u, x, y);
-            handleCletEventOriginal2Device1(25, pointer, 0);
-            handleCletEventOriginal2Device1(0x80000005u, kTouchId, packed);
-            break;
-        case 24:
-            handleCletEventOriginal2Device1(24, pointer, 0);
-            handleCletEventOriginal2Device1(0x80000003u, x, y);
-            handleCletEventOriginal2Device1(0x80000006u, kTouchId, packed);
-            break;
-        default:
-            break;
+        case RUNSCRIPT_TOUCH_DOWN: view_->touchesBegan(touches, 1); break;
+        case RUNSCRIPT_TOUCH_MOVE: view_->touchesMoved(touches, 1); break;
+        case RUNSCRIPT_TOUCH_UP: view_->touchesEnded(touches, 1); break;
+        default: break;
         }
     }
     void on_key(int event, int code) override { handleCletEvent_Key(static_cast<uint32_t>(event), code); }
     void on_quit() override { quit = true; }
-    void on_pause() override { pauseClet(); }
-    void on_resume() override { resumeClet(); }
+    // Minimising: the application resigns active, then enters the background.
+    void on_pause() override {
+        delegate_->applicationWillResignActive();
+        delegate_->applicationDidEnterBackground();
+    }
+    void on_resume() override { delegate_->applicationDidBecomeActive(); }
 
 private:
-    // The window has one pointer: one touch object.
-    static constexpr int64_t kTouchId = 1;
-    // x << 16 | (y & 0xFFFF), negative coordinates made 0 first.
-    static int64_t Packed(int x, int y) {
-        const uint32_t px = static_cast<uint32_t>(x < 0 ? 0 : x), py = static_cast<uint32_t>(y < 0 ? 0 : y);
-        return static_cast<int32_t>((px << 16) | (py & 0xFFFFu));
-    }
+    MyEAGLView* view_;
+    velmargl2AppDelegate* delegate_;
+    int touch_ = 0;  // the window has one pointer: one touch object
+    ViewPoint last_;
 };
 
 // Reads the run script; false with a message on standard error.
@@ -321,19 +314,28 @@ std::string last_line(const std::string& text) {
     return line;
 }
 
-// Hands the script's events that are due once frames frames have run to the shell, as the window
-// would: touches in device pixels.
-void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32_t frames, Shell& shell,
-                 int scale) {
-    for (; *next < events.size() && events[*next].nFrame <= frames; ++*next) {
+// Hands the script's events that are due at script frame frame to the shell, as the window and
+// the system would.
+void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32_t frame, Shell& shell,
+                 velmargl2AppDelegate& delegate, MyEAGLView& view) {
+    for (; *next < events.size() && events[*next].nFrame <= frame && !shell.quit; ++*next) {
         const RunScriptEvent& e = events[*next];
-        if (e.nEvent == RUNSCRIPT_KEY_PRESS || e.nEvent == RUNSCRIPT_KEY_RELEASE) {
-            shell.on_key(e.nEvent, e.a);
-        } else {
-            shell.on_touch(e.nEvent, e.a * scale, e.b * scale);
+        switch (e.nEvent) {
+        case RUNSCRIPT_KEY_PRESS:
+        case RUNSCRIPT_KEY_RELEASE: shell.on_key(e.nEvent, e.a); break;
+        case RUNSCRIPT_RESIGN: delegate.applicationWillResignActive(); break;
+        case RUNSCRIPT_BACKGROUND: delegate.applicationDidEnterBackground(); break;
+        case RUNSCRIPT_ACTIVE: delegate.applicationDidBecomeActive(); break;
+        case RUNSCRIPT_TERMINATE: shell.quit = true; break;
+        case RUNSCRIPT_ROTATE: view.deviceOrientationChanged(e.a); break;
+        case RUNSCRIPT_OPEN_URL: delegate.applicationOpenURL(e.text); break;
+        default: shell.touch_points(e.nEvent, static_cast<float>(e.a), static_cast<float>(e.b)); break;
         }
     }
 }
+
+// The script's frames while the applet is suspended: one for every 66 ms of the clock.
+constexpr int64_t kScriptFrameUs = 66000;
 
 }  // namespace
 
@@ -380,9 +382,8 @@ int main(int argc, char** argv) {
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
-    // The screen's size in points, landscape.
-    g_fDeviceWidth = static_cast<float>(std::max(dev.screen_width, dev.screen_height));
-    g_fDeviceHeight = static_cast<float>(std::min(dev.screen_width, dev.screen_height));
+    // The device language and the screen's size in points, landscape.
+    AppMain_Prepare();
     std::string error;
     auto display = host::display_open(headless, dev.pixel_width(), dev.pixel_height(), "Velmar", &error);
     if (!display) {
@@ -391,47 +392,50 @@ int main(int argc, char** argv) {
         return 1;
     }
     keep_gl_driver_loaded();
-    // The game's GL view covers the display: the screen's size in points.
-    host::GLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
+    // The game's view covers the display: the screen's size in points.
+    MyEAGLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
+    MyViewController rootViewController;
+    UIWindowModel window;
+    window.rootViewController = &rootViewController;
+    UIApplicationModel application;
+    velmargl2AppDelegate delegate(&application, &window, &view);
 
-    // The start-up records, filled the way the game view fills them.
-    StartupRecords records = MakeStartupRecords(&view, static_cast<uint32_t>(dev.pixel_width()),
-                                                static_cast<uint32_t>(dev.pixel_height()));
     // Sound plays through the audio device in a window and through SDL's dummy driver headless;
     // on the virtual clock it plays nowhere and keeps clock time.
     if (headless && !opt.virtual_clock) host::sound_output_set(host::SOUND_OUTPUT_DUMMY);
     // The platform layer says why it cannot start in the log; that reason is repeated here.
-    std::string said;
+    std::string said, warning;
     host::log_capture(&said);
-    const int started = InitializeAppEx(nullptr, &records.graphic, &records.sound, &records.app);
+    const bool launched = delegate.applicationDidFinishLaunching(&error, &warning);
     host::log_capture(nullptr);
-    if (!started) {
+    if (!warning.empty()) std::fprintf(stderr, "velmar: %s\n", warning.c_str());
+    if (!launched) {
         const std::string why = host::log_printable(last_line(said));
-        std::fprintf(stderr, "velmar: the platform layer could not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
-        return 1;
-    }
-    // The resolution setting, then the 2D library on the GL view with the software frame buffer
-    // of that size; it presents every frame from here on.
-    if (!InitInfo_Initialize())
-        std::fprintf(stderr, "velmar: the resolution setting could not be saved; using %ux%u\n",
-                     OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight);
-    SGL_grpInitialize(OriginalDisplay_Info.nWidth, OriginalDisplay_Info.nHeight, &view);
-    if (g_pSGLFrameBuffer == nullptr) {
-        std::fprintf(stderr, "velmar: the 2D library could not start on the display\n");
-        UninitializeApp();
+        std::fprintf(stderr, "velmar: %s%s%s\n", error.c_str(), why.empty() ? "" : ": ", why.c_str());
         return 1;
     }
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
-    DelegateCall_startClet();
 
-    Shell shell;
+    Shell shell(&view, &delegate);
     uint32_t shown = g_nGlobalFrame;
     std::vector<uint8_t> pixels;
     size_t next_event = 0;
+    // Script frames that passed while the applet was suspended, and since when it is.
+    uint32_t idle_frames = 0;
+    int64_t suspended_since = -1;
     while (!shell.quit && !g_signalled) {
         display->pump_events(shell);
-        play_script(script, &next_event, g_nGlobalFrame, shell, dev.scale);
+        uint32_t idle_now = 0;
+        if (delegate.suspended()) {
+            if (suspended_since < 0) suspended_since = host::clock_now_us();
+            idle_now = static_cast<uint32_t>((host::clock_now_us() - suspended_since) / kScriptFrameUs);
+        } else if (suspended_since >= 0) {
+            idle_frames += static_cast<uint32_t>((host::clock_now_us() - suspended_since) / kScriptFrameUs);
+            suspended_since = -1;
+        }
+        play_script(script, &next_event, g_nGlobalFrame + idle_frames + idle_now, shell, delegate, view);
+        if (shell.quit) break;
         host::run_once(0.005);
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;
@@ -447,8 +451,7 @@ int main(int argc, char** argv) {
 
     // A run that ends on the loading error screen has failed, so that scripts notice.
     const bool failed = STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR;
-    destroyClet();
-    UninitializeApp();
+    delegate.applicationWillTerminate();
     std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
     host::log_close();
     return failed ? 1 : 0;

@@ -58,3 +58,13 @@ void GetVersionFromClause(uint8_t* version) {
 int32_t Extend_RequestNotice() { return 0; }
 
 void Extend_Reset() { g_nConfigLanguage = -1; }
+
+// Least form until the music-library bridge lands: the music library is not supported.
+void InitMusicLibrarySupport() {}
+bool GetMusicLibrarySupport() { return false; }
+
+// Least form until the review bridge lands.
+void GotoReview() {}
+
+// Least form until the save flag files land.
+void ConfirmReview() {}

@@ -20,3 +20,11 @@ void GetVersionFromClause(uint8_t* version);
 
 // Forgets the cached device language (tests).
 void Extend_Reset();
+
+// Whether the user's music library can be played from (not supported on this system).
+void InitMusicLibrarySupport();
+bool GetMusicLibrarySupport();
+// Opens the store's review page.
+void GotoReview();
+// Notes that the player has answered the review prompt.
+void ConfirmReview();

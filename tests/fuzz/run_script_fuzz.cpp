@@ -1,6 +1,6 @@
 // The run script reader over arbitrary script files, as a user's --script file reaches it; and the
 // round trip: the events read, written out again as a script (one press, release, down, move or
-// up a line) and read back, are the same events in the same order.
+// up, lifecycle event, rotation or URL a line) and read back, are the same events in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,9 +21,15 @@ bool Write(const std::vector<RunScriptEvent>& events, std::string* text) {
         case RUNSCRIPT_TOUCH_DOWN: *text += " down"; break;
         case RUNSCRIPT_TOUCH_MOVE: *text += " move"; break;
         case RUNSCRIPT_TOUCH_UP: *text += " up"; break;
+        case RUNSCRIPT_RESIGN: *text += " resign"; break;
+        case RUNSCRIPT_BACKGROUND: *text += " background"; break;
+        case RUNSCRIPT_ACTIVE: *text += " active"; break;
+        case RUNSCRIPT_TERMINATE: *text += " terminate"; break;
+        case RUNSCRIPT_ROTATE: *text += " rotate " + std::to_string(e.a); break;
+        case RUNSCRIPT_OPEN_URL: *text += " openurl " + e.text; break;
         default: __builtin_trap();  // the reader gave an event it does not name
         }
-        if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN) *text += " " + std::to_string(e.a) + " " + std::to_string(e.b);
+        if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN && e.nEvent <= RUNSCRIPT_TOUCH_MOVE) *text += " " + std::to_string(e.a) + " " + std::to_string(e.b);
         *text += "\n";
     }
     return true;
@@ -42,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (events[i].nFrame < events[i - 1].nFrame) __builtin_trap();
         }
         for (const RunScriptEvent& e : events) {
-            if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN && (e.a < 0 || e.a >= RUNSCRIPT_MAX_POINT || e.b < 0 ||
+            if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN && e.nEvent <= RUNSCRIPT_TOUCH_MOVE && (e.a < 0 || e.a >= RUNSCRIPT_MAX_POINT || e.b < 0 ||
                                                      e.b >= RUNSCRIPT_MAX_POINT))
                 __builtin_trap();
         }
@@ -53,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t i = 0; i < back.size(); ++i) {
                 const RunScriptEvent& a = events[i];
                 const RunScriptEvent& b = back[i];
-                if (a.nFrame != b.nFrame || a.nEvent != b.nEvent || a.a != b.a || a.b != b.b) __builtin_trap();
+                if (a.nFrame != b.nFrame || a.nEvent != b.nEvent || a.a != b.a || a.b != b.b || a.text != b.text)
+                    __builtin_trap();
             }
         }
     }

@@ -58,6 +58,32 @@ TEST(RunScript, KeyNamesGiveTheWindowsCodes) {
     }
 }
 
+TEST(RunScript, LifecycleEventsRotationsAndURLs) {
+    const std::vector<RunScriptEvent> events = Parse(
+        "30 active\n"
+        "10 resign\n"
+        "11 background\n"
+        "31 rotate 4\n"
+        "32 openurl velmar://open?a=1\n"
+        "40 terminate\n");
+    const struct {
+        uint32_t frame;
+        int32_t event, a;
+        const char* text;
+    } expected[] = {
+        {10, RUNSCRIPT_RESIGN, 0, ""},  {11, RUNSCRIPT_BACKGROUND, 0, ""}, {30, RUNSCRIPT_ACTIVE, 0, ""},
+        {31, RUNSCRIPT_ROTATE, 4, ""},  {32, RUNSCRIPT_OPEN_URL, 0, "velmar://open?a=1"},
+        {40, RUNSCRIPT_TERMINATE, 0, ""},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].nFrame, expected[i].frame) << i;
+        EXPECT_EQ(events[i].nEvent, expected[i].event) << i;
+        EXPECT_EQ(events[i].a, expected[i].a) << i;
+        EXPECT_EQ(events[i].text, expected[i].text) << i;
+    }
+}
+
 TEST(RunScript, LinesThatCannotBeReadAreNamed) {
     const struct {
         const char* text;
@@ -77,6 +103,11 @@ TEST(RunScript, LinesThatCannotBeReadAreNamed) {
         {"5 up -1 2\n", "line 1: a point is two numbers from 0 to 4095"},
         {"5 move 1e3 2\n", "line 1: a point is two numbers from 0 to 4095"},
         // Bytes that are not printable are written out, never echoed as they are.
+        {"5 resign now\n", "line 1: resign takes no value"},
+        {"5 rotate 7\n", "line 1: rotate takes an orientation from 1 to 6"},
+        {"5 rotate\n", "line 1: rotate takes an orientation from 1 to 6"},
+        {"5 openurl\n", "line 1: openurl takes one URL"},
+        {"5 openurl a b\n", "line 1: openurl takes one URL"},
         {"\x1b[2J key select\n", "line 1: '\\x1b[2J' is no frame number"},
         {"5 key \xff\x07\n", "line 1: unknown key '\\xff\\x07'"},
         {"5 \xea\xb0\x80\xea\n", "line 1: unknown action '\xea\xb0\x80\\xea'"},

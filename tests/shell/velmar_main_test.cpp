@@ -224,6 +224,8 @@ const std::vector<BadStart>& BadStarts() {
         {"line without =", {}, {{"home/device.ini", "scale 2\n"}}, 1, {"device.ini:1:", "'scale 2' is not a key = value line"}},
         {"key set twice", {}, {{"home/device.ini", "scale = 2\nmodel = iPad\nscale = 1\n"}}, 1,
          {"device.ini:3:", "'scale' is set again (first on line 1)"}},
+        {"other audio 2", {}, {{"home/device.ini", "other_audio_playing = 2\n"}}, 1,
+         {"device.ini:1:", "other_audio_playing = 2 is outside 0 to 1"}},
         {"device.ini a folder", {}, {{"home/device.ini/x", ""}}, 1, {"cannot read", "device.ini"}},
         // The bundle.
         {"sound project missing", {}, {}, 1, {"could not start", "'Velmar_Dresk.fev' is not in the bundle"},
@@ -307,6 +309,20 @@ TEST(VelmarRun, PrintsOnlyItsOwnLinesAndKeepsTheLogInAFile) {
             if (line.rfind("velmar: ", 0) != 0) engine_lines += line + "\n";
         EXPECT_EQ(engine_lines, c.verbose ? log : "");
     }
+}
+
+// The application resigns in the middle of a walk and becomes active thirty frames' time later:
+// no game frame runs in between, the walk goes on, and terminate ends the run well.
+TEST(VelmarRun, ResignAndActiveSkipNoFrameAndTerminateEndsTheRun) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir dir;
+    const Outcome run = RunVelmar(dir, {"--home", dir.file("home"), "--bundle", BuildDir() + "/bundle", "--headless",
+                                        "--virtual-clock", "--script", std::string(source) + "/tests/scripts/lifecycle.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The script ends at its frame 260; thirty of its frames passed while the applet slept.
+    EXPECT_EQ(run.out, "velmar: stopped after 230 frames\n");
+    ExpectOnlyVelmarLines(run.err);
 }
 
 // Two runs of one script on the virtual clock draw the same frames: the monsters of the field
