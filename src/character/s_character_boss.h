@@ -108,6 +108,42 @@ void CHARBOSS_SetAttritueFromSkill(CHARACTER* ch, int32_t act, int32_t level);
 // The end of a shadow clone's darkness (mode 5: it strikes its hero, 2: it just dies).
 void CHARBOSS_ProcessInternalDarkness(CHARACTER* clone, int32_t mode);
 
+// ---- Boss behaviours ----
+
+// Set while the Dark Devil casts its darkness (act 118), cleared once the clones stand.
+extern bool CHARBOSS_DarkdevilCallInternalDarkness;
+// Forgets the Silver Dragon's mode counter and the darkness flag (tests and a new game).
+void CHARBOSS_ResetBehaviours();
+// The act a boss would announce or fire next; -1 when none of its acts is ready.
+int32_t CHARBOSS_bCanUseSkillForDakon(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForEvil(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForKain_1(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForKain_2(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForKenzin(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForLachriel(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForMedusa(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForNecromencer(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillForSatan(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillTypeOneForSilverdragon(CHARACTER* boss);
+int32_t CHARBOSS_bCanUseSkillTypeTwoForSilverdragon(CHARACTER* boss);
+// Casting flashes: each registers its pushes and pops of the gamma filter with the tick notifier.
+void CHARBOSS_CastingForEvil(CHARACTER* boss, int32_t candidate);
+void CHARBOSS_CastingForKain(CHARACTER* boss, int32_t candidate);
+void CHARBOSS_CastingForNecromencer(CHARACTER* boss, int32_t candidate);
+void CHARBOSS_CastingForSatan(CHARACTER* boss, int32_t candidate);
+// The same for the Medusa's and the Dark Devil's acts; the boss's act record 139, 140, 112 or 118.
+ACT* CHARBOSS_MedusaGaze(CHARACTER* boss);
+ACT* CHARBOSS_MedusaPoison(CHARACTER* boss);
+ACT* CHARBOSS_DarkDevilSpiritControl(CHARACTER* boss);
+ACT* CHARBOSS_DarkDevilnternalDarkness(CHARACTER* boss);
+// Moves the Silver Dragon's phase by the act it takes (null: none).
+void CHARBOSS_SetSilverDragonAttackMode(const ACT* act);
+// 1 when the Dark Devil may raise a spirit (no spirit stands and more than one hero lives);
+// a spirit whose hero is gone is made to die on the way.
+int32_t CHARBOSS_GetSpiritControlCount(CHARACTER* boss);
+// Makes a spirit or clone die when its hero is dead or gone: 1 when it did.
+int32_t CHARBOSS_ForceDyingSpiritControl(CHARACTER* ch);
+
 // ---- Boss drawing: families, layered acts, filters and decorations ----
 
 struct INSTANTEFFECT;

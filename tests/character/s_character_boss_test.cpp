@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "ai_fixture.h"
 #include "character_fixture.h"
+#include "character/s_buff.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_skill.h"
@@ -615,6 +617,550 @@ TEST_F(SampleBossSkills, TheSampleBossTypeTeachesItsFourActsAndAnnouncesItsCasti
     ASSERT_EQ(INSTANTMSGSYSTEM_nCount, 2);
     EXPECT_STREQ(INSTANTMSGSYSTEM_pPool[1].pText, "Rise, my servants!");
     EXPECT_EQ(INSTANTMSGSYSTEM_pPool[1].nKind, INSTANTMSG_MAPNAME);
+}
+
+// ---- Boss behaviours ----
+
+// Every boss act from 110 to 194 is a skill of one enemy (reach 1) cooling down for 2 units; the
+// bosses and their servants are plain monsters of 100 life without a skill list.
+class BossBehaviours : public AITest {
+protected:
+    void AddTables(GameTables& t) override {
+        AITest::AddTables(t);
+        for (int id = 110; id <= 194; ++id) {
+            t.At(EXCELDATA_ACTDATABASE, id).u8(2, 2).u8(3, 1).u8(4, 0).u8(5, 1).u8(6, 0).u8(7, 1).u8(8, 0xFF)
+                .u8(10, 1).u16(12, 60).u16(14, 2).u16(16, 0).u8(18, 0).u8(22, 0xFF).u8(23, 0xFF).u8(24, 0xFF)
+                .u16(26, 0xFFFF).u16(28, 0xFFFF);
+        }
+        for (int id : {10, 11, 23, 32, 46, 56, 108, 135, 153, 155, 160, 161, 162, 184, 186, 187, 222, 223, 235, 295,
+                       297, 312, 314, 315, 316, 317, 319, 320, 382, 453, 464}) {
+            t.At(EXCELDATA_MONDATABASE, id).u8(2, 1).u8(5, 6).u8(6, 8).u32(7, id == 319 ? 1000 : 100).u16(11, 5)
+                .u8(23, 2).u16(25, 1).u8(28, 0xFF);
+        }
+    }
+    void SetUp() override {
+        AITest::SetUp();
+        if (HasFatalFailure()) return;
+        BUFFPOOL_Create();
+        ASSERT_NE(BUFFPOOL_pPool, nullptr);
+        EFFECTSYSTEM_Create();
+        INSTANTMSGSYSTEM_Create();
+        SIMPLENOTIFIER_CheckCapacity(1);
+        ACTGROUPSYS_Reset();
+        CHARBOSS_ResetBehaviours();
+        CHARBOSS_SetBossState(0);
+    }
+    void TearDown() override {
+        CHARBOSS_SetBossState(0);
+        CHARBOSS_ResetBehaviours();
+        ACTGROUPSYS_Reset();
+        SIMPLENOTIFIER_Destroy();
+        INSTANTMSGSYSTEM_Reset();
+        EFFECTSYSTEM_Reset();
+        BUFFPOOL_Reset();
+        AITest::TearDown();
+    }
+
+    // A boss of an id knowing the acts, at a life percent of its maximum.
+    CHARACTER* Boss(int id, std::initializer_list<int> acts, int percent = 100, int x = 160, int y = 160) {
+        CHARACTER* boss = Make(CHAR_SIDE_HOSTILE, x, y, id);
+        for (int a : acts) Learn(boss, a);
+        boss->nLife = (percent * CHAR_GetAttr(boss, CHAR_ATTR_MAX_LIFE) + 99) / 100;
+        return boss;
+    }
+    // Heroes in the party's first slots.
+    std::vector<CHARACTER*> Party(int n) {
+        std::vector<CHARACTER*> heroes;
+        for (int i = 0; i < n; ++i) {
+            heroes.push_back(Make(CHAR_SIDE_PLAYER, 176 + 16 * i, 160));
+            PARTY_pChar[i] = heroes.back();
+        }
+        PARTY_nSize = 0;
+        return heroes;
+    }
+    // The act cools down until later.
+    static void Cool(CHARACTER* boss, int act) { CHAR_FindAction(boss, act)->nCoolEnd = 1000; }
+    // One combat decision: the act chosen, -1 for the default attack.
+    static int Decide(CHARACTER* boss) {
+        ACT* act = nullptr;
+        const int32_t result = CHARBOSS_ProcessAIOnCombat(boss, false, &act);
+        EXPECT_EQ(result != 0, act != nullptr);
+        return act != nullptr ? act->nID : -1;
+    }
+    // The gamma value on top of the boss filter list after each of n notifier calls; -1 when empty.
+    static std::vector<int> Flash(int n) {
+        std::vector<int> tops;
+        for (int k = 0; k < n; ++k) {
+            SIMPLENOTIFIER_Process();
+            int used = 0;
+            while (used < CHARBOSS_FILTER_COUNT && fpFilterFuncList[used].fpApply != nullptr) ++used;
+            tops.push_back(used == 0 ? -1 : static_cast<int>(static_cast<int32_t>(fpFilterFuncList[used - 1].nParam)));
+            EXPECT_LE(used, 1) << "tick " << k;
+        }
+        return tops;
+    }
+};
+
+TEST_F(BossBehaviours, PlainBossesTakeTheFirstReadyActOfTheirListsByLife) {
+    struct Case {
+        int id, life;
+        std::vector<int> cooling, others;  // acts cooling down; monsters standing beside it
+        int act;                           // -1: nothing, the default attack
+    } cases[] = {
+        {316, 100, {}, {}, 151},          {316, 100, {151}, {}, -1},
+        {153, 100, {158}, {}, 159},       {153, 100, {158, 159}, {}, 160},
+        {161, 100, {}, {}, 188},          {161, 100, {}, {382}, 189},
+        {235, 100, {182}, {}, 184},       {11, 100, {}, {}, 164},
+        {155, 100, {167, 168}, {}, 169},  {312, 100, {185}, {}, 186},
+        {32, 100, {141}, {}, 142},        {162, 100, {}, {}, 190},
+        {187, 100, {}, {}, 175},          {160, 100, {171}, {}, 172},
+        // Krull and Milline change at 30 % or below, Kenzin below 30 %.
+        {23, 30, {}, {}, 150},            {23, 31, {}, {}, 148},        {23, 30, {150}, {}, 148},
+        {108, 30, {}, {}, 156},           {108, 31, {}, {}, 155},
+        {184, 30, {}, {}, 193},           {184, 29, {}, {}, 192},       {184, 29, {192}, {}, 194},
+        // The Medusa calls its snake only while none stands.
+        {135, 30, {}, {}, 138},           {135, 30, {}, {316}, 139},    {135, 31, {139}, {}, 140},
+        // Ceres's second form: its summon when none stands.
+        {295, 100, {159, 160}, {}, 161},  {295, 100, {159, 160}, {453}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " at " << c.life << "%");
+        std::vector<CHARACTER*> made;
+        for (int other : c.others) made.push_back(Make(CHAR_SIDE_HOSTILE, 300, 300, other));
+        CHARACTER* boss = Boss(c.id, {138, 139, 140, 141, 142, 148, 149, 150, 151, 155, 156, 157, 158, 159, 160, 161,
+                                      162, 164, 167, 168, 169, 171, 172, 175, 182, 184, 185, 186, 188, 189, 190, 192,
+                                      193, 194},
+                               c.life);
+        for (int a : c.cooling) Cool(boss, a);
+        EXPECT_EQ(Decide(boss), c.act);
+        // The chosen skill cools down from now.
+        if (c.act >= 0) {
+            EXPECT_GT(CHAR_FindAction(boss, c.act)->nCoolEnd, 0u);
+        }
+        made.push_back(boss);
+        for (CHARACTER* m : made) CHARSYSTEM_Free(m);
+    }
+}
+
+TEST_F(BossBehaviours, CeresTakesItsSummonsLastStatusAtNinetyPercent) {
+    CHARACTER* summon = Make(CHAR_SIDE_HOSTILE, 300, 300, 453);
+    Status(summon, 3);
+    summon->pStateList->nDuration = 100;
+    CHARACTER* boss = Boss(295, {159, 160, 161, 162});
+    Cool(boss, 159);
+    Cool(boss, 160);
+    summon->pStateList->nElapsed = 89;
+    EXPECT_EQ(Decide(boss), -1);
+    summon->pStateList->nElapsed = 90;
+    EXPECT_EQ(Decide(boss), 162);
+}
+
+TEST_F(BossBehaviours, TheNecromencerCastsHoldsAndFiresTwoDecisionsLater) {
+    Party(2);
+    CHARACTER* boss = Boss(46, {134, 135, 136, 152});
+    EXPECT_EQ(Decide(boss), 152);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 1u);
+    EXPECT_EQ(Decide(boss), 152);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 2u);
+    // The spirit is raised while two heroes live and none stands.
+    EXPECT_EQ(Decide(boss), 135);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 0u);
+    EXPECT_GT(CHAR_FindAction(boss, 135)->nCoolEnd, 0u);
+
+    // Below 30 % it summons while no summon stands, else curses.
+    struct Case {
+        int life;
+        bool spirit, summon;
+        int candidate;
+    } cases[] = {{29, false, false, 136}, {29, false, true, 134}, {30, true, false, 134}, {30, false, false, 135}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.life * 100 + c.spirit * 10 + c.summon);
+        CHARACTER* b = Boss(46, {134, 135, 136, 152}, c.life);
+        CHARACTER* spirit = c.spirit ? Make(CHAR_SIDE_HOSTILE, 300, 300, 317) : nullptr;
+        CHARACTER* summon = c.summon ? Make(CHAR_SIDE_HOSTILE, 320, 300, 315) : nullptr;
+        EXPECT_EQ(CHARBOSS_bCanUseSkillForNecromencer(b), c.candidate);
+        for (CHARACTER* m : {b, spirit, summon}) {
+            if (m != nullptr) CHARSYSTEM_Free(m);
+        }
+    }
+}
+
+TEST_F(BossBehaviours, ANecromencerAtThirtyOnePercentWithItsSpiritUpAndItsCurseCoolingMakesADefaultAttack) {
+    std::vector<CHARACTER*> heroes = Party(2);
+    Make(CHAR_SIDE_HOSTILE, 300, 300, 317);
+    CHARACTER* boss = Boss(46, {134, 135, 136, 152}, 31);
+    Cool(boss, 134);
+    EXPECT_EQ(Decide(boss), -1);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 0u);
+    EXPECT_TRUE(SIMPLENOTIFIER_IsEmpty());
+    boss->pTarget = heroes[0];
+    CHAR_ProcessAIOnCombat(boss, false);
+    EXPECT_EQ(Started(boss), kActMelee);
+}
+
+TEST_F(BossBehaviours, CastingBossesFallBackOnTheirLastActWhenFiring) {
+    struct Case {
+        int id;
+        std::vector<int> acts, cooling;
+        int phase;  // the phase it fires in
+        int fired;
+    } cases[] = {
+        // Satan fires 146 though both of its acts cool down.
+        {10, {146, 147, 153}, {146, 147}, 2, 146},
+        {10, {146, 147, 153}, {}, 2, 147},
+        {222, {176, 177, 178, 179}, {177, 178, 179}, 2, 179},
+        {222, {176, 177, 178, 179}, {178}, 2, 177},
+        {223, {176, 177, 180, 181}, {177, 180, 181}, 2, 181},
+        {56, {143, 144, 145, 154}, {143, 144, 145}, 1, 145},
+        {56, {143, 144, 145, 154}, {144}, 1, 143},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 1000 + c.fired);
+        CHARACTER* boss = Boss(c.id, {});
+        for (int a : c.acts) Learn(boss, a);
+        for (int a : c.cooling) Cool(boss, a);
+        CHARBOSS_SetBossState(static_cast<uint32_t>(c.phase));
+        EXPECT_EQ(Decide(boss), c.fired);
+        EXPECT_EQ(CHARBOSS_GetBossState(), 0u);
+        CHARSYSTEM_Free(boss);
+    }
+    // Without a candidate a casting boss does not begin; in a phase it does not know it waits.
+    CHARACTER* satan = Boss(10, {146, 147, 153});
+    Cool(satan, 146);
+    Cool(satan, 147);
+    EXPECT_EQ(Decide(satan), -1);
+    CHARBOSS_SetBossState(5);
+    EXPECT_EQ(Decide(satan), -1);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 5u);
+}
+
+TEST_F(BossBehaviours, EachCasterPulsesTheBossFilterOnItsOwnSchedule) {
+    struct Case {
+        const char* name;
+        void (*cast)(CHARACTER*);
+        std::vector<int> tops;  // after each notifier call
+    } cases[] = {
+        {"satan", [](CHARACTER* b) { CHARBOSS_CastingForSatan(b, 146); },
+         {60, 40, 20, 0, 0, 20, 40, 60, 80, -1, -1}},
+        {"evil", [](CHARACTER* b) { CHARBOSS_CastingForEvil(b, 144); }, {60, 40, 20, 0, 0, 20, 40, 60, 80, -1, -1}},
+        {"necromencer", [](CHARACTER* b) { CHARBOSS_CastingForNecromencer(b, 135); },
+         {66, 49, 32, 15, 0, 0, 15, 32, 49, -1, -1}},
+        {"kain", [](CHARACTER* b) { CHARBOSS_CastingForKain(b, 177); }, {40, 0, 0, 40, 70, -1, -1}},
+        {"gaze", [](CHARACTER* b) { CHARBOSS_MedusaGaze(b); }, {80, 60, 40, 20, 5, 33, 66, -1, -1}},
+        {"spirit control", [](CHARACTER* b) { CHARBOSS_DarkDevilSpiritControl(b); }, {75, 50, 25, 5, 5, 5, 5, -1, -1}},
+        {"darkness", [](CHARACTER* b) { CHARBOSS_DarkDevilnternalDarkness(b); }, {75, 50, 25, 5, 5, 5, 5, -1, -1}},
+    };
+    CHARACTER* boss = Boss(46, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh notifier: the entries of one tick fire in the order they were registered.
+        SIMPLENOTIFIER_Destroy();
+        c.cast(boss);
+        EXPECT_EQ(Flash(1), std::vector<int>{-1});
+        EXPECT_EQ(Flash(static_cast<int>(c.tops.size())), c.tops);
+        EXPECT_TRUE(SIMPLENOTIFIER_IsEmpty());
+    }
+    // The poison's flash dims, holds dim for 17 ticks and comes back.
+    SIMPLENOTIFIER_Destroy();
+    CHARBOSS_MedusaPoison(boss);
+    Flash(1);
+    const std::vector<int> poison = Flash(29);
+    EXPECT_EQ(std::vector<int>(poison.begin(), poison.begin() + 6), (std::vector<int>{83, 66, 49, 32, 15, 5}));
+    EXPECT_EQ(poison[21], 5);
+    EXPECT_EQ(std::vector<int>(poison.begin() + 22, poison.end()), (std::vector<int>{15, 32, 49, 66, 83, -1, -1}));
+}
+
+TEST_F(BossBehaviours, TheDarkDevilTransformsRaisesASpiritFightsBesideItAndReturns) {
+    std::vector<CHARACTER*> heroes = Party(2);
+    CHARACTER* devil = Boss(297, {0, 110, 111, 112, 113, 114, 115, 116, 117, 118});
+    Cool(devil, 110);
+    devil->pTarget = heroes[0];
+    EXPECT_EQ(Decide(devil), 115);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 1u);
+    EXPECT_TRUE(CHAR_HasStatus(devil, 9));
+    EXPECT_EQ(Decide(devil), 112);
+    EXPECT_FALSE(SIMPLENOTIFIER_IsEmpty());  // its flash
+
+    // Performing act 112 raises the spirit over one of the heroes, at the hero's feet.
+    devil->pAction = CHAR_FindAction(devil, 112);
+    CHARACTER* list[4] = {heroes[0], heroes[1], heroes[0], heroes[1]};
+    ASSERT_EQ(CHARBOSS_MakeTargetList(devil, nullptr, devil->x, devil->y, CHAR_TARGET_ONE, 1, list, 4), 1);
+    CHARACTER* spirit = CHARBOSS_FindCharacter(CHAR_KIND_MONSTER, 314);
+    ASSERT_NE(spirit, nullptr);
+    CHARACTER* held = list[0];
+    EXPECT_TRUE(held == heroes[0] || held == heroes[1]);
+    EXPECT_EQ(list[1], nullptr);
+    EXPECT_EQ(list[2], nullptr);
+    EXPECT_EQ(spirit->x, held->x);
+    EXPECT_EQ(spirit->y, held->y + 4);
+    EXPECT_EQ(spirit->pTarget, held);
+    EXPECT_TRUE(CHAR_HasStatus(spirit, 13));
+    ASSERT_TRUE(CHAR_HasStatus(spirit, 18));
+    EXPECT_EQ(CHAR_FindCharState(spirit, 18)->pLinked, held);
+
+    // While the spirit stands: 114 when ready, else 117.
+    EXPECT_EQ(Decide(devil), 114);
+    EXPECT_EQ(Decide(devil), 117);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 1u);
+    // Once it is gone, the first form comes back.
+    CHARSYSTEM_Free(spirit);
+    EXPECT_EQ(Decide(devil), 116);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 0u);
+    EXPECT_FALSE(CHAR_HasStatus(devil, 9));
+}
+
+TEST_F(BossBehaviours, WithOneLivingHeroTheDarkDevilNeverTransformsAndASpiritOfADeadHeroDies) {
+    std::vector<CHARACTER*> heroes = Party(2);
+    heroes[1]->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    CHARACTER* devil = Boss(297, {0, 110, 111, 112, 113, 115, 116});
+    devil->pTarget = heroes[0];
+    EXPECT_EQ(CHARBOSS_GetSpiritControlCount(devil), 0);
+    EXPECT_EQ(Decide(devil), 110);
+    EXPECT_EQ(Decide(devil), 111);  // close by
+    EXPECT_EQ(CHARBOSS_GetBossState(), 0u);
+
+    // A spirit over the dead hero is made to die when the Dark Devil counts; over a living one it stays.
+    CHARACTER* spirit = Make(CHAR_SIDE_HOSTILE, 300, 300, 314);
+    Status(spirit, 18, heroes[0]);
+    EXPECT_EQ(CHARBOSS_GetSpiritControlCount(devil), 0);
+    EXPECT_EQ(spirit->nSituation, CHAR_SITUATION_ACTIVE);
+    CHAR_FindCharState(spirit, 18)->pLinked = heroes[1];
+    EXPECT_EQ(CHARBOSS_GetSpiritControlCount(devil), 0);
+    EXPECT_EQ(spirit->nSituation, CHAR_SITUATION_DYING);
+    EXPECT_EQ(spirit->nLife, 0);
+}
+
+TEST_F(BossBehaviours, BelowThirtyPercentTheDarkDevilCastsItsDarknessAndClonesEveryLivingHero) {
+    std::vector<CHARACTER*> heroes = Party(3);
+    heroes[2]->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    heroes[0]->nDir = 3;
+    CHARACTER* devil = Boss(297, {0, 110, 111, 118}, 29);
+    Cool(devil, 110);
+    EXPECT_EQ(Decide(devil), 118);
+    EXPECT_TRUE(CHARBOSS_DarkdevilCallInternalDarkness);
+    devil->pAction = CHAR_FindAction(devil, 118);
+    CHARACTER* list[4] = {};
+    EXPECT_EQ(CHARBOSS_MakeTargetList(devil, nullptr, devil->x, devil->y, CHAR_TARGET_ENEMIES, 8, list, 4), 2);
+    EXPECT_EQ(list[0], heroes[0]);
+    EXPECT_EQ(list[1], heroes[1]);
+    EXPECT_FALSE(CHARBOSS_DarkdevilCallInternalDarkness);
+    CHARACTER* clone = CHARBOSS_FindCharacter(CHAR_KIND_MONSTER, 319);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->pTarget, heroes[0]);
+    EXPECT_EQ(clone->nSide, devil->nSide);
+    EXPECT_EQ(clone->nDir, 1);  // turned against the hero's back
+    ASSERT_TRUE(CHAR_HasStatus(clone, 20));
+    EXPECT_EQ(CHAR_FindCharState(clone, 20)->pLinked, heroes[0]);
+    // The flag is down: casting again raises nobody.
+    EXPECT_EQ(CHARBOSS_MakeTargetList(devil, nullptr, devil->x, devil->y, CHAR_TARGET_ENEMIES, 8, list, 4), 0);
+}
+
+TEST_F(BossBehaviours, AShadowCloneStrikesItsHeroForItsLifeWhenItsDarknessRunsOutButNotWhenKilled) {
+    std::vector<CHARACTER*> heroes = Party(2);
+    struct Case {
+        bool killed;
+        int life;    // the clone's life
+        int struck;  // the hero's life after
+    } cases[] = {{false, 60, 40}, {true, 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed);
+        CHARACTER* hero = heroes[0];
+        hero->nLife = 100;
+        // The bond buff on the hero ends with the clone.
+        BUFF* bond = BUFFPOOL_Allocate();
+        bond->nID = 38;
+        BUFFPOOL_AddHead(&hero->pBuffList, bond);
+        CHARACTER* clone = Make(CHAR_SIDE_HOSTILE, 200, 160, 319);
+        Status(clone, 20, hero);
+        clone->nLife = c.life;
+        if (c.killed) {
+            EXPECT_EQ(CHARBOSS_SetBossDying(clone), 1);
+        } else {
+            CHARBOSS_SetDisappear(clone);
+        }
+        EXPECT_EQ(hero->nLife, c.struck);
+        EXPECT_EQ(CHAR_FindBuff(hero, 38), nullptr);
+        EXPECT_EQ(clone->nSituation, CHAR_SITUATION_DYING);
+        CHARSYSTEM_Free(clone);
+    }
+    // A clone without its bond still dies when killed.
+    CHARACTER* loose = Make(CHAR_SIDE_HOSTILE, 200, 160, 320);
+    loose->nLife = 0;
+    EXPECT_EQ(CHARBOSS_SetBossDying(loose), 1);
+    EXPECT_EQ(loose->nSituation, CHAR_SITUATION_DYING);
+}
+
+TEST_F(BossBehaviours, TheDragonsModeFunctionMovesItsPhaseByPhaseCounterAndAct) {
+    struct Step {
+        int act;  // -1: no act
+        unsigned phase;
+    };
+    struct Case {
+        const char* name;
+        unsigned start;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"nothing", 5, {{-1, 8}}},
+        {"type one", 0, {{121, 1}, {119, 2}, {120, 8}, {0, 0}}},
+        {"type one out of turn", 4, {{131, 8}}},
+        {"119 elsewhere", 5, {{119, 5}}},
+        {"type two", 0, {{130, 3}, {130, 3}, {119, 4}, {132, 4}, {132, 5}, {132, 6}, {132, 7}, {130, 8}, {0, 0}}},
+        {"last acts", 4, {{123, 9}, {124, 10}}},
+        {"anything else", 6, {{126, 0}}},
+    };
+    CHARACTER* dragon = Boss(186, {0, 119, 120, 121, 122, 123, 124, 126, 130, 131, 132});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHARBOSS_ResetBehaviours();
+        CHARBOSS_SetBossState(c.start);
+        for (const Step& s : c.steps) {
+            CHARBOSS_SetSilverDragonAttackMode(s.act < 0 ? nullptr : CHAR_FindAction(dragon, s.act));
+            EXPECT_EQ(CHARBOSS_GetBossState(), s.phase) << s.act;
+        }
+    }
+}
+
+TEST_F(BossBehaviours, TheDragonRunsItsTypeTwoAttackAndDiesInStages) {
+    std::vector<CHARACTER*> heroes = Party(1);
+    CHARACTER* dragon = Boss(186, {0, 119, 123, 124, 126, 127, 130, 131, 132});
+    dragon->pTarget = heroes[0];
+    std::vector<int> acts;
+    for (int k = 0; k < 9; ++k) acts.push_back(Decide(dragon));
+    // The type-two attack, then (it cools down) the type-one attack begins from phase 0 with act 0.
+    EXPECT_EQ(acts, (std::vector<int>{0, 119, 132, 132, 132, 132, 130, 0, 0}));
+    EXPECT_EQ(CHARBOSS_GetBossState(), 1u);
+    EXPECT_GT(CHAR_FindAction(dragon, 130)->nCoolEnd, 0u);
+    EXPECT_EQ(Decide(dragon), 119);
+    CHARBOSS_ResetBehaviours();
+    SIMPLENOTIFIER_Destroy();
+
+    // At 0 life in phase 4: act 123 at once, then 124 with the closing flash, then death.
+    CHARBOSS_SetBossState(4);
+    dragon->nLife = 0;
+    EXPECT_EQ(CHARBOSS_SetBossDying(dragon), 0);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 9u);
+    EXPECT_EQ(Started(dragon), 123);
+    EXPECT_EQ(CHARBOSS_SetBossDying(dragon), 0);
+    EXPECT_EQ(Decide(dragon), 124);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 10u);
+    EXPECT_EQ(dragon->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(Decide(dragon), 124);
+    EXPECT_EQ(dragon->nSituation, CHAR_SITUATION_DYING);
+    // The flash: 80 down to 20, held until the pop twelve ticks after the last decision.
+    const std::vector<int> tops = Flash(14);
+    EXPECT_EQ(std::vector<int>(tops.begin(), tops.begin() + 5), (std::vector<int>{-1, 80, 60, 40, 20}));
+    EXPECT_EQ(tops[11], 20);
+    EXPECT_EQ(tops[12], -1);
+}
+
+TEST_F(BossBehaviours, BossesChooseTheirOwnTargetsForSomeActs) {
+    std::vector<CHARACTER*> heroes = Party(3);
+    struct Case {
+        int id, act;
+        int target;  // the boss's current target (party slot), -1 none
+        int count;   // what the list holds; 0 the generic list
+    } cases[] = {
+        {10, 146, 0, 1}, {10, 147, 0, 0}, {297, 110, 0, 0}, {297, 110, -1, 1}, {297, 118, -1, 0}, {46, 134, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 1000 + c.act);
+        CHARACTER* boss = Boss(c.id, {c.act}, 100, 168, 160);
+        boss->pAction = CHAR_FindAction(boss, c.act);
+        boss->pTarget = c.target >= 0 ? heroes[static_cast<size_t>(c.target)] : nullptr;
+        CHARACTER* list[3] = {heroes[0], heroes[0], heroes[0]};
+        EXPECT_EQ(CHARBOSS_MakeTargetList(boss, nullptr, boss->x, boss->y, CHAR_TARGET_ONE, 4, list, 3), c.count);
+        if (c.count == 1) {
+            ASSERT_NE(list[0], nullptr);
+            EXPECT_NE(list[0], boss->pTarget);
+        }
+        CHARSYSTEM_Free(boss);
+    }
+    // Satan's victim is never its target while others stand; alone, the hero is all it has.
+    CHARACTER* satan = Boss(10, {146});
+    satan->pAction = CHAR_FindAction(satan, 146);
+    satan->pTarget = heroes[1];
+    for (int k = 0; k < 20; ++k) {
+        CHARACTER* list[3] = {};
+        ASSERT_EQ(CHARBOSS_MakeTargetList(satan, nullptr, 0, 0, CHAR_TARGET_ONE, 4, list, 3), 1);
+        EXPECT_NE(list[0], heroes[1]);
+    }
+    PARTY_pChar[1] = PARTY_pChar[2] = nullptr;
+    PARTY_nSize = 0;
+    satan->pTarget = heroes[0];
+    CHARACTER* list[3] = {};
+    ASSERT_EQ(CHARBOSS_MakeTargetList(satan, nullptr, 0, 0, CHAR_TARGET_ONE, 4, list, 3), 1);
+    EXPECT_EQ(list[0], heroes[0]);
+    // The Necromencer raises its spirit over a living hero; with none living it keeps the generic list.
+    CHARACTER* necro = Boss(46, {135});
+    necro->pAction = CHAR_FindAction(necro, 135);
+    ASSERT_EQ(CHARBOSS_MakeTargetList(necro, nullptr, 0, 0, CHAR_TARGET_ONE, 4, list, 3), 1);
+    EXPECT_EQ(list[0], heroes[0]);
+    ASSERT_NE(CHARBOSS_FindCharacter(CHAR_KIND_MONSTER, 317), nullptr);
+    heroes[0]->nSituation = CHAR_SITUATION_DEAD_MEMBER;
+    EXPECT_EQ(CHARBOSS_MakeTargetList(necro, nullptr, 0, 0, CHAR_TARGET_ONE, 4, list, 3), 0);
+}
+
+TEST_F(BossBehaviours, StagedDeathsTakeTheBosssServantsWithIt) {
+    struct Case {
+        int id;
+        std::vector<int> servants;  // each loses its life
+        std::vector<int> spared;    // each keeps it
+    } cases[] = {
+        {46, {317, 315}, {316, 314}},      {56, {314}, {317}},   {135, {316}, {315}},
+        {297, {314, 319, 320}, {317}},     {23, {}, {314, 316}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<CHARACTER*> made;
+        for (int id : c.servants) made.push_back(Make(CHAR_SIDE_HOSTILE, 300, 300, id));
+        for (int id : c.spared) made.push_back(Make(CHAR_SIDE_HOSTILE, 300, 300, id));
+        CHARACTER* boss = Boss(c.id, {}, 0);
+        EXPECT_EQ(CHARBOSS_SetBossDying(boss), 1);
+        EXPECT_EQ(boss->nSituation, CHAR_SITUATION_DYING);
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i]->nLife == 0, i < c.servants.size()) << made[i]->nDataID;
+        }
+        made.push_back(boss);
+        for (CHARACTER* m : made) CHARSYSTEM_Free(m);
+    }
+    // The Dark Devil's layered groups go 30 ticks after its death.
+    CHARACTER* devil = Boss(297, {}, 0);
+    ACTGROUP_AddGroupbyActID(devil, 0);
+    ASSERT_NE(ACTGROUPSYS_FindChar(devil), nullptr);
+    CHARBOSS_SetBossDying(devil);
+    for (int k = 0; k < 30; ++k) SIMPLENOTIFIER_Process();
+    EXPECT_NE(ACTGROUPSYS_FindChar(devil), nullptr);
+    SIMPLENOTIFIER_Process();
+    EXPECT_EQ(ACTGROUPSYS_FindChar(devil), nullptr);
+}
+
+TEST_F(BossBehaviours, ASpiritsDeathEndsItsBondsOnTheHeroAndItsMaster) {
+    std::vector<CHARACTER*> heroes = Party(2);
+    CHARACTER* master = Boss(464, {});
+    auto give = [](CHARACTER* ch, int buff) {
+        BUFF* node = BUFFPOOL_Allocate();
+        node->nID = static_cast<uint16_t>(buff);
+        BUFFPOOL_AddHead(&ch->pBuffList, node);
+    };
+    give(heroes[0], 39);
+    give(heroes[0], 40);
+    give(master, 41);
+    CHARACTER* spirit = Make(CHAR_SIDE_HOSTILE, 300, 300, 317);
+    Status(spirit, 18, heroes[0]);
+    spirit->nLife = 0;
+    EXPECT_EQ(CHARBOSS_SetBossDying(spirit), 1);
+    EXPECT_EQ(spirit->nSituation, CHAR_SITUATION_DYING);
+    EXPECT_EQ(heroes[0]->pBuffList, nullptr);
+    EXPECT_EQ(master->pBuffList, nullptr);
+    // The Dark Devil's spirit takes only the hero's bond.
+    give(heroes[1], 39);
+    give(heroes[1], 40);
+    CHARACTER* other = Make(CHAR_SIDE_HOSTILE, 320, 300, 314);
+    Status(other, 18, heroes[1]);
+    EXPECT_EQ(CHARBOSS_SetBossDying(other), 1);
+    EXPECT_EQ(CHAR_FindBuff(heroes[1], 39), nullptr);
+    EXPECT_NE(CHAR_FindBuff(heroes[1], 40), nullptr);
+    EXPECT_EQ(other->nLife, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_boss.h"
 #include "character/s_character_process.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
@@ -123,13 +124,16 @@ TEST_F(Process, LifeBelowOneEndsInDyingExceptForThePartyInEvents) {
         EXPECT_EQ(hero->nLife, c.dies ? 0 : 1);
         EXPECT_EQ(hero->nFrame, c.dies ? frame : frame + 1);  // the survivor goes on acting
     }
-    // A boss's death is the boss's own.
+    // A boss's death is the boss's own: the dragon plays its last acts before it dies.
     CHARACTER* boss = CHARSYSTEM_Allocate();
     boss->nKind = CHAR_KIND_MONSTER;
-    boss->nDataID = 10;
-    host::trace_take();
+    boss->nDataID = 186;
+    boss->nLife = 0;
+    CHARBOSS_SetBossState(0);
     CHAR_Process(boss);
-    EXPECT_EQ(Named("CHARBOSS_SetBossDying").size(), 1u);
+    EXPECT_EQ(boss->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(CHARBOSS_GetBossState(), 9u);
+    CHARBOSS_SetBossState(0);
 }
 
 TEST_F(Process, AStatusOrBuffOfDurationDStaysForDPlusOneFrames) {

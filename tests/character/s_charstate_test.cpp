@@ -199,11 +199,16 @@ TEST_F(BuffTest, StatusesWithEndingsAndEffectsOfTheirOwn) {
     CHAR_RemoveState(summoned, 12);
     EXPECT_EQ(summoned->nSituation, CHAR_SITUATION_VANISHING);
 
+    // A shadow clone whose darkness (status 20) runs out strikes the hero it is bound to for the
+    // life it has left, and dies.
     CHARACTER* clone = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
+    clone->nDataID = 319;
     ASSERT_TRUE(CHAR_SetCharState(hero, clone, 20, 10));
-    host::trace_take();
-    CHAR_RemoveState(clone, 20);
-    EXPECT_EQ(Calls("CHARBOSS_SetDisappear").size(), 1u);
+    clone->nLife = 3;
+    const int32_t life = hero->nLife;
+    CHAR_SetCharStateOff(clone, 20);
+    EXPECT_EQ(hero->nLife, life - 3);
+    EXPECT_EQ(clone->nSituation, CHAR_SITUATION_DYING);
 
     CHARACTER* hunter = Make(CHAR_KIND_MONSTER, kMonster, CHAR_SIDE_HOSTILE);
     CHARACTER* mate = Make(CHAR_KIND_HERO);

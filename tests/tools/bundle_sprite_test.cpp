@@ -432,8 +432,9 @@ TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {
         for (std::uint32_t a = 0; a < 9; ++a) EXPECT_GT(steps_of(monsters, base + a), 0u);
     }
     EXPECT_EQ(monsters.base(EntryKind::Palette), 1100u);
-    // Swaps: two slimes, the dark wolf, the five spirit wolves of summons and the golden wolf.
-    EXPECT_EQ(monsters.counts[static_cast<int>(EntryKind::Palette)], 9u);
+    // Swaps: two slimes, the dark wolf, the five spirit wolves of summons, the golden wolf and the
+    // cave troll's ghoul wolf.
+    EXPECT_EQ(monsters.counts[static_cast<int>(EntryKind::Palette)], 10u);
     // A palette swap has exactly the colours of the pictures it recolours.
     const std::uint32_t slime_sprite = monsters.base(EntryKind::Sprite);
     EXPECT_EQ(bundle::decode_palette(monsters.entries[1100]).size(),
