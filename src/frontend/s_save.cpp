@@ -23,6 +23,7 @@
 #include "gamestate/state_game.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
+#include "host/host_trace.h"
 #include "platform/RZ_fs.h"
 #include "platform/RZ_kernel.h"
 #include "ui/s_ui_popupmsg.h"
@@ -66,6 +67,12 @@ constexpr uint8_t kSlotUsed = 0x01;
 constexpr int32_t kHeroKind = 0, kHeroId = 0;
 
 SAVESLOT g_slots[SAVE_SLOT_COUNT];
+
+// Items and option nodes an image's inventory needs, counted while it is checked.
+struct Needs {
+    int32_t items = 0, options = 0;
+};
+Needs g_needs;
 
 #define SAVE_LOG(text) RZ_knlPrintk("[%s %s:%d] %s", "s_save", __func__, __LINE__, text)
 
@@ -155,6 +162,18 @@ bool MapAllowsSaving(int32_t map) {
 
 // ---- Items ----
 
+int32_t FreeItems() {
+    int32_t n = 0;
+    for (int32_t i = 0; ITEMPOOL_pPool != nullptr && i < ITEMPOOL_SIZE; ++i) n += (ITEMPOOL_pPool[i].nPoolFlag & 1) == 0 ? 1 : 0;
+    return n;
+}
+
+int32_t FreeOptions() {
+    int32_t n = 0;
+    for (const ITEMOPT* node = ITEMOPTPOOL_pListPool; node != nullptr && n <= ITEMOPTPOOL_SIZE; node = node->pNext) ++n;
+    return n;
+}
+
 // Walks (and with item, builds) one item form; false for a bad form or, when building, a full pool.
 // value receives the form's value word (0 for an empty form).
 bool ReadItem(In& in, ITEM** item, uint32_t* valueOut = nullptr, bool* present = nullptr) {
@@ -176,6 +195,8 @@ bool ReadItem(In& in, ITEM** item, uint32_t* valueOut = nullptr, bool* present =
     if (valueOut != nullptr) *valueOut = value;
     if (present != nullptr) *present = true;
     if (item == nullptr) {
+        ++g_needs.items;
+        g_needs.options += options;
         in.Skip(options * 3);
         return in.ok;
     }
@@ -243,6 +264,11 @@ bool ReadCharacter(In& in, CHARACTER* ch) {
     const uint32_t life = in.U32();
     const uint32_t mana = in.U32();
     if (!in.ok) return false;
+    // A kind or a situation the game does not know would index its tables out of range.
+    if (kind < CHAR_KIND_HERO || kind > CHAR_KIND_NPC || situation == CHAR_SITUATION_FREE ||
+        situation > CHAR_SITUATION_REVIVING) {
+        return false;
+    }
     if (ch != nullptr) {
         ch->nLevel = static_cast<uint8_t>(level);
         ch->nClass = static_cast<int8_t>(charClass);
@@ -276,6 +302,7 @@ bool ReadCharacter(In& in, CHARACTER* ch) {
         const int32_t act = static_cast<int32_t>(in.U8());
         const int32_t actLevel = static_cast<int32_t>(in.U8());
         const uint32_t ai = in.U8();
+        if (ACTDATA_GetRow(act, 1) == nullptr) return false;  // no such act: it cannot be learned
         if (ch == nullptr) continue;
         if (!CHAR_LearnAction(ch, act, actLevel)) return false;
         ACT* node = CHAR_FindAction(ch, act);
@@ -400,9 +427,13 @@ bool ReadPlayer(In& in, bool apply) {
         if (!ValidSlot(p, usable)) return false;
     }
     const uint8_t* table = in.p;
+    for (int32_t i = 0; i < count; ++i) {
+        if (MEM_ReadUint8(table + i * kSlotRecordSize + 10) > 3) return false;  // a direction
+    }
     in.Skip(count * kSlotRecordSize);
     const bool waitRoom = in.end - in.p >= kSlotRecordSize;
     const uint8_t* waitEntry = in.p;
+    if (waitRoom && MEM_ReadUint8(waitEntry + 10) > 3) return false;
     if (waitRoom) in.Skip(kSlotRecordSize);
     if (!in.ok) return false;
     if (!apply) return true;
@@ -493,8 +524,17 @@ bool ReadQuest(In& in, bool apply) {
     const uint8_t* states = in.p;
     in.Skip(bytes);
     const int32_t active = static_cast<int32_t>(in.U8());
-    if (!in.Has(active * 14)) return false;
+    if (!in.Has(active * 14) || active > QUESTSYSTEM_POOL_SIZE) return false;
     if (!apply) {
+        // Every active quest is one of the table's, and none twice.
+        for (int32_t i = 0; i < active; ++i) {
+            const uint8_t* entry = in.p + i * 14;
+            const int32_t id = static_cast<int32_t>(MEM_ReadUint16(entry));
+            if (id >= QuestCount()) return false;
+            for (int32_t j = 0; j < i; ++j) {
+                if (static_cast<int32_t>(MEM_ReadUint16(in.p + j * 14)) == id) return false;
+            }
+        }
         in.Skip(active * 14);
         return in.ok;
     }
@@ -550,10 +590,22 @@ bool ReadEvent(In& in, bool apply) {
         const int32_t tx = static_cast<int32_t>(in.U8());
         const int32_t ty = static_cast<int32_t>(in.U8());
         const int32_t act = static_cast<int32_t>(in.U8());
+        if (kind > CHAR_KIND_NPC) return false;
         if (apply && !CHARLOCSYSTEM_Add(kind, id, map, tx, ty, act)) return false;
     }
     const int32_t hidden = static_cast<int32_t>(in.U8());
     if (!in.Has(hidden * 3)) return false;
+    // At most as many different hidden names as the table holds.
+    int32_t distinct = 0;
+    for (int32_t i = 0; i < hidden; ++i) {
+        bool seen = false;
+        for (int32_t j = 0; j < i && !seen; ++j) {
+            seen = MEM_ReadUint8(in.p + 3 * j) == MEM_ReadUint8(in.p + 3 * i) &&
+                   MEM_ReadUint16(in.p + 3 * j + 1) == MEM_ReadUint16(in.p + 3 * i + 1);
+        }
+        if (!seen) ++distinct;
+    }
+    if (distinct > NAMEHIDE_COUNT) return false;
     for (int32_t i = 0; i < hidden; ++i) {
         const int32_t kind = static_cast<int32_t>(in.U8());
         const int32_t id = static_cast<int32_t>(in.U16());
@@ -563,7 +615,8 @@ bool ReadEvent(In& in, bool apply) {
 }
 
 bool WriteEvent(Out& out) {
-    const int32_t size = std::min(EventStateSize(), 255);
+    const int32_t size = EventStateSize();
+    if (size > 255) return false;  // more done bits than the size byte can say
     out.U8(static_cast<uint32_t>(size));
     out.Bytes(EVTSYSTEM_pEventState, size);
     const int32_t placements = CHARLOCSYSTEM_pPool != nullptr ? CHARLOCSYSTEM_nCount : 0;
@@ -636,7 +689,9 @@ bool WritePlayer(Out& out) {
     out.I8(count);
     for (int32_t i = 0; i < count; ++i) {
         MERCENARYSLOT& s = MERCENARYSYSTEM_pSlotList[i];
-        if (AtSaveLocation() && (s.nFlags & kSlotUsed) != 0) {
+        // A living party member takes its place into its slot, used-flag or not: the hero of a
+        // new game holds slot 0 before the roster marks it, and would otherwise resume nowhere.
+        if (AtSaveLocation()) {
             CHARACTER* ch = CHARSYSTEM_FindAsMercenarySlot(i);
             if (ch != nullptr && PARTY_IsMember(ch) && ch->nSituation != CHAR_SITUATION_DEAD_MEMBER) {
                 s.nMapID = static_cast<int16_t>(MAP_nID);
@@ -755,6 +810,9 @@ void SAVE_GetSaveFileName(int32_t slot, char* out) { SlotFileName(slot, out, kNa
 
 int32_t SAVE_SaveDataAsNameAndKey(const char* path, uint8_t* image, int32_t length, const char* key) {
     if (path == nullptr || image == nullptr || length <= 0 || length > SAVE_MAX_IMAGE) return 0;
+    char masked[HUBSAVE_KEY_SIZE];
+    UTIL_Mask(key != nullptr ? key : "", masked, sizeof masked);
+    RZ_knlPrintk("SAVE_SaveDataAsNameAndKey --> KEY :: %s\n", masked);
     if (ENCRYPT_Process2(image, static_cast<uint32_t>(length), 0, key) == 0) return 0;
     if (!FILE_Replace(path, image, length + 3)) {
         SAVE_LOG("the save file could not be written\n");
@@ -882,6 +940,7 @@ int32_t SAVE_MakeImage(uint8_t* buf, int32_t room) {
 }
 
 int32_t SAVE_Save() {
+    host::trace("SAVE_Save");  // the callers' tests watch for the save
     KEY_ResetActive();
     APPINFO_nEtcInfo = static_cast<uint8_t>((APPINFO_nEtcInfo & 0x1F) | ((GAMEINFO_nActiveSlot & 7) << 5));
     if (!APPINFO_Save()) {
@@ -1020,9 +1079,15 @@ int32_t SAVE_LoadFile() {
     uint8_t* image = nullptr;
     int32_t length = 0;
     const int32_t slot = GAMEINFO_nActiveSlot;
-    // Nothing is applied unless the whole image reads cleanly.
+    // Nothing is applied unless the whole image reads cleanly and its inventory fits the pools.
     if (!CheckedImage(slot, &image, &length)) return 0;
     In in{nullptr, nullptr};
+    g_needs = Needs{};
+    if (!Block(image, length, SAVE_BLOCK_INVENTORY, &in) || !ReadInventory(in, false) ||
+        g_needs.items > FreeItems() || g_needs.options > FreeOptions()) {
+        MEM_Free(image);
+        return 0;
+    }
     bool ok = Block(image, length, SAVE_BLOCK_INFORMATION, &in) && ReadInformation(in, true) &&
               SAVE_IsValidInformation(slot) != 0;
     ok = ok && Block(image, length, SAVE_BLOCK_PLAYER, &in) && ReadPlayer(in, true);
@@ -1048,6 +1113,7 @@ CHARACTER* SAVE_LoadCharacterDirect(uint8_t slot, int8_t mercenarySlot) {
 }
 
 CHARACTER* SAVE_LoadCharacterEx(uint8_t slot, int8_t mercenarySlot) {
+    host::trace("SAVE_LoadCharacterEx", slot, mercenarySlot);  // the callers' tests watch for it
     CHARACTER* ch = CHARSYSTEM_FindAsMercenarySlot(mercenarySlot);
     if (ch != nullptr) return ch;
     ch = SAVE_LoadCharacterDirect(slot, mercenarySlot);
@@ -1130,6 +1196,7 @@ void SAVE_ReviseCharacterLocation(CHARACTER* ch) {
 }
 
 int32_t SAVE_Load(int32_t flag) {
+    host::trace("SAVE_Load", flag);  // the callers' tests watch for the load
     if (SAVE_LoadFile() == 0) return 0;
     MAP_Load(static_cast<uint32_t>(flag == 1 ? kFreshStartMap : SAVE_nMapID));
     if (SAVE_LoadCharacterAll(flag) == 0) return 0;

@@ -22,6 +22,7 @@
 #include "engine/i_mem.h"
 #include "frontend/s_save.h"
 #include "frontend/w_HubSave.h"
+#include "support/bundle_images.h"
 #include "support/crash_point.h"
 #include "support/engine_reset.h"
 #include "support/save_world.h"
@@ -59,7 +60,7 @@ class Save : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ResetEngine();
-        ASSERT_TRUE(testsupport::OpenSaveWorld(tmp.path() + "/home"));
+        ASSERT_TRUE(testsupport::OpenSaveWorld(tmp.path() + "/home", testsupport::SampleBundle()));
     }
     void TearDown() override {
         testsupport::CloseSaveWorld();

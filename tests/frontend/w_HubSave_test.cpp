@@ -22,6 +22,7 @@
 #include "platform/ApplicationSetting.h"
 #include "platform/RZ_crypto.h"
 #include "shell/w_Extend.h"
+#include "support/bundle_images.h"
 #include "support/crash_point.h"
 #include "support/engine_reset.h"
 #include "support/platform_start.h"
@@ -51,7 +52,7 @@ protected:
         ::setenv("TZ", "UTC", 1);
         ::tzset();
         testsupport::ResetEngine(kStart * 1000);
-        ASSERT_TRUE(testsupport::OpenSaveWorld(tmp.path() + "/home"));
+        ASSERT_TRUE(testsupport::OpenSaveWorld(tmp.path() + "/home", testsupport::SampleBundle()));
         // The settings store, where the hub login leaves the user id.
         ASSERT_EQ(testsupport::StartPlatform(), 1);
     }
@@ -135,6 +136,7 @@ TEST_F(HubSave, TheKeyNeverReachesTheLog) {
     Login();
     ASSERT_EQ(HubSave_ProcessLogin(), 1);
     EXPECT_NE(log.find("key :: "), std::string::npos) << log;
+    EXPECT_NE(log.find("KEY :: "), std::string::npos) << log;
     EXPECT_EQ(log.find("27182818284"), std::string::npos) << log;
     EXPECT_EQ(log.find(kUser), std::string::npos) << log;
 }

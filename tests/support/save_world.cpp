@@ -22,7 +22,6 @@
 #include "frontend/s_save.h"
 #include "frontend/w_HubSave.h"
 #include "host/host_paths.h"
-#include "support/bundle_images.h"
 #include "world/s_event.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
@@ -40,10 +39,10 @@ namespace {
 constexpr int kStandAct = 0;
 }  // namespace
 
-bool OpenSaveWorld(const std::string& home) {
+bool OpenSaveWorld(const std::string& home, const std::string& bundle) {
     MEM_Reset();
     MEM_Create();
-    if (!host::paths_init(home, SampleBundle())) return false;
+    if (!host::paths_init(home, bundle)) return false;
     if (!EXCELDATA_Create()) return false;
     CHARSYSTEM_Reset();
     CHARSYSTEM_Create();

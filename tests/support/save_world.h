@@ -11,9 +11,10 @@ struct ITEM;
 
 namespace testsupport {
 
-// Fresh engine pool, the home folder over the sample bundle, the game's tables and systems, a
-// reset game (GAME_Initialize) and the user's folder; false when a part cannot be made.
-bool OpenSaveWorld(const std::string& home);
+// Fresh engine pool, the home folder over the bundle (the built sample bundle), the game's tables
+// and systems, a reset game (GAME_Initialize) and the user's folder; false when a part cannot be
+// made.
+bool OpenSaveWorld(const std::string& home, const std::string& bundle);
 // Forgets every system and the pool (the caller resets the engine afterwards).
 void CloseSaveWorld();
 
