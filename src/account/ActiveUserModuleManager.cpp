@@ -1,6 +1,10 @@
 // Least form until this module lands: the terms count as agreed at once.
 #include "account/ActiveUserModuleManager.h"
 
+#include <string>
+
+#include "host/host_device.h"
+
 namespace {
 RZ_UserAgreeCallback g_userAgree = nullptr;
 RZ_ActiveUserCallback g_activeUser = nullptr;
@@ -10,7 +14,11 @@ void RZ_ActiveUserStart() {
     if (g_userAgree != nullptr) g_userAgree(0);
 }
 
-const char* RZ_ActiveUserGetDID() { return "0"; }
+// The device's identifier from its profile; "0" while none is known (an empty setting).
+const char* RZ_ActiveUserGetDID() {
+    const std::string& id = host::device_profile().device_id;
+    return id.empty() ? "0" : id.c_str();
+}
 
 void RZ_UserAgreeSetCallback(RZ_UserAgreeCallback callback) { g_userAgree = callback; }
 

@@ -40,6 +40,8 @@ constexpr int32_t kFadeStep = 25, kLastFrame = 11;
 constexpr int32_t kBannerDelay = 5, kBannerFrames = 30;
 constexpr int32_t kFarePerStep = 2000;
 constexpr int32_t kShortOfMoneyText = 6, kFareQuestionText = 77;
+constexpr int32_t kLoadFailedText = 8;
+constexpr int32_t kExitToMainMenu = 51;
 constexpr int32_t kPartsUnit = 6, kMarkerPart = 42, kExitPart = 70, kExitPressedPart = 69;
 constexpr int32_t kNameFont = 3;
 constexpr int32_t kFrameW = 176, kFrameH = 160, kContentTop = 25;
@@ -63,7 +65,12 @@ int32_t Distance(int32_t a, int32_t b) { return a > b ? a - b : b - a; }
 void RunChange() {
     const MAPCHANGEINFO change = MAPCHANGE_Info;
     if (change.nMap < 0) {
-        SAVE_Load(0);
+        // A save that does not load leaves no world to play in: back to the main menu.
+        if (SAVE_Load(0) == 0) {
+            GAMESTATE_SetState(kExitToMainMenu);
+            POPUPMSG_CreateOKFromTextData(kLoadFailedText, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+            return;
+        }
     } else {
         MAPSYSTEM_ChangeMap(static_cast<uint32_t>(change.nMap), static_cast<uint32_t>(change.nTileX),
                             static_cast<uint32_t>(change.nTileY), static_cast<uint32_t>(change.nFacing));

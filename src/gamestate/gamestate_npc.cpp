@@ -10,6 +10,8 @@
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "frontend/s_save.h"
+#include "frontend/w_HubSave.h"
+#include "shell/w_Extend.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/gamestate_play.h"
 #include "gamestate/gamestate_wipeout.h"
@@ -391,8 +393,10 @@ void GAMESTATE_PressKeyNPC(int32_t key) {
 
 void QUESTSYSTEM_AcceptReivew(uint64_t) {
     QUESTSYSTEM_ChangeQuestState(kReviewQuest, 2);
-    // Least form until the review page lands: the answer is recorded.
-    if (SAVE_Save() == 1) host::trace("ConfirmReview");
+    if (SAVE_Save() == 1) {
+        ConfirmReview();
+        GotoReview();
+    }
 }
 
 void QUESTSYSTEM_RefuseReview(uint64_t) { QUESTSYSTEM_ChangeQuestState(kReviewQuest, 0); }

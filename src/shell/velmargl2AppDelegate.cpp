@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/main.h"
+#include "frontend/w_HubSave.h"
 #include "host/host_device.h"
 #include "host/host_runloop.h"
 #include "host/host_textinput.h"

@@ -1,8 +1,10 @@
 #include "shell/w_Extend.h"
 
+#include <ctime>
 #include <string>
 
 #include "host/host_device.h"
+#include "host/host_runloop.h"
 #include "platform/RZ_statistics.h"
 
 namespace {
@@ -66,5 +68,13 @@ bool GetMusicLibrarySupport() { return false; }
 // Least form until the review bridge lands.
 void GotoReview() {}
 
-// Least form until the save flag files land.
-void ConfirmReview() {}
+// The local time in seconds since 1970: the host clock shifted by the zone's offset.
+uint64_t GetCurrentGMT() {
+    const int64_t us = host::clock_now_us();
+    const std::time_t now = static_cast<std::time_t>(us / 1000000);
+    std::tm local{};
+    int64_t offset = 0;
+    if (localtime_r(&now, &local) != nullptr) offset = local.tm_gmtoff;
+    const int64_t seconds = static_cast<int64_t>(now) + offset;
+    return seconds > 0 ? static_cast<uint64_t>(seconds) : 0;
+}

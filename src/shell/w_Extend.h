@@ -15,6 +15,10 @@ void Extend_DownloadCheck();
 // Sends the game notice request: 1 when it was started, 0 when no connection can be made.
 int32_t Extend_RequestNotice();
 
+// The local wall clock as seconds since 1970: the host clock's UTC seconds plus the time zone's
+// offset from UTC at that moment, fractions cut off.
+uint64_t GetCurrentGMT();
+
 // Fills 3 bytes with the version of the terms the player accepts.
 void GetVersionFromClause(uint8_t* version);
 
@@ -26,5 +30,3 @@ void InitMusicLibrarySupport();
 bool GetMusicLibrarySupport();
 // Opens the store's review page.
 void GotoReview();
-// Notes that the player has answered the review prompt.
-void ConfirmReview();

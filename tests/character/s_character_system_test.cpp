@@ -120,15 +120,17 @@ TEST_F(CharacterTest, TheHeroIsFoundByItsSlotOrLoadedFromTheActiveSave) {
     GAMEINFO_nActiveSlot = 2;
     CHARSYSTEM_nHeroMercenarySlot = 0;
     CHARSYSTEM_Produce(CHAR_KIND_NPC, 1);
-    CHARACTER* hero = CHARSYSTEM_Find(CHAR_KIND_HERO, 0);
-    ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero, &CHARSYSTEM_pPool[1]);  // a new record
-    EXPECT_EQ(hero->nMercenarySlot, 0);
+    // Not in the pool: the active slot's save is asked for it (here there is none).
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_HERO, 0), nullptr);
     std::vector<host::TraceEntry> calls = host::trace_take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().name, "SAVE_LoadCharacterEx");
     EXPECT_EQ(calls.back().a, 2);
     EXPECT_EQ(calls.back().b, 0);
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ASSERT_NE(hero, nullptr);
+    hero->nMercenarySlot = 0;
+    host::trace_take();
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_HERO, 7), hero);  // outside events any id is the hero
     EXPECT_TRUE(host::trace_take().empty());             // found in the pool, nothing loaded
     GAMEINFO_nActiveSlot = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
+#include "frontend/s_save.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
 #include "play_fixture.h"
@@ -109,18 +110,30 @@ TEST_F(MapChangeState, AChangeFromPlayHoldsTheKeysOffAServicesChangeDoesNot) {
 }
 
 TEST_F(MapChangeState, AResumeLoadsTheSaveOnTheFifthFrameAndNamesTheMapThenCurrent) {
+    ASSERT_EQ(SAVE_Save(), 1);  // the game to resume: on the town
     MAPCHANGE_Set(-1, -1, -1, 0);
     GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
     for (int f = 0; f < 12; ++f) {
         Calls();
         Frame();
         EXPECT_EQ(Named("SAVE_Load").size(), f == 4 ? 1u : 0u) << f;
+        EXPECT_EQ(MAP_nID, playtest::kTown) << f;
         EXPECT_EQ(Named("MAPSYSTEM_ChangeMap").size(), 0u);
         if (f == 4) {
             EXPECT_EQ(Banner(), "Town");
         }
     }
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+}
+
+TEST_F(MapChangeState, AResumeWithoutALoadableSaveReturnsToTheMainMenuWithAMessage) {
+    MAPCHANGE_Set(-1, -1, -1, 0);
+    GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
+    for (int f = 0; f < 5; ++f) Frame();
+    EXPECT_EQ(GAMESTATE_nState, 51);
+    EXPECT_EQ(POPUPMSG_bOn, 1);
+    EXPECT_EQ(Banner(), "");
+    POPUPMSG_Free();
 }
 
 // Five portal rows, one of them on the town: four destinations by touch or by keys.

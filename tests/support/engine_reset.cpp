@@ -75,6 +75,8 @@
 #include "world/s_player.h"
 #include "world/s_quest.h"
 #include "world/s_simplenotifier.h"
+#include "frontend/s_save.h"
+#include "frontend/w_HubSave.h"
 
 namespace testsupport {
 namespace {
@@ -179,6 +181,8 @@ void ResetEngine(int64_t start_ms) {
     PLAYER_Initialize();
     INVEN_Initialize();
     ITEMSYSTEM_Reset();
+    SAVE_Reset();
+    HubSave_Reset();
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }

@@ -8,6 +8,7 @@
 #include "gamestate/gamestate_choice.h"
 #include "gamestate/state_game.h"
 #include "party_fixture.h"
+#include "host/host_trace.h"
 #include "support/event_tables.h"
 #include "ui/s_ui_surface.h"
 #include "world/s_quest.h"
@@ -639,14 +640,19 @@ TEST_F(EventTest, CharactersAreFoundMadeOrRevivedForTheScript) {
     EXPECT_GT(npc->nLife, 0);
     EXPECT_EQ(npc->x, hero->x);
     EXPECT_EQ(npc->y, hero->y);
-    // A hired mercenary away from the map comes from the save, keeping its slot.
+    // A hired mercenary away from the map is asked of the save by its slot; with no save that
+    // holds it, it is made afresh.
     MERCENARYSLOT& slot = MERCENARYSYSTEM_pSlotList[3];
     slot.nFlags = 1;
     slot.nKind = CHAR_KIND_NPC;
     slot.nDataID = 9;
+    host::trace_take();
     CHARACTER* hired = EVTSYSTEM_FindCharacter(CHAR_KIND_NPC, 9);
     ASSERT_NE(hired, nullptr);
-    EXPECT_EQ(hired->nMercenarySlot, 3);
+    EXPECT_EQ(hired->nDataID, 9);
+    bool asked = false;
+    for (const host::TraceEntry& t : host::trace_take()) asked = asked || (t.name == "SAVE_LoadCharacterEx" && t.b == 3);
+    EXPECT_TRUE(asked);
     slot = MERCENARYSLOT{};
     // A full pool makes nobody.
     while (CHARSYSTEM_Allocate() != nullptr) {
