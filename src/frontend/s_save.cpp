@@ -34,6 +34,7 @@
 #include "world/s_maptrash.h"
 #include "world/s_mapview.h"
 #include "world/s_mercenary_system.h"
+#include "world/s_mixture.h"
 #include "world/s_npc.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -148,10 +149,9 @@ int32_t EventStateSize() { return EVTSYSTEM_pEventState != nullptr ? std::max(0,
 
 int32_t SaveNoticeSize() { return MAPSYSTEM_pSaveNotice != nullptr ? std::max(0, MAPSYSTEM_GetSaveNoticeSize()) : 0; }
 
-// The recipe book is empty until the crafting module keeps one: no bytes are saved and the stored
-// bytes are stepped over.
-int32_t RecipeBookSize() { return 0; }
-uint8_t* RecipeBook() { return nullptr; }
+// The crafting module's known-recipe bits.
+int32_t RecipeBookSize() { return MIXSYSTEM_pRecipeBook != nullptr ? std::max(0, MIXSYSTEM_GetRecipeBookSize()) : 0; }
+uint8_t* RecipeBook() { return MIXSYSTEM_pRecipeBook; }
 
 const uint8_t* MapInfoRow(int32_t map) { return EXCELDATA_GetRowSized(EXCELDATA_MAPINFOBASE, map, 3); }
 
