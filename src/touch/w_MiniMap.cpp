@@ -37,7 +37,10 @@ void DrawMark(int32_t part, int32_t x, int32_t y) {
 
 }  // namespace
 
-void MiniMap_Reset() { gMinimap = MINIMAP{}; }
+void MiniMap_Reset() {
+    MiniMap_Destroy();
+    gMinimap = MINIMAP{};
+}
 
 void MiniMap_CreateFirst() {
     if (gMinimap.pBuffer == nullptr) gMinimap.pBuffer = static_cast<uint8_t*>(MEM_Malloc(MINIMAP_BUFFER_SIZE));

@@ -42,8 +42,8 @@ void MiniMap_Generation();
 void MiniMap_SetPosition(int32_t x, int32_t y);
 // Draws the enlarged map and its marks at its own place (the arguments are not read).
 void MiniMap_Draw(int32_t x, int32_t y);
-// Forgets the picture and its buffer without releasing them (the pool and the GL context go with
-// a reset of the engine; tests).
+// Releases the picture's texture and forgets the buffer (the pool goes with a reset of the
+// engine; tests).
 void MiniMap_Reset();
 // The map mark (image unit 3 part) of an NPC marker state; -1 none.
 int32_t MiniMap_GetNpcState(int32_t state);
