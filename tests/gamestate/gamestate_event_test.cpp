@@ -104,7 +104,9 @@ TEST_F(EventState, TheSkipButtonSkipsASkippableEventAndTheScreenConfirms) {
         {"the button's corner", 0, 410, 41, true, false},
         {"just off the button", 0, 408, 17, false, true},
         {"elsewhere", 0, 100, 200, false, true},
-        {"the button of a fixed event", kNoSkip, 449, 17, false, false},
+        // The screen's control lies under the button and takes the touch too (every control under
+        // a touch gets it): where nothing is skipped, the tap confirms like any other.
+        {"the button of a fixed event", kNoSkip, 449, 17, false, true},
         {"elsewhere in a fixed event", kNoSkip, 100, 200, false, true},
     };
     for (const Case& c : cases) {
