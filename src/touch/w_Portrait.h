@@ -1,4 +1,5 @@
-// Portraits of the party.
+// The large portraits of dialogues and menu pages, from the piece images "portrait%d.png"; one
+// portrait file is held at a time and released when another is drawn.
 #pragma once
 #include <cstdint>
 
@@ -15,5 +16,7 @@ void Portrait_Draw(int32_t row, int32_t x, int32_t y, int32_t dialogue, int32_t 
 // The dialogue portrait of a character (kind and data id) standing on (x, y); nothing when the
 // character has none.
 void Portrait_DrawEvent(int32_t kind, int32_t id, int32_t x, int32_t y, int32_t expression, int32_t mirrored);
+// The menu portrait of a character (kind and data id) standing on (x, y); nothing when it has none.
+void Portrait_DrawUI(int32_t kind, int32_t id, int32_t x, int32_t y);
 // Releases the portrait image (tests, teardown).
 void Portrait_Unload();

@@ -34,7 +34,9 @@
 #include "world/s_map.h"
 #include "support/sample_bundle.h"
 #include "support/temp_dir.h"
+#include "touch/vp_control.h"
 #include "touch/w_TouchUIView.h"
+#include "touch/w_UIControlList.h"
 #include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
@@ -317,6 +319,23 @@ TEST_F(Applet, TouchesRefreshTheIdleClockAndKeysDoNot) {
     EXPECT_EQ(CHECKTIME_nLastInputTime, 5000u);  // ignored while touches sleep
 }
 
+// Receivers of the control list and the pad at one logical point, noting each touch they get
+// with the point it arrived at (the list and the pad themselves record nothing).
+void ReceiveAt(int32_t x, int32_t y) {
+    static UICONTROL control;
+    control = UICONTROL{};
+    control.cx = x;
+    control.cy = y;
+    control.fpEvent = [](UICONTROL* c, int32_t event) { host::trace("UICONTROLLIST_Event", event, c->cx, c->cy); };
+    UI_listControl = UICONTROLLIST{1, 1, &control, 0};
+    VP_Reset();
+    VPOBJECT& menu = gVpControl[VP_MENU];
+    menu.used = 1;
+    menu.hitX = x;
+    menu.hitY = y;
+    menu.touch = [](int32_t, int32_t px, int32_t py) { host::trace("VP_TouchEvent", 23, px, py); };
+}
+
 TEST_F(Applet, TouchRoutingOrder) {
     Boot();
     int32_t point[2] = {200, 100};  // device pixels; logical (100, 50)
@@ -344,6 +363,7 @@ TEST_F(Applet, TouchRoutingOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::ResetEngine();
+        ReceiveAt(100, 50);
         c.setup();
         handleCletEvent(c.event, point, 0);
         auto calls = host::trace_take();
@@ -452,12 +472,14 @@ TEST_F(Applet, MainMenuOpeningSwallowsTheFirstTouch) {
     Boot();
     STATE_nState = STATE_MENU;
     mainMenuFrameCnt = 3;
+    ReceiveAt(10, 10);
     int32_t point[2] = {20, 20};
     handleCletEvent(23, point, 0);
     EXPECT_EQ(mainMenuFrameCnt, 10);
     EXPECT_TRUE(Calls().empty());
     handleCletEvent(23, point, 0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"UICONTROLLIST_Event"});
+    UI_listControl = UICONTROLLIST{};
 }
 
 TEST_F(Applet, KeysAreRecordedOnlyWhileActive) {

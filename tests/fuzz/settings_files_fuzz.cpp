@@ -122,6 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             LoadEnvInfoVPad();
             SaveEnvInfoVPad();
             if (!(Settings::Now() == block)) __builtin_trap();
+            // The pad's objects made from the layout, and the direction pad's triangles over its
+            // hit rectangle at points of the file's.
+            VP_ObjectInit();
+            const VPOBJECT& pad = gVpControl[VP_PAD];
+            for (size_t i = 0; i + 4 <= file.size() && i < 64; i += 4) {
+                const int32_t px = static_cast<int16_t>(file[i] | file[i + 1] << 8);
+                const int32_t py = static_cast<int16_t>(file[i + 2] | file[i + 3] << 8);
+                const int32_t d = VP_CheckPad(pad.x, pad.y, pad.hitW, pad.hitH, px, py);
+                if (d < -1 || d > 3) __builtin_trap();
+            }
         }
         const Settings got = Settings::Now();
         if (!Save(which)) __builtin_trap();

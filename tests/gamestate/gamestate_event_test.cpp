@@ -6,8 +6,10 @@
 #include "engine/i_key.h"
 #include "engine/main.h"
 #include "gamestate/state_game.h"
+#include "host/host_trace.h"
 #include "play_fixture.h"
 #include "support/event_tables.h"
+#include "touch/vp_control.h"
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_event.h"
@@ -102,7 +104,9 @@ TEST_F(EventState, TheSkipButtonSkipsASkippableEventAndTheScreenConfirms) {
         {"the button's corner", 0, 410, 41, true, false},
         {"just off the button", 0, 408, 17, false, true},
         {"elsewhere", 0, 100, 200, false, true},
-        {"the button of a fixed event", kNoSkip, 449, 17, false, false},
+        // The screen's control lies under the button and takes the touch too (every control under
+        // a touch gets it): where nothing is skipped, the tap confirms like any other.
+        {"the button of a fixed event", kNoSkip, 449, 17, false, true},
         {"elsewhere in a fixed event", kNoSkip, 100, 200, false, true},
     };
     for (const Case& c : cases) {
@@ -163,14 +167,21 @@ TEST_F(EventState, PlayTimeStandsStillAndTheHudShowsOnlyUnderInPlaceEvents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.flags));
         Begin(c.flags);
+        // One pad object that notes its drawing and runs an animation the pad's step would advance.
+        VP_Reset();
+        gVpControl[VP_MENU].used = 1;
+        gVpControl[VP_MENU].backDraw = [](int32_t) { host::trace("VP_Draw"); };
+        VP_ObjectSetAni(VP_MENU, VP_ANI_RUN, 100, 0);
         const auto cool = g_nGlobalCoolTimeCount;
         EVTSYSTEM_nState = 0;  // held still
         Frame();
         EXPECT_EQ(g_nGlobalCoolTimeCount, cool);
         std::vector<std::string> draws;
         for (const std::string& name : Calls()) {
-            if (name == "VP_Draw" || name == "VP_Process") draws.push_back(name);
+            if (name == "VP_Draw") draws.push_back(name);
         }
+        if (gVpControl[VP_MENU].aniCount != 0) draws.push_back("VP_Process");
+        VP_Reset();
         EXPECT_EQ(draws, c.draws);
         GAMESTATE_SetState(GAMESTATE_PLAY);
         EVTSYSTEM_Initialize();

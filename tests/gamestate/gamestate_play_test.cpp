@@ -21,6 +21,7 @@
 #include "gamestate/gamestate_play.h"
 #include "gamestate/state_game.h"
 #include "play_fixture.h"
+#include "touch/vp_control.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
@@ -75,8 +76,10 @@ TEST_F(Play, AFrameRunsItsStepsInOrderAndCountsPlayTime) {
     CHECKTIME_nLifeTick = 100;  // no slow tick in this frame
     PLAYER_nHate = 1;
     PLAYER_nHateWaitFrame = 0;
+    VP_ObjectSetAni(VP_ATTACK, VP_ANI_RUN, 5, 0);
     GAMESTATE_ProcessPlay();
-    EXPECT_EQ(Calls(), (Names{"VP_Process"}));
+    EXPECT_EQ(Calls(), (Names{}));
+    EXPECT_EQ(gVpControl[VP_ATTACK].aniCount, 1) << "the pad's step ran";
     EXPECT_EQ(PLAYER_nHate, 0);  // the characters' step ends with the combat meter
     EXPECT_EQ(MAPITEMSYSTEM_bCheck, 0);
     // The pick-up bubble was built at the hero's feet, then counted its first frame.

@@ -32,6 +32,7 @@
 #include "platform/RZ_graphic.h"
 #include "support/engine_reset.h"
 #include "support/sound_fixture.h"
+#include "touch/vp_control.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
@@ -365,13 +366,19 @@ TEST_F(GameState, EnteringFromTheClassConfirmationStartsANewGame) {
     EXPECT_EQ(PLAYER_pMainPlayer->nClass, 4);
     EXPECT_EQ(CHARSYSTEM_pHeroName[0], '\0');  // with an empty name
     Names calls = Calls();
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(Names(calls.end() - 3, calls.end()), (Names{"VP_Create", "VP_ObjectInit", "TouchUIView_Init"}));
+    ASSERT_GE(calls.size(), 1u);
+    EXPECT_EQ(calls.back(), "TouchUIView_Init");
+    // The pad was made: active, with its objects from the layout.
+    EXPECT_EQ(gVpState.nMode, 1u);
+    EXPECT_EQ(gVpControl[VP_MENU].used, 1u);
 
     CHARACTER* hero = PLAYER_pMainPlayer;
+    VP_Reset();
     STATE_nState = STATE_SAVESLOT;  // a resumed game starts elsewhere
     STATE_Set(STATE_GAME);
-    EXPECT_EQ(Calls(), (Names{"VP_Create", "VP_ObjectInit", "TouchUIView_Init"}));
+    EXPECT_EQ(Calls(), (Names{"TouchUIView_Init"}));
+    EXPECT_EQ(gVpState.nMode, 1u);
+    EXPECT_EQ(gVpControl[VP_MENU].used, 1u);
     EXPECT_EQ(PLAYER_pMainPlayer, hero);
     CREATECHARACTER_nFocusClass = 0;
     CHARSYSTEM_Reset();

@@ -47,6 +47,8 @@
 #include "platform/RZ_kernel.h"
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
+#include "touch/vp_control.h"
+#include "touch/w_MiniMap.h"
 #include "touch/w_TouchUIView.h"
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui_control.h"
@@ -177,6 +179,8 @@ void ResetEngine(int64_t start_ms) {
     CHOICE_Reset();
     CHARLOCSYSTEM_Reset();
     UI_listControl = UICONTROLLIST{};
+    MiniMap_Reset();
+    VP_Reset();
     PARTY_Initialize();
     PLAYER_Initialize();
     INVEN_Initialize();
