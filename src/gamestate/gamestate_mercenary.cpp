@@ -57,9 +57,10 @@ void GAMESTATE_EnterMercenary() {
     int32_t seals = 0;
     for (int32_t id : kSeals) seals += INVEN_GetItemCount(id);
     if (seals <= 0) {
-        Message(kMsgNoSeal);
+        // The talk's box would close a message opened before it.
         GAMESTATE_SetState(GAMESTATE_NPC);
         isStateChanged = 1;
+        Message(kMsgNoSeal);
         return;
     }
     const int32_t cells = std::clamp(seals, kMinCells, kMaxCells);

@@ -7,6 +7,7 @@
 
 #include "engine/gamedata_fixture.h"
 #include "map_fixture.h"
+#include "frontend/s_save.h"
 #include "support/sound_fixture.h"
 #include "world/s_item.h"
 #include "world/s_mapitem.h"
@@ -572,6 +573,14 @@ TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryToken
     MERCENARYSYSTEM_pSlotList[3].nMapID = 96;
     MERCENARYSYSTEM_pSlotList[4].nMapID = 97;
     dead->x = 100;
+    // A newbie waits: kept by the save, let go by its clean-up.
+    CHARACTER* newbie = CHARSYSTEM_Allocate();
+    newbie->nKind = CHAR_KIND_NPC;
+    newbie->nMercenarySlot = MERCENARYSYSTEM_nSlotCount;
+    CHAR_SetSituation(newbie, CHAR_SITUATION_PARKED);
+    MERCENARYSYSTEM_pSlotList[MERCENARYSYSTEM_nSlotCount].nFlags |= MERCENARYSLOT_USED;
+    ASSERT_EQ(SAVE_Save(), 1);
+    ASSERT_EQ(CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount), nullptr);
     host::trace_take();
     MAP_Load(97);
     ASSERT_EQ(MAP_nID, 97);
@@ -579,7 +588,11 @@ TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryToken
     EXPECT_EQ(MAP_nFocusX, 30 * 16 / 2);
     EXPECT_EQ(MAP_nFocusY, 20 * 16 / 2);
     EXPECT_EQ(MAP_nPaintType, 0);
-    EXPECT_EQ(Named(calls, "MERCENARYSYSTEM_LoadNewbie").size(), 1u);
+    const CHARACTER* placed = CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->x, 168);
+    EXPECT_EQ(placed->y, 200);
+    EXPECT_EQ(placed->nSituation, CHAR_SITUATION_ACTIVE);
     ASSERT_EQ(MAPITEMSYSTEM_nCount, 1);
     EXPECT_EQ(ITEM_GetItemData(MAPITEMSYSTEM_pPool[0].pItem), static_cast<uint32_t>(MAPITEM_DEAD_MERCENARY));
     EXPECT_EQ(MAPITEMSYSTEM_pPool[0].pItem->nValue & 0xFF, 2u);
