@@ -124,6 +124,12 @@ void MERCENARYMANAGERMENU_Release(uint64_t) {
     MERCENARYMANAGERMENU_pCharacter = nullptr;
     Refresh();
     DESC_bDisplay = 0;
+    // The party page moves on to the lowest slot still held; with none it stays as it was.
+    for (int32_t i = kFirstSlot; i <= kLastSlot; ++i) {
+        if (!Used(i)) continue;
+        MERCENARYMANAGERMENU_SetSlot(i);
+        break;
+    }
 }
 
 void GAMESTATE_EnterMercenaryManager() { MERCENARYMANAGERMENU_SetSlot(kFirstSlot); }
