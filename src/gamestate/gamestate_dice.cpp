@@ -72,10 +72,11 @@ Panel PanelBox() {
     return Panel{left, top, w, h, left + w / 2};
 }
 
+// A part with its middle on (x, y), whatever draw offset its location carries.
 void DrawCentred(int32_t unit, int32_t part, int32_t x, int32_t y, int32_t transparency) {
     const IMGLOC* loc = IMGSYS_GetLoc(unit, part);
     if (loc == nullptr) return;
-    X_DrawPartEx(unit, x - loc->w / 2, y - loc->h / 2, part, 0, 1, transparency);
+    X_DrawPartEx(unit, x - loc->w / 2 - loc->ox, y - loc->h / 2 - loc->oy, part, 0, 1, transparency);
 }
 
 void StartRoll() {

@@ -30,7 +30,7 @@ constexpr int32_t kMsgFailed = 8, kMsgNoSeal = 24, kMsgWaitRoomFull = 26, kMsgNe
 constexpr int32_t kSymbolTitle = 84;
 constexpr int32_t kKeySelect = 4, kKeyBack = 18;
 constexpr int32_t kPanelExtraW = 48, kPanelH = 96;
-constexpr uint32_t kTitleColour = 0xFF1F0D3Au;  // (58, 13, 31)
+constexpr uint32_t kTitleColour = 0xFFFFFFFFu;  // white over the dark panel
 
 void Message(int32_t row) { POPUPMSG_CreateOKFromTextData(row, POPUPMSG_DISPLAY_PLAIN, nullptr, 0); }
 
@@ -112,7 +112,12 @@ void GAMESTATE_DrawMercenary() {
     // The arrows show that more seals lie to either side.
     if (box->nFirstColumn > 0) GRPX_DrawStringWithFont("<", listX - 12, listY + 10, 2, 3);
     if (box->nFirstColumn + kVisible < box->nColumns) GRPX_DrawStringWithFont(">", listX + ListWidth() + 12, listY + 10, 2, 3);
-    if (box->nFocus >= 0) DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
+    if (box->nFocus < 0) return;
+    // Below the panel, or above it where it would leave the screen.
+    const int32_t below = y + kPanelH;
+    DESC_nX = static_cast<int16_t>(box->nFocusX);
+    DESC_nY = static_cast<int16_t>(below + DESC_nHeight <= GRPX_GetScreenHeight() ? below : std::max(0, y - DESC_nHeight));
+    DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
 }
 
 void GAMESTATE_PressKeyMercenary(int32_t key) {
