@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // watched up to its last steps.
                                          ScriptCase{"town_shop.txt", 0, 255},
                                          ScriptCase{"inventory_enchant.txt", 0, 300},
+                                         // It ends beside the guild master: watched up to him.
+                                         ScriptCase{"guild_info.txt", 0, 300},
                                          ScriptCase{"mine_entrance.txt", 0, 660}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
