@@ -598,6 +598,7 @@ int32_t INVENMENU_UseMercenarySeal(ITEM* seal) {
     } else {
         INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, UI_GetTableText(EXCELDATA_SYMBOLBASE, kSymbolHiredIntoRoster), 0, 0, 0,
                              kHireNoticeFrames, 0, nullptr);
+        DescribeFocus();  // the seal is gone from its cell
     }
     SAVE_Save();
     return 1;
