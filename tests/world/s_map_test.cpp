@@ -656,7 +656,8 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         uint32_t w, h;
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
-        {0, 40, 30, 2, 1, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services
+        {0, 40, 30, 3, 2, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services; the wait room's door
+        {97, 30, 20, 2, 1, 0, 0, 0, 0},  // the guild's wait room: its doorway back
         {1, 56, 40, 8, 3, 0, 10, 4, 0},  // the field: the track to the town, the cave mouth's chain and the mine's corner; three slimes, six wolves, the bandit
         {211, 20, 14, 2, 1, 0, 3, 0, 0},  // the mine: its way up; two slimes and a wolf
         {212, 30, 20, 4, 2, 0, 0, 0, 0},  // the mine entrance: its ways up and down
@@ -696,7 +697,7 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         if (c.id == 0) { EXPECT_EQ(MAP_nWellLocationCount + wells, 1); }  // the well place, or a well on it
         for (int i = 0; i < MAPSYSTEM_nLinkCount; ++i) {
             const int target = MAPSYSTEM_pLink[i].nValue & 0x3FF;
-            EXPECT_TRUE(target != c.id && (target <= 2 || target == 211 || target == 212)) << target;
+            EXPECT_TRUE(target != c.id && (target <= 2 || target == 97 || target == 211 || target == 212)) << target;
         }
     }
     // The boss of the dungeon is a monster of the boss rank.
