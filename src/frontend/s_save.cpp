@@ -971,10 +971,8 @@ int32_t SAVE_IsSaveLocation() {
     return MapAllowsSaving(MAP_nID) ? 1 : 0;
 }
 
-int32_t SAVE_IsOK() {
-    // Least form until the roster keeps its event block: the map alone decides.
-    return MapAllowsSaving(MAP_nID) ? 1 : 0;
-}
+// Saving is allowed on a map that allows it, unless an event holds the party's mercenaries.
+int32_t SAVE_IsOK() { return MapAllowsSaving(MAP_nID) && MERCENARYSYSTEM_bEventBlock == 0 ? 1 : 0; }
 
 int32_t SAVE_ProcessSave(SAVE_OkCallback ok) {
     if (SAVE_IsOK() == 0) {

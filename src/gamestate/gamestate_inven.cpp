@@ -2,12 +2,14 @@
 
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_move.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "engine/i_mem.h"
 #include "engine/i_sound.h"
 #include "engine/i_util.h"
 #include "frontend/s_save.h"
+#include "gamestate/gamestate_dice.h"
 #include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
@@ -17,15 +19,18 @@
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_equip.h"
+#include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_inven.h"
 #include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textcontrol.h"
+#include "touch/w_TouchUIView.h"
 #include "world/s_inventory.h"
 #include "world/s_skillseal.h"
 #include "world/s_item.h"
 #include "world/s_mixture.h"
 #include "world/s_mapitem.h"
+#include "world/s_mercenary_system.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 #include "world/s_quest.h"
@@ -48,6 +53,9 @@ constexpr int32_t kApplySound = 11;
 constexpr int32_t kHelmetClassA = 17, kHelmetClassB = 18, kBagClass = 35;
 constexpr int32_t kFifthBag = 4;
 constexpr int32_t kDiceState = 44;
+constexpr int32_t kCloseMenuPage = 11;
+constexpr int32_t kSymbolHiredIntoParty = 112, kSymbolHiredIntoRoster = 146;  // SYMBOLBASE
+constexpr uint8_t kHireBubbleFrames = 10, kHireNoticeFrames = 30;
 constexpr int32_t kNoFocus = 255;
 constexpr uint32_t kFocusColour = 0xFF07FEFFu;  // (255, 254, 7), as GRPX colours are 0xAABBGGRR
 // The upgrade log's kinds in network play.
@@ -555,8 +563,7 @@ void INVENMENU_PressOK(int32_t entry) {
         break;
     case 39:
         if (!SaveAllowed()) break;
-        // The dice type (1 for the blessed dice) goes to the dice screen when it lands.
-        host::trace("INVENMENU_Dice", IdOf(item) == kBlessedDice ? 1 : 0);
+        STATUSDICE_nType = IdOf(item) == kBlessedDice ? 1 : 0;
         GAMESTATE_SetState(kDiceState);
         break;
     case 41:
@@ -574,6 +581,35 @@ void INVENMENU_PressOK(int32_t entry) {
     default:
         break;
     }
+}
+
+// ---- Hiring from the bags ----
+
+int32_t INVENMENU_UseMercenarySeal(ITEM* seal) {
+    if (seal == nullptr || !SaveAllowed()) return 0;
+    CHARACTER* ch = MERCENARYSYSTEM_UseItem(seal);
+    if (ch == nullptr) return 0;
+    if (PARTY_IsMember(ch)) {
+        if (PLAYER_pActivePlayer != nullptr && PLAYER_pActivePlayer != ch)
+            CHAR_AppearFromCharacter(ch, PLAYER_pActivePlayer, 0, false);
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, UI_GetTableText(EXCELDATA_SYMBOLBASE, kSymbolHiredIntoParty), 0, 0, 0,
+                             kHireBubbleFrames, 0, ch);
+        TouchUIView_SetState(kCloseMenuPage);
+        if (GAMESTATE_nState != GAMESTATE_PLAY) GAMESTATE_SetState(GAMESTATE_PLAY);
+    } else {
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_CENTER, UI_GetTableText(EXCELDATA_SYMBOLBASE, kSymbolHiredIntoRoster), 0, 0, 0,
+                             kHireNoticeFrames, 0, nullptr);
+        DescribeFocus();  // the seal is gone from its cell
+    }
+    SAVE_Save();
+    return 1;
+}
+
+int32_t INVENMENU_UseDice(const ITEM* die) {
+    if (die == nullptr || !SaveAllowed()) return 0;
+    STATUSDICE_nType = IdOf(die) == kBlessedDice ? 1 : 0;
+    GAMESTATE_SetState(kDiceState);
+    return 1;
 }
 
 // ---- The sub-state ----

@@ -79,3 +79,10 @@ void INVENMENU_PressOK(int32_t entry);
 
 // Forgets the module's state (tests).
 void INVENMENU_Reset();
+// A mercenary seal used from the bags (saving must be allowed): the hire joins beside the active
+// player with its greeting and play resumes, or waits in the roster with a notice; then the game
+// is saved. 1 when someone was hired.
+int32_t INVENMENU_UseMercenarySeal(ITEM* seal);
+// A status die used from the bags (saving must be allowed): the dice screen for its kind; 1 when
+// it opened.
+int32_t INVENMENU_UseDice(const ITEM* die);

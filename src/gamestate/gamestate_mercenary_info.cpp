@@ -1,16 +1,170 @@
-// Least form until this module lands.
 #include "gamestate/gamestate_mercenary_info.h"
 
+#include "character/s_character.h"
+#include "character/s_character_view.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_key.h"
 #include "gamestate/state_game.h"
-#include "host/host_trace.h"
+#include "graphics/i_graphic.h"
+#include "graphics/w_Graphic.h"
+#include "ui/s_ui.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_desc.h"
+#include "ui/s_ui_equip.h"
+#include "ui/s_ui_imgfont.h"
+#include "ui/s_ui_pmenu.h"
+#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_skill.h"
+#include "world/s_mercenary_system.h"
 
-// Until this screen lands the talk that opened it goes straight back to play.
-void GAMESTATE_EnterMercenaryInfo() {
-    host::trace("GAMESTATE_EnterMercenaryInfo");
-    GAMESTATE_SetState(GAMESTATE_PLAY);
-    isStateChanged = 1;
+CHARACTER* MERCENARYINFO_pCharacter;
+int32_t MERCENARYINFO_nReturnState = GAMESTATE_PLAY;
+int32_t MERCENARYINFO_nState;
+
+namespace {
+
+constexpr int32_t kPages = 3;
+constexpr int32_t kManagerState = 39;
+constexpr int32_t kActionUnequip = 40;
+constexpr int32_t kMsgNoRoom = 1;
+constexpr int32_t kPageTitle[kPages] = {21, 22, 25};  // SYMBOLBASE
+constexpr int32_t kKeySelect = 4, kKeyBack = 18, kKeyPrevPage = 21, kKeyNextPage = 22;
+constexpr int32_t kPanelW = 176, kPanelH = 150;
+
+int32_t SoftX(int32_t x) {
+    const int32_t screen = GRPX_GetScreenWidth();
+    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen) : x;
 }
-void GAMESTATE_ExitMercenaryInfo() { host::trace("GAMESTATE_ExitMercenaryInfo"); }
-void GAMESTATE_ProcessMercenaryInfo() { host::trace("GAMESTATE_ProcessMercenaryInfo"); }
-void GAMESTATE_DrawMercenaryInfo() { host::trace("GAMESTATE_DrawMercenaryInfo"); }
-void GAMESTATE_PressKeyMercenaryInfo(int32_t key) { host::trace("GAMESTATE_PressKeyMercenaryInfo", key); }
+int32_t SoftY(int32_t y) {
+    const int32_t screen = GRPX_GetScreenHeight();
+    return screen > 0 && GRP_nScreenHeight > 0 ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
+                                               : y;
+}
+
+ITEM* FocusedItem() {
+    LISTBOX* box = EQUIPUI_pEquipBox;
+    if (box == nullptr || box->nFocus < 0) return nullptr;
+    return static_cast<ITEM*>(LISTBOX_GetItem(box, box->nFocus));
+}
+
+void Describe() {
+    CHARACTER* ch = MERCENARYINFO_pCharacter;
+    if (MERCENARYINFO_nState == 1) {
+        DESC_SetRemake(DESC_TYPE_ITEM, reinterpret_cast<uintptr_t>(FocusedItem()), ch);
+    } else if (MERCENARYINFO_nState == 2) {
+        LISTBOX* box = SKILLUI_GetActiveBox();
+        void* entry = box != nullptr && box->nFocus >= 0 ? LISTBOX_GetItem(box, box->nFocus) : nullptr;
+        DESC_SetRemake(DESC_TYPE_SKILL, reinterpret_cast<uintptr_t>(entry), ch);
+    } else {
+        DESC_SetRemake(DESC_TYPE_ITEM, 0, ch);
+    }
+}
+
+bool HiredSlot(const CHARACTER* ch) {
+    return ch != nullptr && ch->nMercenarySlot >= 1 && ch->nMercenarySlot < MERCENARYSYSTEM_nSlotCount;
+}
+
+void FillMenu(ITEM* item, CHARACTER* ch, int32_t, ITEM*, PMENU_OKFUNC) {
+    if (item == nullptr || !HiredSlot(ch)) return;
+    PMENU_Add(kActionUnequip, CHAR_CanUnequipItem(ch, item));
+}
+
+}  // namespace
+
+void MERCENARYINFO_SetInfo(CHARACTER* ch, int32_t returnState) {
+    MERCENARYINFO_pCharacter = ch;
+    MERCENARYINFO_nReturnState = returnState;
+}
+
+void MERCENARYINFO_SetState(int32_t page) {
+    MERCENARYINFO_nState = ((page % kPages) + kPages) % kPages;
+    EQUIPUI_nActiveArea = static_cast<int8_t>(MERCENARYINFO_nState == 1 ? 0 : 1);
+    SKILLUI_SetActiveArea(MERCENARYINFO_nState == 2 ? 0 : -1);
+    Describe();
+}
+
+void MERCENARYINFO_MakePMenu(ITEM* item, CHARACTER* ch, int32_t argument, ITEM*, void (*ok)(int32_t)) {
+    PMENU_MakeMenu(item, ch, argument, FillMenu, ok);
+}
+
+void MERCENARYINFO_PressOK(int32_t action) {
+    CHARACTER* ch = PMENU_pChar;
+    ITEM* item = PMENU_pItem;
+    if (action != kActionUnequip || ch == nullptr || item == nullptr) return;
+    const int32_t slot = CHAR_FindSlotInEquip(ch, item);
+    if (slot < 0) return;
+    if (!CHAR_UnequipItemToInven(ch, slot)) {
+        POPUPMSG_CreateOKFromTextData(kMsgNoRoom, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+        return;
+    }
+    DESC_SetRemake(DESC_TYPE_ITEM, 0, ch);
+}
+
+void GAMESTATE_EnterMercenaryInfo() {
+    PMENU_Init();
+    EQUIPUI_Create(MERCENARYINFO_pCharacter, 0, 0);
+    SKILLUI_Create(MERCENARYINFO_pCharacter, 0);
+    MERCENARYINFO_SetState(0);
+}
+
+void GAMESTATE_ExitMercenaryInfo() {
+    PMENU_Init();
+    EQUIPUI_Destroy();
+    SKILLUI_Destroy();
+}
+
+void GAMESTATE_ProcessMercenaryInfo() {}
+
+void GAMESTATE_DrawMercenaryInfo() {
+    CHARACTER* ch = MERCENARYINFO_pCharacter;
+    const int32_t x = (GRPX_GetScreenWidth() - kPanelW) / 2, y = (GRPX_GetScreenHeight() - kPanelH) / 2;
+    UI_DrawPaperBox(5, SoftX(x), SoftY(y), SoftX(x + kPanelW) - SoftX(x), SoftY(y + kPanelH) - SoftY(y));
+    const int32_t cx = SoftX(x + kPanelW / 2), top = SoftY(y + 6);
+    if (const char* title = UI_GetTableText(EXCELDATA_SYMBOLBASE, kPageTitle[MERCENARYINFO_nState]); title != nullptr)
+        IMGFONT_DrawString(title, 0, cx, top, 2, COLOR_nValue[1]);
+    IMGFONT_DrawString("<", 0, cx - 40, top, 2, COLOR_nValue[1]);
+    IMGFONT_DrawString(">", 0, cx + 40, top, 2, COLOR_nValue[1]);
+    const int32_t bx = SoftX(x + 8), by = SoftY(y + 22);
+    if (ch != nullptr) {
+        switch (MERCENARYINFO_nState) {
+        case 0: CHARACTERVIEW_DrawInfo(ch, bx, by); break;
+        case 1: CHARACTERVIEW_DrawEquip(ch, bx, by); break;
+        default: CHARACTERVIEW_DrawSkill(ch, bx, by + 30); break;
+        }
+        CHAR_DrawStand(ch, SoftX(x + kPanelW - 24), SoftY(y + kPanelH - 24));
+    }
+    LISTBOX* box = MERCENARYINFO_nState == 1 ? EQUIPUI_pEquipBox : MERCENARYINFO_nState == 2 ? SKILLUI_GetActiveBox() : nullptr;
+    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount > 0) PMENU_Draw(box->nFocusX + 20, box->nFocusY);
+    GRP_Flush();
+    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
+}
+
+void GAMESTATE_PressKeyMercenaryInfo(int32_t key) {
+    if (PMENU_nMenuCount > 0) {
+        PMENU_PressKey(key);
+        return;
+    }
+    if (key == KEYSET_nData[kKeyBack]) {
+        GAMESTATE_SetState(MERCENARYINFO_nReturnState);
+        return;
+    }
+    if (DESC_PressKey(key)) return;
+    if (MERCENARYINFO_nState == 1) {
+        if (EQUIPUI_PressKey(key)) {
+            Describe();
+            return;
+        }
+        if (key == KEYSET_nData[kKeySelect] && MERCENARYINFO_nReturnState == kManagerState) {
+            MERCENARYINFO_MakePMenu(FocusedItem(), MERCENARYINFO_pCharacter, 0, nullptr, MERCENARYINFO_PressOK);
+            return;
+        }
+    } else if (MERCENARYINFO_nState == 2 && SKILLUI_PressKey(key)) {
+        Describe();
+        return;
+    }
+    if (key == KEYSET_nData[kKeyPrevPage]) {
+        MERCENARYINFO_SetState(MERCENARYINFO_nState + kPages - 1);
+    } else if (key == KEYSET_nData[kKeyNextPage]) {
+        MERCENARYINFO_SetState(MERCENARYINFO_nState + 1);
+    }
+}

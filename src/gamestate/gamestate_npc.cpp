@@ -13,6 +13,7 @@
 #include "frontend/w_HubSave.h"
 #include "shell/w_Extend.h"
 #include "gamestate/gamestate_mapchange.h"
+#include "gamestate/gamestate_mercenary_info.h"
 #include "gamestate/gamestate_play.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/state_game.h"
@@ -27,6 +28,7 @@
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
+#include "world/s_mercenary_system.h"
 #include "world/s_mapchange.h"
 #include "world/s_npc.h"
 #include "world/s_player.h"
@@ -52,6 +54,7 @@ constexpr int32_t kSaveNotice = 31;
 constexpr int32_t kPortalWarning = 237;     // + 0, 1, 2 for functions 49, 50, 51
 constexpr int32_t kLeaveWithTicketQuest = 234;
 constexpr int32_t kLeavePortalMap = 235;
+constexpr int32_t kAskTakeNewbie = 28, kAskDismissNewbie = 29, kGuildBlocked = 33;
 constexpr int32_t kPortalDungeon = 214, kPortalDungeonX = 10, kPortalDungeonY = 36;
 constexpr int32_t kPortalNpc = 522;         // 522, 523, 524: the portals of functions 49, 50, 51
 constexpr int32_t kFirstTicketQuest = 304, kLastTicketQuest = 311;
@@ -121,6 +124,30 @@ void EnterPortalMap(bool boss) {
     }
 }
 
+// The guild's services: the seal list, and the questions on the waiting newbie, whose answers act.
+// None while an event holds the party's mercenaries.
+void RunGuildFunction(int32_t f) {
+    if (MERCENARYSYSTEM_bEventBlock != 0) {
+        POPUPMSG_CreateOKFromTextData(kGuildBlocked, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+        ToPlay();
+        return;
+    }
+    const uint64_t waitRoom = static_cast<uint64_t>(MERCENARYSYSTEM_nSlotCount);
+    switch (f) {
+    case 37: GAMESTATE_SetState(35); return;
+    case 38:
+        POPUPMSG_CreateYesNOFromTextData(kAskTakeNewbie, POPUPMSG_DISPLAY_PLAIN, MERCENARYSYSTEM_JoinNewbie, nullptr,
+                                         waitRoom);
+        break;
+    default:
+        POPUPMSG_CreateYesNOFromTextData(kAskDismissNewbie, POPUPMSG_DISPLAY_PLAIN, MERCENARYSYSTEM_Release, nullptr,
+                                         waitRoom);
+        POPUPMSG_nIndex = 1;
+        break;
+    }
+    ToPlay();
+}
+
 // Runs an NPC function; the state stays open only for a function this talk has no service for.
 void RunFunction(int32_t f) {
     switch (f) {
@@ -147,8 +174,15 @@ void RunFunction(int32_t f) {
         CHAR_OpenTreasureBox(PLAYER_pActivePlayer, g_pGameStateNpc);
         ToPlay();
         return;
-    case 37: GAMESTATE_SetState(35); return;
-    case 40: GAMESTATE_SetState(40); return;
+    case 37:
+    case 38:
+    case 39:
+        RunGuildFunction(f);
+        return;
+    case 40:
+        MERCENARYINFO_SetInfo(g_pGameStateNpc, GAMESTATE_NPC);
+        GAMESTATE_SetState(40);
+        return;
     case 41: ITEMSYSTEM_ProcessLegendSword(); return;  // back to play itself, unless nobody stands there
     case 43:
     case 44:
@@ -156,12 +190,6 @@ void RunFunction(int32_t f) {
         // The altar: a refused summon leaves its message box over play.
         MONSYSTEM_SummonBoss(kSummonItem + f - 43);
         if (GAMESTATE_nState == GAMESTATE_NPC) ToPlay();
-        return;
-    case 38:
-    case 39:
-        // Least form until the mercenaries land.
-        host::trace("NPCFUNC", f);
-        ToPlay();
         return;
     case 47: GAMESTATE_SetState(48); return;
     case 49:

@@ -112,7 +112,7 @@ int32_t PopUpButton_Touch(int32_t x, int32_t y) {
 
 namespace {
 
-enum { kInvenEquip = 1, kInvenUse = 5, kInvenUseConfirm = 6, kInvenUseBook = 18 };
+enum { kInvenEquip = 1, kInvenUse = 5, kInvenUseConfirm = 6, kInvenHire = 11, kInvenUseBook = 18, kInvenDice = 22 };
 enum { kNotAvailable = 1 };
 constexpr int32_t kCannotEquipText = 32;  // TEXTDATABASE
 
@@ -142,6 +142,12 @@ int32_t PopUpButton_TouchInven(int32_t slot) {
         return 1;
     case kInvenUseConfirm:
         INVENMENU_ConfirmUseItem(ch, item);
+        return 1;
+    case kInvenHire:
+        if (INVENMENU_UseMercenarySeal(item)) selectedItem = nullptr;
+        return 1;
+    case kInvenDice:
+        INVENMENU_UseDice(item);
         return 1;
     default:
         return 0;

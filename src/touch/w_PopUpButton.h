@@ -37,6 +37,6 @@ bool PopUpButton_GetRect(int32_t i, int32_t rect[4]);
 // The inventory's actions by touch (least form until the pop-up lands): a touch on the button in
 // slot i (0-4) runs its action on the described item (selectedItem) for the target character, or
 // the menu's character without one: equip (1) puts it on from its bag slot, use (5, 18) uses it,
-// use after a question (6) asks first. 1 when an inventory action ran; a button drawn as not
+// use after a question (6) asks first, a mercenary seal (11) hires, a die (22) opens the dice screen. 1 when an inventory action ran; a button drawn as not
 // available (kind 1), an empty slot or another screen's action runs nothing and gives 0.
 int32_t PopUpButton_TouchInven(int32_t slot);

@@ -875,6 +875,10 @@ TEST_F(Deaths, APartyMemberStaysAsACorpseOrWipesThePartyOut) {
         PARTY_nWipeoutX = PARTY_nWipeoutY = -1;
         const uint32_t exp = PARTY_pChar[(c.place + 1) % 3]->nExp;
         const std::vector<bool> before = UsedItems();
+        ASSERT_GE(ch->nMercenarySlot, 0);
+        ASSERT_LT(ch->nMercenarySlot, MERCENARYSYSTEM_nSlotCount);
+        MERCENARYSLOT& slot = MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot];
+        slot.nMapID = -1;  // nowhere yet
         host::trace_take();
         CHARSYSTEM_Die(ch);
         const auto calls = host::trace_take();
@@ -886,14 +890,13 @@ TEST_F(Deaths, APartyMemberStaysAsACorpseOrWipesThePartyOut) {
         const std::vector<ITEM*> made = TakeNewItems(before);
         EXPECT_EQ(Tokens(calls, made), c.tokens);
         EXPECT_EQ(static_cast<size_t>(std::count_if(made.begin(), made.end(), [](ITEM* i) { return ITEM_GetItemData(i) != 559; })), 0u);
-        const auto locations = Recorded(calls, "MERCENARYSYSTEM_SetLocation");
-        ASSERT_EQ(locations.size(), c.locations);
         if (c.locations == 1) {
-            // The slot, the map and the pixel where it fell, kept in the roster.
-            EXPECT_EQ(locations[0].a, ch->nMercenarySlot);
-            EXPECT_EQ(MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot].nMapID, 1);
-            EXPECT_EQ(MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot].x, ch->x);
-            EXPECT_EQ(MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot].y, ch->y);
+            // The map and the pixel where it fell, kept in its slot of the roster.
+            EXPECT_EQ(slot.nMapID, 1);
+            EXPECT_EQ(slot.x, ch->x);
+            EXPECT_EQ(slot.y, ch->y);
+        } else {
+            EXPECT_EQ(slot.nMapID, -1);
         }
         EXPECT_EQ(PARTY_nWipeoutX, c.wipedOut ? ch->x : -1);
         EXPECT_EQ(PARTY_nWipeoutY, c.wipedOut ? ch->y : -1);

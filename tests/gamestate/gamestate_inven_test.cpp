@@ -30,6 +30,7 @@
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
+#include "world/s_map.h"
 #include "world/s_mapitem.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -477,6 +478,64 @@ TEST_F(InvenPage, SelectWithACarriedScrollStartsTheTaskOrKeepsTheCursor) {
     EXPECT_EQ(INVENCURSOR_Cursor.pItem, scroll);
     EXPECT_EQ(PMENU_nMenuCount, 0) << "and no pop-up opens while carrying";
     (void)potion;
+}
+
+}  // namespace
+
+namespace {
+
+// Hiring and rolling from the bags: the seal's and the die's actions of the pop-up.
+class InvenHire : public InvenPage {
+protected:
+    static constexpr int kSeal = 30, kWarrior = 323;
+    void MoreTables(testsupport::GameTables& t) override {
+        InvenPage::MoreTables(t);
+        t.At(EXCELDATA_ITEMDATABASE, kSeal).u16(0, testsupport::ItemNameText(kSeal)).u8(2, 2);
+        t.At(EXCELDATA_NPCINFOBASE, kWarrior).u16(0, 3001).u8(2, 0x08).u8(3, 2);
+        t.At(EXCELDATA_TEXTDATABASE, 50).u16(0, 3050);
+        t.Text(3050, TextOf(50));
+    }
+    static ITEM* SealOfClass0() {
+        ITEM* seal = Put(kSeal, 3);
+        seal->nValue = 0;
+        return seal;
+    }
+};
+
+TEST_F(InvenHire, ASealHiresIntoThePartyAndPlayResumes) {
+    GAMESTATE_SetState(6);
+    ASSERT_EQ(INVENMENU_UseMercenarySeal(SealOfClass0()), 1);
+    CHARACTER* hired = PARTY_GetMember(1);
+    ASSERT_NE(hired, nullptr);
+    EXPECT_EQ(hired->nDataID, kWarrior);
+    EXPECT_EQ(hired->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(INVEN_GetItemCount(kSeal), 0);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+}
+
+TEST_F(InvenHire, AFullPartyKeepsTheHireInTheRosterAndTheMenuOpen) {
+    ASSERT_EQ(PARTY_SetMember(1, Npc(kWarrior, 0, 0)), 1);
+    ASSERT_EQ(PARTY_SetMember(2, Npc(kWarrior, 0, 0)), 1);
+    GAMESTATE_SetState(6);
+    ASSERT_EQ(INVENMENU_UseMercenarySeal(SealOfClass0()), 1);
+    const CHARACTER* parked = CHARSYSTEM_FindAsMercenarySlot(1);
+    ASSERT_NE(parked, nullptr);
+    EXPECT_EQ(PARTY_IsMember(parked), 0);
+    EXPECT_EQ(GAMESTATE_nState, 6);
+}
+
+TEST_F(InvenHire, NoHireOrDiceWhereSavingIsNotAllowed) {
+    testsupport::PokeU8(EXCELDATA_MAPINFOBASE, MAP_nID, 2, 1);
+    ITEM* seal = SealOfClass0();
+    EXPECT_EQ(INVENMENU_UseMercenarySeal(seal), 0);
+    EXPECT_EQ(POPUPMSG_pText, TextOf(50));
+    EXPECT_EQ(INVEN_GetItemCount(kSeal), 1);
+    POPUPMSG_Free();
+    EXPECT_EQ(INVENMENU_UseDice(Put(kDice, 4)), 0);
+    EXPECT_NE(GAMESTATE_nState, 44);
+    testsupport::PokeU8(EXCELDATA_MAPINFOBASE, MAP_nID, 2, 0);
+    EXPECT_EQ(INVENMENU_UseDice(INVEN_FindItem(kDice)), 1);
+    EXPECT_EQ(GAMESTATE_nState, 44);
 }
 
 }  // namespace

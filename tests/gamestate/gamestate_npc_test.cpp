@@ -71,8 +71,8 @@ protected:
         t.Text(3073, "Their leader").Text(3074, "Now find their leader.");
         t.Size(EXCELDATA_SYMBOLBASE, 2).At(EXCELDATA_SYMBOLBASE, 9).u16(0, 1009);
         t.Text(1009, "...");
-        // Message boxes: the inn's and healer's answers, the altar's, the portal texts.
-        for (int row : {20, 23, 65, 66, 67, 222, 228, 234, 235, 237, 238, 239}) {
+        // Message boxes: the inn's and healer's answers, the guild's, the altar's, the portal texts.
+        for (int row : {20, 23, 24, 28, 29, 65, 66, 67, 222, 228, 234, 235, 237, 238, 239}) {
             t.At(EXCELDATA_TEXTDATABASE, row).u16(0, row);
             t.Text(row, "Message " + std::to_string(row));
         }
@@ -219,10 +219,10 @@ TEST_F(NpcTalk, EachServiceRunsAsItsFunctionSays) {
         {32, 31, "", ""},  // the crafter opens the crafting screen
         {33, 2, "", ""},  // the spring and the chest: what they give is the item-use tests' matter
         {34, 2, "", ""},
-        {37, 14, "GAMESTATE_EnterMercenary", ""},  // no seals: the guild refuses and the talk goes on
-        {40, 2, "GAMESTATE_EnterMercenaryInfo", ""},
-        {38, 2, "NPCFUNC", ""},
-        {39, 2, "NPCFUNC", ""},
+        {37, 14, "", "Message 24"},  // no seals: the guild refuses over the talk, which goes on
+        {40, 40, "", ""},             // the NPC's information sheet
+        {38, 2, "", "Message 28"},    // the questions on the waiting newbie stand over play
+        {39, 2, "", "Message 29"},
         {41, 2, "", ""},  // the forge: the smith's own tests say what it makes
         {43, 2, "", "Message 65"},  // the altar without its summon item
         {44, 2, "", "Message 66"},

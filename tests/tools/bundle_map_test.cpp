@@ -55,9 +55,10 @@ TEST(MapBuilder, TheBuiltMapFileDecodesBackToItsSources) {
     const Bytes directory = decode_container(Bytes(file.begin() + 9, file.end()));
     EXPECT_EQ(directory, bundle::map_directory(b.maps));
     const std::vector<MapSource> decoded = bundle::decode_map_directory(directory);
-    // Ids 0 to 212: the town, the field, the dungeon, the mine and its entrance, empty records between.
+    // Ids 0 to 212: the town, the field, the dungeon, the guild's wait room, the mine and its
+    // entrance, empty records between.
     ASSERT_EQ(decoded.size(), 213u);
-    ASSERT_EQ(b.maps.size(), 5u);
+    ASSERT_EQ(b.maps.size(), 6u);
     for (const MapSource& source : b.maps) {
         SCOPED_TRACE(source.name);
         const MapSource& m = decoded.at(static_cast<std::size_t>(source.id));

@@ -25,6 +25,7 @@
 #include "ui/s_ui_instantmsg.h"
 #include "world/s_event.h"
 #include "world/s_mapitem.h"
+#include "world/s_mercenary_system.h"
 #include "world/s_npc.h"
 #include "world/s_quest.h"
 
@@ -757,12 +758,12 @@ TEST_F(WorldCommand, CommandsThatChangeTheWorld) {
          }},
         {"the party stored for the scene", {54, 0, 0, 0, nullptr}, EVTCMD_FINISHED, nullptr,
          [] {
-             EXPECT_EQ(Calls("MERCENARYSYSTEM_SetEventBlockOn").size(), 1u);
+             EXPECT_EQ(MERCENARYSYSTEM_bEventBlock, 1);
              EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
          }},
         {"the stored party back", {55, 0, 0, 0, nullptr}, EVTCMD_FINISHED, nullptr,
          [] {
-             EXPECT_EQ(Calls("MERCENARYSYSTEM_SetEventBlockOff").size(), 1u);
+             EXPECT_EQ(MERCENARYSYSTEM_bEventBlock, 0);
              EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
          }},
     };

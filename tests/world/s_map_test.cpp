@@ -7,6 +7,7 @@
 
 #include "engine/gamedata_fixture.h"
 #include "map_fixture.h"
+#include "frontend/s_save.h"
 #include "support/sound_fixture.h"
 #include "world/s_item.h"
 #include "world/s_mapitem.h"
@@ -573,6 +574,14 @@ TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryToken
     MERCENARYSYSTEM_pSlotList[3].nMapID = 96;
     MERCENARYSYSTEM_pSlotList[4].nMapID = 97;
     dead->x = 100;
+    // A newbie waits: kept by the save, let go by its clean-up.
+    CHARACTER* newbie = CHARSYSTEM_Allocate();
+    newbie->nKind = CHAR_KIND_NPC;
+    newbie->nMercenarySlot = MERCENARYSYSTEM_nSlotCount;
+    CHAR_SetSituation(newbie, CHAR_SITUATION_PARKED);
+    MERCENARYSYSTEM_pSlotList[MERCENARYSYSTEM_nSlotCount].nFlags |= MERCENARYSLOT_USED;
+    ASSERT_EQ(SAVE_Save(), 1);
+    ASSERT_EQ(CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount), nullptr);
     host::trace_take();
     MAP_Load(97);
     ASSERT_EQ(MAP_nID, 97);
@@ -580,7 +589,11 @@ TEST_F(MapTest, LoadingFocusesOnTheCentrePlacesTheNewbieAndTheDeadMercenaryToken
     EXPECT_EQ(MAP_nFocusX, 30 * 16 / 2);
     EXPECT_EQ(MAP_nFocusY, 20 * 16 / 2);
     EXPECT_EQ(MAP_nPaintType, 0);
-    EXPECT_EQ(Named(calls, "MERCENARYSYSTEM_LoadNewbie").size(), 1u);
+    const CHARACTER* placed = CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->x, 168);
+    EXPECT_EQ(placed->y, 200);
+    EXPECT_EQ(placed->nSituation, CHAR_SITUATION_ACTIVE);
     ASSERT_EQ(MAPITEMSYSTEM_nCount, 1);
     EXPECT_EQ(ITEM_GetItemData(MAPITEMSYSTEM_pPool[0].pItem), static_cast<uint32_t>(MAPITEM_DEAD_MERCENARY));
     EXPECT_EQ(MAPITEMSYSTEM_pPool[0].pItem->nValue & 0xFF, 2u);
@@ -644,7 +657,8 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         uint32_t w, h;
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
-        {0, 40, 30, 2, 1, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services
+        {0, 40, 30, 3, 2, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services; the wait room's door
+        {97, 30, 20, 2, 1, 0, 0, 0, 0},  // the guild's wait room: its doorway back
         {1, 56, 40, 8, 3, 0, 10, 4, 0},  // the field: the track to the town, the cave mouth's chain and the mine's corner; three slimes, six wolves, the bandit
         {211, 20, 14, 2, 1, 0, 3, 0, 0},  // the mine: its way up; two slimes and a wolf
         {212, 30, 20, 4, 2, 0, 0, 0, 0},  // the mine entrance: its ways up and down
@@ -684,7 +698,7 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         if (c.id == 0) { EXPECT_EQ(MAP_nWellLocationCount + wells, 1); }  // the well place, or a well on it
         for (int i = 0; i < MAPSYSTEM_nLinkCount; ++i) {
             const int target = MAPSYSTEM_pLink[i].nValue & 0x3FF;
-            EXPECT_TRUE(target != c.id && (target <= 2 || target == 211 || target == 212)) << target;
+            EXPECT_TRUE(target != c.id && (target <= 2 || target == 97 || target == 211 || target == 212)) << target;
         }
     }
     // The boss of the dungeon is a monster of the boss rank.

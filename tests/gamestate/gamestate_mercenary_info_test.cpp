@@ -1,0 +1,109 @@
+// The information sheet: its pages cycling with the two soft keys, and the unequip entry offered
+// only to a hired mercenary's sheet opened from the manager.
+#include <gtest/gtest.h>
+
+#include "gamestate/gamestate_mercenary_info.h"
+#include "mercenary_fixture.h"
+#include "ui/s_ui_equip.h"
+#include "ui/s_ui_pmenu.h"
+
+namespace {
+
+using namespace mercenarytest;
+
+constexpr int kInfoState = 40, kManagerState = 39, kNpcState = 14;
+enum { kSelectKey = 4, kBackKey = 18, kPrevPage = 21, kNextPage = 22 };
+constexpr int kUnequip = 40;
+constexpr int kHelmetSlot = 0;
+
+class InfoSheet : public MercenaryScreens {
+protected:
+    void Open(CHARACTER* ch, int returnState) {
+        MERCENARYINFO_SetInfo(ch, returnState);
+        GAMESTATE_SetState(kInfoState);
+        ASSERT_EQ(GAMESTATE_nState, kInfoState);
+    }
+    // Equips an item in the helmet slot and focuses it on the equipment page.
+    static ITEM* Wear(CHARACTER* ch) {
+        ITEM* item = ITEMSYSTEM_CreateItem(testsupport::kItemArmour);
+        CHAR_SetEquipItem(ch, kHelmetSlot, item);
+        return item;
+    }
+};
+
+TEST_F(InfoSheet, PagesCycleWithTheSoftKeys) {
+    Open(Hire(kWarrior, true), kManagerState);
+    EXPECT_EQ(MERCENARYINFO_nState, 0);
+    const struct {
+        int key, page;
+    } steps[] = {{kNextPage, 1}, {kNextPage, 2}, {kNextPage, 0}, {kPrevPage, 2}, {kPrevPage, 1}, {kPrevPage, 0}};
+    for (const auto& s : steps) {
+        KeyOf(s.key);
+        EXPECT_EQ(MERCENARYINFO_nState, s.page);
+    }
+    KeyOf(kBackKey);
+    EXPECT_EQ(GAMESTATE_nState, kManagerState);
+}
+
+TEST_F(InfoSheet, UnequipIsOfferedOnlyToAHiredMercenaryFromTheManager) {
+    struct Case {
+        const char* what;
+        bool hired;      // a mercenary of slot 1-15, else the hero of slot 0
+        int returnState;
+        int entries;     // pop-up entries on select
+    } cases[] = {
+        {"a hired mercenary from the manager", true, kManagerState, 1},
+        {"an NPC shown by the guild", true, kNpcState, 0},
+        {"the hero from the manager", false, kManagerState, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHARACTER* ch = c.hired ? Hire(kWarrior, false) : hero;
+        Wear(ch);
+        Open(ch, c.returnState);
+        KeyOf(kNextPage);
+        ASSERT_NE(EQUIPUI_pEquipBox, nullptr);
+        EQUIPUI_pEquipBox->nFocus = kHelmetSlot;
+        KeyOf(kSelectKey);
+        EXPECT_EQ(PMENU_nMenuCount, c.entries);
+        if (c.entries > 0) {
+            EXPECT_EQ(PMENU_nMenu[0] & PMENU_ROW_MASK, kUnequip);
+        }
+        PMENU_Init();
+        GAMESTATE_SetState(GAMESTATE_PLAY);
+    }
+}
+
+TEST_F(InfoSheet, UnequippingPutsTheItemIntoTheBags) {
+    CHARACTER* ch = Hire(kWarrior, false);
+    ITEM* helmet = Wear(ch);
+    Open(ch, kManagerState);
+    KeyOf(kNextPage);
+    EQUIPUI_pEquipBox->nFocus = kHelmetSlot;
+    KeyOf(kSelectKey);
+    ASSERT_EQ(PMENU_nMenuCount, 1);
+    KeyOf(kSelectKey);  // the entry
+    EXPECT_EQ(CHAR_GetEquipItem(ch, kHelmetSlot), nullptr);
+    INVENPOS pos = 0;
+    EXPECT_EQ(INVEN_FindItemSlot(helmet, &pos), 1);
+}
+
+TEST_F(InfoSheet, UnequippingWithFullBagsShowsMessageOne) {
+    CHARACTER* ch = Hire(kWarrior, false);
+    ITEM* helmet = Wear(ch);
+    for (;;) {  // the bags filled up
+        ITEM* filler = ITEMSYSTEM_CreateItem(testsupport::kItemSword);
+        if (INVEN_SaveItem(filler) == 1) continue;
+        ITEMPOOL_Free(filler);
+        break;
+    }
+    Open(ch, kManagerState);
+    KeyOf(kNextPage);
+    EQUIPUI_pEquipBox->nFocus = kHelmetSlot;
+    KeyOf(kSelectKey);
+    KeyOf(kSelectKey);
+    EXPECT_EQ(CHAR_GetEquipItem(ch, kHelmetSlot), helmet);
+    EXPECT_EQ(Box(), MessageText(1));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The mercenaries' guild and the status dice, headless on the virtual clock:
+// tests/scripts/guild_hire.txt buys a recruit's seal from the merchant, gives it to the guild
+// master, visits the newbie in the wait room and takes it on into the roster;
+// tests/scripts/guild_info.txt cycles the pages of the guild master's information sheet;
+// tests/scripts/status_dice.txt buys a bone die and rolls it from the inventory page.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "character/s_character.h"
+#include "character/s_character_system.h"
+#include "engine/main.h"
+#include "gamestate/gamestate_dice.h"
+#include "gamestate/gamestate_mercenary.h"
+#include "gamestate/gamestate_mercenary_info.h"
+#include "gamestate/state_game.h"
+#include "graphics/sgl/SGL_toWIPIC.h"
+#include "shell/CustomWrapper.h"
+#include "support/applet_fixture.h"
+#include "ui/s_ui_popupmsg.h"
+#include "world/s_inventory.h"
+#include "world/s_map.h"
+#include "world/s_mercenary_system.h"
+#include "world/s_money.h"
+#include "world/s_party.h"
+
+namespace {
+
+constexpr int kPlay = 2, kNpc = 14, kSeals = 35, kInfo = 40, kDice = 44;
+constexpr int kRecruitSeal = 31, kBoneDie = 811, kGuildMaster = 23, kWaitRoom = 97, kTown = 0;
+constexpr int kRogue = 436;  // the recruit's seal's class on the virtual clock
+
+class Guild : public testsupport::AppletTest {
+protected:
+    // As RunUntil, with the script's touches handed in as the window hands them: in device pixels.
+    void Play(uint32_t frames) {
+        while (g_nGlobalFrame < frames) {
+            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
+                const RunScriptEvent& e = script[next];
+                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
+                    int32_t point[2] = {Device(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
+                                        Device(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
+                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
+                } else {
+                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
+                }
+            }
+            testsupport::RunFor(10);
+        }
+    }
+    static int32_t Device(int32_t v, int32_t device, int32_t screen) { return screen > 0 ? v * device / screen : v; }
+    static const MERCENARYSLOT& WaitRoom() { return MERCENARYSYSTEM_pSlotList[MERCENARYSYSTEM_nSlotCount]; }
+    static std::string Box() { return (POPUPMSG_bOn & 1) && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
+};
+
+TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
+    LoadScript("guild_hire.txt");
+    DelegateCall_startClet();
+    Play(255);
+    EXPECT_EQ(INVEN_GetItemCount(kRecruitSeal), 1);
+    EXPECT_EQ(INVEN_GetMoney(), 10u);
+    Play(545);
+    ASSERT_EQ(GAMESTATE_nState, kSeals);
+    ASSERT_NE(MERCENARY_pListBox.pBox, nullptr);
+    EXPECT_EQ(MERCENARY_pListBox.nCount, 5);
+    EXPECT_NE(MERCENARY_pListBox.pItems[0], nullptr);
+    EXPECT_EQ(MERCENARY_pListBox.pItems[1], nullptr);
+    Play(565);
+    EXPECT_EQ(GAMESTATE_nState, kPlay);
+    EXPECT_EQ(Box(), "A new mercenary waits for you in the guild's wait room.");
+    EXPECT_EQ(INVEN_GetItemCount(kRecruitSeal), 0);
+    EXPECT_EQ(MERCENARYSYSTEM_IsWaitRoomFull(), 1);
+    EXPECT_EQ(WaitRoom().nDataID, kRogue);
+
+    // The wait room: the newbie stands at its place.
+    Play(745);
+    ASSERT_EQ(MAP_nID, kWaitRoom);
+    const CHARACTER* newbie = CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount);
+    ASSERT_NE(newbie, nullptr);
+    EXPECT_EQ(newbie->nDataID, kRogue);
+    EXPECT_EQ(newbie->x, 168);
+    EXPECT_EQ(newbie->y, 200);
+    EXPECT_EQ(newbie->nSituation, CHAR_SITUATION_ACTIVE);
+    EXPECT_EQ(newbie->nSide, CHAR_SIDE_NEUTRAL);
+
+    // Back in the town the newbie is only in the save's keeping.
+    Play(830);
+    ASSERT_EQ(MAP_nID, kTown);
+    EXPECT_EQ(CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount), nullptr);
+    Play(985);
+    EXPECT_EQ(Box(), "Take the waiting mercenary into your service?");
+
+    // Taken on: the party is full, so it holds the roster's first free slot and leaves the town.
+    Play(1060);
+    EXPECT_EQ(GAMESTATE_nState, kPlay);
+    EXPECT_EQ(MERCENARYSYSTEM_IsWaitRoomFull(), 0);
+    const MERCENARYSLOT& slot = MERCENARYSYSTEM_pSlotList[3];
+    EXPECT_NE(slot.nFlags & MERCENARYSLOT_USED, 0);
+    EXPECT_EQ(slot.nKind, CHAR_KIND_NPC);
+    EXPECT_EQ(slot.nDataID, kRogue);
+    EXPECT_EQ(PARTY_GetSize(), 3);
+    const CHARACTER* hired = CHARSYSTEM_FindAsMercenarySlot(3);
+    ASSERT_NE(hired, nullptr);
+    EXPECT_EQ(PARTY_IsMember(hired), 0);
+    EXPECT_EQ(hired->nSide, CHAR_SIDE_PLAYER);
+}
+
+TEST_F(Guild, TheInformationSheetCyclesItsPages) {
+    LoadScript("guild_info.txt");
+    DelegateCall_startClet();
+    Play(360);
+    ASSERT_EQ(GAMESTATE_nState, kInfo);
+    ASSERT_NE(MERCENARYINFO_pCharacter, nullptr);
+    EXPECT_EQ(MERCENARYINFO_pCharacter->nDataID, kGuildMaster);
+    EXPECT_EQ(MERCENARYINFO_nReturnState, kNpc);
+    const struct {
+        uint32_t frame;
+        int page;
+    } steps[] = {{375, 0}, {385, 1}, {415, 2}, {445, 0}, {475, 2}};
+    for (const auto& s : steps) {
+        Play(s.frame);
+        EXPECT_EQ(MERCENARYINFO_nState, s.page) << s.frame;
+    }
+    Play(505);
+    EXPECT_EQ(GAMESTATE_nState, kNpc);
+    Play(560);
+    EXPECT_EQ(GAMESTATE_nState, kPlay);
+}
+
+TEST_F(Guild, ADieFromTheBagsRollsNineFramesBeforeTheFinalValues) {
+    LoadScript("status_dice.txt");
+    DelegateCall_startClet();
+    Play(255);
+    EXPECT_EQ(INVEN_GetItemCount(kBoneDie), 1);
+    Play(355);
+    ASSERT_EQ(GAMESTATE_nState, kDice);
+    EXPECT_EQ(STATUSDICE_nType, 0);
+    CHARACTER* hero = PARTY_GetMember(0);
+    ASSERT_NE(hero, nullptr);
+    int8_t before[6];
+    for (int s = 0; s < 6; ++s) before[s] = hero->pStatBase[s];
+    // The select at frame 360 starts the roll; each frame of it shows new values.
+    std::vector<uint8_t> states;
+    std::set<std::vector<int>> shown;
+    for (uint32_t f = 361; f <= 372; ++f) {
+        Play(f);
+        states.push_back(STATUSDICE_nState);
+        shown.insert(std::vector<int>(STATUSDICE_nStatus, STATUSDICE_nStatus + 6));
+    }
+    const std::vector<uint8_t> expected = {2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0};
+    EXPECT_EQ(states, expected);
+    EXPECT_GE(shown.size(), 5u);
+    EXPECT_NE(STATUSDICE_nInfo & STATUSDICE_INFO_WAITING, 0);
+    EXPECT_EQ(INVEN_GetItemCount(kBoneDie), 0);
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(hero->pStatBase[s], before[s]) << s;  // not applied yet
+    Play(420);
+    EXPECT_EQ(GAMESTATE_nState, kDice);
+}
+
+}  // namespace
