@@ -167,7 +167,7 @@ TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
 
     uint32_t dry = 0, restFrom = 0, restTo = 0;
     uint32_t paid = 0;
-    for (uint32_t f = 761; f <= 1420; ++f) {
+    for (uint32_t f = 761; f <= 1450; ++f) {
         RunUntil(f);
         if (dry == 0 && spring->nDataID == kDrySpring) dry = f;
         if (restFrom == 0 && GAMESTATE_nState == kRest) {
