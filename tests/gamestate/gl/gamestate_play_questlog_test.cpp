@@ -1,8 +1,9 @@
 // The quest log in the sample game, headless on the virtual clock, by the run script
-// tests/scripts/quest_log.txt: the elder's wolf hunt is taken with its box, the wolves by the
-// field's pond are fought, back opens the game menu, right four times chooses the quest tab and
-// select opens the log with the hunt's main group; select describes the hunt with its open
-// objective line, back returns to the list.
+// tests/scripts/quest_log.txt: the elder's wolf hunt is taken with its box, five wolves are fought
+// and the hunt reported (the reward box with the helmet, the experience and the money), the cave
+// is offered and taken with its box; back opens the game menu, right four times chooses the quest
+// tab and select opens the log with the elder's main group; select describes the cave quest with
+// its open objective line, back returns to the list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,12 +35,24 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     }
     EXPECT_TRUE(startBox) << "the hunt's box when it is taken";
 
-    RunUntil(915);
+    // The report pays at once: the reward box lists the helmet, the experience and the money.
+    bool rewardBox = false;
+    for (uint32_t frame = 3160; frame <= 3230 && !rewardBox; ++frame) {
+        RunUntil(frame);
+        rewardBox = QUESTSYSTEM_pState[kWolves] == 3 && (POPUPMSG_bOn & 1) != 0 &&
+                    POPUPMSG_nDisplayType == POPUPMSG_DISPLAY_QUEST && QUESTSYSTEM_Reward.nCount > 0;
+    }
+    ASSERT_TRUE(rewardBox) << "the hunt reported with its reward box";
+    EXPECT_STREQ(QUESTSYSTEM_Reward.szText[0], "Iron Helmet");
+    EXPECT_EQ(QUESTSYSTEM_Reward.nExp, 80);
+    EXPECT_EQ(QUESTSYSTEM_Reward.nMoney, 150u);
+
+    RunUntil(3315);
     ASSERT_EQ(STATE_nState, STATE_GAME);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
     EXPECT_EQ(GAMEMENU_nTabIndex, 4) << "right four times: the quest tab";
 
-    RunUntil(930);
+    RunUntil(3330);
     ASSERT_EQ(GAMESTATE_nState, kQuestState);
     EXPECT_EQ(QUESTMENU_nState, 0);
     ASSERT_GE(QUESTSYSTEM_nGroupListSize, 1);
@@ -47,14 +60,16 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     ASSERT_NE(QUESTSYSTEM_pListBox, nullptr);
     EXPECT_EQ(QUESTSYSTEM_pListBox->nFocus, 0);
 
-    RunUntil(950);
+    // The group's quest now is the cave: its description and its open objective line.
+    RunUntil(3350);
     ASSERT_EQ(QUESTMENU_nState, 1);
     ASSERT_NE(QUESTSYSTEM_pText, nullptr);
     const std::string text = QUESTSYSTEM_pText;
+    EXPECT_NE(text.find("The Slime King rules the cave"), std::string::npos) << text;
     EXPECT_NE(text.find("$R"), std::string::npos) << "an open objective line: " << text;
-    EXPECT_NE(text.find("Grey Wolf"), std::string::npos) << text;
+    EXPECT_NE(text.find("Slime King: 0/1"), std::string::npos) << text;
 
-    RunUntil(980);
+    RunUntil(3380);
     EXPECT_EQ(QUESTMENU_nState, 0) << "back returns to the list";
     EXPECT_EQ(QUESTSYSTEM_pText, nullptr);
     EXPECT_EQ(GAMESTATE_nState, kQuestState);
