@@ -354,7 +354,8 @@ TEST_F(Applet, TouchRoutingOrder) {
         {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, ""},
         {"wipe-out press falls through", 23, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "VP_TouchEvent"},
         {"isReleased bypasses popups", 23, [] { isReleased = 1; POPUPMSG_bOn = 1; GAMESTATE_nState = 3; STATE_nState = 5; }, "TouchUIView_TouchEvent"},
-        {"mixture", 25, [] { GAMESTATE_nState = 31; STATE_nState = 8; }, "GAMESATE_TouchMixture"},
+        // The crafting screen takes its touches itself (its own tests follow them); nothing else does.
+        {"mixture", 25, [] { GAMESTATE_nState = 31; STATE_nState = 8; }, ""},
         {"other sub-state drops", 23, [] { GAMESTATE_nState = 40; STATE_nState = 8; }, ""},
         {"control list screens", 23, [] { STATE_nState = 10; }, "UICONTROLLIST_Event"},
         {"event sub-state uses the list", 23, [] { STATE_nState = 8; GAMESTATE_nState = 13; }, "UICONTROLLIST_Event"},

@@ -224,7 +224,7 @@ TEST_F(Save, DamagedImagesAreRefusedWithNothingApplied) {
         {"a quest count past its block", [&](Bytes& b) { Put16(b, quest, 0xFFFF); }},
         {"an active-quest count past its block", [&](Bytes& b) { b[quest + 2 + 4] = 200; }},
         {"a placement count past its block", [&](Bytes& b) { b[event + 1 + b[event]] = 200; }},
-        {"a removed-object count past its block", [&](Bytes& b) { Put16(b, etc + 2, 5000); }},
+        {"a removed-object count past its block", [&](Bytes& b) { Put16(b, etc + 2 + (b[etc] | b[etc + 1] << 8), 5000); }},
         {"a slot other than the one loaded", [&](Bytes& b) { b[BlockAt(b, 0)] = 1; }},
         {"version 7", [&](Bytes& b) { b[BlockAt(b, 0) + 29] = 7; }},
         {"build 279", [&](Bytes& b) { Put16(b, BlockAt(b, 0) + 25, 279); }},

@@ -15,6 +15,7 @@
 #include "engine/m_state.h"
 #include "map_fixture.h"
 #include "support/list_builder.h"
+#include "world/s_gen.h"
 #include "world/s_mapview.h"
 #include "world/s_player.h"
 
@@ -79,10 +80,15 @@ protected:
         e->nEvent = 23;
         testsupport::AppendItem(&g_lnkInputQueue, item, e);
     }
-    static std::vector<long> Spawned(const std::vector<host::TraceEntry>& calls) {
+    // The spawn points added from the given one on: kind, monster, tile x, tile y, delay of each.
+    static std::vector<long> Spawned(int32_t from) {
         std::vector<long> out;
-        for (const host::TraceEntry& e : Named(calls, "GENSYSTEM_Add")) {
-            for (long v : {e.a, e.b, e.c, e.d, e.e}) out.push_back(v);
+        for (int32_t i = from; i < GENSYSTEM_nCount; ++i) {
+            const GEN& g = GENSYSTEM_pData[i];
+            for (long v : {g.nFlags & 0x0F, static_cast<int>(g.nID), static_cast<int>(g.nTileX), static_cast<int>(g.nTileY),
+                           static_cast<int>(g.nDelay)}) {
+                out.push_back(v);
+            }
         }
         return out;
     }
@@ -213,9 +219,9 @@ TEST_F(MapChange, BossAndTreasureMapsPlaceThePartyByTheirOrigin) {
         gPortalPrevMapID = c.origin;
         MAPSYSTEM_ChangeMap(static_cast<uint32_t>(c.map), 0, 0, 0);
         ASSERT_EQ(MAP_nID, c.map);
-        host::trace_take();
+        const int32_t points = GENSYSTEM_nCount;
         MAP_InitBossTreasurePortal();
-        EXPECT_EQ(Spawned(host::trace_take()), c.spawned);
+        EXPECT_EQ(Spawned(points), c.spawned);
         EXPECT_EQ(hero->x, c.x);
         EXPECT_EQ(hero->y, c.y);
         EXPECT_EQ(hero->nDir, 3);
@@ -240,9 +246,9 @@ TEST_F(MapChange, ABossMapFromAnOriginOutsideThePortalTableLeavesThePartyWhereTh
         gPortalPrevMapID = 1;
         MAPSYSTEM_ChangeMap(220, 5, 6, 0);
         ASSERT_EQ(MAP_nID, 220);
-        host::trace_take();
+        const int32_t points = GENSYSTEM_nCount;
         MAP_InitBossTreasurePortal();
-        EXPECT_TRUE(Spawned(host::trace_take()).empty());
+        EXPECT_TRUE(Spawned(points).empty());
         EXPECT_EQ(hero->x, 5 * 16 + 8);
         EXPECT_EQ(hero->y, 6 * 16 + 8);
         EXPECT_EQ(hero->nDir, 0);

@@ -26,12 +26,14 @@ protected:
         DESC_nX = kPanelX;
         DESC_nY = kPanelY;
     }
-    // The draws whose top lies in the rows [top, bottom) of the panel, right of its border.
+    // The draws whose top lies in the rows [top, bottom) of the panel, between its left and right borders.
     static std::vector<uitest::Quad> Between(const std::vector<Draw>& d, int top, int bottom) {
         std::vector<uitest::Quad> out;
         for (const Draw& draw : d) {
             const uitest::Quad q = QuadOf(draw);
-            if (q.y >= kPanelY + top && q.y < kPanelY + bottom && q.x >= kPanelX + 15) out.push_back(q);
+            if (q.y >= kPanelY + top && q.y < kPanelY + bottom && q.x >= kPanelX + 15 && q.x < kPanelX + 190) {
+                out.push_back(q);
+            }
         }
         return out;
     }
