@@ -97,16 +97,18 @@ TEST_F(InventoryScreen, EquipmentBagsAndDescription) {
     // The icons in the grid and in the equipment slots are the atlas's.
     const testsupport::Atlas icons = testsupport::BundleAtlas("Item1.png");
     // The upper part of each icon: a stack count may stand over its lower right corner.
-    auto icon_at = [&](int icon, int x, int y) {
+    // The description panel's border may stand over the right of a cell beside it: such a cell is
+    // compared on its left part.
+    auto icon_at = [&](int icon, int x, int y, int width = 32) {
         const testsupport::Match m =
-            testsupport::CompareScreen(icons, (icon % 15) * 33 + 1, (icon / 15) * 33 + 1, 32, 18, x, y);
+            testsupport::CompareScreen(icons, (icon % 15) * 33 + 1, (icon / 15) * 33 + 1, width, 18, x, y);
         EXPECT_GT(m.compared, 10) << icon;
         EXPECT_GE(m.matched * 10, m.compared * 9) << icon;
     };
     const LISTBOX* grid = INVENUI_pItemBox;
     const int gx = 162 + 7, gy = 34 + 40;
     const int pitchX = grid->nCellWidth + grid->nGapX, pitchY = grid->nCellHeight + grid->nGapY;
-    icon_at(5, gx + 2 * pitchX + 2, gy + 2);                // the potions, third cell
+    icon_at(5, gx + 2 * pitchX + 2, gy + 2, 24);            // the potions, third cell
     icon_at(32, gx + 1 * pitchX + 2, gy + 2 * pitchY + 2);  // the repair hammer, tenth cell
     const LISTBOX* slots = EQUIPUI_pEquipBox;
     icon_at(6, 8 + slots->nCellWidth + slots->nGapX + 2, 60 + 3 * (slots->nCellHeight + slots->nGapY) + 2);
