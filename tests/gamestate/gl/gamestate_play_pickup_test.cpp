@@ -34,7 +34,7 @@ constexpr int kReach = 16;  // pixels on each axis within which select picks up
 constexpr int kLeast = 40, kMost = 60;  // what one red potion restores
 constexpr int kHeal = 59;               // the heal sparkle on a member who gained
 // The script's frames: coins, then the potion, picked up; the quick slot and its second press.
-constexpr uint32_t kCoinsPicked = 600, kPotionPicked = 1000, kDrink = 1015, kAgain = 1030;
+constexpr uint32_t kCoinsPicked = 580, kPotionPicked = 920, kDrink = 935, kAgain = 950;
 
 class FieldPickup : public testsupport::AppletTest {
 protected:
