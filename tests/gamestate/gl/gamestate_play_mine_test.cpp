@@ -35,19 +35,19 @@ TEST_F(MineEntrance, TheWayDownAsksForTheGradeAndGradeTwoTakesThePartyIn) {
     uint32_t opened = 0;
     std::array<int, 4> before{};
     while (g_nGlobalFrame < 545 && GAMESTATE_nState != 50) {
-        before = Logical(10, 10);
+        before = Logical(415, 115);
         RunUntil(g_nGlobalFrame + 1);
         opened = g_nGlobalFrame;
     }
     ASSERT_EQ(GAMESTATE_nState, 50) << "the chooser did not open";
     EXPECT_EQ(MAP_nID, 212);
     EXPECT_EQ(MINELEVEL_nGrade, 0);
-    // Over the saved screen: the software frame is the saved one, the corner away from the
-    // pop-up as the play screen left it.
+    // Over the saved screen: the software frame is the saved one, the floor right of the pop-up
+    // (clear of the touch controls, which a pop-up hides) as the play screen left it.
     RunUntil(opened + 2);
     EXPECT_TRUE(isSaveLcdOn);
     EXPECT_EQ(Hash(GRP_MainFrameBuffer), Hash(GRP_BackFrameBuffer));
-    ExpectRgb(Logical(10, 10), before[0], before[1], before[2], "the corner under the chooser");
+    ExpectRgb(Logical(415, 115), before[0], before[1], before[2], "the floor beside the chooser");
     // Down twice: grade 2; select takes the party into the mine on it.
     RunUntil(574);
     EXPECT_EQ(GAMESTATE_nState, 50);

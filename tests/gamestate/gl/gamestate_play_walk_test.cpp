@@ -119,7 +119,9 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
     EXPECT_EQ(atTheHouse, 854422621508567126ull);
-    EXPECT_EQ(Hash(), 13446058913288036853ull);  // with a box on the town's box place south of the house
+    // The town's box place south of the house stays empty on this return: the chance of a box is
+    // drawn from the random sequence as the town loads again, after the field's loads drew from it.
+    EXPECT_EQ(Hash(), 8810023579900857166ull);
 }
 
 TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) {
