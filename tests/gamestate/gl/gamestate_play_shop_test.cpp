@@ -20,8 +20,8 @@
 namespace {
 
 constexpr int kPlay = 2, kStore = 16;
-constexpr int kFeather = 880, kRedPotion = 5, kIronHelmet = 1;
-constexpr int kPieceCell = 16;  // the first random piece of the fourth row
+constexpr int kFeather = 880, kRedPotion = 5, kCap = 2;
+constexpr int kPieceCell = 17;  // the first random piece, in the fourth row
 
 class TownShop : public testsupport::AppletTest {
 protected:
@@ -80,7 +80,7 @@ TEST_F(TownShop, TheSmithTradesByTouchAndKeepsABoughtPiecesCellEmpty) {
     ASSERT_LE(price, 60u);
     EXPECT_EQ(INVEN_GetMoney(), 60u - price);
     EXPECT_EQ(STORE_GetItem(nullptr, kPieceCell), nullptr);
-    EXPECT_EQ(INVEN_FindItem(kIronHelmet), piece);
+    EXPECT_EQ(INVEN_FindItem(kCap), piece);
     EXPECT_EQ(GAMESTATE_nState, kStore);
 
     Play(535);

@@ -155,7 +155,7 @@ protected:
 TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
     constexpr int kSpring = 286, kDrySpring = 287, kRest = 32;
     DelegateCall_startClet();
-    RunUntil(760);
+    RunUntil(798);
     ASSERT_EQ(MAP_nID, 0);
     CHARACTER* spring = CHARSYSTEM_Find(CHAR_KIND_NPC, kSpring);
     ASSERT_NE(spring, nullptr);
@@ -167,7 +167,7 @@ TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
 
     uint32_t dry = 0, restFrom = 0, restTo = 0;
     uint32_t paid = 0;
-    for (uint32_t f = 761; f <= 1450; ++f) {
+    for (uint32_t f = 799; f <= 1480; ++f) {
         RunUntil(f);
         if (dry == 0 && spring->nDataID == kDrySpring) dry = f;
         if (restFrom == 0 && GAMESTATE_nState == kRest) {
