@@ -132,9 +132,9 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     EXPECT_GT(FurOf(troll).size(), 300u);
 
     // Its standing pictures by facing and frame, first seen wholly on the screen; facing left it
-    // stands after it came out for the hero to its west, facing right it stood at its spawn before.
+    // strikes the hero from the east, facing right it stood before the hero came in.
     std::map<std::pair<int, int>, Offsets> standing;
-    for (uint32_t f = 951; f <= 1600; ++f) {
+    for (uint32_t f = 951; f <= 1300; ++f) {
         RunUntil(f);
         if (ActOf(troll) != kStand || (troll->nDir != kLeft && troll->nDir != kRight)) continue;
         bool whole = false;
