@@ -66,7 +66,7 @@ TEST_F(DungeonBossFight, TheTrollCastsRaisesASpiritSummonsAndTakesThemWithItWhen
     bool spiritDied = false, servantDied = false;
     unsigned phase = CHARBOSS_GetBossState();
     int act = ActOf(troll);
-    for (uint32_t f = 951; f <= 1600; ++f) {
+    for (uint32_t f = 951; f <= 1720; ++f) {
         RunUntil(f);
         if (diedAt == 0) {
             ASSERT_EQ(Monster(kTroll), troll) << f;

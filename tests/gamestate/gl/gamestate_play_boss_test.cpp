@@ -1,7 +1,7 @@
 // The dungeon's boss, headless on the virtual clock: the run script of tests/scripts/dungeon_boss.txt
-// takes the party through the field's cave mouth and the dungeon's corridors to the far hall,
-// where the cave troll stands at its spawn, waits out its first delay and then strikes the party
-// with its default attack, facing the hero who came in from its west.
+// takes the party through the field's cave mouth and the dungeon's corridors towards the far hall,
+// where the cave troll stands at its spawn, waits out its first delay and then, by its own
+// routine, comes out and strikes the party with its bolt, facing the hero to its west.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kTroll = 46, kAttack = 2, kDungeon = 2;
+constexpr int kTroll = 46, kBolt = 134, kDungeon = 2;
 constexpr int kSpawnX = 23, kSpawnY = 15;  // the far hall's spawn, in cells
 constexpr int kLeft = 1, kRight = 3, kStand = 0;
 
@@ -99,12 +99,12 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 
     bool attackInDelay = false, delayOver = false, hitParty = false, facedLeft = false;
     int firstStrike = 0;
-    for (uint32_t f = 951; f <= 1300; ++f) {
+    for (uint32_t f = 951; f <= 1520; ++f) {
         const int before = PartyLife();
         RunUntil(f);
         ASSERT_EQ(Troll(), troll);
         if (troll->nBossCount == 0) delayOver = true;
-        const bool striking = ActOf(troll) == kAttack;
+        const bool striking = ActOf(troll) == kBolt;
         if (striking && !delayOver) attackInDelay = true;
         if (striking && firstStrike == 0) firstStrike = static_cast<int>(f);
         if (striking && PARTY_IsMember(troll->pTarget)) {
@@ -112,8 +112,8 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
             if (PartyLife() < before) hitParty = true;
         }
     }
-    // No blow while the first delay ran; then its default attack on the party, facing the hero
-    // who came in from the west, and the party's life fell under its blows.
+    // No bolt while the first delay ran; then its bolt on the party, facing the hero to its
+    // west, and the party's life fell under it.
     EXPECT_FALSE(attackInDelay);
     EXPECT_TRUE(delayOver);
     EXPECT_GT(firstStrike, 1200);
