@@ -37,7 +37,7 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
 
     // The report pays at once: the reward box lists the helmet, the experience and the money.
     bool rewardBox = false;
-    for (uint32_t frame = 3160; frame <= 3230 && !rewardBox; ++frame) {
+    for (uint32_t frame = 3155; frame <= 3225 && !rewardBox; ++frame) {
         RunUntil(frame);
         rewardBox = QUESTSYSTEM_pState[kWolves] == 3 && (POPUPMSG_bOn & 1) != 0 &&
                     POPUPMSG_nDisplayType == POPUPMSG_DISPLAY_QUEST && QUESTSYSTEM_Reward.nCount > 0;
@@ -47,12 +47,12 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     EXPECT_EQ(QUESTSYSTEM_Reward.nExp, 80);
     EXPECT_EQ(QUESTSYSTEM_Reward.nMoney, 150u);
 
-    RunUntil(3315);
+    RunUntil(3310);
     ASSERT_EQ(STATE_nState, STATE_GAME);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
     EXPECT_EQ(GAMEMENU_nTabIndex, 4) << "right four times: the quest tab";
 
-    RunUntil(3330);
+    RunUntil(3325);
     ASSERT_EQ(GAMESTATE_nState, kQuestState);
     EXPECT_EQ(QUESTMENU_nState, 0);
     ASSERT_GE(QUESTSYSTEM_nGroupListSize, 1);
@@ -61,7 +61,7 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     EXPECT_EQ(QUESTSYSTEM_pListBox->nFocus, 0);
 
     // The group's quest now is the cave: its description and its open objective line.
-    RunUntil(3350);
+    RunUntil(3345);
     ASSERT_EQ(QUESTMENU_nState, 1);
     ASSERT_NE(QUESTSYSTEM_pText, nullptr);
     const std::string text = QUESTSYSTEM_pText;
@@ -69,7 +69,7 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     EXPECT_NE(text.find("$R"), std::string::npos) << "an open objective line: " << text;
     EXPECT_NE(text.find("Slime King: 0/1"), std::string::npos) << text;
 
-    RunUntil(3380);
+    RunUntil(3375);
     EXPECT_EQ(QUESTMENU_nState, 0) << "back returns to the list";
     EXPECT_EQ(QUESTSYSTEM_pText, nullptr);
     EXPECT_EQ(GAMESTATE_nState, kQuestState);

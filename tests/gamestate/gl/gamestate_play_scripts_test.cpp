@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"dungeon_boss_fight.txt", 990, 1640},
                                          // The town scripts end talking to an NPC, the hero within its room:
                                          // they are watched through their fights, up to the way back.
-                                         ScriptCase{"town_quest.txt", 400, 1798},
+                                         ScriptCase{"town_quest.txt", 400, 1868},
                                          ScriptCase{"quest_log.txt", 400, 1000},
                                          ScriptCase{"town_rest.txt", 315, 700},
                                          ScriptCase{"smith_forge.txt", 0, 400},

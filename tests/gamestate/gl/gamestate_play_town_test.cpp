@@ -78,7 +78,7 @@ TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
     const uint32_t moneyBefore = INVEN_GetMoney();
     uint32_t moneyAtReport = 0;
     int next = -1;
-    for (uint32_t f = 101; f <= 2990; ++f) {
+    for (uint32_t f = 101; f <= 3280; ++f) {
         RunUntil(f);
         if (offered < 0 && GAMESTATE_nState == kNpcQuest) offered = QUESTSYSTEM_nActiveQuest;
         if (!acceptBox && QUESTSYSTEM_pState[kWolves] == 1 && (POPUPMSG_bOn & 1) != 0) {
