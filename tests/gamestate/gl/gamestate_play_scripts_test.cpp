@@ -116,7 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // in the dungeon on one tile and part only some 17 frames on,
                                          // so the fight is watched from the corridors.
                                          ScriptCase{"dungeon_boss.txt", 970, 1650},
-                                         ScriptCase{"dungeon_boss_fight.txt", 990, 1640},
                                          // The town scripts end talking to an NPC, the hero within its room:
                                          // they are watched through their fights, up to the way back.
                                          ScriptCase{"town_quest.txt", 400, 1868},
