@@ -40,17 +40,6 @@ constexpr int32_t kPanelW = 169, kPanelH = 140;
 constexpr int32_t kStatusInfoSize = 6;  // STATUSINFOBASE: +4 the explanation text
 constexpr int32_t kMemberStep = 16;
 
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen)
-                                              : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0
-               ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-               : y;
-}
 
 void SetRGB(int32_t r, int32_t g, int32_t b) { GRP_nColor = GRP_GetPixelFromRGB(r, g, b); }
 
@@ -160,16 +149,16 @@ void GAMESTATE_DrawCharacter() {
     const int32_t bx = GAMEMENU_nFrameBX, by = GAMEMENU_nFrameBY;
     CHARACTER* member = PARTY_GetMenuCharacter();
     GAMEMENU_DrawBack();
-    if (member != nullptr) CHARACTERVIEW_DrawInfo(member, SoftX(bx + 16), SoftY(by + 29));
-    PARTY_DrawMember(SoftX(bx + 300), SoftY(by + 270), kMemberStep * 2);
-    PARTY_DrawNumber(SoftX(bx + 292), SoftY(by + 276), kMemberStep * 2);
+    if (member != nullptr) CHARACTERVIEW_DrawInfo(member, GAMEMENU_SoftX(bx + 16), GAMEMENU_SoftY(by + 29));
+    PARTY_DrawMember(GAMEMENU_SoftX(bx + 300), GAMEMENU_SoftY(by + 270), kMemberStep * 2);
+    PARTY_DrawNumber(GAMEMENU_SoftX(bx + 292), GAMEMENU_SoftY(by + 276), kMemberStep * 2);
     if (member != nullptr) {
-        const int32_t x = SoftX(bx + 292) + PARTY_nMenuIndex * kMemberStep * 2, y = SoftY(by + 240);
+        const int32_t x = GAMEMENU_SoftX(bx + 292) + PARTY_nMenuIndex * kMemberStep * 2, y = GAMEMENU_SoftY(by + 240);
         if (const char* lv = UI_GetTableText(EXCELDATA_SYMBOLBASE, 37)) IMGFONT_DrawString(lv, 1, x, y, 0, COLOR_nValue[6]);
         IMGFONT_DrawNumber(member->nLevel, 1, x + 13, y, 0, COLOR_nValue[1]);
     }
     GAMEMENU_DrawDeco();
-    UI_DrawButtonEx(1, 127, SoftX(bx + GAMEMENU_nFrameW - 30), SoftY(by + GAMEMENU_nFrameH - 18), 0);
+    UI_DrawButtonEx(1, 127, GAMEMENU_SoftX(bx + GAMEMENU_nFrameW - 30), GAMEMENU_SoftY(by + GAMEMENU_nFrameH - 18), 0);
     // The division panel hands the software layer to the screen itself, before its explanation.
     if (CHARACTERMENU_nState == CHARACTERMENU_DIVIDING) CHARACTERMENU_DrawStatusDivide(member);
     else GRP_Flush();

@@ -40,17 +40,6 @@ constexpr uint32_t kFocusColour = 0xFF07FEFFu;  // (255, 254, 7) as 0xAABBGGRR
 
 LISTBOX* g_list = nullptr;
 
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen)
-                                              : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0
-               ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-               : y;
-}
 
 int32_t FocusedSlot() {
     return EQUIPUI_pEquipBox != nullptr && EQUIPUI_pEquipBox->nFocus >= 0 ? EQUIPUI_pEquipBox->nFocus : 0;
@@ -154,19 +143,19 @@ void GAMESTATE_ExitEquip() {
 void GAMESTATE_DrawEquip() {
     const int32_t bx = GAMEMENU_nFrameBX, by = GAMEMENU_nFrameBY;
     GAMEMENU_DrawBack();
-    GRP_SetClip(SoftX(bx + 8), SoftY(by + 20), SoftX(bx + 67), SoftY(by + 43));
-    PARTY_DrawMember(SoftX(bx + 21), SoftY(by + 57), 16);
+    GRP_SetClip(GAMEMENU_SoftX(bx + 8), GAMEMENU_SoftY(by + 20), GAMEMENU_SoftX(bx + 67), GAMEMENU_SoftY(by + 43));
+    PARTY_DrawMember(GAMEMENU_SoftX(bx + 21), GAMEMENU_SoftY(by + 57), 16);
     GRP_ResetClip();
-    PARTY_DrawNumber(SoftX(bx + 12), SoftY(by + 43), 17);
+    PARTY_DrawNumber(GAMEMENU_SoftX(bx + 12), GAMEMENU_SoftY(by + 43), 17);
     GAMEMENU_DrawDeco();
     const int32_t px = bx + (GAMEMENU_nFrameW - kPanelW) / 2, py = by + GAMEMENU_nFrameH - kPanelH - 16;
     if (EQUIPMENU_nActiveArea == EQUIPMENU_AREA_LIST) {
-        UI_DrawPaperBox(10, SoftX(px), SoftY(py), SoftX(px + kPanelW) - SoftX(px), SoftY(py + kPanelH) - SoftY(py));
+        UI_DrawPaperBox(10, GAMEMENU_SoftX(px), GAMEMENU_SoftY(py), GAMEMENU_SoftX(px + kPanelW) - GAMEMENU_SoftX(px), GAMEMENU_SoftY(py + kPanelH) - GAMEMENU_SoftY(py));
         if (const SPRITE* arrow = SNASYS_GetSprite(UI_SPRITE_PACK, kArrowSprite)) {
-            SPR_Draw(arrow, SoftX(px + 4), SoftY(py + 12));
-            SPR_DrawFlip(arrow, SoftX(px + kPanelW - 5), SoftY(py + 12), 1);
+            SPR_Draw(arrow, GAMEMENU_SoftX(px + 4), GAMEMENU_SoftY(py + 12));
+            SPR_DrawFlip(arrow, GAMEMENU_SoftX(px + kPanelW - 5), GAMEMENU_SoftY(py + 12), 1);
         }
-        UI_DrawButtonEx(0, 148, SoftX(px + kPanelW / 2), SoftY(py + kPanelH), 0);
+        UI_DrawButtonEx(0, 148, GAMEMENU_SoftX(px + kPanelW / 2), GAMEMENU_SoftY(py + kPanelH), 0);
     }
     GRP_Flush();
     EQUIPUI_Draw(bx + 20, by + 31);

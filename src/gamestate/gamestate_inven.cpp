@@ -283,18 +283,8 @@ void MoveKey(int32_t key) {
     DescribeFocus();
 }
 
-// A place on the screen the panels use, in the software frame buffer stretched over it.
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen) : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0 ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-                                               : y;
-}
 void SoftContentBox(int32_t x, int32_t y, int32_t w, int32_t h) {
-    UI_DrawGameMenuContentBox(SoftX(x), SoftY(y), SoftX(x + w) - SoftX(x), SoftY(y + h) - SoftY(y), 0);
+    UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + w) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + h) - GAMEMENU_SoftY(y), 0);
 }
 
 bool IsMoveKey(int32_t key) {
@@ -643,10 +633,10 @@ void GAMESTATE_DrawInven() {
     // Software layer first: the frame, the party and the boxes, mapped from the screen the panels
     // use into the software frame buffer; then the buffer goes under the panels.
     GAMEMENU_DrawBack();
-    GRP_SetClip(SoftX(bx + 8), SoftY(by + 20), SoftX(bx + 67), SoftY(by + 43));
-    PARTY_DrawMember(SoftX(bx + 21), SoftY(by + 57), 16);
+    GRP_SetClip(GAMEMENU_SoftX(bx + 8), GAMEMENU_SoftY(by + 20), GAMEMENU_SoftX(bx + 67), GAMEMENU_SoftY(by + 43));
+    PARTY_DrawMember(GAMEMENU_SoftX(bx + 21), GAMEMENU_SoftY(by + 57), 16);
     GRP_ResetClip();
-    PARTY_DrawNumber(SoftX(bx + 12), SoftY(by + 43), 17);
+    PARTY_DrawNumber(GAMEMENU_SoftX(bx + 12), GAMEMENU_SoftY(by + 43), 17);
     // The equipment grid and the bags are wider than the boxes of a small screen: their boxes
     // keep the page's order and grow to hold them.
     SoftContentBox(bx + 11, by + 60, 160, 156);
@@ -654,7 +644,7 @@ void GAMESTATE_DrawInven() {
     LISTBOX* box = INVENMENU_GetActiveBox();
     int32_t x = 0, y = 0;
     FocusCell(&x, &y);
-    if (PMENU_nMenuCount > 0) PMENU_Draw(SoftX(x + 20), SoftY(y));
+    if (PMENU_nMenuCount > 0) PMENU_Draw(GAMEMENU_SoftX(x + 20), GAMEMENU_SoftY(y));
     GRP_Flush();
     EQUIPUI_Draw(bx + 16, by + 66);
     INVENUI_Draw(bx + 184, by + 37);

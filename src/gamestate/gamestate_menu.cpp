@@ -105,6 +105,17 @@ void GAMEMENU_DrawBack() {
     GAMEMENU_DrawTabIcon(GAMEMENU_nTabIndex, title);
 }
 
+int32_t GAMEMENU_SoftX(int32_t x) {
+    const int32_t screen = GRPX_GetScreenWidth();
+    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen) : x;
+}
+
+int32_t GAMEMENU_SoftY(int32_t y) {
+    const int32_t screen = GRPX_GetScreenHeight();
+    return screen > 0 && GRP_nScreenHeight > 0 ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
+                                               : y;
+}
+
 void GAMEMENU_DrawFrame() {
     const Frame f = SoftFrame();
     const int32_t x = f.x, y = f.y, w = f.w, h = f.h;

@@ -15,6 +15,10 @@ enum { GAMEMENU_TAB_COUNT = 7 };
 // The whole screen dimmed, the frame, then the title: the tab group in the game menu, one tab
 // icon for the quest, system and sub-state 46 pages, else the menu member's name and class.
 void GAMEMENU_DrawBack();
+// A place of the 480 x 320 screen of the textured layer in the software frame buffer, which is
+// stretched over that screen; the place itself while either size is unknown.
+int32_t GAMEMENU_SoftX(int32_t x);
+int32_t GAMEMENU_SoftY(int32_t y);
 // The frame of sprite pack 9 around the frame rectangle.
 void GAMEMENU_DrawFrame();
 // The decoration row under a page's list.

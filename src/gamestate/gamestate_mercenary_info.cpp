@@ -4,6 +4,7 @@
 #include "character/s_character_view.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
+#include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
@@ -31,15 +32,6 @@ constexpr int32_t kPageTitle[kPages] = {21, 22, 25};  // SYMBOLBASE
 constexpr int32_t kKeySelect = 4, kKeyBack = 18, kKeyPrevPage = 21, kKeyNextPage = 22;
 constexpr int32_t kPanelW = 176, kPanelH = 150;
 
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen) : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0 ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-                                               : y;
-}
 
 ITEM* FocusedItem() {
     LISTBOX* box = EQUIPUI_pEquipBox;
@@ -118,20 +110,20 @@ void GAMESTATE_ProcessMercenaryInfo() {}
 void GAMESTATE_DrawMercenaryInfo() {
     CHARACTER* ch = MERCENARYINFO_pCharacter;
     const int32_t x = (GRPX_GetScreenWidth() - kPanelW) / 2, y = (GRPX_GetScreenHeight() - kPanelH) / 2;
-    UI_DrawPaperBox(5, SoftX(x), SoftY(y), SoftX(x + kPanelW) - SoftX(x), SoftY(y + kPanelH) - SoftY(y));
-    const int32_t cx = SoftX(x + kPanelW / 2), top = SoftY(y + 6);
+    UI_DrawPaperBox(5, GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + kPanelW) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + kPanelH) - GAMEMENU_SoftY(y));
+    const int32_t cx = GAMEMENU_SoftX(x + kPanelW / 2), top = GAMEMENU_SoftY(y + 6);
     if (const char* title = UI_GetTableText(EXCELDATA_SYMBOLBASE, kPageTitle[MERCENARYINFO_nState]); title != nullptr)
         IMGFONT_DrawString(title, 0, cx, top, 2, COLOR_nValue[1]);
     IMGFONT_DrawString("<", 0, cx - 40, top, 2, COLOR_nValue[1]);
     IMGFONT_DrawString(">", 0, cx + 40, top, 2, COLOR_nValue[1]);
-    const int32_t bx = SoftX(x + 8), by = SoftY(y + 22);
+    const int32_t bx = GAMEMENU_SoftX(x + 8), by = GAMEMENU_SoftY(y + 22);
     if (ch != nullptr) {
         switch (MERCENARYINFO_nState) {
         case 0: CHARACTERVIEW_DrawInfo(ch, bx, by); break;
         case 1: CHARACTERVIEW_DrawEquip(ch, bx, by); break;
         default: CHARACTERVIEW_DrawSkill(ch, bx, by + 30); break;
         }
-        CHAR_DrawStand(ch, SoftX(x + kPanelW - 24), SoftY(y + kPanelH - 24));
+        CHAR_DrawStand(ch, GAMEMENU_SoftX(x + kPanelW - 24), GAMEMENU_SoftY(y + kPanelH - 24));
     }
     LISTBOX* box = MERCENARYINFO_nState == 1 ? EQUIPUI_pEquipBox : MERCENARYINFO_nState == 2 ? SKILLUI_GetActiveBox() : nullptr;
     if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount > 0) PMENU_Draw(box->nFocusX + 20, box->nFocusY);

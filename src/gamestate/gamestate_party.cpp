@@ -35,19 +35,6 @@ constexpr int32_t kAskLeave = 14, kNoSave = 33, kCannotLeaveDead = 56, kCannotLe
 constexpr int32_t kBoxW = 50, kBoxH = 106, kStep = 51;
 constexpr int32_t kChooseW = 144, kChooseH = 120;
 
-// The frame's places are in the 480 x 320 screen of the textured layer; the boxes go into the
-// software frame buffer stretched over it.
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen)
-                                              : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0
-               ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-               : y;
-}
 
 const char* Symbol(int32_t row) {
     const char* text = UI_GetTableText(EXCELDATA_SYMBOLBASE, row);
@@ -182,28 +169,28 @@ void GAMESTATE_DrawParty() {
     GAMEMENU_DrawBack();
     for (int32_t i = 0; i < PARTY_SIZE; ++i) {
         const int32_t x = bx + 11 + i * kStep, y = by + 31;
-        UI_DrawGameMenuContentBox(SoftX(x), SoftY(y), SoftX(x + kBoxW) - SoftX(x), SoftY(y + kBoxH) - SoftY(y), 0);
+        UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + kBoxW) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + kBoxH) - GAMEMENU_SoftY(y), 0);
     }
     GAMEMENU_DrawDeco();
-    UI_DrawButtonEx(1, 126, SoftX(bx + GAMEMENU_nFrameW - 30), SoftY(by + GAMEMENU_nFrameH - 18), 0);
-    PARTY_DrawMember(SoftX(bx + 36), SoftY(by + 70), SoftX(kStep));
-    PARTY_DrawNumber(SoftX(bx + 15), SoftY(by + 35), SoftX(kStep));
+    UI_DrawButtonEx(1, 126, GAMEMENU_SoftX(bx + GAMEMENU_nFrameW - 30), GAMEMENU_SoftY(by + GAMEMENU_nFrameH - 18), 0);
+    PARTY_DrawMember(GAMEMENU_SoftX(bx + 36), GAMEMENU_SoftY(by + 70), GAMEMENU_SoftX(kStep));
+    PARTY_DrawNumber(GAMEMENU_SoftX(bx + 15), GAMEMENU_SoftY(by + 35), GAMEMENU_SoftX(kStep));
     int32_t lastX = bx + 11, lastY = by + 31;
     for (int32_t i = 0; i < PARTY_SIZE; ++i) {
         CHARACTER* member = PARTY_pChar[i];
         const int32_t x = bx + 11 + i * kStep, y = by + 31;
-        if (member != nullptr) DrawMemberSettings(member, SoftX(x), SoftY(y + 44));
+        if (member != nullptr) DrawMemberSettings(member, GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + 44));
         if (i == PARTY_nMenuIndex) {
             SetRGB(75, 197, 0);
-            GRP_DrawRect(SoftX(x) - 2, SoftY(y) - 2, SoftX(x + kBoxW) - SoftX(x) + 4, SoftY(y + kBoxH) - SoftY(y) + 4);
+            GRP_DrawRect(GAMEMENU_SoftX(x) - 2, GAMEMENU_SoftY(y) - 2, GAMEMENU_SoftX(x + kBoxW) - GAMEMENU_SoftX(x) + 4, GAMEMENU_SoftY(y + kBoxH) - GAMEMENU_SoftY(y) + 4);
             SetRGB(255, 244, 7);
-            GRP_DrawRect(SoftX(x) - 1, SoftY(y) - 1, SoftX(x + kBoxW) - SoftX(x) + 2, SoftY(y + kBoxH) - SoftY(y) + 2);
+            GRP_DrawRect(GAMEMENU_SoftX(x) - 1, GAMEMENU_SoftY(y) - 1, GAMEMENU_SoftX(x + kBoxW) - GAMEMENU_SoftX(x) + 2, GAMEMENU_SoftY(y + kBoxH) - GAMEMENU_SoftY(y) + 2);
             lastX = x;
             lastY = y;
         }
     }
     if (GAMEPARTY_nState == GAMEPARTY_CHOOSING) DrawChoosing();
-    if (PMENU_nMenuCount > 0) PMENU_Draw(SoftX(lastX + kStep), SoftY(lastY + 2));
+    if (PMENU_nMenuCount > 0) PMENU_Draw(GAMEMENU_SoftX(lastX + kStep), GAMEMENU_SoftY(lastY + 2));
     GRP_Flush();
     if (GAMEPARTY_nState == GAMEPARTY_CHOOSING) DrawChoosingText();
 }

@@ -21,21 +21,8 @@ namespace {
 constexpr int32_t kKeySelect = 4, kKeyBack = 18;
 constexpr int32_t kListRows = 5, kRowWidth = 147, kRowHeight = 18;
 
-// The frame origin and the page's places are kept in the 480 x 320 screen of the textured layer;
-// the boxes go into the software frame buffer, which is stretched over that screen.
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen)
-                                              : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0
-               ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-               : y;
-}
 void SoftContentBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t noCorners) {
-    UI_DrawGameMenuContentBox(SoftX(x), SoftY(y), SoftX(x + w) - SoftX(x), SoftY(y + h) - SoftY(y), noCorners);
+    UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + w) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + h) - GAMEMENU_SoftY(y), noCorners);
 }
 
 }  // namespace

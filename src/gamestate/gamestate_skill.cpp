@@ -39,17 +39,6 @@ constexpr int32_t kCompareArrow = 103;
 constexpr int32_t kLevelLabel = 37, kManaLabel = 92, kAbilityLabel = 93, kQuestion = 94;
 constexpr int32_t kActRowSize = 23, kDescRowSize = 16, kTrainRowSize = 9;
 
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen)
-                                              : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0
-               ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-               : y;
-}
 
 void SetRGB(int32_t r, int32_t g, int32_t b) { GRP_nColor = GRP_GetPixelFromRGB(r, g, b); }
 
@@ -271,12 +260,12 @@ void GAMESTATE_ExitSkill() {
 void GAMESTATE_DrawSkill() {
     const int32_t bx = GAMEMENU_nFrameBX, by = GAMEMENU_nFrameBY;
     GAMEMENU_DrawBack();
-    GRP_SetClip(SoftX(bx + 8), SoftY(by + 20), SoftX(bx + 67), SoftY(by + 43));
-    PARTY_DrawMember(SoftX(bx + 21), SoftY(by + 57), 16);
+    GRP_SetClip(GAMEMENU_SoftX(bx + 8), GAMEMENU_SoftY(by + 20), GAMEMENU_SoftX(bx + 67), GAMEMENU_SoftY(by + 43));
+    PARTY_DrawMember(GAMEMENU_SoftX(bx + 21), GAMEMENU_SoftY(by + 57), 16);
     GRP_ResetClip();
-    PARTY_DrawNumber(SoftX(bx + 12), SoftY(by + 43), 17);
+    PARTY_DrawNumber(GAMEMENU_SoftX(bx + 12), GAMEMENU_SoftY(by + 43), 17);
     LISTBOX* box = SKILLUI_GetActiveBox();
-    if (PMENU_nMenuCount > 0 && box != nullptr) PMENU_Draw(SoftX(box->nFocusX + box->nCellWidth + 4), SoftY(box->nFocusY));
+    if (PMENU_nMenuCount > 0 && box != nullptr) PMENU_Draw(GAMEMENU_SoftX(box->nFocusX + box->nCellWidth + 4), GAMEMENU_SoftY(box->nFocusY));
     GRP_Flush();
     SKILLUI_Draw(PARTY_GetMenuCharacter(), bx + 19, by + 58);
     if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) DESC_Draw(box->nFocusX, box->nFocusY);

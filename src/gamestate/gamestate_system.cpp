@@ -26,19 +26,6 @@ void* g_items[GAMESYSTEM_ENTRY_COUNT];
 
 uint32_t Packed(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
 
-// The frame's places are in the 480 x 320 screen of the textured layer; the boxes go into the
-// software frame buffer stretched over it.
-int32_t SoftX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(GRP_nScreenWidth) / screen)
-                                              : x;
-}
-int32_t SoftY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0
-               ? static_cast<int32_t>(y * static_cast<int64_t>(GRP_nScreenHeight) / screen)
-               : y;
-}
 
 }  // namespace
 
@@ -91,7 +78,7 @@ void GAMESTATE_DrawSystem() {
     // The entries' boxes go into the software layer; the list draws its focus and texts over them.
     for (int32_t i = 0; i < GAMESYSTEM_ENTRY_COUNT; ++i) {
         const int32_t top = y + i * kCellH;
-        UI_DrawGameMenuContentBox(SoftX(x), SoftY(top), SoftX(x + kCellW) - SoftX(x), SoftY(top + kCellH) - SoftY(top), 1);
+        UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(top), GAMEMENU_SoftX(x + kCellW) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(top + kCellH) - GAMEMENU_SoftY(top), 1);
     }
     GAMEMENU_DrawDeco();
     GRP_Flush();
