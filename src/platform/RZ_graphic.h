@@ -19,7 +19,7 @@ typedef int64_t RZ_Int;       // coordinates, sizes and counts
     X(grpDestroyOffScreenFrameBuffer, void, (RZ_Handle fb), (fb)) \
     X(grpInitContext, void, (RZ_Handle ctx), (ctx)) \
     X(grpSetContext, void, (RZ_Handle ctx, RZ_Int index, RZ_Handle value), (ctx, index, value)) \
-    X(grpGetContext, RZ_Handle, (RZ_Handle ctx, RZ_Int index), (ctx, index)) \
+    X(grpGetContext, void, (RZ_Handle ctx, RZ_Int id, void* out), (ctx, id, out)) \
     X(grpGetPixelFromRGB, RZ_Int, (RZ_Int r, RZ_Int g, RZ_Int b), (r, g, b)) \
     X(grpGetRGBFromPixel, RZ_Int, (RZ_Int pixel, RZ_Int* r, RZ_Int* g, RZ_Int* b), (pixel, r, g, b)) \
     X(grpPutPixel, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Handle ctx), (fb, x, y, ctx)) \
@@ -40,7 +40,7 @@ typedef int64_t RZ_Int;       // coordinates, sizes and counts
     X(grpGetImageFrameBuffer, RZ_Handle, (RZ_Handle image), (image)) \
     X(grpCreateImage, RZ_Int, (RZ_Handle* image, const uint8_t* data, RZ_Int start, RZ_Int end), (image, data, start, end)) \
     X(grpCreateImageEx, RZ_Int, (RZ_Handle* image, const uint8_t* data, RZ_Int start, RZ_Int end, RZ_Int format), (image, data, start, end, format)) \
-    X(grpCreateImageWithFilename, RZ_Int, (RZ_Handle* image, const char* name), (image, name)) \
+    X(grpCreateImageWithFilename, RZ_Int, (RZ_Handle* image, const char* name, RZ_Int reserved, RZ_Int format, RZ_Int source), (image, name, reserved, format, source)) \
     X(grpDrawImage, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h, RZ_Handle image, RZ_Int sx, RZ_Int sy, RZ_Handle ctx), (fb, x, y, w, h, image, sx, sy, ctx)) \
     X(grpDestroyImage, void, (RZ_Handle image), (image)) \
     X(grpDrawString, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, const char* text, RZ_Int len, RZ_Handle ctx), (fb, x, y, text, len, ctx)) \
@@ -49,7 +49,7 @@ typedef int64_t RZ_Int;       // coordinates, sizes and counts
     X(grpDeviceRotate, void, (RZ_Int orientation), (orientation)) \
     X(grpSetDeviceParam, void, (RZ_Int param, void* value), (param, value)) \
     X(grpSetDeviceRenderArea, void, (RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h), (x, y, w, h)) \
-    X(grpGetDeviceRenderArea, void, (RZ_Int* x, RZ_Int* y, RZ_Int* w, RZ_Int* h), (x, y, w, h)) \
+    X(grpGetDeviceRenderArea, void, (RZ_Int* out), (out)) \
     X(grpGetImageProperty, RZ_Int, (RZ_Handle image, RZ_Int property), (image, property)) \
     X(grpFillRound, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int r, RZ_Handle ctx), (fb, x, y, r, ctx)) \
     X(grpFillEllipse, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h, RZ_Handle ctx), (fb, x, y, w, h, ctx)) \
@@ -62,11 +62,11 @@ typedef int64_t RZ_Int;       // coordinates, sizes and counts
     X(grpCreateMask, RZ_Int, (RZ_Handle* mask, const uint8_t* data, RZ_Int start, RZ_Int end), (mask, data, start, end)) \
     X(grpCreateImageFromMemory, RZ_Int, (RZ_Handle* image, const void* pixels, RZ_Int w, RZ_Int h, RZ_Int format), (image, pixels, w, h, format)) \
     X(grpCreateMaskFromMemory, RZ_Int, (RZ_Handle* mask, const void* pixels, RZ_Int w, RZ_Int h, RZ_Int format), (mask, pixels, w, h, format)) \
-    X(grpDrawImageWithMask, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h, RZ_Handle image, RZ_Int sx, RZ_Int sy, RZ_Handle mask, RZ_Handle ctx), (fb, x, y, w, h, image, sx, sy, mask, ctx)) \
+    X(grpDrawImageWithMask, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h, RZ_Handle image, RZ_Int sx, RZ_Int sy, RZ_Handle ctx, RZ_Handle mask, RZ_Int mx, RZ_Int my), (fb, x, y, w, h, image, sx, sy, ctx, mask, mx, my)) \
     X(grpDrawStringByUTF8, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, const char* text, RZ_Int len, RZ_Handle ctx), (fb, x, y, text, len, ctx)) \
     X(grpGetStringWidthByUTF8, RZ_Int, (RZ_Handle font, const char* text, RZ_Int len), (font, text, len)) \
-    X(grpSetClipping, void, (RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h), (fb, x, y, w, h)) \
-    X(grpCreateTextureDataFromSelfDecoder, RZ_Int, (void** out, const uint8_t* data, RZ_Int len, RZ_Int format), (out, data, len, format))
+    X(grpSetClipping, void, (RZ_Handle ctx), (ctx)) \
+    X(grpCreateTextureDataFromSelfDecoder, RZ_Int, (void* record, uint8_t* data, RZ_Int length, RZ_Int powerOfTwo, RZ_Int format), (record, data, length, powerOfTwo, format))
 
 // Operation types and the slots: __RZ_<name>.
 #define RZ_GRP_DECLARE_SLOT(name, ret, params, args) \

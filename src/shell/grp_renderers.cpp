@@ -218,12 +218,23 @@ struct MinimalSet : StubSet {
 
 }  // namespace
 
-#define RZ_GRP_DEFINE_SETS(name, ret, params, args)          \
-    ret RZFB_##name params { return FbSet::name args; }      \
-    ret RZOGL_##name params { return OglSet::name args; }    \
+// The software set (types 0 and 1).
+#define RZ_GRP_DEFINE_FB(name, ret, params, args) \
+    ret RZFB_##name params { return FbSet::name args; }
+RZ_GRP_SLOTS(RZ_GRP_DEFINE_FB)
+#undef RZ_GRP_DEFINE_FB
+
+// The GL set (types 2 to 5).
+#define RZ_GRP_DEFINE_OGL(name, ret, params, args) \
+    ret RZOGL_##name params { return OglSet::name args; }
+RZ_GRP_SLOTS(RZ_GRP_DEFINE_OGL)
+#undef RZ_GRP_DEFINE_OGL
+
+// The minimal set (type 6).
+#define RZ_GRP_DEFINE_MIN(name, ret, params, args) \
     ret _##name params { return MinimalSet::name args; }
-RZ_GRP_SLOTS(RZ_GRP_DEFINE_SETS)
-#undef RZ_GRP_DEFINE_SETS
+RZ_GRP_SLOTS(RZ_GRP_DEFINE_MIN)
+#undef RZ_GRP_DEFINE_MIN
 
 void RZ_grpSetEngineEventSink(RZ_GrpEngineEventSink sink) { g_engineSink = sink; }
 
