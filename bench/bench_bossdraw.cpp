@@ -6,24 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "character/s_act.h"
 #include "character/s_character.h"
 #include "character/s_character_boss.h"
-#include "character/s_character_system.h"
-#include "engine/i_exceldata.h"
-#include "engine/i_gameloader.h"
-#include "engine/i_mem.h"
-#include "engine/i_memorytext.h"
+#include "bench_sample.h"
 #include "engine/i_util.h"
-#include "graphics/i_graphic.h"
-#include "host/host_paths.h"
-#include "platform/RZ_cpufb.h"
-#include "platform/RZ_graphic.h"
-#include "ui/s_ui_control.h"
 
 namespace {
 
@@ -37,16 +26,7 @@ std::vector<uint8_t> gMonsters, gDevils;
 // attack of twelve shaded layers, once.
 CHARACTER* DevilReady() {
     static CHARACTER* devil = []() -> CHARACTER* {
-        const std::string home = std::filesystem::temp_directory_path().string() + "/velmar-bench-bossdraw";
-        std::filesystem::remove_all(home);
-        if (!host::paths_init(home, VELMAR_BUNDLE_DIR)) return nullptr;
-        MEM_Create();
-        if (InitializeRendererFunctions(6) != 1 || RZ_cpufbInstall(480, 320) != 1 || GRP_Initialize() != 1) return nullptr;
-        COLOR_Initialize();
-        if (!EXCELDATA_Create() || !GMAELOADER_LanguageSetting() || !GAMELOADER_ProcessPreLoad() ||
-            !GAMELOADER_ProcessInstall() || GAMELOADER_CreateSprites() != 1)
-            return nullptr;
-        CHARSYSTEM_Create();
+        if (!benchsupport::SampleBundleLoaded("velmar-bench-bossdraw", 480, 320)) return nullptr;
         ACTPOOL_Create();
         // Row 297 of the monsters a copy of the troll's.
         const int size = MONDATABASE_nRecordSize;

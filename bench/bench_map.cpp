@@ -4,19 +4,7 @@
 // scroll should cost a small part of a repaint, a restore less still.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
-#include "character/s_character_system.h"
-#include "engine/i_exceldata.h"
-#include "engine/i_gameloader.h"
-#include "engine/i_memorytext.h"
-#include "engine/i_mem.h"
-#include "graphics/i_graphic.h"
-#include "host/host_paths.h"
-#include "platform/RZ_cpufb.h"
-#include "platform/RZ_graphic.h"
-#include "ui/s_ui_control.h"
+#include "bench_sample.h"
 #include "world/s_map.h"
 
 namespace {
@@ -24,16 +12,7 @@ namespace {
 // The sample bundle installed into a fresh home and the field loaded, once.
 bool FieldReady() {
     static const bool ready = [] {
-        const std::string home = std::filesystem::temp_directory_path().string() + "/velmar-bench-map";
-        std::filesystem::remove_all(home);
-        if (!host::paths_init(home, VELMAR_BUNDLE_DIR)) return false;
-        MEM_Create();
-        if (InitializeRendererFunctions(6) != 1 || RZ_cpufbInstall(384, 256) != 1 || GRP_Initialize() != 1) return false;
-        COLOR_Initialize();
-        if (!EXCELDATA_Create() || !GMAELOADER_LanguageSetting() || !GAMELOADER_ProcessPreLoad() ||
-            !GAMELOADER_ProcessInstall() || GAMELOADER_CreateSprites() != 1)
-            return false;
-        CHARSYSTEM_Create();
+        if (!benchsupport::SampleBundleLoaded("velmar-bench-map", 384, 256)) return false;
         MAPSYSTEM_Create();
         MAP_Load(1);
         return MAP_nID == 1 && MAP_pTileSprite != nullptr;

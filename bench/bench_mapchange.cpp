@@ -4,23 +4,11 @@
 // frame's worth, so it should stay well under 1.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
 #include "character/s_acttrans.h"
 #include "character/s_character.h"
-#include "character/s_character_system.h"
+#include "bench_sample.h"
 #include "character/s_effect.h"
 #include "character/s_hate.h"
-#include "engine/i_exceldata.h"
-#include "engine/i_gameloader.h"
-#include "engine/i_mem.h"
-#include "engine/i_memorytext.h"
-#include "graphics/i_graphic.h"
-#include "host/host_paths.h"
-#include "platform/RZ_cpufb.h"
-#include "platform/RZ_graphic.h"
-#include "ui/s_ui_control.h"
 #include "world/s_gen.h"
 #include "world/s_map.h"
 #include "world/s_mapchange.h"
@@ -34,16 +22,7 @@ constexpr double kFrameBudgetSeconds = 0.066;
 // The sample bundle installed into a fresh home, the town loaded and a hero standing in it, once.
 bool TownReady() {
     static const bool ready = [] {
-        const std::string home = std::filesystem::temp_directory_path().string() + "/velmar-bench-mapchange";
-        std::filesystem::remove_all(home);
-        if (!host::paths_init(home, VELMAR_BUNDLE_DIR)) return false;
-        MEM_Create();
-        if (InitializeRendererFunctions(6) != 1 || RZ_cpufbInstall(384, 256) != 1 || GRP_Initialize() != 1) return false;
-        COLOR_Initialize();
-        if (!EXCELDATA_Create() || !GMAELOADER_LanguageSetting() || !GAMELOADER_ProcessPreLoad() ||
-            !GAMELOADER_ProcessInstall() || GAMELOADER_CreateSprites() != 1)
-            return false;
-        CHARSYSTEM_Create();
+        if (!benchsupport::SampleBundleLoaded("velmar-bench-mapchange", 384, 256)) return false;
         MAPSYSTEM_Create();
         GOBJSYSTEM_Create();
         EFFECTSYSTEM_Create();
