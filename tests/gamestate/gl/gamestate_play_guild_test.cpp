@@ -16,8 +16,6 @@
 #include "gamestate/gamestate_mercenary.h"
 #include "gamestate/gamestate_mercenary_info.h"
 #include "gamestate/state_game.h"
-#include "graphics/sgl/SGL_toWIPIC.h"
-#include "shell/CustomWrapper.h"
 #include "support/applet_fixture.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_inventory.h"
@@ -34,23 +32,6 @@ constexpr int kRogue = 436;  // the recruit's seal's class on the virtual clock
 
 class Guild : public testsupport::AppletTest {
 protected:
-    // As RunUntil, with the script's touches handed in as the window hands them: in device pixels.
-    void Play(uint32_t frames) {
-        while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
-                const RunScriptEvent& e = script[next];
-                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
-                    int32_t point[2] = {Device(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
-                                        Device(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
-                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
-                } else {
-                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
-                }
-            }
-            testsupport::RunFor(10);
-        }
-    }
-    static int32_t Device(int32_t v, int32_t device, int32_t screen) { return screen > 0 ? v * device / screen : v; }
     static const MERCENARYSLOT& WaitRoom() { return MERCENARYSYSTEM_pSlotList[MERCENARYSYSTEM_nSlotCount]; }
     static std::string Box() { return (POPUPMSG_bOn & 1) && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
 };
@@ -58,16 +39,16 @@ protected:
 TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
     LoadScript("guild_hire.txt");
     DelegateCall_startClet();
-    Play(255);
+    RunWithTouches(255);
     EXPECT_EQ(INVEN_GetItemCount(kRecruitSeal), 1);
     EXPECT_EQ(INVEN_GetMoney(), 10u);
-    Play(545);
+    RunWithTouches(545);
     ASSERT_EQ(GAMESTATE_nState, kSeals);
     ASSERT_NE(MERCENARY_pListBox.pBox, nullptr);
     EXPECT_EQ(MERCENARY_pListBox.nCount, 5);
     EXPECT_NE(MERCENARY_pListBox.pItems[0], nullptr);
     EXPECT_EQ(MERCENARY_pListBox.pItems[1], nullptr);
-    Play(565);
+    RunWithTouches(565);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(Box(), "A new mercenary waits for you in the guild's wait room.");
     EXPECT_EQ(INVEN_GetItemCount(kRecruitSeal), 0);
@@ -75,7 +56,7 @@ TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
     EXPECT_EQ(WaitRoom().nDataID, kRogue);
 
     // The wait room: the newbie stands at its place.
-    Play(745);
+    RunWithTouches(745);
     ASSERT_EQ(MAP_nID, kWaitRoom);
     const CHARACTER* newbie = CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount);
     ASSERT_NE(newbie, nullptr);
@@ -86,14 +67,14 @@ TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
     EXPECT_EQ(newbie->nSide, CHAR_SIDE_NEUTRAL);
 
     // Back in the town the newbie is only in the save's keeping.
-    Play(830);
+    RunWithTouches(830);
     ASSERT_EQ(MAP_nID, kTown);
     EXPECT_EQ(CHARSYSTEM_FindAsMercenarySlot(MERCENARYSYSTEM_nSlotCount), nullptr);
-    Play(985);
+    RunWithTouches(985);
     EXPECT_EQ(Box(), "Take the waiting mercenary into your service?");
 
     // Taken on: the party is full, so it holds the roster's first free slot and leaves the town.
-    Play(1060);
+    RunWithTouches(1060);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(MERCENARYSYSTEM_IsWaitRoomFull(), 0);
     const MERCENARYSLOT& slot = MERCENARYSYSTEM_pSlotList[3];
@@ -110,7 +91,7 @@ TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
 TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     LoadScript("guild_info.txt");
     DelegateCall_startClet();
-    Play(360);
+    RunWithTouches(360);
     ASSERT_EQ(GAMESTATE_nState, kInfo);
     ASSERT_NE(MERCENARYINFO_pCharacter, nullptr);
     EXPECT_EQ(MERCENARYINFO_pCharacter->nDataID, kGuildMaster);
@@ -120,21 +101,21 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
         int page;
     } steps[] = {{375, 0}, {385, 1}, {415, 2}, {445, 0}, {475, 2}};
     for (const auto& s : steps) {
-        Play(s.frame);
+        RunWithTouches(s.frame);
         EXPECT_EQ(MERCENARYINFO_nState, s.page) << s.frame;
     }
-    Play(505);
+    RunWithTouches(505);
     EXPECT_EQ(GAMESTATE_nState, kNpc);
-    Play(560);
+    RunWithTouches(560);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
 }
 
 TEST_F(Guild, ADieFromTheBagsRollsNineFramesBeforeTheFinalValues) {
     LoadScript("status_dice.txt");
     DelegateCall_startClet();
-    Play(255);
+    RunWithTouches(255);
     EXPECT_EQ(INVEN_GetItemCount(kBoneDie), 1);
-    Play(355);
+    RunWithTouches(355);
     ASSERT_EQ(GAMESTATE_nState, kDice);
     EXPECT_EQ(STATUSDICE_nType, 0);
     CHARACTER* hero = PARTY_GetMember(0);
@@ -145,7 +126,7 @@ TEST_F(Guild, ADieFromTheBagsRollsNineFramesBeforeTheFinalValues) {
     std::vector<uint8_t> states;
     std::set<std::vector<int>> shown;
     for (uint32_t f = 361; f <= 372; ++f) {
-        Play(f);
+        RunWithTouches(f);
         states.push_back(STATUSDICE_nState);
         shown.insert(std::vector<int>(STATUSDICE_nStatus, STATUSDICE_nStatus + 6));
     }
@@ -155,7 +136,7 @@ TEST_F(Guild, ADieFromTheBagsRollsNineFramesBeforeTheFinalValues) {
     EXPECT_NE(STATUSDICE_nInfo & STATUSDICE_INFO_WAITING, 0);
     EXPECT_EQ(INVEN_GetItemCount(kBoneDie), 0);
     for (int s = 0; s < 6; ++s) EXPECT_EQ(hero->pStatBase[s], before[s]) << s;  // not applied yet
-    Play(420);
+    RunWithTouches(420);
     EXPECT_EQ(GAMESTATE_nState, kDice);
 }
 
