@@ -116,14 +116,25 @@ void RenderLine(const Surface& s, int64_t x1, int64_t y1, int64_t x2, int64_t y2
     }
     kmin = std::max<int64_t>(kmin, 0);
     kmax = std::min(kmax, major);
+    if (kmin > kmax) return;
+    // The minor offset of the first visited step in 128 bits, then stepped on: the remainder r
+    // of (2k * minor + major) over 2 * major grows by 2 * minor a step and wraps at most once.
+    // Coordinates are within +-2^60, so r + 2 * minor stays below 2^63.
+    const __int128 num = static_cast<__int128>(2) * kmin * minor + major;
+    int64_t d = FloorDiv(num, static_cast<__int128>(2) * major);
+    int64_t r = static_cast<int64_t>(num - static_cast<__int128>(d) * 2 * major);
     const int64_t n0 = steep ? x1 : y1, nstep = steep ? sx : sy;
     for (int64_t k = kmin; k <= kmax; ++k) {
-        const int64_t d = FloorDiv(static_cast<__int128>(2) * k * minor + major, static_cast<__int128>(2) * major);
         const int64_t m = m0 + step * k, n = n0 + nstep * d;
         if (steep)
             RenderPixel<P>(s, n, m);
         else
             RenderPixel<P>(s, m, n);
+        r += 2 * minor;
+        if (r >= 2 * major) {
+            r -= 2 * major;
+            ++d;
+        }
     }
 }
 

@@ -142,6 +142,65 @@ TEST_F(SoftTest, ShapesWriteExactlyTheirPixels) {
     }
 }
 
+// The walk of a line as an error term steps it, every pixel in turn: the reference the back end's
+// clipped walk must match pixel for pixel.
+std::string WalkedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t w, int64_t h) {
+    std::string art;
+    for (int64_t y = 0; y < h; ++y) art += std::string(static_cast<size_t>(w), '.') + "\n";
+    auto put = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x < w && y >= 0 && y < h) art[static_cast<size_t>(y * (w + 1) + x)] = '#';
+    };
+    const int64_t dx = x2 - x1, dy = y2 - y1, sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int64_t x = x1, y = y1;
+    put(x, y);
+    if (adx <= ady) {
+        if (y1 == y2) return art;
+        int64_t e = 2 * adx - ady;
+        do {
+            if (e >= 0) {
+                x += sx;
+                e -= 2 * ady;
+            }
+            y += sy;
+            e += 2 * adx;
+            put(x, y);
+        } while (y != y2);
+    } else {
+        int64_t e = 2 * ady - adx;
+        do {
+            if (e >= 0) {
+                y += sy;
+                e -= 2 * adx;
+            }
+            x += sx;
+            e += 2 * ady;
+            put(x, y);
+        } while (x != x2);
+    }
+    return art;
+}
+
+TEST_F(SoftTest, LinesInAndAcrossTheBufferFollowTheWalk) {
+    uint32_t seed = 99;
+    auto next = [&seed](int64_t lo, int64_t hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + static_cast<int64_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    for (const auto& f : softtest::kFamilies) {
+        for (int i = 0; i < 300; ++i) {
+            // Ends inside and far outside the 16 x 12 buffer, in every direction.
+            const int64_t span = i < 100 ? 15 : 400;
+            const int64_t x1 = next(-span, span), y1 = next(-span, span), x2 = next(-span, span), y2 = next(-span, span);
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(x1) + "," + std::to_string(y1) + " to " +
+                         std::to_string(x2) + "," + std::to_string(y2));
+            Start(f.format, 16, 12);
+            RZFB_grpDrawLine(fb, x1, y1, x2, y2, Ctx());
+            ASSERT_EQ(Art(), WalkedLine(x1, y1, x2, y2, 16, 12));
+        }
+    }
+}
+
 TEST_F(SoftTest, RoundedRectanglesOfOddAndEvenSizes) {
     struct {
         const char* what;
