@@ -11,6 +11,7 @@
 #include "platform/RZ_kernel.h"
 #include "shell/ApplicationHelper.h"
 #include "platform/RZ_uic.h"
+#include "shell/grp_rendercore.h"
 
 int64_t __DEVICE_X, __DEVICE_Y;
 int64_t __VIEWPORT_WIDTH, __VIEWPORT_HEIGHT;
@@ -69,10 +70,6 @@ void OGL_RenderAreaToScreen(int64_t x, int64_t y, int64_t w, int64_t h, int64_t*
     r[2] = x + w;
     r[3] = y + h;
 }
-// Least forms until the software presentation core lands.
-void RenderCoreInitialize(int32_t, int32_t, int32_t) { g_grpWrapper.coreStarted = 1; }
-void RenderCoreFlush(int32_t, int32_t, int32_t, int32_t, const void*) { ++g_grpWrapper.coreFlushes; }
-void RendercoreFinalize() { g_grpWrapper.coreStarted = 0; }
 
 const RZ_GrpMemoryFunctions kMemoryFunctions = {RZ_knlCalloc, RZ_knlFree, RZ_GETDPTR};
 
@@ -149,7 +146,17 @@ struct FbSet : StubSet {
         if (viewType < 0) return;
         AfterRotate(viewType);
     }
-    static void grpFlushLcd(RZ_Int, RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h) { FlushLcd(fb, x, y, w, h); }
+    // The presentation core reads a whole frame buffer of the renderer's size in RGB565 pixels:
+    // the pixels of any other frame buffer are not handed on, and the frame shows what it held.
+    static void grpFlushLcd(RZ_Int, RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h) {
+        if (theApp == nullptr || theApp->graphicManager() == nullptr) return;
+        const GraphicManager* g = theApp->graphicManager();
+        const bool fits = RZFB_GRP_GET_FRAME_BUFFER_BPP(fb) == 16 &&
+                          RZFB_GRP_GET_FRAME_BUFFER_WIDTH(fb) == g->getFrameBufferWidth() &&
+                          RZFB_GRP_GET_FRAME_BUFFER_HEIGHT(fb) == g->getFrameBufferHeight();
+        const void* pixels = fits ? RZFB_GRP_GET_FRAME_BUFFER_POINTER(fb) : nullptr;
+        theApp->graphicManager()->flush(pixels, ClampToInt(x), ClampToInt(y), ClampToInt(w), ClampToInt(h));
+    }
     static RZ_Int grpGetDisplayInfo(RZ_Int display, void* info) { return DisplayInfo(display, info); }
 };
 
@@ -218,11 +225,13 @@ struct MinimalSet : StubSet {
 
 }  // namespace
 
-// The software set (types 0 and 1).
-#define RZ_GRP_DEFINE_FB(name, ret, params, args) \
-    ret RZFB_##name params { return FbSet::name args; }
-RZ_GRP_SLOTS(RZ_GRP_DEFINE_FB)
-#undef RZ_GRP_DEFINE_FB
+// The software set (types 0 and 1): the back end itself is grp_soft.cpp and grp_soft_shapes.cpp;
+// its device hooks are the display side's.
+void RZFB_grpDeviceRotate(RZ_Int code) { FbSet::grpDeviceRotate(code); }
+void RZFB_grpFlushLcd(RZ_Int display, RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h) {
+    FbSet::grpFlushLcd(display, fb, x, y, w, h);
+}
+RZ_Int RZFB_grpGetDisplayInfo(RZ_Int display, void* info) { return FbSet::grpGetDisplayInfo(display, info); }
 
 // The GL set (types 2 to 5).
 #define RZ_GRP_DEFINE_OGL(name, ret, params, args) \

@@ -186,7 +186,7 @@ TEST_F(Renderers, NamedDispatchersJumpThroughEachSet) {
         EXPECT_EQ(__VIEWPORT_WIDTH, type == 6 ? 800 : 0);
         int64_t v[2] = {1, 0};
         RZ_grpSetDeviceParam(4, v);
-        EXPECT_EQ(__AUTOROTATE, type == 2 ? 1 : 0);
+        EXPECT_EQ(__AUTOROTATE, type == 6 ? 0 : 1);
         g_events.clear();
         RZ_grpDeviceRotate(2);
         EXPECT_EQ(g_events.size(), type == 6 ? 0u : 1u);

@@ -8,6 +8,7 @@
 #include "host/host_gl_view.h"
 #include "host/host_gles.h"
 #include "platform/RZ_graphic.h"
+#include "shell/grp_rendercore.h"
 #include "shell/grp_renderers.h"
 #include "support/sgl_fixture.h"
 
@@ -54,8 +55,10 @@ TEST_F(GLRenderer, TypesOfAPIOneMakeTheLayersSurfaceAndPresentACleanFrame) {
         ASSERT_TRUE(sgltest::TestDisplay()->read_pixels(rgba));
         const size_t centre = (static_cast<size_t>(320) * 960 + 480) * 4;
         ASSERT_GT(rgba.size(), centre + 3);
+        // Type 0 presents the software frame buffer over a cleared screen: with no pixels handed
+        // in, its empty back buffer shows black.
         EXPECT_EQ(rgba[centre + 0], 0);
-        EXPECT_EQ(rgba[centre + 1], 255);
+        EXPECT_EQ(rgba[centre + 1], type == 0 ? 0 : 255);
         EXPECT_EQ(rgba[centre + 2], 0);
         g.uninitialize();
         EXPECT_EQ(g.renderer(), nullptr);
@@ -85,11 +88,13 @@ TEST_F(GLRenderer, TypeZeroFitsTheFrameBufferIntoTheScreen) {
     EXPECT_EQ(Y_VIEW_BIAS, 0);
     EXPECT_EQ(DISPLAY_WIDTH, 1136);
     EXPECT_EQ(DISPLAY_HEIGHT, 640);
-    EXPECT_EQ(g_grpWrapper.coreStarted, 1);
+    // The presentation core runs for the frame buffer from the start to the end.
+    EXPECT_EQ(g_fbWidth, 480);
+    EXPECT_NE(g_glFrmBufName, 0u);
     g.flush(nullptr, 0, 0, 480, 320);
-    EXPECT_EQ(g_grpWrapper.coreFlushes, 1);
     g.uninitialize();
-    EXPECT_EQ(g_grpWrapper.coreStarted, 0);
+    EXPECT_EQ(g_glFrmBufName, 0u);
+    EXPECT_EQ(g_frmBufID, nullptr);
 }
 
 }  // namespace
