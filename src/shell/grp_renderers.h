@@ -170,6 +170,8 @@ private:
 // handleCletEvent unless a test puts a recorder in its place (null puts it back).
 typedef void (*RZ_GrpEngineEventSink)(uint32_t event, int32_t* point, int32_t value);
 void RZ_grpSetEngineEventSink(RZ_GrpEngineEventSink sink);
+// Sends an engine event through the sink (touches of the GL back end).
+void RZ_grpSendEngineEvent(uint32_t event, int32_t* point, int32_t value);
 
 // Least forms of the back ends' wrapper and software presentation core, until those land: they
 // keep what they were last told so that the display side can be followed.
