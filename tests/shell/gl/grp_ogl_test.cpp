@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_paths.h"
+#include "host/host_png.h"
 #include "platform/RZ_imagedecoder.h"
 #include "shell/gl/grp_ogl_fixture.h"
 #include "shell/grp_ogl_pact.h"
@@ -408,15 +409,86 @@ TEST_F(OglBackEndTest, SelfDecodedTextureDataTakesTheBlock) {
     EXPECT_EQ(RZOGL_grpCreateTextureDataFromSelfDecoder(&tex, Block("xx", 2), 2, 1, 5), 1);
 }
 
-class OglTypeFour : public ogltest::OglTest {
+// One screen of every kind of drawing, written as PNG into the build folder and sampled inside
+// its shapes; renderer types 2 and 4 draw it alike.
+template <uint32_t Type>
+class TestScreen : public ogltest::OglTest {
 protected:
-    uint32_t RendererType() const override { return 4; }
+    uint32_t RendererType() const override { return Type; }
+    void DrawAndCheck() {
+        ClearTo(32, 32, 32);
+        // Grey 128 in blend modes 0, 1 and 2, then at half alpha.
+        const int32_t modes[4][2] = {{0, 255}, {1, 255}, {2, 255}, {0, 128}};
+        for (int i = 0; i < 4; ++i) {
+            InitContext(ctx);
+            RZOGL_grpSetContext(H(ctx), 1, 0x808080);
+            RZOGL_grpSetContext(H(ctx), 16, modes[i][0]);
+            RZOGL_grpSetContext(H(ctx), 4, modes[i][1]);
+            RZOGL_grpFillRect(0, 10 + i * 50, 10, 40, 40, H(ctx));
+        }
+        // A keyed image and a masked one.
+        InitContext(ctx);
+        std::vector<uint8_t> pixels = Rgba(32, 32, {255, 255, 0, 255});
+        Square(pixels, 32, 8, 8, 16, {255, 0, 255, 255});
+        const RZ_Handle image = ImageOf(pixels, 32, 32);
+        RZOGL_grpDrawImage(0, 220, 10, 32, 32, image, 0, 0, H(ctx));
+        std::vector<uint8_t> mask = Rgba(32, 32, {255, 255, 255, 255});
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) std::memcpy(&mask[static_cast<size_t>((y * 32 + x) * 4)], "\0\0\0\xFF", 4);
+        const RZ_Handle maskImage = ImageOf(mask, 32, 32, true);
+        RZOGL_grpDrawImageWithMask(0, 270, 10, 32, 32, image, 0, 0, H(ctx), maskImage, 0, 0);
+        // A clipped bar, a turned bar and a mirrored triangle.
+        RZOGL_grpSetContext(H(ctx), 1, 0xFF0000);
+        SetClip(ctx, 10, 80, 60, 120);
+        RZOGL_grpFillRect(0, 0, 70, 200, 60, H(ctx));
+        InitContext(ctx);
+        RZOGL_grpSetContext(H(ctx), 1, 0x00FF00);
+        SetPair(ctx, 17, 130, 100);
+        RZOGL_grpSetContext(H(ctx), 18, 45);
+        RZOGL_grpFillRect(0, 100, 95, 60, 10, H(ctx));
+        InitContext(ctx);
+        RZOGL_grpSetContext(H(ctx), 1, 0x0000FF);
+        SetPair(ctx, 17, 200, 0);
+        SetPair(ctx, 19, -100, 100);
+        const RZ_Int xs[3] = {210, 250, 210}, ys[3] = {80, 100, 120};
+        RZOGL_grpFillPolygon(0, xs, ys, 3, H(ctx));
+        // EUC-KR and UTF-8 text.
+        InitContext(ctx);
+        RZOGL_grpSetContext(H(ctx), 7, 3);
+        RZOGL_grpDrawString(0, 10, 150, "\xC7\xD1\xB1\xDB EUC-KR", -1, H(ctx));
+        RZOGL_grpSetContext(H(ctx), 1, 0xFFFF00);
+        RZOGL_grpDrawStringByUTF8(0, 10, 190, "\xED\x95\x9C\xEA\xB8\x80 UTF-8", -1, H(ctx));
+
+        const char* dir = std::getenv("VELMAR_BUILD_DIR");
+        const std::string path =
+            std::string(dir ? dir : ".") + "/ogl_test_screen_type" + std::to_string(Type) + ".png";
+        const std::vector<uint8_t> rows = ScreenRows();
+        std::string error;
+        EXPECT_TRUE(host::png_write_rgba(path, rows.data(), ogltest::kScreenW, ogltest::kScreenH, &error)) << error;
+
+        EXPECT_TRUE(Near(At(30, 30), {128, 128, 128}, 3));
+        EXPECT_TRUE(Near(At(80, 30), {160, 160, 160}, 3));
+        EXPECT_TRUE(Near(At(130, 30), {144, 144, 144}, 3));
+        EXPECT_TRUE(Near(At(180, 30), {83, 83, 83}, 3));
+        EXPECT_TRUE(Near(At(223, 13), {255, 255, 0}));
+        EXPECT_TRUE(Near(At(236, 26), {32, 32, 32}));
+        EXPECT_TRUE(Near(At(286, 14), {32, 32, 32}));
+        EXPECT_TRUE(Near(At(273, 36), {255, 255, 0}));
+        EXPECT_TRUE(Near(At(30, 100), {255, 0, 0}));
+        EXPECT_TRUE(Near(At(100, 100), {32, 32, 32}));
+        EXPECT_TRUE(Near(At(145, 115), {0, 255, 0}));
+        EXPECT_TRUE(Near(At(180, 100), {0, 0, 255}));
+        EXPECT_TRUE(Near(At(225, 100), {32, 32, 32}));
+        EXPECT_TRUE(AnyIn(10, 150, 200, 30, {255, 255, 255}, 16));
+        EXPECT_TRUE(AnyIn(10, 190, 200, 30, {255, 255, 0}, 16));
+        RZOGL_grpDestroyImage(image);
+        RZOGL_grpDestroyImage(maskImage);
+    }
 };
 
-TEST_F(OglTypeFour, DrawsAsTypeTwo) {
-    RZOGL_grpSetContext(H(ctx), 1, 0x00FF00);
-    RZOGL_grpFillRect(0, 10, 10, 40, 40, H(ctx));
-    EXPECT_TRUE(Near(At(30, 30), {0, 255, 0}));
-}
+using TestScreenTypeTwo = TestScreen<2>;
+using TestScreenTypeFour = TestScreen<4>;
+TEST_F(TestScreenTypeTwo, EveryKindOfDrawing) { DrawAndCheck(); }
+TEST_F(TestScreenTypeFour, EveryKindOfDrawing) { DrawAndCheck(); }
 
 }  // namespace
