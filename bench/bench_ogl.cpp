@@ -39,6 +39,9 @@ struct Frame {
         uint8_t* block = static_cast<uint8_t*>(RZ_knlAlloc(static_cast<uint32_t>(pixels.size())));
         std::memcpy(block, pixels.data(), pixels.size());
         RZOGL_grpCreateImageFromMemory(&image, block, 32, 32, 5);
+        // One frame first, so that the driver has built its shader variants before timing.
+        Draw();
+        glFinish();
         ready = true;
     }
     void Draw() {

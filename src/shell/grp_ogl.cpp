@@ -750,6 +750,7 @@ RZ_Int OglBackEnd::grpCreateImageWithFilename(RZ_Handle* image, const char* name
     int64_t size = 0;
     const int32_t r = GRP_ReadImageSource(name, source, &block, &size);
     if (r != 1) return r;
+    if (__RZ_grpCreateImageEx == nullptr) return grpCreateImageEx(image, block, 0, size, format);
     return RZ_grpCreateImageEx(image, block, 0, size, format);
 }
 
