@@ -10,6 +10,8 @@
 #include "host/host_log.h"
 #include "platform/RZ_kernel.h"
 #include "shell/ApplicationHelper.h"
+#include "shell/grp_ogl.h"
+#include "shell/grp_ogl_pact.h"
 #include "platform/RZ_uic.h"
 #include "shell/grp_rendercore.h"
 
@@ -21,8 +23,6 @@ int64_t __viewType;
 int64_t __AUTOROTATE;
 int64_t __SCREEN_ALIGNMENT;
 int64_t DISPLAY_WIDTH, DISPLAY_HEIGHT;
-
-RZ_GrpWrapperState g_grpWrapper;
 
 namespace {
 
@@ -37,38 +37,6 @@ void SendEngineEvent(uint32_t event) {
 
 void Log(const char* function, int line, const char* text) {
     RZ_knlPrintk("[%s %s:%d] %s\n", "grp_renderers", function, line, text);
-}
-
-// ---- Least forms of the GL wrapper and the software presentation core ----
-
-// Least form until the GL wrapper lands: keeps the viewport and answers 1.
-int OGL_Viewport(int32_t x, int32_t y, int32_t w, int32_t h) {
-    g_grpWrapper.viewport[0] = x;
-    g_grpWrapper.viewport[1] = y;
-    g_grpWrapper.viewport[2] = w;
-    g_grpWrapper.viewport[3] = h;
-    return 1;
-}
-// Least form until the GL wrapper lands: keeps the rotation.
-void OGL_SetRotation(int32_t rotation) { g_grpWrapper.rotation = rotation; }
-// Least form until the GL wrapper lands: keeps the drawing space it is started for.
-void OGL_Initialize(int64_t width, int64_t height, const RZ_GrpMemoryFunctions*) {
-    g_grpWrapper.originWidth = width;
-    g_grpWrapper.originHeight = height;
-}
-// Least form until the GL back end lands: its render area is the viewport at the device offset.
-void OGL_GetRenderArea(int64_t* x, int64_t* y, int64_t* w, int64_t* h) {
-    *x = __DEVICE_X;
-    *y = __DEVICE_Y;
-    *w = __VIEWPORT_WIDTH;
-    *h = __VIEWPORT_HEIGHT;
-}
-// Least form until the GL wrapper lands: a render area as a screen rectangle (x1, y1, x2, y2).
-void OGL_RenderAreaToScreen(int64_t x, int64_t y, int64_t w, int64_t h, int64_t* r) {
-    r[0] = x;
-    r[1] = y;
-    r[2] = x + w;
-    r[3] = y + h;
 }
 
 const RZ_GrpMemoryFunctions kMemoryFunctions = {RZ_knlCalloc, RZ_knlFree, RZ_GETDPTR};
@@ -160,7 +128,8 @@ struct FbSet : StubSet {
     static RZ_Int grpGetDisplayInfo(RZ_Int display, void* info) { return DisplayInfo(display, info); }
 };
 
-struct OglSet : StubSet {
+// The GL set: the back end of grp_ogl with the device hooks.
+struct OglSet : OglBackEnd {
     static void grpSetDeviceParam(RZ_Int param, void* value) {
         const int64_t* v = static_cast<const int64_t*>(value);
         if (v != nullptr) {
@@ -169,18 +138,20 @@ struct OglSet : StubSet {
             case 2: __VIEWPORT_WIDTH = v[0]; __VIEWPORT_HEIGHT = v[1]; break;
             case 3:
                 __viewType = v[0];
-                OGL_SetRotation(static_cast<int32_t>(v[0]));
+                pactSetRotateView(static_cast<int32_t>(v[0]));
                 setTextInputDirection(static_cast<int32_t>(v[0]));
                 break;
             case 4: __AUTOROTATE = v[0]; break;
             default: break;
             }
         }
-        int64_t x = 0, y = 0, w = 0, h = 0, r[4];
-        OGL_GetRenderArea(&x, &y, &w, &h);
-        OGL_RenderAreaToScreen(x, y, w, h, r);
-        OGL_Viewport(ClampToInt(r[0]), ClampToInt(__DEVICE_HEIGHT - r[3]), ClampToInt(r[2] - r[0]),
-                     ClampToInt(r[3] - r[1]));
+        int64_t area[4];
+        RZOGL_grpGetDeviceRenderArea(area);
+        const int32_t rect[4] = {ClampToInt(area[0]), ClampToInt(area[1]), ClampToInt(area[0] + area[2]),
+                                 ClampToInt(area[1] + area[3])};
+        int32_t r[4] = {0, 0, 0, 0};
+        __utilGetRectOrigin2Screen(rect, r);
+        pactViewport(r[0], ClampToInt(__DEVICE_HEIGHT - r[3]), r[2] - r[0], r[3] - r[1]);
     }
     static void grpDeviceRotate(RZ_Int code) {
         const int64_t viewType = RotateViewType(code);
@@ -189,7 +160,7 @@ struct OglSet : StubSet {
         int64_t type = viewType;
         grpSetDeviceParam(3, &type);
         if (odd) {
-            OGL_Initialize(__ORIGIN_HEIGHT, __ORIGIN_WIDTH, &kMemoryFunctions);
+            pactInitialize(&kMemoryFunctions, ClampToInt(__ORIGIN_HEIGHT), ClampToInt(__ORIGIN_WIDTH), 0x80000000u);
             RZOGL_grpEnd();
             RZOGL_grpBegin();
             std::swap(__VIEWPORT_WIDTH, __VIEWPORT_HEIGHT);
@@ -198,7 +169,7 @@ struct OglSet : StubSet {
             RZOGL_grpEnd();
             RZOGL_grpBegin();
         }
-        OGL_Viewport(0, 0, GetScreenWidth(), GetScreenHeight());
+        pactViewport(0, 0, GetScreenWidth(), GetScreenHeight());
         AfterRotate(viewType);
     }
     static void grpFlushLcd(RZ_Int, RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h) { FlushLcd(fb, x, y, w, h); }
@@ -247,6 +218,13 @@ RZ_GRP_SLOTS(RZ_GRP_DEFINE_MIN)
 
 void RZ_grpSetEngineEventSink(RZ_GrpEngineEventSink sink) { g_engineSink = sink; }
 
+void RZ_grpSendEngineEvent(uint32_t event, int32_t* point, int32_t value) {
+    if (g_engineSink)
+        g_engineSink(event, point, value);
+    else
+        handleCletEvent(event, point, value);
+}
+
 void RZ_grpResetDisplay() {
     __DEVICE_X = __DEVICE_Y = 0;
     __VIEWPORT_WIDTH = __VIEWPORT_HEIGHT = 0;
@@ -256,8 +234,8 @@ void RZ_grpResetDisplay() {
     __AUTOROTATE = 0;
     __SCREEN_ALIGNMENT = 0;
     DISPLAY_WIDTH = DISPLAY_HEIGHT = 0;
-    g_grpWrapper = RZ_GrpWrapperState{};
     g_engineSink = nullptr;
+    RZ_grpOglReset();
 }
 
 // ---- Renderer ----

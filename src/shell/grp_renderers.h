@@ -170,16 +170,8 @@ private:
 // handleCletEvent unless a test puts a recorder in its place (null puts it back).
 typedef void (*RZ_GrpEngineEventSink)(uint32_t event, int32_t* point, int32_t value);
 void RZ_grpSetEngineEventSink(RZ_GrpEngineEventSink sink);
+// Sends an engine event through the sink (touches of the GL back end).
+void RZ_grpSendEngineEvent(uint32_t event, int32_t* point, int32_t value);
 
-// Least forms of the back ends' wrapper and software presentation core, until those land: they
-// keep what they were last told so that the display side can be followed.
-struct RZ_GrpWrapperState {
-    int32_t viewport[4];       // the last viewport set (x, y, width, height)
-    int32_t rotation;          // the last rotation told
-    int64_t originWidth, originHeight;  // the drawing space the wrapper was last started for
-    int32_t coreStarted;       // the software presentation core runs
-    int32_t coreFlushes;       // frames handed to it
-};
-extern RZ_GrpWrapperState g_grpWrapper;
-// Back to process start: globals, wrapper state (tests).
+// Back to process start: the device globals and both back ends' state (tests).
 void RZ_grpResetDisplay();

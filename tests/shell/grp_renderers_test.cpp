@@ -6,6 +6,7 @@
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
 #include "shell/ApplicationHelper.h"
+#include "shell/grp_ogl_pact.h"
 #include "shell/grp_renderers.h"
 #include "shell/startup_records.h"
 #include "support/engine_reset.h"
@@ -111,6 +112,9 @@ TEST_F(Renderers, DeviceParametersSetTheViewport) {
     __DEVICE_HEIGHT = 640;
     __VIEWPORT_WIDTH = 960;
     __VIEWPORT_HEIGHT = 640;
+    __ORIGIN_WIDTH = 480;
+    __ORIGIN_HEIGHT = 320;
+    RZOGL_grpSetDeviceRenderArea(0, 0, 480, 320);
     struct {
         int64_t param;
         int64_t values[2];
@@ -118,20 +122,20 @@ TEST_F(Renderers, DeviceParametersSetTheViewport) {
     } cases[] = {
         {1, {10, 20}, {10, -20, 960, 640}},      // the device offset moves the area
         {2, {400, 300}, {10, 320, 400, 300}},    // the viewport's size
-        {3, {1, 0}, {10, 320, 400, 300}},        // the view type
-        {4, {1, 0}, {10, 320, 400, 300}},        // automatic rotation
+        {3, {1, 0}, {10, 220, 300, 400}},        // the view type turns the area a quarter
+        {4, {1, 0}, {10, 220, 300, 400}},        // automatic rotation
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.param);
         int64_t values[2] = {c.values[0], c.values[1]};
         RZOGL_grpSetDeviceParam(c.param, values);
-        EXPECT_EQ(g_grpWrapper.viewport[0], c.viewport[0]);
-        EXPECT_EQ(g_grpWrapper.viewport[1], c.viewport[1]);
-        EXPECT_EQ(g_grpWrapper.viewport[2], c.viewport[2]);
-        EXPECT_EQ(g_grpWrapper.viewport[3], c.viewport[3]);
+        EXPECT_EQ(g_vpX, c.viewport[0]);
+        EXPECT_EQ(g_vpY, c.viewport[1]);
+        EXPECT_EQ(g_vpW, c.viewport[2]);
+        EXPECT_EQ(g_vpH, c.viewport[3]);
     }
     EXPECT_EQ(__viewType, 1);
-    EXPECT_EQ(g_grpWrapper.rotation, 1);
+    EXPECT_EQ(g_rotateViewType, 1);
     EXPECT_EQ(__AUTOROTATE, 1);
 }
 
@@ -166,9 +170,9 @@ TEST_F(Renderers, RotationHonoursTheAutomaticBitOnlyWhenAllowed) {
     EXPECT_EQ(__viewType, 1);
     EXPECT_EQ(__VIEWPORT_WIDTH, 640);
     EXPECT_EQ(__ORIGIN_HEIGHT, 960);
-    EXPECT_EQ(g_grpWrapper.originWidth, 640);
-    EXPECT_EQ(g_grpWrapper.viewport[2], 960);
-    EXPECT_EQ(g_grpWrapper.viewport[3], 640);
+    EXPECT_EQ(g_originW, 640);
+    EXPECT_EQ(g_vpW, 960);
+    EXPECT_EQ(g_vpH, 640);
     RZOGL_grpDeviceRotate(3);
     EXPECT_EQ(__VIEWPORT_WIDTH, 640);
     UninitializeApp();
@@ -193,10 +197,12 @@ TEST_F(Renderers, NamedDispatchersJumpThroughEachSet) {
         RZ_grpBegin();
         RZ_grpEnd();
         RZ_grpUninitialize();
+        // The GL set refuses data that decodes to nothing.
         RZ_Handle image = 5;
-        EXPECT_EQ(RZ_grpCreateImage(&image, nullptr, 0, 0), 0);
+        const RZ_Int refused = type == 2 ? -6 : 0;
+        EXPECT_EQ(RZ_grpCreateImage(&image, nullptr, 0, 0), refused);
         if (__RZ_grpCreateImageEx) {
-            EXPECT_EQ(RZ_grpCreateImageEx(&image, nullptr, 0, 0, 0), 0);
+            EXPECT_EQ(RZ_grpCreateImageEx(&image, nullptr, 0, 0, 0), refused);
         }
         EXPECT_EQ(RZ_GRP_GET_FRAME_BUFFER_ID(0), 0);
     }

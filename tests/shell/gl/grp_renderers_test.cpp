@@ -47,7 +47,8 @@ TEST_F(GLRenderer, TypesOfAPIOneMakeTheLayersSurfaceAndPresentACleanFrame) {
         EXPECT_EQ(r->scaleFactor(), 2);
         EXPECT_EQ(g.getScreenWidth(), 960);
         EXPECT_EQ(glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_OES));
-        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), type == 0 ? GL_FALSE : GL_TRUE);
+        // Type 2 also begins the back end, whose 2D frame draws without the depth test.
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), type == 4 ? GL_TRUE : GL_FALSE);
         glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         g.flush(nullptr, 0, 0, 480, 320);
