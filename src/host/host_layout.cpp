@@ -50,10 +50,12 @@ struct Parser {
         if (i == start || i - start > 12) return std::nullopt;
         return std::strtof(s.substr(start, i - start).c_str(), nullptr);
     }
-    // "-n-", "-" or nothing before a view or an edge; standard when "-" stands alone.
-    std::optional<float> connection(float standard, bool* bad) {
+    // "-n-", "-" or nothing before a view or an edge; when "-" stands alone, the standard gap
+    // before a view or before the edge.
+    std::optional<float> connection(bool* bad, bool from_edge = false) {
         if (!eat('-')) return 0.0f;
-        if (at('[') || at('|')) return standard;
+        if (at('[')) return from_edge ? kStandardEdgeGap : kStandardGap;
+        if (at('|')) return kStandardEdgeGap;
         std::optional<float> n = number();
         if (!n || !eat('-')) {
             *bad = true;
@@ -84,7 +86,7 @@ std::vector<LayoutConstraint> constraints_with_visual_format(const std::string& 
     bool bad = false;
     if (p.eat('|')) {
         chain->lead_to_superview = true;
-        std::optional<float> gap = p.connection(kStandardEdgeGap, &bad);
+        std::optional<float> gap = p.connection(&bad, true);
         if (bad) return fail("a margin is not \"-n-\"");
         chain->lead_gap = *gap;
     }
@@ -107,7 +109,7 @@ std::vector<LayoutConstraint> constraints_with_visual_format(const std::string& 
             chain->gaps.push_back(0);
             continue;
         }
-        std::optional<float> gap = p.connection(p.at('|') ? kStandardEdgeGap : kStandardGap, &bad);
+        std::optional<float> gap = p.connection(&bad);
         if (bad) return fail("a margin is not \"-n-\"");
         if (p.at('[')) {
             chain->gaps.push_back(*gap);
