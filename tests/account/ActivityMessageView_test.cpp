@@ -81,6 +81,23 @@ TEST_F(LoadingBox, BuiltHiddenAndShownWithTheDefaultText) {
     EXPECT_TRUE(box->hide());
 }
 
+// Over the root controller of a pad's window, in landscape: shown in the middle of the screen,
+// on top, and gone from sight again when hidden.
+TEST_F(LoadingBox, ShownOverTheRootController) {
+    UsePad();
+    auto window = host::Window::make();
+    auto root = std::make_shared<host::ViewController>();
+    window->set_root_view_controller(root);
+    auto box = ActivityMessageView::init();
+    root->view()->add_subview(box);
+    box->show();
+    ExpectNear(box->frame, host::Rect{435.2f, 341.76f, 153.6f, 84.48f});
+    EXPECT_EQ(host::hit_test(window.get(), {550, 384}), box->label().get());
+    EXPECT_EQ(host::hit_test(window.get(), {470, 384}), box->indicator().get());
+    box->hide();
+    EXPECT_EQ(host::hit_test(window.get(), {512, 384}), root->view().get());
+}
+
 TEST_F(LoadingBox, TextsByLanguage) {
     const struct {
         const char* preferred;
