@@ -89,7 +89,7 @@ void BlockPopupViewController::setValueWithTitle(const json_t* title, const json
 
 void BlockPopupViewController::clickCancleButton(host::Control*) {
     if (json_is_number(actionType_) && json_number_value(actionType_) == 2) {
-        std::shared_ptr<host::ViewController> keep = shared_from_this();
+        std::shared_ptr<host::ViewController> keep = weak_from_this().lock();
         dismiss(false, nullptr);
         if (ActiveUser::BlockCallback cb = ActiveUser::shared().blockCB()) cb();
         return;

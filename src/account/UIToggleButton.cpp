@@ -101,7 +101,7 @@ void UIToggleButton::buttonLayout() {
                           static_cast<host::View*>(rightSideOfButton_.get()), static_cast<host::View*>(mainButton_.get())})
         v->translates_autoresizing_mask_into_constraints = false;
     using host::LayoutConstraint;
-    std::shared_ptr<host::View> self = shared_from_this();
+    std::shared_ptr<host::View> self = weak_from_this().lock();
     std::shared_ptr<host::View> middle = mainButton_, label = buttonLabel_, left = leftSideOfButton_,
                                 right = rightSideOfButton_, check = checkBtn_;
     add_constraint(LayoutConstraint::equal(middle, host::kLayoutCenterX, label, host::kLayoutCenterX));
@@ -110,8 +110,10 @@ void UIToggleButton::buttonLayout() {
     add_constraint(LayoutConstraint::equal(middle, host::kLayoutBottom, left, host::kLayoutBottom));
     add_constraint(LayoutConstraint::equal(middle, host::kLayoutTop, right, host::kLayoutTop));
     add_constraint(LayoutConstraint::equal(middle, host::kLayoutBottom, right, host::kLayoutBottom));
-    add_constraint(LayoutConstraint::equal(middle, host::kLayoutTop, self, host::kLayoutTop));
-    add_constraint(LayoutConstraint::equal(middle, host::kLayoutBottom, self, host::kLayoutBottom));
+    if (self) {  // the factories hold every button by a shared pointer
+        add_constraint(LayoutConstraint::equal(middle, host::kLayoutTop, self, host::kLayoutTop));
+        add_constraint(LayoutConstraint::equal(middle, host::kLayoutBottom, self, host::kLayoutBottom));
+    }
     mainButton_->content_mode = host::kContentModeScaleToFill;
     const std::map<std::string, std::shared_ptr<host::View>> names{
         {"_leftSideOfButton", left}, {"_mainButton", middle}, {"_rightSideOfButton", right}};

@@ -69,7 +69,8 @@ public:
     void add_sublayer(const std::shared_ptr<Layer>& layer) { if (layer) sublayers.push_back(layer); }
 
     // Runs the animation under the key (a running one of that key is removed first); it ends on
-    // the loop's clock after its duration.
+    // the loop's clock after its duration. Only a layer held by a shared pointer (as a view's
+    // layer is) hears the end.
     void add_animation(const std::shared_ptr<BasicAnimation>& animation, const std::string& key);
     // Stops it early: its delegate hears finished = false.
     void remove_animation(const std::string& key);

@@ -33,7 +33,7 @@ void ViewController::add_child(const std::shared_ptr<ViewController>& child) {
 void ViewController::remove_from_parent() {
     ViewController* parent = parent_;
     if (parent == nullptr) return;
-    std::shared_ptr<ViewController> keep = shared_from_this();
+    std::shared_ptr<ViewController> keep = weak_from_this().lock();  // null for one not held by a shared pointer
     parent_ = nullptr;
     auto& list = parent->children_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; }), list.end());
@@ -99,7 +99,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
 bool AlertViewController::answer(size_t index) {
     if (index >= actions.size()) return false;
     std::function<void()> handler = actions[index].handler;
-    std::shared_ptr<ViewController> keep = shared_from_this();
+    std::shared_ptr<ViewController> keep = weak_from_this().lock();  // null for one not held by a shared pointer
     dismiss(false, nullptr);
     if (handler) handler();
     return true;
