@@ -25,9 +25,20 @@ std::optional<std::string> ActiveUser::serverid() const {
     return serverid_;
 }
 
+ActiveUser::BlockCallback ActiveUser::blockCB() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return blockCB_;
+}
+
+void ActiveUser::setBlockCB(BlockCallback callback) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    blockCB_ = callback;
+}
+
 void ActiveUser::reset() {
     ActiveUser& u = shared();
     std::lock_guard<std::mutex> lock(u.mutex_);
     u.vid_.reset();
     u.serverid_.reset();
+    u.blockCB_ = nullptr;
 }

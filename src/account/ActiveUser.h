@@ -24,6 +24,12 @@ public:
     // The game server id of the notice request; unset.
     std::optional<std::string> serverid() const;
 
+    // What the block pop-up's "go on" button hands control to (a plain function without
+    // arguments); null when none is set. Least form: only tests set it until the core lands.
+    using BlockCallback = void (*)();
+    BlockCallback blockCB() const;
+    void setBlockCB(BlockCallback callback);
+
     // Back to the state after creation (tests).
     static void reset();
 
@@ -32,4 +38,5 @@ private:
     mutable std::mutex mutex_;
     std::optional<std::string> vid_;
     std::optional<std::string> serverid_;
+    BlockCallback blockCB_ = nullptr;
 };

@@ -102,6 +102,7 @@ public:
     FT_Size fallback_size = nullptr;
     bool fallback_tried = false;
     float ascender = 0;
+    float descender = 0;
     float line_height = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
 
@@ -181,6 +182,7 @@ TextFont* make_font(FaceFile& file, const std::string& name, float size) {
     const float scale = size / static_cast<float>(face->units_per_EM);
     font->ascender = static_cast<float>(face->ascender) * scale;
     font->line_height = static_cast<float>(face->height) * scale;
+    font->descender = static_cast<float>(face->descender) * scale;
     font->name = name.empty() ? (FT_Get_Postscript_Name(face) ? FT_Get_Postscript_Name(face) : "") : name;
     return font;
 }
@@ -376,6 +378,7 @@ void text_font_release(TextFont* font) {
 std::string text_font_name(const TextFont* font) { return font ? font->name : std::string(); }
 float text_font_size(const TextFont* font) { return font ? font->size : 0; }
 float text_font_line_height(const TextFont* font) { return font ? font->line_height : 0; }
+float text_font_descender(const TextFont* font) { return font ? font->descender : 0; }
 
 bool text_utf8_valid(const char* text) {
     if (text == nullptr) return false;

@@ -38,6 +38,8 @@ std::string text_font_name(const TextFont* font);
 float text_font_size(const TextFont* font);
 // Height of one line (ascent, descent and leading), unrounded.
 float text_font_line_height(const TextFont* font);
+// How far the face reaches below the baseline: negative, as the UI kit reports a descender.
+float text_font_descender(const TextFont* font);
 
 // True when text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
 bool text_utf8_valid(const char* text);

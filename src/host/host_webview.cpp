@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "host/host_http.h"
+#include "host/host_layout.h"
+#include "host/host_runloop.h"
+#include "host/host_view.h"
 
 namespace host {
 
@@ -10,6 +13,7 @@ namespace host {
 
 View::~View() {
     for (auto& v : subviews_) v->superview_ = nullptr;
+    for (auto& r : recognizers_) r->attach(nullptr);
 }
 
 void View::add_subview(const std::shared_ptr<View>& view) {
@@ -34,6 +38,51 @@ Point View::convert_from_window(Point p) const {
         p.y -= v->frame.y;
     }
     return p;
+}
+
+Layer& View::layer() {
+    if (!layer_) {
+        layer_ = std::make_shared<Layer>();
+        layer_->set_frame(frame);
+    }
+    return *layer_;
+}
+
+View* View::view_with_tag(int wanted) {
+    if (tag == wanted) return this;
+    for (auto& v : subviews_)
+        if (View* found = v->view_with_tag(wanted)) return found;
+    return nullptr;
+}
+
+const std::vector<LayoutConstraint>& View::constraints() const {
+    static const std::vector<LayoutConstraint> kNone;
+    return constraints_ ? *constraints_ : kNone;
+}
+
+void View::add_constraint(const LayoutConstraint& constraint) {
+    if (!constraints_) constraints_ = std::make_shared<std::vector<LayoutConstraint>>();
+    constraints_->push_back(constraint);
+}
+
+void View::add_constraints(const std::vector<LayoutConstraint>& constraints) {
+    for (const LayoutConstraint& c : constraints) add_constraint(c);
+}
+
+void View::layout_if_needed() {
+    layout_solve(this);
+    for (auto& v : subviews_) v->layout_if_needed();
+}
+
+void View::add_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    recognizer->attach(this);
+    recognizers_.push_back(recognizer);
+}
+
+void ImageView::set_image(const std::shared_ptr<const ViewImage>& picture_) {
+    picture = picture_;
+    image = picture_ ? picture_->path.substr(picture_->path.rfind('/') + 1) : "";
 }
 
 // ---- Web view ----

@@ -1,10 +1,13 @@
 // Views as headless models: a view tree with frames, an image view, an activity indicator and a
 // web view that loads pages through the HTTP stand-in, sends every navigation (redirects too)
 // through its delegate's policy callback and reports the loads to its delegate. Touches carry a
-// point of the window (the root of the tree).
+// point of the window (the root of the tree). Views also carry their look (alpha, background,
+// tag, a layer), the constraints that place their subviews and, while a view animation runs, the
+// frame it started from (host_view.h, host_layout.h).
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,34 @@ struct Point {
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
 };
 
-class View {
+// A colour with components from 0 to 1.
+struct Color {
+    float red = 0, green = 0, blue = 0, alpha = 1;
+    bool operator==(const Color&) const = default;
+};
+
+class Layer;
+class GestureRecognizer;
+struct LayoutConstraint;
+
+// Autoresizing flags, as the UI kit numbers them.
+enum AutoresizingMask : unsigned {
+    kAutoresizingNone = 0,
+    kAutoresizingFlexibleLeftMargin = 1,
+    kAutoresizingFlexibleWidth = 2,
+    kAutoresizingFlexibleRightMargin = 4,
+    kAutoresizingFlexibleTopMargin = 8,
+    kAutoresizingFlexibleHeight = 16,
+    kAutoresizingFlexibleBottomMargin = 32,
+};
+
+// How a view fits its content, as the UI kit numbers them (the few used here).
+enum ContentMode { kContentModeScaleToFill = 0, kContentModeScaleAspectFit = 1, kContentModeRedraw = 3 };
+
+class View : public std::enable_shared_from_this<View> {
 public:
     explicit View(Rect frame = {}) : frame(frame) {}
     virtual ~View();
@@ -29,6 +57,34 @@ public:
 
     Rect frame;  // in the superview's coordinates
     bool hidden = false;
+    float alpha = 1;
+    std::optional<Color> background_color;  // none: clear
+    int tag = 0;
+    bool user_interaction_enabled = true;
+    int content_mode = kContentModeScaleToFill;
+    unsigned autoresizing_mask = kAutoresizingNone;
+    // True: the frame stands as set; false: the constraints of its ancestors place the view.
+    bool translates_autoresizing_mask_into_constraints = true;
+
+    // The view's layer, made on first use: corner radius, mask, sublayers and animations.
+    Layer& layer();
+    // Sets the frame; inside a view animation the change is animated from the frame it had.
+    void set_frame(const Rect& to);
+    // The frame shown at this moment: between an animation's start and end on the loop's clock,
+    // else the frame.
+    Rect presentation_frame() const;
+    // The first view with the tag in this view's tree (itself first), or null.
+    View* view_with_tag(int tag);
+
+    // Constraints this view holds; they place its descendants (host_layout.h).
+    void add_constraint(const LayoutConstraint& constraint);
+    void add_constraints(const std::vector<LayoutConstraint>& constraints);
+    const std::vector<LayoutConstraint>& constraints() const;
+    // Solves the constraints held in this tree and sets the frames of the views they place.
+    void layout_if_needed();
+
+    void add_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gesture_recognizers() const { return recognizers_; }
 
     View* superview() const { return superview_; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -40,20 +96,43 @@ public:
     // True for a point of the view's own coordinates inside its bounds.
     bool point_inside(Point p) const { return p.x >= 0 && p.y >= 0 && p.x < frame.width && p.y < frame.height; }
 
+    // A frame animation under way: from and to, its start on the loop's clock, its length and
+    // whether it eases out.
+    struct FrameAnimation {
+        Rect from, to;
+        double start = 0, duration = 0;
+        bool ease_out = false;
+    };
+    const std::optional<FrameAnimation>& frame_animation() const { return animation_; }
+    void set_frame_animation(const std::optional<FrameAnimation>& animation) { animation_ = animation; }
+
 private:
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
+    std::shared_ptr<Layer> layer_;
+    std::shared_ptr<std::vector<LayoutConstraint>> constraints_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::optional<FrameAnimation> animation_;
 };
+
+struct ViewImage;
 
 class ImageView : public View {
 public:
     using View::View;
     std::string image;  // the picture's name
+    std::shared_ptr<const ViewImage> picture;  // the decoded picture, when there is one
+    // Shows the picture (null for none); its name becomes the file's name.
+    void set_image(const std::shared_ptr<const ViewImage>& picture);
 };
+
+// Looks of an activity indicator, as the UI kit numbers them.
+enum ActivityIndicatorStyle { kIndicatorWhiteLarge = 0, kIndicatorWhite = 1, kIndicatorGray = 2 };
 
 class ActivityIndicatorView : public View {
 public:
     using View::View;
+    int style = kIndicatorWhite;
     void start_animating() { animating_ = true; }
     void stop_animating() { animating_ = false; }
     bool is_animating() const { return animating_; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "bundle/bundle_error.h"
+#include "bundle/bundle_folder.h"
 #include "bundle/bundle_json.h"
 #include "bundle/bundle_map.h"
 
@@ -48,6 +49,14 @@ void add_listed_files(Bundle& b, json_t* root, const std::string& path, const st
         }
         const std::string make = required_string(item, "make", where);
         const Container c = container_from_name(required_string(item, "container", where), where);
+        // "folder": the folder "source" of data/ lands in the bundle as the folder "file", each
+        // file as it is.
+        if (make == "folder") {
+            if (c != Container::Raw) throw BundleError(where + ": a folder is copied in the raw container");
+            for (const auto& [path, bytes] : load_folder_copy(data_source(item, where, data_dir), where))
+                add_file(b, file + "/" + path, bytes, Container::Raw, where);
+            continue;
+        }
         Bytes data;
         std::size_t unread = 0;
         const bool has_source = json_object_get(item, "source") != nullptr;

@@ -1,0 +1,357 @@
+#include "host/host_view.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/host_device.h"
+#include "host/host_paths.h"
+#include "host/host_runloop.h"
+
+namespace host {
+
+// ---- Main screen ----
+
+Rect screen_bounds() {
+    const DeviceProfile& d = device_profile();
+    return Rect{0, 0, static_cast<float>(d.screen_width), static_cast<float>(d.screen_height)};
+}
+
+float screen_main_scale() { return static_cast<float>(device_profile().scale); }
+
+int user_interface_idiom() { return device_profile().is_pad() ? kIdiomPad : kIdiomPhone; }
+
+// ---- Resource bundles ----
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+ResourceBundle ResourceBundle::main_bundle() { return ResourceBundle{app_paths().bundle}; }
+
+std::optional<ResourceBundle> ResourceBundle::with_path(const std::string& path) {
+    if (path.empty() || !is_folder(path)) return std::nullopt;
+    return ResourceBundle{path};
+}
+
+std::optional<std::string> ResourceBundle::path_for_resource(const std::string& name, const std::string& type) const {
+    const std::string file = type.empty() ? name : name + "." + type;
+    // Only plain names of the bundle's own folder.
+    if (path.empty() || name.empty() || file.find('/') != std::string::npos || file.find('\0') != std::string::npos ||
+        file == "." || file == "..")
+        return std::nullopt;
+    const std::string full = path + "/" + file;
+    if (!is_file(full)) return std::nullopt;
+    return full;
+}
+
+// ---- Layers and basic animations ----
+
+namespace {
+
+struct PendingLayerAnimation {
+    std::weak_ptr<Layer> layer;
+    std::shared_ptr<BasicAnimation> animation;
+};
+
+struct PendingViewAnimation {
+    std::vector<std::weak_ptr<View>> views;
+    std::function<void(bool)> completion;
+};
+
+// Animations waiting for their end, by their timer.
+std::map<LoopTimer*, PendingLayerAnimation>& pending_layers() {
+    static auto* m = new std::map<LoopTimer*, PendingLayerAnimation>();
+    return *m;
+}
+std::map<LoopTimer*, PendingViewAnimation>& pending_views() {
+    static auto* m = new std::map<LoopTimer*, PendingViewAnimation>();
+    return *m;
+}
+
+void layer_animation_fired(LoopTimer* timer, void*) {
+    auto it = pending_layers().find(timer);
+    timer_invalidate(timer);
+    if (it == pending_layers().end()) return;
+    PendingLayerAnimation p = std::move(it->second);
+    pending_layers().erase(it);
+    if (auto layer = p.layer.lock()) layer->finish_animation(p.animation);
+}
+
+// Forgets the animation's end; its timer fires into nothing and goes. Timers are only ever
+// invalidated from their own callback, so a loop reset cannot leave one freed twice.
+void drop_layer_timers(const std::shared_ptr<BasicAnimation>& animation) {
+    auto& m = pending_layers();
+    for (auto it = m.begin(); it != m.end();) {
+        if (it->second.animation == animation) it = m.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace
+
+Rect Layer::frame() const {
+    return Rect{position.x - bounds.width * anchor_point.x, position.y - bounds.height * anchor_point.y, bounds.width,
+                bounds.height};
+}
+
+void Layer::set_frame(const Rect& f) {
+    bounds.width = f.width;
+    bounds.height = f.height;
+    position = Point{f.x + f.width * anchor_point.x, f.y + f.height * anchor_point.y};
+}
+
+void Layer::add_animation(const std::shared_ptr<BasicAnimation>& animation, const std::string& key) {
+    if (!animation) return;
+    remove_animation(key);
+    animation->begin_time = clock_now_seconds();
+    animations_[key] = animation;
+    LoopTimer* timer = timer_create(animation->begin_time + std::max(0.0, animation->duration), 0, layer_animation_fired,
+                                    nullptr);
+    pending_layers()[timer] = PendingLayerAnimation{weak_from_this(), animation};
+    if (animation->delegate) animation->delegate->animationDidStart(animation.get());
+}
+
+void Layer::remove_animation(const std::string& key) {
+    auto it = animations_.find(key);
+    if (it == animations_.end()) return;
+    std::shared_ptr<BasicAnimation> animation = it->second;
+    animations_.erase(it);
+    drop_layer_timers(animation);
+    if (animation->delegate) animation->delegate->animationDidStop(animation.get(), false);
+}
+
+void Layer::remove_all_animations() {
+    while (!animations_.empty()) remove_animation(animations_.begin()->first);
+}
+
+std::shared_ptr<BasicAnimation> Layer::animation_for_key(const std::string& key) const {
+    auto it = animations_.find(key);
+    return it == animations_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Layer::animation_keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, a] : animations_) keys.push_back(key);
+    return keys;
+}
+
+void Layer::finish_animation(const std::shared_ptr<BasicAnimation>& animation) {
+    if (animation->removed_on_completion) {
+        for (auto it = animations_.begin(); it != animations_.end(); ++it)
+            if (it->second == animation) {
+                animations_.erase(it);
+                break;
+            }
+    }
+    if (animation->delegate) animation->delegate->animationDidStop(animation.get(), true);
+}
+
+void animations_reset() {
+    pending_layers().clear();
+    pending_views().clear();
+}
+
+// ---- View animations ----
+
+namespace {
+
+// While an animations block runs: the views whose frames it set, and the animation's timing.
+struct Capture {
+    std::vector<std::weak_ptr<View>> views;
+    double start = 0, duration = 0;
+    bool ease_out = false;
+};
+Capture* g_capture = nullptr;
+
+void view_animation_fired(LoopTimer* timer, void*) {
+    auto it = pending_views().find(timer);
+    timer_invalidate(timer);
+    if (it == pending_views().end()) return;
+    PendingViewAnimation p = std::move(it->second);
+    pending_views().erase(it);
+    for (auto& w : p.views)
+        if (auto v = w.lock()) v->set_frame_animation(std::nullopt);
+    if (p.completion) p.completion(true);
+}
+
+}  // namespace
+
+void View::set_frame(const Rect& to) {
+    if (g_capture != nullptr) {
+        FrameAnimation a{presentation_frame(), to, g_capture->start, g_capture->duration, g_capture->ease_out};
+        animation_ = a;
+        std::weak_ptr<View> self = weak_from_this();
+        if (!self.expired()) g_capture->views.push_back(self);
+    }
+    frame = to;
+    if (layer_) layer_->set_frame(to);
+}
+
+Rect View::presentation_frame() const {
+    if (!animation_) return frame;
+    const FrameAnimation& a = *animation_;
+    double t = a.duration <= 0 ? 1.0 : (clock_now_seconds() - a.start) / a.duration;
+    t = std::clamp(t, 0.0, 1.0);
+    const double p = a.ease_out ? 1.0 - (1.0 - t) * (1.0 - t) : t;
+    auto mix = [p](float from, float to) { return static_cast<float>(from + (to - from) * p); };
+    return Rect{mix(a.from.x, a.to.x), mix(a.from.y, a.to.y), mix(a.from.width, a.to.width),
+                mix(a.from.height, a.to.height)};
+}
+
+void view_animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
+                  std::function<void(bool finished)> completion) {
+    Capture capture;
+    capture.start = clock_now_seconds() + std::max(0.0, delay);
+    capture.duration = std::max(0.0, duration);
+    capture.ease_out = (options & 0x30000u) == kAnimationCurveEaseOut;
+    Capture* outer = g_capture;
+    g_capture = &capture;
+    if (animations) animations();
+    g_capture = outer;
+    LoopTimer* timer = timer_create(capture.start + capture.duration, 0, view_animation_fired, nullptr);
+    pending_views()[timer] = PendingViewAnimation{std::move(capture.views), std::move(completion)};
+}
+
+// ---- Controls ----
+
+void Control::add_target(unsigned events, Action action) {
+    if (action) targets_.emplace_back(events, std::move(action));
+}
+
+void Control::send_actions(unsigned event) {
+    // A copy: an action may add targets.
+    auto targets = targets_;
+    for (auto& [events, action] : targets)
+        if (events & event) action(this);
+}
+
+bool Control::inside(Point window_point) const { return point_inside(convert_from_window(window_point)); }
+
+void Control::touch_began(Point window_point) {
+    if (!enabled) return;
+    tracking_ = true;
+    was_inside_ = inside(window_point);
+    highlighted = was_inside_;
+    send_actions(kControlEventTouchDown);
+}
+
+void Control::touch_moved(Point window_point) {
+    if (!tracking_) return;
+    const bool now = inside(window_point);
+    highlighted = now;
+    if (now != was_inside_) send_actions(now ? kControlEventTouchDragEnter : kControlEventTouchDragExit);
+    send_actions(now ? kControlEventTouchDragInside : kControlEventTouchDragOutside);
+    was_inside_ = now;
+}
+
+void Control::touch_ended(Point window_point) {
+    if (!tracking_) return;
+    tracking_ = false;
+    highlighted = false;
+    send_actions(inside(window_point) ? kControlEventTouchUpInside : kControlEventTouchUpOutside);
+}
+
+Button::Button(Rect frame, int type) : Control(frame), type_(type) {
+    title_label_ = std::make_shared<Label>(Rect{0, 0, frame.width, frame.height});
+    title_label_->text_alignment = 1;
+}
+
+void Button::set_title(const std::string& title, unsigned state) {
+    titles_[state] = title;
+    title_label_->text = title_for_state(current_state());
+}
+
+std::string Button::title_for_state(unsigned state) const {
+    auto it = titles_.find(state);
+    if (it == titles_.end()) it = titles_.find(kControlStateNormal);
+    return it == titles_.end() ? "" : it->second;
+}
+
+void Button::set_image(const std::shared_ptr<const ViewImage>& image, unsigned state) {
+    if (image) images_[state] = image;
+    else images_.erase(state);
+}
+
+std::shared_ptr<const ViewImage> Button::image_for_state(unsigned state) const {
+    auto it = images_.find(state);
+    return it == images_.end() ? nullptr : it->second;
+}
+
+unsigned Button::current_state() const {
+    if (!enabled) return kControlStateDisabled;
+    if (highlighted) return kControlStateHighlighted;
+    return selected ? kControlStateSelected : kControlStateNormal;
+}
+
+std::shared_ptr<const ViewImage> Button::current_image() const {
+    if (auto image = image_for_state(current_state())) return image;
+    return image_for_state(kControlStateNormal);
+}
+
+// ---- Touches ----
+
+View* hit_test(View* root, Point window_point) {
+    if (root == nullptr || root->hidden || root->alpha < 0.01f || !root->user_interaction_enabled) return nullptr;
+    const auto& subs = root->subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (View* hit = hit_test(it->get(), window_point)) return hit;
+    return root->point_inside(root->convert_from_window(window_point)) ? root : nullptr;
+}
+
+bool send_tap(View* root, Point window_point) {
+    View* hit = hit_test(root, window_point);
+    for (View* v = hit; v != nullptr; v = v->superview()) {
+        if (auto* control = dynamic_cast<Control*>(v); control != nullptr && control->enabled) {
+            control->touch_began(window_point);
+            control->touch_ended(window_point);
+            return true;
+        }
+        for (auto& r : v->gesture_recognizers()) {
+            auto* tap = dynamic_cast<TapGestureRecognizer*>(r.get());
+            if (tap != nullptr && tap->enabled && tap->action) {
+                tap->action(tap);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- Drawing ----
+
+namespace {
+GraphicsContext* g_context = nullptr;
+}
+
+void GraphicsContext::move_to(Point p) {
+    path_.assign(1, p);
+    closed_ = false;
+}
+
+void GraphicsContext::add_line_to(Point p) {
+    if (path_.empty()) return;
+    path_.push_back(p);
+}
+
+void GraphicsContext::stroke_path() {
+    if (!path_.empty()) strokes_.push_back(Stroke{path_, closed_, color_, width_});
+    path_.clear();
+    closed_ = false;
+}
+
+GraphicsContext* current_graphics_context() { return g_context; }
+void set_current_graphics_context(GraphicsContext* context) { g_context = context; }
+
+}  // namespace host

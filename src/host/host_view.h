@@ -1,0 +1,286 @@
+// The view kit beside the view tree of host_webview.h, as headless models: the main screen
+// (bounds, scale, idiom from the device profile), resource bundles, pictures, layers with
+// gradient and basic animations that end on the loop's clock, view animations, labels, controls
+// and buttons that take touches, text views, tap recognisers and a graphics context that
+// records the paths stroked into it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host_image.h"
+#include "host/host_webview.h"
+
+namespace host {
+
+// ---- Main screen ----
+// The main screen's bounds in points as the screen reports them: the device profile's sides.
+Rect screen_bounds();
+// Device pixels per point.
+float screen_main_scale();
+// Interface idioms.
+enum UserInterfaceIdiom { kIdiomPhone = 0, kIdiomPad = 1 };
+int user_interface_idiom();
+
+// ---- Resource bundles ----
+// A folder of resources: the main bundle is the application's bundle folder; a resource bundle
+// is a folder inside it ("NRVActiveUserResources.bundle").
+struct ResourceBundle {
+    std::string path;
+
+    static ResourceBundle main_bundle();
+    // The bundle at path, or nothing when that is not a folder.
+    static std::optional<ResourceBundle> with_path(const std::string& path);
+    // The file "name.type" of the bundle's folder (type empty: "name"), or nothing when it is
+    // missing or the name is not a plain file name.
+    std::optional<std::string> path_for_resource(const std::string& name, const std::string& type) const;
+};
+
+// ---- Pictures ----
+// A decoded picture: its file, its pixels and the scale it was made for; its size in points is
+// the pixel size divided by the scale.
+struct ViewImage {
+    std::string path;
+    float scale = 1;
+    Image bitmap;
+    float width() const { return static_cast<float>(bitmap.width) / scale; }
+    float height() const { return static_cast<float>(bitmap.height) / scale; }
+};
+
+// ---- Layers ----
+class BasicAnimation;
+
+class Layer : public std::enable_shared_from_this<Layer> {
+public:
+    virtual ~Layer() = default;
+    Point position;                  // the anchor point's place in the superlayer
+    Rect bounds;                     // origin and size in its own coordinates
+    Point anchor_point{0.5f, 0.5f};  // in units of the bounds
+    float corner_radius = 0;
+    std::shared_ptr<Layer> mask;
+    std::vector<std::shared_ptr<Layer>> sublayers;
+    // The frame the position, bounds and anchor give.
+    Rect frame() const;
+    void set_frame(const Rect& frame);
+    void add_sublayer(const std::shared_ptr<Layer>& layer) { if (layer) sublayers.push_back(layer); }
+
+    // Runs the animation under the key (a running one of that key is removed first); it ends on
+    // the loop's clock after its duration. Only a layer held by a shared pointer (as a view's
+    // layer is) hears the end.
+    void add_animation(const std::shared_ptr<BasicAnimation>& animation, const std::string& key);
+    // Stops it early: its delegate hears finished = false.
+    void remove_animation(const std::string& key);
+    void remove_all_animations();
+    std::shared_ptr<BasicAnimation> animation_for_key(const std::string& key) const;
+    std::vector<std::string> animation_keys() const;
+
+    // Called when an animation ends on the clock.
+    void finish_animation(const std::shared_ptr<BasicAnimation>& animation);
+
+private:
+    std::map<std::string, std::shared_ptr<BasicAnimation>> animations_;
+};
+
+// A gradient of colours at locations along the line from start to end (units of the bounds).
+class GradientLayer : public Layer {
+public:
+    std::vector<Color> colors;
+    std::vector<float> locations;
+    Point start_point{0.5f, 0.0f};
+    Point end_point{0.5f, 1.0f};
+};
+
+class AnimationDelegate {
+public:
+    virtual ~AnimationDelegate() = default;
+    virtual void animationDidStart(BasicAnimation* animation) {}
+    virtual void animationDidStop(BasicAnimation* animation, bool finished) {}
+};
+
+// An animation of one key path of a layer from one value to another (values as lists of
+// numbers: one for a scalar, two for a point, four for a rectangle).
+class BasicAnimation {
+public:
+    std::string key_path;
+    std::vector<float> from_value, to_value;
+    double duration = 0.25;
+    bool removed_on_completion = true;
+    // Told of the start and the end; the animation keeps it alive as the phone's does.
+    std::shared_ptr<AnimationDelegate> delegate;
+    // The loop's time it began at (set by add_animation).
+    double begin_time = 0;
+};
+
+// Forgets every animation waiting for its end (tests); their timers then end without effect.
+void animations_reset();
+
+// ---- View animations ----
+enum AnimationOptions : unsigned { kAnimationCurveEaseInOut = 0, kAnimationCurveEaseIn = 0x10000,
+                                   kAnimationCurveEaseOut = 0x20000, kAnimationCurveLinear = 0x30000 };
+// Runs the changes: the frames they set with View::set_frame move there over duration seconds
+// after delay on the loop's clock; completion (when given) hears finished = true at the end.
+void view_animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
+                  std::function<void(bool finished)> completion);
+
+// ---- Labels, text views ----
+enum LineBreakMode { kLineBreakWordWrap = 0, kLineBreakCharWrap = 1, kLineBreakClip = 2 };
+
+struct FontDescription {
+    std::string name = "system";  // a face name, or "system"
+    float size = 17;
+    bool operator==(const FontDescription&) const = default;
+};
+
+class Label : public View {
+public:
+    using View::View;
+    std::string text;
+    FontDescription font;
+    Color text_color{0, 0, 0, 1};
+    int text_alignment = 0;  // TextAlignment of host_text.h
+    int number_of_lines = 1;  // 0: any number
+    int line_break_mode = kLineBreakWordWrap;
+};
+
+class TextView : public View {
+public:
+    using View::View;
+    std::string text;
+    FontDescription font{"system", 12};
+    Color text_color{0, 0, 0, 1};
+    int text_alignment = 0;
+    bool editable = true;
+};
+
+// ---- Controls and buttons ----
+enum ControlEvent : unsigned {
+    kControlEventTouchDown = 1u << 0,
+    kControlEventTouchDragInside = 1u << 2,
+    kControlEventTouchDragOutside = 1u << 3,
+    kControlEventTouchDragEnter = 1u << 4,
+    kControlEventTouchDragExit = 1u << 5,
+    kControlEventTouchUpInside = 1u << 6,
+    kControlEventTouchUpOutside = 1u << 7,
+    kControlEventTouchCancel = 1u << 8,
+};
+
+enum ControlState : unsigned { kControlStateNormal = 0, kControlStateHighlighted = 1, kControlStateDisabled = 2,
+                               kControlStateSelected = 4 };
+
+class Control : public View {
+public:
+    using View::View;
+    using Action = std::function<void(Control* sender)>;
+    bool enabled = true;
+    bool highlighted = false;
+    bool selected = false;
+    // Calls action for each of the events.
+    void add_target(unsigned events, Action action);
+    void send_actions(unsigned event);
+
+    // The finger's track, in window points: down, moves and up give the control's events
+    // (drag enter and exit as the finger crosses the bounds).
+    void touch_began(Point window_point);
+    void touch_moved(Point window_point);
+    void touch_ended(Point window_point);
+    bool tracking() const { return tracking_; }
+
+private:
+    bool inside(Point window_point) const;
+    std::vector<std::pair<unsigned, Action>> targets_;
+    bool tracking_ = false;
+    bool was_inside_ = false;
+};
+
+enum ButtonType { kButtonTypeCustom = 0, kButtonTypeSystem = 1 };
+enum ContentHorizontalAlignment { kContentAlignCenter = 0, kContentAlignLeft = 1, kContentAlignRight = 2,
+                                  kContentAlignFill = 3 };
+
+class Button : public Control {
+public:
+    explicit Button(Rect frame = {}, int type = kButtonTypeCustom);
+    int button_type() const { return type_; }
+    int content_horizontal_alignment = kContentAlignCenter;
+    // The title label (a subview of the button).
+    const std::shared_ptr<Label>& title_label() const { return title_label_; }
+    void set_title(const std::string& title, unsigned state);
+    // The title of the state, falling back to the normal state's.
+    std::string title_for_state(unsigned state) const;
+    void set_image(const std::shared_ptr<const ViewImage>& image, unsigned state);
+    std::shared_ptr<const ViewImage> image_for_state(unsigned state) const;
+    // The state shown: highlighted while a finger is down inside, else selected or normal.
+    unsigned current_state() const;
+    // What draws the button now: the current state's image (normal when it has none).
+    std::shared_ptr<const ViewImage> current_image() const;
+
+private:
+    int type_;
+    std::shared_ptr<Label> title_label_;
+    std::map<unsigned, std::string> titles_;
+    std::map<unsigned, std::shared_ptr<const ViewImage>> images_;
+};
+
+// ---- Gesture recognisers ----
+class GestureRecognizer {
+public:
+    virtual ~GestureRecognizer() = default;
+    using Action = std::function<void(GestureRecognizer*)>;
+    explicit GestureRecognizer(Action action) : action(std::move(action)) {}
+    Action action;
+    bool enabled = true;
+    View* view() const { return view_; }
+    void attach(View* view) { view_ = view; }
+
+private:
+    View* view_ = nullptr;
+};
+
+class TapGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    int number_of_taps_required = 1;
+};
+
+// The deepest visible, touchable view under the window point in the tree of root (null for
+// none): subviews on top first; hidden views, views with alpha below 0.01 and views that take
+// no touches are passed over with their subviews.
+View* hit_test(View* root, Point window_point);
+// A tap at the window point: a control under it gets down and up inside; otherwise the nearest
+// view up from the one hit that has an enabled tap recogniser fires it. True when something
+// took the tap.
+bool send_tap(View* root, Point window_point);
+
+// ---- Drawing ----
+// A graphics context that records the paths stroked into it.
+class GraphicsContext {
+public:
+    struct Stroke {
+        std::vector<Point> points;
+        bool closed = false;
+        Color color;
+        float line_width = 1;
+    };
+    void set_stroke_color(const Color& color) { color_ = color; }
+    void set_line_width(float width) { width_ = width; }
+    void move_to(Point p);
+    void add_line_to(Point p);
+    void close_path() { closed_ = true; }
+    void stroke_path();
+    const std::vector<Stroke>& strokes() const { return strokes_; }
+
+private:
+    std::vector<Point> path_;
+    bool closed_ = false;
+    Color color_;
+    float width_ = 1;
+    std::vector<Stroke> strokes_;
+};
+// The context drawing goes into (null when none); set by whoever asks a view to draw.
+GraphicsContext* current_graphics_context();
+void set_current_graphics_context(GraphicsContext* context);
+
+}  // namespace host

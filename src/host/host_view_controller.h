@@ -1,0 +1,108 @@
+// View controllers and windows as headless models: a controller makes its view on first use,
+// hears the appearance calls, holds child controllers (containment) and presents one controller
+// at a time; windows keep their root controller, and the application lists its windows in the
+// order they were made. An alert controller is a controller kind of its own.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_view.h"
+
+namespace host {
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+public:
+    ViewController() = default;
+    virtual ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    // The view, made by load_view and followed by view_did_load on first use.
+    const std::shared_ptr<View>& view();
+    bool is_view_loaded() const { return view_ != nullptr; }
+    void set_view(const std::shared_ptr<View>& view) { view_ = view; }
+
+    // Makes the view: by default a plain view of the screen's bounds.
+    virtual void load_view();
+    virtual void view_did_load() {}
+    virtual void view_will_appear(bool animated) {}
+    virtual void view_did_appear(bool animated) {}
+    virtual void view_will_disappear(bool animated) {}
+    virtual void view_did_disappear(bool animated) {}
+    virtual void will_move_to_parent(ViewController* parent) {}
+    virtual void did_move_to_parent(ViewController* parent) {}
+
+    // ---- Containment ----
+    // Adds the child (taking it from its old parent); calls the child's will_move_to_parent.
+    void add_child(const std::shared_ptr<ViewController>& child);
+    // Leaves the parent; calls did_move_to_parent(null).
+    void remove_from_parent();
+    ViewController* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+
+    // ---- Appearance ----
+    // Starts an appearing (true) or disappearing transition: view_will_appear or
+    // view_will_disappear; the end calls the matching did.
+    void begin_appearance_transition(bool appearing, bool animated);
+    void end_appearance_transition();
+
+    // ---- Presentation ----
+    // Presents the controller over this one (its view over the window of this one's view, with
+    // the screen's bounds) with the appearance calls; completion after them. Nothing happens while
+    // this one already presents another.
+    void present(const std::shared_ptr<ViewController>& controller, bool animated, std::function<void()> completion);
+    // Dismisses what this controller presents, or, when it presents nothing, this controller
+    // from its presenter; completion afterwards.
+    void dismiss(bool animated, std::function<void()> completion);
+    ViewController* presented() const { return presented_.get(); }
+    ViewController* presenting() const { return presenting_; }
+
+private:
+    std::shared_ptr<View> view_;
+    ViewController* parent_ = nullptr;
+    std::vector<std::shared_ptr<ViewController>> children_;
+    std::shared_ptr<ViewController> presented_;
+    ViewController* presenting_ = nullptr;
+    int transition_ = 0;  // 1 appearing, -1 disappearing, 0 none
+    bool transition_animated_ = false;
+};
+
+// The system alert as a controller kind: its title, message and buttons, and the answer a test
+// gives.
+class AlertViewController : public ViewController {
+public:
+    AlertViewController(std::string title, std::string message) : title(std::move(title)), message(std::move(message)) {}
+    std::string title;
+    std::string message;
+    struct Action {
+        std::string title;
+        std::function<void()> handler;
+    };
+    std::vector<Action> actions;
+    // The button's handler after the alert is dismissed; false for no such button.
+    bool answer(size_t index);
+};
+
+// A window: a view with a root controller, whose view fills it.
+class Window : public View {
+public:
+    using View::View;
+    // A window of the screen's bounds, listed among the application's windows.
+    static std::shared_ptr<Window> make();
+    void set_root_view_controller(const std::shared_ptr<ViewController>& controller);
+    ViewController* root_view_controller() const { return root_.get(); }
+    bool key_window = false;
+    void make_key_and_visible();
+
+private:
+    std::shared_ptr<ViewController> root_;
+};
+
+// The application's windows in the order they were made (those still alive).
+std::vector<std::shared_ptr<Window>> application_windows();
+// Forgets the windows (tests).
+void windows_reset();
+
+}  // namespace host

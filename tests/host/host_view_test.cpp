@@ -1,0 +1,215 @@
+// The view kit: view animations and layer animations end on the loop's clock, controls follow a
+// finger in and out of their bounds, taps find their control or recogniser, bundles give only
+// their own files, and the graphics context records strokes.
+#include "host/host_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_device.h"
+#include "host/host_runloop.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using host::Rect;
+
+void ExpectNear(const Rect& got, const Rect& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3);
+    EXPECT_NEAR(got.y, want.y, 1e-3);
+    EXPECT_NEAR(got.width, want.width, 1e-3);
+    EXPECT_NEAR(got.height, want.height, 1e-3);
+}
+
+class ViewKit : public ::testing::Test {
+protected:
+    static constexpr int64_t kStart = 1700000000LL * 1000000;
+    void SetUp() override {
+        host::animations_reset();
+        host::loop_reset();
+        host::clock_set_virtual(true, kStart);
+    }
+    void TearDown() override {
+        host::animations_reset();
+        host::loop_reset();
+        host::device_profile_reset();
+    }
+    static void RunTo(double seconds) { host::run_virtual_until(kStart + static_cast<int64_t>(seconds * 1e6)); }
+};
+
+TEST_F(ViewKit, AViewAnimationMovesOnTheClockAndCompletesAtItsEnd) {
+    auto v = std::make_shared<host::View>(Rect{0, 100, 50, 40});
+    std::vector<std::string> events;
+    host::view_animate(
+        0.4, 0.1, host::kAnimationCurveLinear, [&] { v->set_frame(Rect{20, 0, 50, 40}); },
+        [&](bool finished) { events.push_back(finished ? "finished" : "cut"); });
+    EXPECT_EQ(v->frame, (Rect{20, 0, 50, 40}));  // the model value at once
+    EXPECT_EQ(v->presentation_frame(), (Rect{0, 100, 50, 40}));
+    RunTo(0.3);  // halfway after the delay
+    ExpectNear(v->presentation_frame(), Rect{10, 50, 50, 40});
+    EXPECT_TRUE(events.empty());
+    RunTo(0.5);
+    EXPECT_EQ(events, std::vector<std::string>{"finished"});
+    EXPECT_EQ(v->presentation_frame(), (Rect{20, 0, 50, 40}));
+    EXPECT_FALSE(v->frame_animation().has_value());
+}
+
+TEST_F(ViewKit, EaseOutCoversMoreGroundEarly) {
+    auto v = std::make_shared<host::View>(Rect{0, 0, 10, 10});
+    host::view_animate(1.0, 0, host::kAnimationCurveEaseOut, [&] { v->set_frame(Rect{100, 0, 10, 10}); }, nullptr);
+    RunTo(0.5);
+    EXPECT_NEAR(v->presentation_frame().x, 75, 1e-3);
+}
+
+struct StopRecorder : host::AnimationDelegate {
+    std::vector<std::string> heard;
+    void animationDidStart(host::BasicAnimation* a) override { heard.push_back("start " + a->key_path); }
+    void animationDidStop(host::BasicAnimation* a, bool finished) override {
+        heard.push_back(std::string(finished ? "stop " : "cut ") + a->key_path);
+    }
+};
+
+TEST_F(ViewKit, LayerAnimationsReportTheirEndOrTheirCut) {
+    auto layer = std::make_shared<host::GradientLayer>();
+    auto recorder = std::make_shared<StopRecorder>();
+    auto slide = std::make_shared<host::BasicAnimation>();
+    slide->key_path = "position";
+    slide->from_value = {0, 0};
+    slide->to_value = {0, 100};
+    slide->duration = 0.5;
+    slide->delegate = recorder;
+    auto fade = std::make_shared<host::BasicAnimation>(*slide);
+    fade->key_path = "opacity";
+    layer->add_animation(slide, "slide");
+    layer->add_animation(fade, "fade");
+    RunTo(0.2);
+    layer->remove_animation("fade");
+    EXPECT_EQ(layer->animation_keys(), std::vector<std::string>{"slide"});
+    RunTo(0.6);
+    EXPECT_EQ(recorder->heard, (std::vector<std::string>{"start position", "start opacity", "cut opacity", "stop position"}));
+    EXPECT_TRUE(layer->animation_keys().empty());
+    // A layer gone before the end: the timer ends without effect.
+    auto late = std::make_shared<host::Layer>();
+    late->add_animation(std::make_shared<host::BasicAnimation>(), "x");
+    late.reset();
+    RunTo(2);
+}
+
+TEST_F(ViewKit, LayerFrameFollowsPositionBoundsAndAnchor) {
+    host::Layer l;
+    l.set_frame(Rect{10, 20, 100, 50});
+    EXPECT_EQ(l.position.x, 60);
+    EXPECT_EQ(l.position.y, 45);
+    l.anchor_point = {0, 0};
+    EXPECT_EQ(l.frame(), (Rect{60, 45, 100, 50}));
+}
+
+// A finger goes down inside, leaves, comes back and lifts inside; then one lifts outside.
+TEST_F(ViewKit, ControlsFollowTheFingerInAndOut) {
+    auto window = std::make_shared<host::View>(Rect{0, 0, 480, 320});
+    auto button = std::make_shared<host::Button>(Rect{100, 100, 80, 40});
+    window->add_subview(button);
+    std::vector<std::string> events;
+    const std::pair<unsigned, const char*> names[] = {
+        {host::kControlEventTouchDown, "down"},       {host::kControlEventTouchDragEnter, "enter"},
+        {host::kControlEventTouchDragExit, "exit"},   {host::kControlEventTouchUpInside, "up-in"},
+        {host::kControlEventTouchUpOutside, "up-out"}};
+    for (const auto& [event, name] : names) {
+        std::string n = name;
+        button->add_target(event, [&events, n](host::Control*) { events.push_back(n); });
+    }
+    button->touch_began({110, 110});
+    EXPECT_TRUE(button->highlighted);
+    EXPECT_EQ(button->current_state(), host::kControlStateHighlighted);
+    button->touch_moved({300, 110});
+    EXPECT_FALSE(button->highlighted);
+    button->touch_moved({120, 120});
+    button->touch_ended({120, 120});
+    button->touch_began({110, 110});
+    button->touch_moved({10, 10});
+    button->touch_ended({10, 10});
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "exit", "enter", "up-in", "down", "exit", "up-out"}));
+}
+
+TEST_F(ViewKit, ButtonsShowTheImageAndTitleOfTheirState) {
+    host::Button b(Rect{0, 0, 10, 10});
+    auto normal = std::make_shared<host::ViewImage>(), pressed = std::make_shared<host::ViewImage>();
+    b.set_image(normal, host::kControlStateNormal);
+    b.set_title("OK", host::kControlStateNormal);
+    EXPECT_EQ(b.title_label()->text, "OK");
+    EXPECT_EQ(b.current_image(), normal);
+    b.highlighted = true;
+    EXPECT_EQ(b.current_image(), normal);  // no image of its own: the normal one
+    b.set_image(pressed, host::kControlStateHighlighted);
+    EXPECT_EQ(b.current_image(), pressed);
+    EXPECT_EQ(b.title_for_state(host::kControlStateHighlighted), "OK");
+}
+
+TEST_F(ViewKit, TapsReachTheTopmostTouchableViewOrItsRecogniser) {
+    auto window = std::make_shared<host::View>(Rect{0, 0, 480, 320});
+    auto panel = std::make_shared<host::View>(Rect{100, 100, 200, 100});
+    auto cover = std::make_shared<host::View>(Rect{0, 0, 480, 320});
+    auto button = std::make_shared<host::Button>(Rect{10, 10, 50, 30});
+    window->add_subview(panel);
+    panel->add_subview(button);
+    window->add_subview(cover);
+    int taps = 0, presses = 0;
+    panel->add_gesture_recognizer(std::make_shared<host::TapGestureRecognizer>([&](host::GestureRecognizer*) { ++taps; }));
+    button->add_target(host::kControlEventTouchUpInside, [&](host::Control*) { ++presses; });
+    EXPECT_FALSE(host::send_tap(window.get(), {120, 120}));  // the cover takes it and has nothing
+    cover->hidden = true;
+    EXPECT_TRUE(host::send_tap(window.get(), {120, 120}));
+    EXPECT_TRUE(host::send_tap(window.get(), {250, 180}));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(taps, 1);
+    button->user_interaction_enabled = false;
+    EXPECT_EQ(host::hit_test(window.get(), {120, 120}), panel.get());
+    EXPECT_FALSE(host::send_tap(window.get(), {10, 10}));
+}
+
+TEST_F(ViewKit, BundlesGiveOnlyTheirOwnFiles) {
+    testsupport::TempDir dir;
+    dir.write("R.bundle/a.png", "a");
+    dir.write("R.bundle/noext", "b");
+    dir.write("secret.png", "s");
+    auto bundle = host::ResourceBundle::with_path(dir.file("R.bundle"));
+    ASSERT_TRUE(bundle.has_value());
+    EXPECT_EQ(bundle->path_for_resource("a", "png"), dir.file("R.bundle/a.png"));
+    EXPECT_EQ(bundle->path_for_resource("noext", ""), dir.file("R.bundle/noext"));
+    for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
+             {"../secret", "png"}, {"b", "png"}, {"", "png"}, {".", ""}, {"..", ""}, {"sub/a", "png"}})
+        EXPECT_FALSE(bundle->path_for_resource(name, type).has_value()) << name;
+    EXPECT_FALSE(host::ResourceBundle::with_path(dir.file("none.bundle")).has_value());
+    EXPECT_FALSE(host::ResourceBundle::with_path(dir.file("secret.png")).has_value());
+}
+
+TEST_F(ViewKit, TheScreenComesFromTheDeviceProfile) {
+    host::device_profile_mut().screen_width = 768;
+    host::device_profile_mut().screen_height = 1024;
+    host::device_profile_mut().scale = 1;
+    host::device_profile_mut().model = "iPad";
+    EXPECT_EQ(host::screen_bounds(), (Rect{0, 0, 768, 1024}));
+    EXPECT_EQ(host::screen_main_scale(), 1);
+    EXPECT_EQ(host::user_interface_idiom(), host::kIdiomPad);
+    host::device_profile_reset();
+    EXPECT_EQ(host::user_interface_idiom(), host::kIdiomPhone);
+}
+
+TEST_F(ViewKit, TheGraphicsContextRecordsStrokes) {
+    host::GraphicsContext c;
+    c.set_stroke_color(host::Color{1, 0, 0, 1});
+    c.add_line_to({5, 5});  // no current point: nothing
+    c.move_to({0, 1});
+    c.add_line_to({10, 1});
+    c.close_path();
+    c.stroke_path();
+    ASSERT_EQ(c.strokes().size(), 1u);
+    EXPECT_TRUE(c.strokes()[0].closed);
+    EXPECT_EQ(c.strokes()[0].points.size(), 2u);
+    EXPECT_EQ(c.strokes()[0].color, (host::Color{1, 0, 0, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Writes the account module's resource pictures into data/NRVActiveUserResources.bundle/.
+
+The toggle button's caps, middles and check mark and the nine parts of the text box, each at
+scale 1 and as "@2x" at scale 2: plain generated pictures (flat colours with a darker edge), so
+the controls have real files to look up and decode. Run it from the repository's top folder:
+
+    python3 tools/make_account_images.py [out_dir]
+"""
+import os
+import struct
+import sys
+import zlib
+
+
+def png(width, height, pixel):
+    """PNG bytes of an RGBA picture; pixel(x, y) gives (r, g, b, a)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+
+
+def darker(c):
+    return tuple(max(0, v - 60) for v in c[:3]) + (c[3],)
+
+
+def flat(fill, edges):
+    """A flat picture with a one-pixel darker line on the named edges ("t", "b", "l", "r")."""
+    def make(w, h, s):
+        def pixel(x, y):
+            on_edge = (("t" in edges and y < s) or ("b" in edges and y >= h - s) or
+                       ("l" in edges and x < s) or ("r" in edges and x >= w - s))
+            return darker(fill) if on_edge else fill
+        return png(w, h, pixel)
+    return make
+
+
+def check(w, h, s):
+    """A green tick on a clear ground."""
+    green = (40, 170, 70, 255)
+    clear = (0, 0, 0, 0)
+    def pixel(x, y):
+        u, v = x / w, y / h
+        # The short stroke down to the corner of the tick, then the long stroke up.
+        on = (0.15 <= u <= 0.45 and abs((v - 0.5) - (u - 0.15)) < 0.12) or \
+             (0.4 <= u <= 0.9 and abs((0.8 - v) - (u - 0.4) * 1.3) < 0.12)
+        return green if on else clear
+    return png(w, h, pixel)
+
+
+OFF = (226, 226, 226, 255)
+ON = (52, 120, 205, 255)
+BOARD = (190, 190, 190, 255)
+
+# name: (width, height in points, maker)
+PICTURES = {
+    "00_btn_default_l": (10, 30, flat(OFF, "tbl")),
+    "00_btn_default_r": (10, 30, flat(OFF, "tbr")),
+    "00_btn_default_m_1": (10, 30, flat(OFF, "tb")),
+    "00_btn_select_l": (10, 30, flat(ON, "tbl")),
+    "00_btn_select_r": (10, 30, flat(ON, "tbr")),
+    "00_btn_select_m_1": (10, 30, flat(ON, "tb")),
+    "00_check_btn": (25, 24, check),
+    "00_board_textbox_center_top": (11, 11, flat(BOARD, "t")),
+    "00_board_textbox_center_down": (11, 11, flat(BOARD, "b")),
+    "00_board_textbox_edge_1": (11, 11, flat(BOARD, "tl")),
+    "00_board_textbox_edge_2": (11, 11, flat(BOARD, "tr")),
+    "00_board_textbox_edge_3": (11, 11, flat(BOARD, "bl")),
+    "00_board_textbox_edge_4": (11, 11, flat(BOARD, "br")),
+    "00_board_textbox_side_left": (11, 11, flat(BOARD, "l")),
+    "00_board_textbox_side_right": (11, 11, flat(BOARD, "r")),
+}
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join("data", "NRVActiveUserResources.bundle")
+    os.makedirs(out, exist_ok=True)
+    for name, (w, h, make) in sorted(PICTURES.items()):
+        for scale, suffix in ((1, ""), (2, "@2x")):
+            path = os.path.join(out, name + suffix + ".png")
+            data = make(w * scale, h * scale, scale)
+            tmp = path + ".tmp"
+            with open(tmp, "wb") as f:
+                f.write(data)
+            os.replace(tmp, path)
+    print("wrote %d pictures into %s" % (2 * len(PICTURES), out))
+
+
+if __name__ == "__main__":
+    main()
