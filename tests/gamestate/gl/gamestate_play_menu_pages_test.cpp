@@ -3,10 +3,12 @@
 // status point, a skill point and an iron helmet; then the character page divides and applies the
 // point, the equipment page puts the helmet on from the head slot's list, the skill page learns a
 // skill after its comparison question, the party page swaps two places and turns a companion's
-// skill use off in the AI settings, the mercenary manager opens, and the system page saves. A
-// level-up after the division keeps the point where it was put.
+// skill use off in the AI settings, the mercenary manager opens, and the system page saves; back
+// in play the town is painted again. A level-up after the division keeps the point where it was
+// put.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 
 #include "character/s_act.h"
@@ -125,13 +127,19 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     // The system page saves, and the box says so.
     RunUntil(3730);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_SYSTEM);
+    // Below the page's list, where play shows the town.
+    const int places[][2] = {{120, 240}, {240, 250}, {360, 260}};
+    std::array<int, 4> page[3];
+    for (int i = 0; i < 3; ++i) page[i] = Logical(places[i][0], places[i][1]);
     EXPECT_TRUE(RunUntilSeen(3759, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_pText != nullptr; }));
     EXPECT_STREQ(POPUPMSG_pText, "Your game has been saved.");
     EXPECT_EQ(SAVE_CheckFile(), 1);
 
-    // Back in play, the hero wears the helmet; the companion keeps its setting.
+    // Back in play the town is painted again, not the page, and the hero wears the helmet; the
+    // companion keeps its setting.
     RunUntil(3800);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(Logical(places[i][0], places[i][1]), page[i]) << "place " << i;
     ASSERT_NE(hero->pEquip[kHead], nullptr);
     EXPECT_EQ(ITEM_GetItemData(hero->pEquip[kHead]), kIronHelmet);
     EXPECT_EQ(CHAR_GetSkillUsage(companion), 0);
