@@ -7,6 +7,7 @@
 #include "engine/i_key.h"
 #include "frontend/s_save.h"
 #include "gamestate/gamestate_menu.h"
+#include "gamestate/gamestate_mercenary_manager.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "graphics/i_snasys.h"
@@ -31,7 +32,7 @@ constexpr int32_t kKeyLeft = 0, kKeyRight = 1, kKeyUp = 2, kKeyDown = 3, kKeySel
 constexpr int32_t kManagerState = 39, kAIState = 41;
 constexpr int32_t kPartyKeyImage = 6;  // KEYSET_nImage entries of the three party keys
 constexpr int32_t kActChangeOrder = 12, kActAI = 13, kActLeave = 14;
-constexpr int32_t kAskLeave = 14, kNoSave = 33, kCannotLeaveDead = 56, kCannotLeave = 57, kChooseText = 76;
+constexpr int32_t kAskLeave = 14, kNoSave = 33, kCannotLeaveDead = 56, kChooseText = 76;
 constexpr int32_t kBoxW = 50, kBoxH = 106, kStep = 51;
 constexpr int32_t kChooseW = 144, kChooseH = 120;
 
@@ -149,11 +150,9 @@ void GAMEPARTY_PressOK(int32_t action) {
 void GAMEPARTY_ExcludeParty(uint64_t place) {
     CHARACTER* member = place < PARTY_SIZE ? PARTY_pChar[place] : nullptr;
     if (member == nullptr || !Leavable(member)) return;
-    // Leaving goes the way the mercenary manager sends a member away: never the last active one.
-    if (!PARTY_Exclude(member, 0)) {
-        POPUPMSG_CreateOKFromTextData(kCannotLeave, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
-        return;
-    }
+    // The mercenary manager's leave action: never the last active member (its message 57), and the
+    // leaver vanishes from the map rather than standing there outside the party.
+    if (!MERCENARYMANAGERMENU_ExcludeParty(member)) return;
     PARTY_SetNextMenuIndex(1);
 }
 

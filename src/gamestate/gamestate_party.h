@@ -19,7 +19,8 @@ CHARACTER* GAMEPARTY_SetStateNormal();
 void GAMEPARTY_MakePMenu(ITEM* item, CHARACTER* member, int32_t argument, ITEM* item2, void (*ok)(int32_t));
 // The pop-up menu's handler.
 void GAMEPARTY_PressOK(int32_t action);
-// Yes-callback of the leave question: the member at the place leaves the party.
+// Yes-callback of the leave question: the member at the place leaves the party through the
+// mercenary manager's leave action and vanishes from the map.
 void GAMEPARTY_ExcludeParty(uint64_t place);
 
 // Sub-state handlers.

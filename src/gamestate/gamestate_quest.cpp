@@ -25,6 +25,17 @@ void SoftContentBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t noCorner
     UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + w) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + h) - GAMEMENU_SoftY(y), noCorners);
 }
 
+// The main-story marks of the rows the list shows, each at its row's right end (x + 147 - 23,
+// y + 3). The image font draws into the software layer, so the marks go in with the row boxes,
+// before that layer reaches the screen; the rows' frames and names follow on the textured layer.
+void DrawMainMarks(const LISTBOX* box, int32_t x, int32_t y) {
+    const int32_t step = box->nCellHeight + box->nGapY;
+    for (int32_t r = 0; r < box->nVisibleRows; ++r) {
+        const int32_t top = y + r * step;
+        QUESTSYSTEM_DrawMainMark(box, box->nFirstRow + r, GAMEMENU_SoftX(x + box->nCellWidth - 23), GAMEMENU_SoftY(top + 3));
+    }
+}
+
 }  // namespace
 
 void GAMESTATE_EnterQuest() { QUESTSYSTEM_MakeListBox(); }
@@ -48,9 +59,11 @@ void GAMESTATE_DrawQuest() {
         return;
     }
     for (int32_t i = 0; i < kListRows; ++i) SoftContentBox(bx + 11, by + 35 + i * kRowHeight, kRowWidth, kRowHeight, 1);
+    const bool listed = QUESTSYSTEM_nGroupListSize > 0 && QUESTSYSTEM_pListBox != nullptr;
+    if (listed) DrawMainMarks(QUESTSYSTEM_pListBox, bx + 11, by + 35);
     GAMEMENU_DrawDeco();
     GRP_Flush();
-    if (QUESTSYSTEM_nGroupListSize > 0 && QUESTSYSTEM_pListBox != nullptr) {
+    if (listed) {
         LISTBOX_Draw(QUESTSYSTEM_pListBox, bx + 11, by + 35);
         LISTBOX_DrawScrollBar(QUESTSYSTEM_pListBox, bx + 160, by + 35, 103);
     }

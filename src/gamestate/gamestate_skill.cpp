@@ -72,11 +72,15 @@ Rows RowsOf(const SKILLUI_ENTRY* entry) {
         rows.train = EXCELDATA_GetRowSized(EXCELDATA_SKILLTRAINBASE, MEM_ReadInt8(rows.act + 22), kTrainRowSize);
     return rows;
 }
+// A formula or label id of 0 names none: text 0 of either table is some other text, which would
+// count as a formula and be drawn as its label.
 const char* Formula(const uint8_t* desc, int32_t k) {
-    return desc != nullptr ? MEMORYTEXT_GetText_E(MEM_ReadUint16(desc + 4 + 2 * k)) : nullptr;
+    const uint16_t id = desc != nullptr ? MEM_ReadUint16(desc + 4 + 2 * k) : 0;
+    return id != 0 ? MEMORYTEXT_GetText_E(id) : nullptr;
 }
 const char* FormulaLabel(const uint8_t* desc, int32_t k) {
-    return desc != nullptr ? MEMORYTEXT_GetText(MEM_ReadUint16(desc + 10 + 2 * k)) : nullptr;
+    const uint16_t id = desc != nullptr ? MEM_ReadUint16(desc + 10 + 2 * k) : 0;
+    return id != 0 ? MEMORYTEXT_GetText(id) : nullptr;
 }
 int32_t Percent(const uint8_t* desc, int32_t k) { return desc != nullptr ? (MEM_ReadUint8(desc + 3) >> k) & 1 : 0; }
 int32_t FormulaCount(const uint8_t* desc) {

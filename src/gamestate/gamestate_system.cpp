@@ -2,7 +2,7 @@
 
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
-#include "frontend/s_save_process.h"
+#include "frontend/s_save.h"
 #include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
@@ -98,7 +98,7 @@ void GAMESTATE_PressKeySystem(int32_t key) {
     }
     switch (box->nFocus) {
     case kSave:
-        SAVE_ProcessSave();
+        SAVE_ProcessSave(nullptr);
         break;
     case kHelp:
         GAMESTATE_SetState(GAMESTATE_HELP);

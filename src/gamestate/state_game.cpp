@@ -37,6 +37,7 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_surface.h"
 #include "world/s_event.h"
+#include "world/s_mapdraw.h"
 
 int32_t GAMESTATE_nState;
 GAMESTATE_Handler GAMESTATE_fpEnter;
@@ -144,7 +145,10 @@ void GAMESTATE_SetState(int32_t n) {
         switch (row.extra) {
         case kSaveScreen: GRP_SaveLCD(); break;
         case kOpenGameMenu:
+            // The saved screen takes the back buffer that held the play field's painted ground
+            // (coming back from a key page it is that page): play paints the ground anew.
             GRP_SaveLCD();
+            MAP_nPaintType = MAP_PAINT_ALL;
             TouchUIView_SetState(0);
             break;
         case kExitToMenu:

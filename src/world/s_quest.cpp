@@ -176,10 +176,7 @@ void ShowProgress(int32_t q, const char* name, int32_t count, int32_t need) {
     }
 }
 
-bool IsMainGroup(int32_t q) {
-    const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_QUESTGROUPBASE, static_cast<int32_t>(Info16(q, kInfoGroup)), kGroupRow);
-    return row != nullptr && (MEM_ReadUint8(row + 2) & 1u) != 0;
-}
+bool IsMainGroup(int32_t q) { return QUESTSYSTEM_IsMainGroup(static_cast<int32_t>(Info16(q, kInfoGroup))) != 0; }
 
 void Refuse(int32_t text) { POPUPMSG_CreateOKFromTextData(text, POPUPMSG_DISPLAY_PLAIN, nullptr, 0); }
 
@@ -944,7 +941,17 @@ void QUESTSYSTEM_DrawItem(LISTBOX* list, int32_t row, int32_t x, int32_t y) {
     }
     const char* name = MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(group)));
     if (name != nullptr) GRPX_DrawSubStringWithFont2(name, -1, x + 8, y + 3, 0, 1);
-    if ((MEM_ReadUint8(group + 2) & 1u) != 0) IMGFONT_DrawString("MAIN", 0, x + w - 23, y + 3, 0, COLOR_nValue[1]);
+}
+
+int32_t QUESTSYSTEM_IsMainGroup(int32_t g) {
+    const uint8_t* group = EXCELDATA_GetRowSized(EXCELDATA_QUESTGROUPBASE, g, kGroupRow);
+    return group != nullptr && (MEM_ReadUint8(group + 2) & 1u) != 0 ? 1 : 0;
+}
+
+void QUESTSYSTEM_DrawMainMark(const LISTBOX* list, int32_t row, int32_t x, int32_t y) {
+    if (list == nullptr || row < 0 || row >= list->nCount || list->pItems == nullptr) return;
+    const int32_t g = static_cast<int32_t>(reinterpret_cast<intptr_t>(list->pItems[row]));
+    if (QUESTSYSTEM_IsMainGroup(g)) IMGFONT_DrawString("MAIN", 0, x, y, 0, COLOR_nValue[1]);
 }
 
 // ---- Descriptions ----

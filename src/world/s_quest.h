@@ -160,8 +160,15 @@ int32_t QUESTSYSTEM_IsGroupListOn(int32_t g);
 void QUESTSYSTEM_MakeGroupList();
 // Lists the groups and takes a list box over them (one column, 5 rows of 147 x 18, focus on row 0).
 void QUESTSYSTEM_MakeListBox();
-// Draws a row of the group list: the focus frames, the group's name, "MAIN" for a main group.
+// Draws a row of the group list on the textured layer: the focus frames and the group's name.
+// A main group's "MAIN" mark is in the image font, which draws into the software layer: the page
+// draws it with its row boxes (QUESTSYSTEM_DrawMainMark) before that layer goes to the screen.
 void QUESTSYSTEM_DrawItem(LISTBOX* list, int32_t row, int32_t x, int32_t y);
+// 1 when group g is a main-story group.
+int32_t QUESTSYSTEM_IsMainGroup(int32_t g);
+// The main-story mark of a listed group: "MAIN" in the image font, at (x, y) of the software layer
+// in its own colours (colour table entry 1); nothing for another group or a row outside the list.
+void QUESTSYSTEM_DrawMainMark(const LISTBOX* list, int32_t row, int32_t x, int32_t y);
 // 1 when a quest of group g that is not hidden waits to be reported.
 int32_t QUESTSYSTEM_IsCompleted(int32_t g);
 // The objective lines of quest q, each "$S" (met) or "$R", "&N", the text and "$B", into out

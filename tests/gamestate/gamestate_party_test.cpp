@@ -140,6 +140,10 @@ TEST_F(PartyPage, TheLeaveQuestionAndItsRefusals) {
     yes(1);
     EXPECT_EQ(PARTY_pChar[1], nullptr);
     EXPECT_EQ(PARTY_nMenuIndex, 0) << "the selection moves to the next occupied place";
+    // As the mercenary manager sends a member away: it stops and vanishes from the map instead of
+    // standing there, active, outside the party.
+    EXPECT_EQ(companion->nSituation, CHAR_SITUATION_VANISHING);
+    companion->nSituation = CHAR_SITUATION_ACTIVE;
     // The last active member stays.
     ASSERT_EQ(PARTY_SetMember(1, companion), 1);
     hero->nLife = 0;

@@ -134,4 +134,20 @@ TEST_F(SkillPage, OneFormulaMakesTheQuestionTwentyFourPixelsShorter) {
     EXPECT_EQ(two - one, 24);
 }
 
+// Formula and label ids of 0 name none, though text 0 of both tables holds a text (the sample's
+// do): the one-formula skill's question stays 24 pixels shorter, with one ability.
+class SkillPageWithTextsZero : public SkillPage {
+protected:
+    void MoreTables(testsupport::GameTables& t) override {
+        SkillPage::MoreTables(t);
+        t.Formula(0, "a 2 *").Text(0, "Not a label");
+    }
+};
+
+TEST_F(SkillPageWithTextsZero, IdZeroNamesNoFormula) {
+    const int two = QuestionHeight(0), one = QuestionHeight(1);
+    EXPECT_EQ(two, 156);
+    EXPECT_EQ(one, 132);
+}
+
 }  // namespace

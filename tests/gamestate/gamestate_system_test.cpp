@@ -1,13 +1,18 @@
 // The system page over the play fixture: its five entries (entry 3 keeps its earlier row and does
-// nothing), saving with message 12 and the refusal 30 on a map without saving, the end-game
-// question (declining keeps the page), the option and help pages and back from each.
+// nothing), saving through the save module's command with its box (saved 12, not saved 13, not
+// here 30), the end-game question (declining keeps the page), the option and help pages and back
+// from each.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/i_exceldata.h"
+#include "engine/i_game.h"
+#include "frontend/s_save.h"
 #include "gamestate/gamestate_system.h"
 #include "gamestate/state_game.h"
+#include "host/host_paths.h"
 #include "play_fixture.h"
 #include "support/pool_characters.h"
 #include "ui/s_ui_control.h"
@@ -64,16 +69,38 @@ TEST_F(SystemPage, TheEntriesAndTheirRows) {
     EXPECT_EQ(GAMESYSTEM_pListBox->nFocus, 0);
 }
 
-TEST_F(SystemPage, SavingAnswersTwelveOrIsRefusedWithThirty) {
-    Choose(0);
-    EXPECT_EQ(Message(), TextOf(12));
-    EXPECT_EQ(Named("SAVE_Save").size(), 1u);
-    POPUPMSG_Free();
-    MAP_nID = playtest::kNoSave;
-    Choose(0);
-    EXPECT_EQ(Message(), TextOf(30));
-    EXPECT_TRUE(Named("SAVE_Save").empty());
-    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_SYSTEM);
+// The save module's own command answers: 12 when saved, 13 when the file cannot be written (a
+// folder stands where the slot's file goes; the old state stays), 30 on a map without saving.
+TEST_F(SystemPage, SavingAnswersWithTheSaveModulesBoxes) {
+    char name[96];
+    SAVE_GetSaveFileName(GAMEINFO_nActiveSlot, name);
+    const std::string slotFile = host::app_paths().documents + "/" + name;
+    struct Case {
+        const char* what;
+        int map;
+        bool blocked;
+        int text;
+        size_t saves;
+        bool written;
+    } cases[] = {
+        {"saved", playtest::kTown, false, 12, 1, true},
+        {"not written", playtest::kTown, true, 13, 1, false},
+        {"not here", playtest::kNoSave, false, 30, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(slotFile);
+        if (c.blocked) std::filesystem::create_directory(slotFile);
+        MAP_nID = c.map;
+        Choose(0);
+        EXPECT_EQ(Message(), TextOf(c.text));
+        EXPECT_EQ(POPUPMSG_fpOK, nullptr) << "the box's OK only closes it";
+        EXPECT_EQ(Named("SAVE_Save").size(), c.saves);
+        EXPECT_EQ(std::filesystem::is_regular_file(slotFile), c.written);
+        EXPECT_EQ(GAMESTATE_nState, GAMESTATE_SYSTEM);
+        POPUPMSG_Free();
+    }
+    std::filesystem::remove_all(slotFile);
 }
 
 TEST_F(SystemPage, EntryThreeDoesNothing) {

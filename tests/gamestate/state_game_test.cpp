@@ -352,6 +352,19 @@ TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
     }
 }
 
+// Opening the game menu saves the screen into the back buffer that held play's painted ground, and
+// a key page visited from the menu is what is saved when the menu opens again: play paints its
+// ground anew rather than restoring the page.
+TEST_F(GameState, PlayPaintsItsGroundAgainAfterTheGameMenu) {
+    EnterPlay();
+    GAMESTATE_SetState(GAMESTATE_SYSTEM);
+    MAP_nPaintType = MAP_PAINT_RESTORE;
+    GAMESTATE_SetState(3);
+    EXPECT_EQ(MAP_nPaintType, MAP_PAINT_ALL);
+    GAMESTATE_Reset();
+    MAP_nPaintType = MAP_PAINT_NONE;
+}
+
 TEST_F(GameState, EnteringFromTheClassConfirmationStartsANewGame) {
     MEM_Reset();
     MEM_Create();

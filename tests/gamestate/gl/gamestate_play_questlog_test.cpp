@@ -2,10 +2,11 @@
 // tests/scripts/quest_log.txt: the elder's wolf hunt is taken with its box, five wolves are fought
 // and the hunt reported (the reward box with the helmet, the experience and the money), the cave
 // is offered and taken with its box; back opens the game menu, right four times chooses the quest
-// tab and select opens the log with the elder's main group; select describes the cave quest with
-// its open objective line, back returns to the list.
+// tab and select opens the log with the elder's main group and its "MAIN" mark; select describes
+// the cave quest with its open objective line, back returns to the list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "engine/m_state.h"
@@ -59,6 +60,17 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     EXPECT_EQ(QUESTSYSTEM_pGroupList[0], kMainGroup);
     ASSERT_NE(QUESTSYSTEM_pListBox, nullptr);
     EXPECT_EQ(QUESTSYSTEM_pListBox->nFocus, 0);
+    // On the screen the main group's row carries its "MAIN" mark in the glyphs' black ink at the
+    // row's right end, from (row x + 147 - 23, row y + 3); the paper there has no dark pixel.
+    const int markX = GAMEMENU_nFrameBX + 11 + 147 - 23, markY = GAMEMENU_nFrameBY + 35 + 3;
+    int ink = 0;
+    for (int y = markY - 1; y < markY + 11; ++y) {
+        for (int x = markX - 1; x < markX + 28; ++x) {
+            const std::array<int, 4> p = Logical(x, y);
+            ink += p[0] < 60 && p[1] < 60 && p[2] < 60;
+        }
+    }
+    EXPECT_GE(ink, 30) << "the main group's mark";
 
     // The group's quest now is the cave: its description and its open objective line.
     RunUntil(3345);

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"mine_entrance.txt", 0, 660},
                                          // The wolves that come back find the party where the first fell.
                                          ScriptCase{"field_respawn.txt", 315, 2000},
-                                         ScriptCase{"menu_pages.txt", 0, 420},
+                                         // The wolf hunt of quest_log.txt before the menu pages.
+                                         ScriptCase{"menu_pages.txt", 400, 1000},
                                          // It ends beside the guild master: watched up to him.
                                          ScriptCase{"guild_info.txt", 0, 300}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
