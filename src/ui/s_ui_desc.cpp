@@ -263,11 +263,15 @@ bool IsPassive(const uint8_t* act) { return act != nullptr && (MEM_ReadUint8(act
 int32_t BaseLevel(const SkillRows& rows) { return rows.train != nullptr ? MEM_ReadUint8(rows.train + 4) : 0; }
 
 // Formula k (0 to 2) of a SKILLDESCBASE row, its label and its divide flag.
+// A formula or label id of 0 names none: text 0 of either table is some other text, which would
+// count as a formula and be drawn as its label.
 const char* DescFormula(const uint8_t* desc, int32_t k) {
-    return desc != nullptr ? MEMORYTEXT_GetText_E(static_cast<int32_t>(MEM_ReadUint16(desc + 4 + 2 * k))) : nullptr;
+    const int32_t id = desc != nullptr ? static_cast<int32_t>(MEM_ReadUint16(desc + 4 + 2 * k)) : 0;
+    return id != 0 ? MEMORYTEXT_GetText_E(id) : nullptr;
 }
 const char* DescLabel(const uint8_t* desc, int32_t k) {
-    return desc != nullptr ? MEMORYTEXT_GetText(static_cast<int32_t>(MEM_ReadUint16(desc + 10 + 2 * k))) : nullptr;
+    const int32_t id = desc != nullptr ? static_cast<int32_t>(MEM_ReadUint16(desc + 10 + 2 * k)) : 0;
+    return id != 0 ? MEMORYTEXT_GetText(id) : nullptr;
 }
 int32_t DescDivide(const uint8_t* desc, int32_t k) { return desc != nullptr ? (MEM_ReadUint8(desc + 3) >> k) & 1 : 0; }
 

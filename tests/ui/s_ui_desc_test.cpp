@@ -291,6 +291,21 @@ TEST_F(Desc, SkillAbilityAndComparisonSize) {
     EXPECT_EQ(DESC_DrawSkillLevelUpInfoHeight(&plain, &viewer), ((20 + 14 + 20 + 14) << 16) | 30);
 }
 
+// Formula and label ids of 0 name none, though text 0 of both tables holds a text (the sample's
+// do): the one-formula skill keeps one ability line.
+class DescWithTextsZero : public Desc {
+protected:
+    void AddTables(testsupport::GameTables& t) override {
+        Desc::AddTables(t);
+        t.Formula(0, "a 2 *").Text(0, "Not a label");
+    }
+};
+
+TEST_F(DescWithTextsZero, IdZeroNamesNoFormula) {
+    SKILLUI_ENTRY guard{SKILLUI_FLAG_OPEN, kActGuard, 1, 0};
+    EXPECT_EQ(DESC_DrawSkillLevelUpInfoHeight(&guard, &viewer) >> 16, 20 + 14 + 2 * 14);
+}
+
 // The description's format text is outside input: only its integer conversions take the values,
 // and only the three there are.
 TEST_F(Desc, HostileSkillFormatTexts) {
