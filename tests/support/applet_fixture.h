@@ -13,8 +13,10 @@
 #include "engine/i_mem.h"
 #include "engine/main.h"
 #include "graphics/i_graphic.h"
+#include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_paths.h"
 #include "platform/RZ_graphic.h"
+#include "shell/CustomWrapper.h"
 #include "shell/run_script.h"
 #include "support/bundle_images.h"
 #include "support/engine_reset.h"
@@ -61,6 +63,24 @@ protected:
             RunFor(10);
         }
     }
+
+    // As RunUntil, with the script's touches handed in as the window hands them: in device pixels.
+    void RunUntilTouching(uint32_t frames) {
+        while (g_nGlobalFrame < frames) {
+            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
+                const RunScriptEvent& e = script[next];
+                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
+                    int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
+                                        ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
+                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
+                } else {
+                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
+                }
+            }
+            RunFor(10);
+        }
+    }
+    static int32_t ToDevice(int32_t v, int32_t device, int32_t screen) { return screen > 0 ? v * device / screen : v; }
 
     // A pixel of the software frame and of the saved one.
     static uint16_t Px(int x, int y) { return PixelOf(GRP_MainFrameBuffer, x, y); }
