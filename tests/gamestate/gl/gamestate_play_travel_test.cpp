@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "character/s_character.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
 #include "support/applet_fixture.h"
+#include "ui/s_ui_instantmsg.h"
 #include "world/s_inventory.h"
 #include "world/s_map.h"
 #include "world/s_player.h"
@@ -37,6 +39,14 @@ protected:
         }
         return seen;
     }
+    // The map-name banner waiting or showing, "" when none.
+    static std::string Banner() {
+        for (int i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
+            const INSTANTMSG& m = INSTANTMSGSYSTEM_pPool[i];
+            if (m.nKind == INSTANTMSG_MAPNAME && m.pText != nullptr) return m.pText;
+        }
+        return "";
+    }
     static int TileX() { return PLAYER_pActivePlayer->x >> 4; }
     static int TileY() { return PLAYER_pActivePlayer->y >> 4; }
 };
@@ -49,9 +59,11 @@ TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
     EXPECT_NE(FirstChange(304), 0u) << "the gate into the field";
     EXPECT_EQ(MAP_nID, kField);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
+    EXPECT_EQ(Banner(), "Greenmoor Fields");
     EXPECT_NE(FirstChange(340), 0u) << "the gate back into the town";
     EXPECT_EQ(MAP_nID, kTown);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
+    EXPECT_EQ(Banner(), "Millbrook");
 
     // The healer's reward is the party's first real money.
     RunUntilTouching(1060);
@@ -72,9 +84,10 @@ TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
     // The field's fare is paid and the party arrives beside the field's portal.
-    EXPECT_NE(FirstChange(1420), 0u) << "the portal into the field";
+    EXPECT_NE(FirstChange(1410), 0u) << "the portal into the field";
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(MAP_nID, kField);
+    EXPECT_EQ(Banner(), "Greenmoor Fields");
     EXPECT_EQ(INVEN_GetMoney(), kPurse - kFieldFare);
     ASSERT_NE(PLAYER_pActivePlayer, nullptr);
     EXPECT_EQ(TileX(), 5);
