@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"town_shop.txt", 0, 255},
                                          ScriptCase{"inventory_enchant.txt", 0, 300},
                                          ScriptCase{"mine_entrance.txt", 0, 660},
+                                         // It talks to the merchant, the healer and the portal keeper,
+                                         // with touches in the merchant's store: watched through the
+                                         // gates and along the road to the merchant.
+                                         ScriptCase{"map_travel.txt", 0, 470},
                                          // The wolves that come back find the party where the first fell.
                                          ScriptCase{"field_respawn.txt", 315, 2000},
                                          // The wolf hunt of quest_log.txt before the menu pages.
