@@ -56,8 +56,10 @@ protected:
     // frame has run.
     void RunUntil(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next)
+            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
+                if (RunScript_HandGameEvent(script[next])) continue;
                 handleCletEvent_Key(static_cast<uint32_t>(script[next].nEvent), script[next].a);
+            }
             RunFor(10);
         }
     }
