@@ -214,6 +214,8 @@ void ProcessSaveSlotButtonAnimation() {
 }
 
 int32_t STATEMAINMENU_EnterSaveSlot() {
+    // The event screens load the same image: what they left is let go first.
+    GRPI_UnloadImage(&gImgUI3);
     GRPI_LoadImage(&gImgUI3, "UI3.png");
     GAME_EnterSaveSlot();
     MENUSTATEUTIL_LoadSaveSlot(STATESAVESLOT_nEnterType);

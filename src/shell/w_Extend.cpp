@@ -1,5 +1,7 @@
 #include "shell/w_Extend.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -74,7 +76,10 @@ void VersionNumbers(const std::string& text, int32_t* out) {
         if (part == nullptr) continue;
         char* dot = std::strchr(part, '.');
         if (dot != nullptr) *dot = '\0';
-        out[i] = static_cast<int32_t>(std::strtol(part, nullptr, 10));
+        // A number too large for 32 bits is no number either.
+        errno = 0;
+        const long n = std::strtol(part, nullptr, 10);
+        out[i] = errno == 0 && n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 0;
         part = dot != nullptr ? dot + 1 : nullptr;
     }
 }
