@@ -39,6 +39,7 @@ protected:
         while (g_nGlobalFrame < frames) {
             for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
                 const RunScriptEvent& e = script[next];
+                if (RunScript_HandGameEvent(e)) continue;  // a new game started past the front end
                 if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
                     int32_t point[2] = {Device(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
                                         Device(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
