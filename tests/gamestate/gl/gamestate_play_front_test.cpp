@@ -1,7 +1,7 @@
 // From the title into a game through the front end, headless on the virtual clock, as velmar
 // plays tests/scripts/front_new_game.txt from a fresh home: the title, the main menu, the save
 // slots (new game), class selection (the archer, Yes), play in the town and the walk east through
-// the gate, which saves; then a second run in the same home with front_continue.txt: the main
+// the gate and back, which saves on the field by the gate; then a second run in the same home with front_continue.txt: the main
 // menu, continue, the slot showing the archer's level and class, and the game resumes in the
 // field.
 #include <gtest/gtest.h>
@@ -59,6 +59,9 @@ TEST_F(PlayFront, ANewGameThroughTheFrontEndAndItsContinuation) {
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     ASSERT_EQ(MAP_nID, kField);
     EXPECT_EQ(SAVE_CheckFile(), 1);
+    // Back through the gate: the crossing saves on the field.
+    Play(360);
+    EXPECT_EQ(MAP_nID, kTown);
 
     Restart("front_continue.txt");
     DelegateCall_startClet();
@@ -74,7 +77,7 @@ TEST_F(PlayFront, ANewGameThroughTheFrontEndAndItsContinuation) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->nClass, 1);
     EXPECT_GE(hero->nLevel, 1);
-    Play(86);
+    Play(87);
     EXPECT_TRUE(Extend_ActivityShown());  // the release on a loaded slot
     Play(92);
     EXPECT_FALSE(Extend_ActivityShown());
