@@ -1,9 +1,9 @@
 // From the title into a game through the front end, headless on the virtual clock, as velmar
 // plays tests/scripts/front_new_game.txt from a fresh home: the title, the main menu, the save
 // slots (new game), class selection (the archer, Yes), play in the town and the walk east through
-// the gate and back, which saves on the field by the gate; then a second run in the same home with front_continue.txt: the main
-// menu, continue, the slot showing the archer's level and class, and the game resumes in the
-// field.
+// the gate and back, which saves on the field by the gate; then a second run in the same home with
+// front_continue.txt: the main menu, continue, the slot showing the archer's level and class, and
+// the game resumes in the field.
 #include <gtest/gtest.h>
 
 #include <cstdint>
