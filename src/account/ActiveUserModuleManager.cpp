@@ -28,3 +28,19 @@ void RZ_ActiveUserReset() {
     g_userAgree = nullptr;
     g_activeUser = nullptr;
 }
+
+namespace {
+std::vector<RZ_TermsUICall>& termsUICalls() {
+    static auto* calls = new std::vector<RZ_TermsUICall>();
+    return *calls;
+}
+}  // namespace
+
+// Least form until the account module's web pages land: the page asked for is recorded.
+void RZ_UserAgreeShowTermsUIEx(void* parent, const char* url) {
+    termsUICalls().push_back(RZ_TermsUICall{parent, url != nullptr ? url : ""});
+}
+
+const std::vector<RZ_TermsUICall>& RZ_UserAgreeShownTermsUI() { return termsUICalls(); }
+
+void RZ_UserAgreeShownTermsUIReset() { termsUICalls().clear(); }

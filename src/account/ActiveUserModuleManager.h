@@ -2,6 +2,8 @@
 // the game's two callbacks.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Called once the terms question is settled: 0 the game may go on, 1 a terms screen was closed.
 typedef void (*RZ_UserAgreeCallback)(int32_t result);
@@ -17,3 +19,13 @@ void RZ_ActiveUserSetCallback(RZ_ActiveUserCallback callback);
 
 // Forgets both callbacks (tests).
 void RZ_ActiveUserReset();
+
+// Shows a web page inside the game over the parent view (the account module's web view).
+void RZ_UserAgreeShowTermsUIEx(void* parent, const char* url);
+// The pages asked for so far, oldest first (tests).
+struct RZ_TermsUICall {
+    const void* parent;
+    std::string url;
+};
+const std::vector<RZ_TermsUICall>& RZ_UserAgreeShownTermsUI();
+void RZ_UserAgreeShownTermsUIReset();

@@ -1,8 +1,48 @@
-// Least form until this module lands.
+// Least form until the credits land: the simple background; a touch or a key returns to the main
+// menu.
 #include "frontend/state_credit.h"
 
-int32_t STATE_EnterCredit() { return 0; }
-int32_t STATE_ExitCredit() { return 0; }
-int32_t STATE_ProcessCredit() { return 0; }
-int32_t STATE_PressKeyCredit(int32_t) { return 0; }
+#include "engine/i_key.h"
+#include "engine/m_state.h"
+#include "frontend/menustate_util.h"
+#include "graphics/w_Graphic.h"
+#include "touch/w_UIControlList.h"
+
+namespace {
+void Leave(UICONTROL*, int32_t event) {
+    if (event == UICONTROL_RELEASE) STATE_Set(STATE_MENU);
+}
+// One control over the whole screen.
+void CreateLeaveControl() {
+    UICONTROLLIST_Create(&UI_listControl, 1);
+    UICONTROL c;
+    UICONTROL_Init(&c);
+    c.cx = 240;
+    c.cy = 160;
+    c.w = 480;
+    c.h = 320;
+    c.fpEvent = Leave;
+    UICONTROLLIST_Add(&UI_listControl, &c);
+}
+}  // namespace
+
+int32_t STATE_EnterCredit() {
+    CreateLeaveControl();
+    return 0;
+}
+int32_t STATE_ExitCredit() {
+    UICONTROLLIST_Destroy(&UI_listControl);
+    return 0;
+}
+int32_t STATE_ProcessCredit() {
+    GRPX_Start();
+    MAINMENU_DrawSimpleBackground();
+    GRPX_End();
+    return 0;
+}
+int32_t STATE_PressKeyCredit(int32_t) {
+    KEY_bPressed = 0;
+    STATE_Set(STATE_MENU);
+    return 0;
+}
 int32_t Credit_GetOstID() { return 0; }

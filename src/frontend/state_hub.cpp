@@ -1,6 +1,11 @@
-// Least form until this module lands.
+// Least form until the hub invitation lands: entering it passes straight to the main menu.
 #include "frontend/state_hub.h"
 
-int32_t STATE_EnterHub() { return 0; }
+#include "engine/m_state.h"
+
+int32_t STATE_EnterHub() {
+    STATE_Set(STATE_MENU);
+    return 0;
+}
 int32_t STATE_ExitHub() { return 0; }
 int32_t STATE_ProcessHub() { return 0; }

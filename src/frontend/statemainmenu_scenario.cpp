@@ -1,7 +1,115 @@
-// Least form until this module lands.
+// Top-level state 14: a two-button screen (new game or continue) that nothing switches to.
 #include "frontend/statemainmenu_scenario.h"
 
-int32_t STATEMAINMENU_EnterScenario() { return 0; }
-int32_t STATEMAINMENU_ExitScenario() { return 0; }
-int32_t STATEMAINMENU_ProcessScenario() { return 0; }
-int32_t STATEMAINMENU_PressKeyScenario(int32_t) { return 0; }
+#include "engine/m_state.h"
+#include "frontend/menustate_util.h"
+#include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
+#include "touch/w_UIControlList.h"
+#include "ui/s_ui_popupmsg.h"
+
+namespace {
+constexpr int32_t kW = 480, kH = 320;
+constexpr int32_t kMenuUnit = 8;
+
+int32_t ButtonY(int32_t id) { return 107 * kH / 320 + 25 + 52 * id; }
+
+void DrawParts(int32_t x, int32_t y, int32_t frame, int32_t label, int32_t transparency) {
+    SGL_Texture* menu = IMGSYS_GetGroup(kMenuUnit);
+    const IMGLOC* f = IMGSYS_GetLoc(kMenuUnit, frame);
+    const IMGLOC* l = IMGSYS_GetLoc(kMenuUnit, label);
+    if (f != nullptr) GRPX_DrawPart(menu, x, y - f->h / 2, f, 2, 1, transparency);
+    if (l != nullptr) GRPX_DrawPart(menu, x, y - l->h / 2, l, 2, 1, transparency);
+}
+
+void DrawScenarioButton(UICONTROL* c) { DrawParts(c->x, c->y, 1, c->nExtra == 0 ? 9 : 11, 0); }
+
+void ButtonEvent(UICONTROL* c, int32_t event) {
+    if (isReleased) return;
+    switch (event) {
+    case UICONTROL_PRESS:
+        c->nAniCnt = 0;
+        uiControlCursor = c;
+        break;
+    case UICONTROL_MOVE:
+        uiControlCursor = c;
+        c->nAniCnt = 2;
+        break;
+    case UICONTROL_RELEASE:
+        isReleased = 1;
+        c->nAniCnt = 2;
+        break;
+    default: break;
+    }
+}
+
+void BackEvent(UICONTROL*, int32_t event) {
+    if (event == UICONTROL_RELEASE && !isReleased) STATE_Set(STATE_MENU);
+}
+
+void AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
+                void (*event)(UICONTROL*, int32_t)) {
+    UICONTROL c;
+    UICONTROL_Init(&c);
+    c.x = c.cx = x;
+    c.y = c.cy = y;
+    c.w = w;
+    c.h = h;
+    c.nExtra = id;
+    c.fpDraw = draw;
+    c.fpEvent = event;
+    UICONTROLLIST_Add(&UI_listControl, &c);
+}
+}  // namespace
+
+void HandleNewGameEventAfterAnimation() {
+    if (uiControlCursor == nullptr || uiControlCursor->nExtra < 0 || uiControlCursor->nExtra > 1) return;
+    STATESAVESLOT_nEnterType = uiControlCursor->nExtra;
+    STATE_Set(STATE_SAVESLOT);
+}
+
+void ProcessNewGameButtonAnimation() {
+    UICONTROL* c = uiControlCursor;
+    if (c == nullptr) return;
+    if (c->nState == 1) {
+        if (c->nAniCnt < 2) ++c->nAniCnt;
+    } else if (c->nAniCnt >= 1) {
+        --c->nAniCnt;
+    } else {
+        isReleased = 0;
+        HandleNewGameEventAfterAnimation();
+        uiControlCursor = nullptr;
+    }
+}
+
+int32_t STATEMAINMENU_EnterScenario() {
+    UICONTROLLIST_Create(&UI_listControl, 3);
+    for (int32_t id = 0; id < 2; ++id) AddControl(id, kW / 2, ButtonY(id), 233, 50, DrawScenarioButton, ButtonEvent);
+    AddControl(-1, kW - 24, 24, 50, 50, MAINMENU_DrawBackButton, BackEvent);
+    isReleased = 0;
+    uiControlCursor = nullptr;
+    return 0;
+}
+
+int32_t STATEMAINMENU_ExitScenario() {
+    UICONTROLLIST_Destroy(&UI_listControl);
+    return 0;
+}
+
+int32_t STATEMAINMENU_ProcessScenario() {
+    GRPX_Start();
+    MAINMENU_DrawSimpleBackground();
+    UICONTROLLIST_Draw(&UI_listControl, 0);
+    UICONTROL* c = uiControlCursor;
+    if (c != nullptr && c->fpDraw == DrawScenarioButton)
+        DrawParts(c->x, c->y, 2, c->nExtra == 0 ? 10 : 12, 100 - 50 * c->nAniCnt);
+    if (POPUPMSG_bOn & 1) POPUPMSG_Draw();
+    GRPX_End();
+    ProcessNewGameButtonAnimation();
+    return 0;
+}
+
+int32_t STATEMAINMENU_PressKeyScenario(int32_t key) {
+    if (POPUPMSG_bOn & 1) POPUPMSG_PressKey(key);
+    return 0;
+}

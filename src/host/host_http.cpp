@@ -110,7 +110,8 @@ std::string url_host(const std::string& url) {
 size_t on_body(char* data, size_t size, size_t count, void* context) {
     Transfer* t = static_cast<Transfer*>(context);
     const size_t n = size * count;
-    if (t->response.body.size() + n > kMaxBody) {
+    const size_t limit = t->request.max_body != 0 && t->request.max_body < kMaxBody ? t->request.max_body : kMaxBody;
+    if (t->response.body.size() + n > limit) {
         t->too_large = true;
         return 0;  // stops the transfer
     }

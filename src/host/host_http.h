@@ -20,6 +20,7 @@ struct HttpRequest {
     double timeout = 60.0;         // seconds for the whole exchange; 0 or less: no limit
     bool follow_redirects = true;
     bool use_cookies = true;       // send the store's cookies and keep the ones set in the answer
+    size_t max_body = 0;           // a longer answer body fails the request; 0: the stand-in's own limit
 };
 
 enum HttpError {

@@ -18,7 +18,6 @@ enum class Kind {
     Phrase,    // a non-empty text
     HexTable,  // exactly 256 bytes written as 512 hex digits
     BaseUrl,   // "" or an http:// or https:// address without a path of its own
-    Class,     // a hero class, one digit 0 to 5
     HostPort,  // "" or a host name or address with an optional ":port" (1 to 65535)
 };
 
@@ -46,9 +45,12 @@ const Definition kDefinitions[] = {
     {kSettingInitPhrase, Kind::Phrase, "593084"},
     // Where first launches are reported; none by default.
     {kSettingStatisticsServer, Kind::BaseUrl, ""},
-    // The class of the hero that a new game started from the title takes, until the class
-    // selection screen chooses it.
-    {kSettingNewGameClass, Kind::Class, "0"},
+    // The maker's web-link redirects, terms pages, information pages and the game notice; none
+    // by default: a link then opens nothing and no notice is asked for.
+    {kSettingRedirectServer, Kind::BaseUrl, ""},
+    {kSettingTermsServer, Kind::BaseUrl, ""},
+    {kSettingImageServer, Kind::BaseUrl, ""},
+    {kSettingNoticeServer, Kind::BaseUrl, ""},
     // A file of trusted certificates for https peers; the system's when empty.
     {kSettingCaFile, Kind::Text, ""},
     // The account module's gateway for each server state (live, staging, sandbox); no server by
@@ -84,7 +86,6 @@ bool accepts(Kind kind, const std::string& v) {
     switch (kind) {
     case Kind::Text: return true;
     case Kind::Phrase: return !v.empty();
-    case Kind::Class: return v.size() == 1 && v[0] >= '0' && v[0] <= '5';
     case Kind::HexTable:
         if (v.size() != 512) return false;
         for (char c : v)

@@ -24,3 +24,19 @@ struct HubGlueCalls {
     std::string lastURL;
 };
 extern HubGlueCalls g_hubGlueCalls;
+
+// ---- The hub platform as the front end calls it (least forms: recorded, never logged in) ----
+// The stored first-login flag of the hub (1 once the player has logged in).
+int32_t NRV_HubLoadFirstLogin();
+// Initialises the hub platform; asks for an automatic login.
+void NRV_HubInit();
+void NRV_HubAutoLogin();
+// Opens the hub: its home page when logged in, else its login dialog.
+void NRV_HubMain();
+// 1 while the player is logged in to the hub.
+int32_t NRV_HubIsLogin();
+// The hub's more-games dialog.
+void onHubMoreGames();
+// The first-login flag as the front end keeps it.
+void SetHubFirstLoginState(int32_t flag);
+int32_t GetHubFirstLoginState();

@@ -10,3 +10,11 @@ void NRV_SNSDestroy();
 extern uint8_t NRV_SNSShown;  // the buttons are shown
 // Sets up the three social buttons and their module.
 void NRV_SNSCreate();
+
+// The social "like" flag file: 1 when the player liked the game already, else 0.
+int32_t NRV_SNSFacebookLike_Check();
+// Shows the social buttons; hides them.
+void NRV_SNSStart();
+void NRV_SNSEnd();
+// Places social button n at the point.
+void NRV_SNSSetButton(int32_t n, int32_t x, int32_t y);

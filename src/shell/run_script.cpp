@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/i_file.h"
+#include "engine/i_game.h"
+#include "engine/m_state.h"
+#include "frontend/menustate_util.h"
+#include "frontend/s_save.h"
+#include "frontend/statemainmenu_selectclass.h"
+#include "host/host_alert.h"
 #include "host/host_log.h"
 
 namespace {
@@ -116,6 +123,15 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
         } else if (action == "openurl") {
             if (w.size() != 3) return Fail(error, number, "openurl takes one URL");
             out.push_back(RunScriptEvent{at, RUNSCRIPT_OPEN_URL, 0, 0, w[2]});
+        } else if (action == "alert" || action == "newgame" || action == "continue") {
+            const long high = action == "alert" ? 15 : action == "newgame" ? 5 : 2;
+            long value = 0;
+            if (w.size() != 3 || !Number(w[2], 0, high, &value))
+                return Fail(error, number, action + " takes a number from 0 to " + std::to_string(high));
+            const int32_t event = action == "alert"     ? RUNSCRIPT_ALERT
+                                  : action == "newgame" ? RUNSCRIPT_NEW_GAME
+                                                        : RUNSCRIPT_CONTINUE;
+            out.push_back(RunScriptEvent{at, event, static_cast<int32_t>(value), 0});
         } else {
             return Fail(error, number, "unknown action " + Quoted(action));
         }
@@ -125,4 +141,28 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
                      [](const RunScriptEvent& a, const RunScriptEvent& b) { return a.nFrame < b.nFrame; });
     *events = std::move(out);
     return true;
+}
+
+bool RunScript_HandGameEvent(const RunScriptEvent& event) {
+    switch (event.nEvent) {
+    case RUNSCRIPT_ALERT:
+        host::alert_answer(event.a);
+        return true;
+    case RUNSCRIPT_NEW_GAME:
+        GAMEINFO_nActiveSlot = 0;
+        CREATECHARACTER_nFocusClass = static_cast<uint8_t>(event.a);
+        // The confirmation passes straight on into the new game, as after class selection.
+        CREATECHARACTER_nLoadType = 0;
+        STATE_Set(STATE_CONFIRMCHAR);
+        return true;
+    case RUNSCRIPT_CONTINUE: {
+        // Only a slot that holds a save resumes.
+        char name[96];
+        SAVE_GetSaveFileName(event.a, name);
+        if (FILE_IsExist(name)) GAME_StartResumeGame(event.a);
+        return true;
+    }
+    default:
+        return false;
+    }
 }

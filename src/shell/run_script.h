@@ -13,6 +13,9 @@
 //   N terminate     the application terminates: the run ends
 //   N rotate O      the device turns to orientation O (1 to 6)
 //   N openurl URL   the application is asked to open the URL
+//   N alert B       the open alert is answered with button B (0 the first)
+//   N newgame C     a new game of hero class C (0 to 5) starts in slot 0 at once, past the front end
+//   N continue S    the game saved in slot S (0 to 2) resumes at once, past the front end
 // While the application is suspended no frame runs; the script's frames then go on counting
 // one for every 66 ms of the clock, so that "active" can follow "resign".
 // Keys: left, right, up, down, select, back, star, hash, 0 to 9, or a logical key code as
@@ -34,6 +37,9 @@ enum {
     RUNSCRIPT_TERMINATE = 103,
     RUNSCRIPT_ROTATE = 104,   // a: the orientation
     RUNSCRIPT_OPEN_URL = 105, // text: the URL
+    RUNSCRIPT_ALERT = 106,    // a: the button
+    RUNSCRIPT_NEW_GAME = 107, // a: the hero class
+    RUNSCRIPT_CONTINUE = 108, // a: the slot
     RUNSCRIPT_MAX_LINE = 256,       // characters of one line
     RUNSCRIPT_MAX_EVENTS = 100000,  // events of one script
     RUNSCRIPT_MAX_POINT = 4096,     // coordinates lie in 0 .. this - 1
@@ -51,3 +57,5 @@ struct RunScriptEvent {
 bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* events, std::string* error);
 // The logical key code of a key name; false for an unknown name.
 bool RunScript_KeyCode(const std::string& name, int32_t* code);
+// Hands an alert answer, a new game or a continued game to the game; false for any other event.
+bool RunScript_HandGameEvent(const RunScriptEvent& event);

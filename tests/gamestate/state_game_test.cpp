@@ -167,7 +167,8 @@ TEST_F(GameState, FiftyOneLeavesTheGameForTheMainMenu) {
     SOUNDSYSTEM_PlayBGM_Ambient(3);
     ASSERT_EQ(testsupport::PlayingEvents(), (Names{"BGM/m1", "SE/e3"}));
     GAMESTATE_SetState(51);
-    EXPECT_TRUE(testsupport::PlayingEvents().empty());  // the game's music and ambient stop
+    // The game's music and ambient stop; the main menu plays its own, music row 0.
+    EXPECT_EQ(testsupport::PlayingEvents(), Names{"BGM/m0"});
     EXPECT_EQ(STATE_nState, STATE_MENU);
     EXPECT_EQ(GAMESTATE_nState, 51);
     EXPECT_EQ(GAMESTATE_fpDraw, nullptr);

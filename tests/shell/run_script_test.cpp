@@ -84,6 +84,14 @@ TEST(RunScript, LifecycleEventsRotationsAndURLs) {
     }
 }
 
+TEST(RunScript, AlertAnswersNewGamesAndContinuedGames) {
+    const std::vector<RunScriptEvent> events = Parse("90 alert 1\n50 newgame 5\n60 continue 2\n");
+    const RunScriptEvent expected[] = {
+        {50, RUNSCRIPT_NEW_GAME, 5, 0}, {60, RUNSCRIPT_CONTINUE, 2, 0}, {90, RUNSCRIPT_ALERT, 1, 0}};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], expected[i])) << i;
+}
+
 TEST(RunScript, LinesThatCannotBeReadAreNamed) {
     const struct {
         const char* text;
@@ -108,6 +116,12 @@ TEST(RunScript, LinesThatCannotBeReadAreNamed) {
         {"5 rotate\n", "line 1: rotate takes an orientation from 1 to 6"},
         {"5 openurl\n", "line 1: openurl takes one URL"},
         {"5 openurl a b\n", "line 1: openurl takes one URL"},
+        {"5 alert\n", "line 1: alert takes a number from 0 to 15"},
+        {"5 alert 16\n", "line 1: alert takes a number from 0 to 15"},
+        {"5 newgame 6\n", "line 1: newgame takes a number from 0 to 5"},
+        {"5 newgame -1\n", "line 1: newgame takes a number from 0 to 5"},
+        {"5 continue 3\n", "line 1: continue takes a number from 0 to 2"},
+        {"5 continue 0 1\n", "line 1: continue takes a number from 0 to 2"},
         {"\x1b[2J key select\n", "line 1: '\\x1b[2J' is no frame number"},
         {"5 key \xff\x07\n", "line 1: unknown key '\\xff\\x07'"},
         {"5 \xea\xb0\x80\xea\n", "line 1: unknown action '\xea\xb0\x80\\xea'"},

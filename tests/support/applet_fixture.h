@@ -58,8 +58,10 @@ protected:
     // frame has run.
     void RunUntil(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next)
+            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
+                if (RunScript_HandGameEvent(script[next])) continue;
                 handleCletEvent_Key(static_cast<uint32_t>(script[next].nEvent), script[next].a);
+            }
             RunFor(10);
         }
     }
@@ -69,6 +71,7 @@ protected:
         while (g_nGlobalFrame < frames) {
             for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
                 const RunScriptEvent& e = script[next];
+                if (RunScript_HandGameEvent(e)) continue;
                 if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
                     int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
                                         ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};

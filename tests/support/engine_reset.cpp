@@ -79,6 +79,11 @@
 #include "world/s_simplenotifier.h"
 #include "frontend/s_save.h"
 #include "frontend/w_HubSave.h"
+#include "account/ActiveUserModuleManager.h"
+#include "host/host_alert.h"
+#include "host/host_window.h"
+#include "online/hub_glue.h"
+#include "shell/velmargl2AppDelegate.h"
 
 namespace testsupport {
 namespace {
@@ -95,6 +100,11 @@ void ResetEngine(int64_t start_ms) {
     host::device_profile_reset();
     host::net_reset();
     Extend_Reset();
+    host::alerts_reset();
+    host::app_window_reset();
+    RZ_UserAgreeShownTermsUIReset();
+    SetHubFirstLoginState(0);
+    g_Notice = NoticeRecord{};
     EXCELDATA_Reset();
     MEMORYTEXT_Reset();
     FILEPACK_Reset();

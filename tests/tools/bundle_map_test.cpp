@@ -55,10 +55,10 @@ TEST(MapBuilder, TheBuiltMapFileDecodesBackToItsSources) {
     const Bytes directory = decode_container(Bytes(file.begin() + 9, file.end()));
     EXPECT_EQ(directory, bundle::map_directory(b.maps));
     const std::vector<MapSource> decoded = bundle::decode_map_directory(directory);
-    // Ids 0 to 212: the town, the field, the dungeon, the guild's wait room, the mine and its
-    // entrance, empty records between.
+    // Ids 0 to 212: the town, the field, the dungeon, the guild's wait room, the meadow behind the
+    // class selection, the mine and its entrance, empty records between.
     ASSERT_EQ(decoded.size(), 213u);
-    ASSERT_EQ(b.maps.size(), 6u);
+    ASSERT_EQ(b.maps.size(), 7u);
     for (const MapSource& source : b.maps) {
         SCOPED_TRACE(source.name);
         const MapSource& m = decoded.at(static_cast<std::size_t>(source.id));
@@ -249,8 +249,11 @@ TEST(MapBuilder, PreviewsOfTheSampleMaps) {
             const std::size_t at = (static_cast<std::size_t>(y) * img.width + x) * 4;
             return std::array<int, 3>{img.rgba[at], img.rgba[at + 1], img.rgba[at + 2]};
         };
-        const bundle::MapLink& link = m.links.at(0);
-        EXPECT_EQ(px(link.x * 16, link.y * 16), (std::array<int, 3>{255, 220, 0}));
+        // The meadow behind the class selection leads nowhere.
+        if (!m.links.empty()) {
+            const bundle::MapLink& link = m.links.at(0);
+            EXPECT_EQ(px(link.x * 16, link.y * 16), (std::array<int, 3>{255, 220, 0}));
+        }
         for (int y = 0; y < m.height; ++y) {
             for (int x = 0; x < m.width; ++x) {
                 if (m.cell_flags(x, y) & 8) { EXPECT_EQ(px(x * 16 + 5, y * 16 + 5), (std::array<int, 3>{230, 30, 30})); }

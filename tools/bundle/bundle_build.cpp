@@ -135,6 +135,46 @@ void add_info(Bundle& b, json_t* root, const std::string& path) {
     add_file(b, kInfoFile, Bytes(text.begin(), text.end()), Container::Raw, where);
 }
 
+// The string tables of strings/: each NAME.json becomes NAME.plist, a dictionary whose keys hold
+// arrays of six texts (one per language) or, for a plain text, the text itself.
+void add_string_tables(Bundle& b, const std::string& data_dir) {
+    const std::filesystem::path folder = std::filesystem::path(data_dir) / "strings";
+    if (!std::filesystem::is_directory(folder)) return;
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".json") sources.push_back(entry.path());
+    }
+    std::sort(sources.begin(), sources.end());
+    for (const std::filesystem::path& source : sources) {
+        const std::string path = source.string();
+        JsonPtr root = load_json(path);
+        if (!json_is_object(root.get())) throw BundleError(path + ": the source must be a JSON object");
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        const char* key;
+        json_t* value;
+        json_object_foreach(root.get(), key, value) {
+            if (std::string(key) == "//") continue;
+            const std::string where = path + ": " + key;
+            text += "\t<key>" + xml_text(key, where) + "</key>\n";
+            if (json_is_string(value)) {
+                text += "\t<string>" + xml_text(json_string_value(value), where) + "</string>\n";
+                continue;
+            }
+            if (!json_is_array(value) || json_array_size(value) != 6)
+                throw BundleError(where + ": must be a text or an array of six texts (one per language)");
+            text += "\t<array>\n";
+            for (size_t i = 0; i < 6; ++i) {
+                json_t* item = json_array_get(value, i);
+                if (!json_is_string(item)) throw BundleError(where + ": entry " + std::to_string(i) + " is not a text");
+                text += "\t\t<string>" + xml_text(json_string_value(item), where) + "</string>\n";
+            }
+            text += "\t</array>\n";
+        }
+        text += "</dict>\n</plist>\n";
+        add_file(b, source.stem().string() + ".plist", Bytes(text.begin(), text.end()), Container::Raw, path);
+    }
+}
+
 }  // namespace
 
 Bytes empty_sprite_pack() {
@@ -163,6 +203,7 @@ Bundle build_bundle(const std::string& data_dir) {
 
     add_listed_files(b, config.get(), config_path, data_dir);
     add_info(b, config.get(), config_path);
+    add_string_tables(b, data_dir);
     check_install(b);
     check_maps(b);
     check_sounds(b);

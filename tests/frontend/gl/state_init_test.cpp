@@ -133,10 +133,11 @@ TEST_F(InitState, BootsFromAnEmptyHomeToTheTitle) {
     EXPECT_EQ(statistics.requests()[0].target, "/app/boot/");
     EXPECT_EQ(statistics.requests()[0].body.rfind("gameindex=1062&", 0), 0u);
 
-    // The title's own frame shows its background.
+    // The title's own frame shows its background where nothing of the title stands over it (the
+    // left of the screen above the version line).
     const uint32_t frame = g_nGlobalFrame;
     while (g_nGlobalFrame == frame) testsupport::RunFor(10);
-    const testsupport::Match m = testsupport::CompareScreen(testsupport::BundleAtlas("MainMenu.png"), 2, 2, 480, 320, 0, 0);
+    const testsupport::Match m = testsupport::CompareScreen(testsupport::BundleAtlas("MainMenu.png"), 2, 2, 150, 290, 0, 0);
     EXPECT_GE(m.compared, 20);
     EXPECT_EQ(m.matched, m.compared);
 }

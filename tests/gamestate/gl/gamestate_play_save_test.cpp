@@ -1,7 +1,7 @@
 // Saving and resuming, headless on the virtual clock from a fresh home: the run script
 // tests/scripts/town_walk.txt walks through the town's gate into the field, which saves the game
 // into slot 0 of the user's folder; a second start in the same home plays
-// tests/scripts/save_resume.txt, whose back key on the title continues the save: the party stands
+// tests/scripts/save_resume.txt, whose continue line continues the save: the party stands
 // by the gate as it was saved, and walks on into the field.
 #include <gtest/gtest.h>
 

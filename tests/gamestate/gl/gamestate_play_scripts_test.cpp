@@ -21,7 +21,6 @@
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "gamestate/state_game.h"
-#include "host/host_settings.h"
 #include "shell/run_script.h"
 #include "support/applet_fixture.h"
 #include "world/s_party.h"
@@ -32,7 +31,6 @@ struct ScriptCase {
     const char* script;
     uint32_t fight;   // the frame from which the fight is watched frame by frame; 0 for none
     uint32_t frames;  // past the script's last event, with time for everyone to settle
-    const char* heroClass = "0";  // the new game's class (the new_game_class setting)
     int learn[2] = {0, 0};        // acts the hero learns when play begins (frame 75); 0 none
 };
 
@@ -67,7 +65,6 @@ protected:
 };
 
 TEST_P(ScriptRest, NoTwoLivingCharactersRestOnOneTile) {
-    ASSERT_TRUE(host::settings_set(host::kSettingNewGameClass, GetParam().heroClass));
     LoadScript(GetParam().script);
     DelegateCall_startClet();
     if (GetParam().learn[0] != 0) {
@@ -109,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"field_loot.txt", 315, 2170},
                                          ScriptCase{"field_pickup.txt", 315, 1090},
                                          ScriptCase{"opening_choice.txt", 0, 1260},
-                                         ScriptCase{"field_warrior.txt", 315, 900, "0", {14, 20}},
-                                         ScriptCase{"field_archer.txt", 315, 1000, "1", {62, 68}},
+                                         ScriptCase{"field_warrior.txt", 315, 900, {14, 20}},
+                                         ScriptCase{"field_archer.txt", 315, 1000, {62, 68}},
                                          // The troll fells the hero and goes back to its place; the
                                          // companions come to rest short of it. Both companions arrive
                                          // in the dungeon on one tile and part only some 17 frames on,

@@ -1,5 +1,5 @@
 // The classes' own skills in the sample field, headless on the virtual clock. A new game of the
-// class the new_game_class setting names; once play begins the hero learns the class's signature
+// class the run script names; once play begins the hero learns the class's signature
 // skills, which take the quick slots after its starting skill, and the run scripts
 // tests/scripts/field_archer.txt, field_warrior.txt and field_summon.txt walk the party to the
 // wolves west of the pond and use them: the archer's multi shot turns its homing arrows to each
@@ -27,7 +27,6 @@
 #include "engine/main.h"
 #include "engine/m_state.h"
 #include "gamestate/state_game.h"
-#include "host/host_settings.h"
 #include "support/applet_fixture.h"
 #include "world/s_map.h"
 #include "world/s_party.h"
@@ -42,10 +41,9 @@ constexpr int kFramesPerUnit = 15, kSummonUnits = 30, kArrowSprite = 200;
 
 class ClassSkills : public testsupport::AppletTest {
 protected:
-    // A new game of the class; the hero learns the acts (second 0: only one) when play begins
-    // (frame 75).
+    // A new game of the class the script starts; the hero learns the acts (second 0: only one)
+    // when play begins (frame 75).
     void Start(const char* heroClass, const char* script, int first, int second) {
-        ASSERT_TRUE(host::settings_set(host::kSettingNewGameClass, heroClass));
         LoadScript(script);
         DelegateCall_startClet();
         RunUntil(75);
@@ -319,7 +317,6 @@ TEST_F(ClassSkills, DISABLED_TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTh
 // Off until party_fight.txt is played out again: the second wolf now dies within a few frames of
 // the war cry, before Brannoc summons.
 TEST_F(ClassSkills, DISABLED_BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRunsOut) {
-    ASSERT_TRUE(host::settings_set(host::kSettingNewGameClass, "0"));
     LoadScript("party_fight.txt");
     DelegateCall_startClet();
     RunUntil(315);

@@ -39,6 +39,7 @@ protected:
         while (g_nGlobalFrame < frames) {
             for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
                 const RunScriptEvent& e = script[next];
+                if (RunScript_HandGameEvent(e)) continue;  // a new game started past the front end
                 if (e.nEvent == RUNSCRIPT_KEY_PRESS || e.nEvent == RUNSCRIPT_KEY_RELEASE) {
                     handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
                 } else {

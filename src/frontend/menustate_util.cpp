@@ -1,0 +1,68 @@
+#include "frontend/menustate_util.h"
+
+#include "engine/i_appinfo.h"
+#include "frontend/s_save.h"
+#include "frontend/statemainmenu_selectclass.h"
+#include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
+#include "touch/w_UIControlList.h"
+#include "world/s_mapview.h"
+
+int32_t STATESAVESLOT_nEnterType;
+uint8_t CREATECHARACTER_nLoadType;
+int32_t CREATECHARACTER_nPositionX, CREATECHARACTER_nPositionY;
+int32_t CREATECHARACTER_nPositionLimitY;
+
+namespace {
+constexpr int32_t kMenuUnit = 8;
+constexpr int32_t kSlots = 3;
+constexpr int32_t kWalkStep = 4;
+}  // namespace
+
+int32_t MENUSTATEUTIL_LoadSaveSlot(int32_t enterType) {
+    STATESAVESLOT_nEnterType = enterType;
+    SAVE_CreateSaveSlot();
+    if (enterType == 0) {
+        for (int32_t i = 0; i < kSlots; ++i) {
+            const SAVESLOT* s = SAVE_GetSaveSlot(i);
+            if (s != nullptr && s->nState == 0) return i;
+        }
+        return 0;
+    }
+    if (enterType != 1 && enterType != 2) return 0;
+    const int32_t last = (APPINFO_nEtcInfo >> 5) & 7;
+    const SAVESLOT* lastSlot = last < kSlots ? SAVE_GetSaveSlot(last) : nullptr;
+    if (lastSlot != nullptr && lastSlot->nState == 2) return last;
+    for (int32_t i = kSlots - 1; i >= 0; --i) {
+        const SAVESLOT* s = SAVE_GetSaveSlot(i);
+        if (s != nullptr && s->nState == 2) return i;
+    }
+    return 0;
+}
+
+void MAINMENU_DrawSimpleBackground() {
+    const IMGLOC* loc = IMGSYS_GetLoc(kMenuUnit, 0);
+    if (loc == nullptr) return;
+    GRPX_DrawPart(IMGSYS_GetGroup(kMenuUnit), GRPX_GetScreenWidth() / 2, (GRPX_GetScreenHeight() - loc->h) / 2, loc, 2,
+                  1, 0);
+}
+
+void MAINMENU_DrawBackButton(UICONTROL* control) { UICONTROL_DrawDefault(control, 1, 28, 29); }
+
+void CREATECHARACTER_InitFocusClass() {
+    if (CREATECHARACTER_nLoadType == 0 || CREATECHARACTER_nFocusClass >= 6) CREATECHARACTER_nFocusClass = 0;
+}
+
+void CREATECHARACTER_InitPosition(int32_t atLimit) {
+    CREATECHARACTER_nPositionX = MAP_nDisplayBX + (9 - MAP_nDisplayBTX) * 16 + 8;
+    CREATECHARACTER_nPositionY = MAP_nDisplayBY + (5 - MAP_nDisplayBTY) * 16 + 8;
+    CREATECHARACTER_nPositionLimitY = MAP_nDisplayBY + (10 - MAP_nDisplayBTY) * 16 + 8;
+    if (atLimit) CREATECHARACTER_nPositionY = CREATECHARACTER_nPositionLimitY;
+}
+
+void CREATECHARACTER_ProcessPosition() {
+    if (CREATECHARACTER_nPositionY >= CREATECHARACTER_nPositionLimitY) return;
+    CREATECHARACTER_nPositionY += kWalkStep;
+    if (CREATECHARACTER_nPositionY > CREATECHARACTER_nPositionLimitY)
+        CREATECHARACTER_nPositionY = CREATECHARACTER_nPositionLimitY;
+}

@@ -1,0 +1,24 @@
+// Routines shared by the front-end menu screens: the slot previews to focus, the simple
+// background and back button, and the class preview's walk on the map view.
+#pragma once
+#include <cstdint>
+
+struct UICONTROL;
+
+extern int32_t STATESAVESLOT_nEnterType;  // how the save-slot screen is entered: 0 new game, 1 continue
+extern uint8_t CREATECHARACTER_nLoadType;  // 0 the preview world is built on entry, 1 it stays
+extern int32_t CREATECHARACTER_nPositionX, CREATECHARACTER_nPositionY;  // the walking preview's foot
+extern int32_t CREATECHARACTER_nPositionLimitY;                         // where its walk ends
+
+// Stores the enter type, loads the three slot previews and returns the slot to focus.
+int32_t MENUSTATEUTIL_LoadSaveSlot(int32_t enterType);
+// Main-menu part 0 centred on the screen.
+void MAINMENU_DrawSimpleBackground();
+// The back button (image unit 1, parts 28 / pressed 29).
+void MAINMENU_DrawBackButton(UICONTROL* control);
+// The focused class becomes 0 unless a load type is set and the focus is a class.
+void CREATECHARACTER_InitFocusClass();
+// The preview's start on the map view: tile (9, 5), or its limit tile (9, 10) with atLimit.
+void CREATECHARACTER_InitPosition(int32_t atLimit);
+// Moves the preview down 4 pixels a frame until it reaches its limit.
+void CREATECHARACTER_ProcessPosition();

@@ -1,0 +1,21 @@
+// The application's window and what the application object does outside the game: the root view
+// that overlays such as the busy indicator are added to, and the URLs it was asked to open in the
+// system browser (recorded; nothing leaves the machine).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_webview.h"
+
+namespace host {
+
+// The first application window; its bounds are the device's screen in points, landscape.
+View& app_window();
+// Asks the system to open the URL in its browser: recorded in opened_urls.
+void open_url(const std::string& url);
+const std::vector<std::string>& opened_urls();
+// A new empty window and no opened URLs (tests).
+void app_window_reset();
+
+}  // namespace host

@@ -1,0 +1,113 @@
+// Class selection on the sample bundle, headless on the virtual clock: the six classes on the
+// meadow map, focus, the walk of the focused class, the confirmation and its answers; and the
+// scenario screen, which nothing enters.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "character/s_character.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_game.h"
+#include "engine/m_state.h"
+#include "engine/main.h"
+#include "frontend/menustate_util.h"
+#include "frontend/statemainmenu_selectclass.h"
+#include "support/front_applet.h"
+#include "ui/s_ui.h"
+#include "ui/s_ui_popupmsg.h"
+#include "world/s_map.h"
+#include "world/s_player.h"
+
+namespace {
+
+constexpr int32_t kSelect = -5, kBack = -16;
+constexpr int32_t kRowY = 270;
+
+int32_t ClassX(int32_t cls) { return 480 / 7 * (cls + 1); }
+
+class SelectClass : public testsupport::FrontApplet {
+protected:
+    void Enter() {
+        BootToTitle();
+        STATE_Set(STATE_MENU);
+        GAMEINFO_nActiveSlot = 2;
+        CREATECHARACTER_nLoadType = 0;
+        STATE_Set(STATE_SELECTCLASS);
+        Step();
+    }
+    static void ExpectQuestion() {
+        ASSERT_EQ(POPUPMSG_bOn, 1);
+        EXPECT_STREQ(POPUPMSG_pText, UI_GetTableText(EXCELDATA_SYMBOLBASE, 145));
+    }
+};
+
+TEST_F(SelectClass, TheSixClassesStandOnTheMeadowWithTheWarriorFocused) {
+    Enter();
+    EXPECT_EQ(MAP_nID, 134);
+    EXPECT_EQ(CREATECHARACTER_nFocusClass, 0);
+    for (int i = 0; i < SELECTCLASS_CLASS_COUNT; ++i) {
+        ASSERT_NE(g_sCharInfo[i], nullptr) << i;
+        EXPECT_EQ(g_sCharInfo[i]->nClass, i);
+    }
+    ASSERT_NE(imgDesc, nullptr);
+}
+
+TEST_F(SelectClass, TheFirstReleaseFocusesAndRestartsTheWalkTheSecondAsks) {
+    Enter();
+    Step(30);
+    const int32_t start = CREATECHARACTER_nPositionLimitY - 5 * 16;
+    EXPECT_EQ(CREATECHARACTER_nPositionY, CREATECHARACTER_nPositionLimitY);  // walked in and stands
+    Tap(ClassX(1), kRowY);
+    EXPECT_EQ(CREATECHARACTER_nFocusClass, 1);
+    EXPECT_EQ(CREATECHARACTER_nPositionY, start);
+    EXPECT_EQ(POPUPMSG_bOn, 0);
+    Step(3);
+    EXPECT_EQ(CREATECHARACTER_nPositionY, start + 12);  // 4 pixels a frame
+    Tap(ClassX(1), kRowY);
+    ExpectQuestion();
+    Step(5);
+    Key(kBack);
+}
+
+TEST_F(SelectClass, NoKeepsTheSelectionAsItWas) {
+    Enter();
+    Tap(ClassX(3), kRowY);
+    Tap(240, 211);  // the OK area asks too
+    ExpectQuestion();
+    Step(5);
+    Key(kBack);
+    EXPECT_EQ(POPUPMSG_bOn, 0);
+    EXPECT_EQ(STATE_nState, STATE_SELECTCLASS);
+    EXPECT_EQ(CREATECHARACTER_nFocusClass, 3);
+    EXPECT_EQ(MAP_nID, 134);
+}
+
+TEST_F(SelectClass, YesStartsTheGameInTheSameFrame) {
+    Enter();
+    Tap(ClassX(4), kRowY);
+    Tap(ClassX(4), kRowY);
+    ExpectQuestion();
+    Step(5);
+    const uint32_t frame = g_nGlobalFrame;
+    Key(kSelect);
+    EXPECT_EQ(g_nGlobalFrame, frame);
+    EXPECT_EQ(STATE_nState, STATE_GAME);
+    EXPECT_EQ(STATE_nPrevState, STATE_CONFIRMCHAR);
+    EXPECT_EQ(CREATECHARACTER_nLoadType, 0);
+    ASSERT_NE(PLAYER_pMainPlayer, nullptr);
+    EXPECT_EQ(PLAYER_pMainPlayer->nClass, 4);
+    EXPECT_EQ(GAMEINFO_nActiveSlot, 2);
+    EXPECT_EQ(g_sCharInfo[0], nullptr);  // the preview world is left
+}
+
+TEST_F(SelectClass, TheScenarioScreenIsEnteredByNothingButWorks) {
+    BootToTitle();
+    STATE_Set(STATE_SCENARIO);
+    Step();
+    Tap(240, 184);
+    Step(4);
+    EXPECT_EQ(STATE_nState, STATE_SAVESLOT);
+    EXPECT_EQ(STATESAVESLOT_nEnterType, 1);
+}
+
+}  // namespace
