@@ -1,11 +1,13 @@
 #include "frontend/menustate_util.h"
 
 #include "engine/i_appinfo.h"
+#include "engine/m_state.h"
 #include "frontend/s_save.h"
 #include "frontend/statemainmenu_selectclass.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "touch/w_UIControlList.h"
+#include "ui/s_ui_popupmsg.h"
 #include "world/s_mapview.h"
 
 int32_t STATESAVESLOT_nEnterType;
@@ -65,4 +67,43 @@ void CREATECHARACTER_ProcessPosition() {
     CREATECHARACTER_nPositionY += kWalkStep;
     if (CREATECHARACTER_nPositionY > CREATECHARACTER_nPositionLimitY)
         CREATECHARACTER_nPositionY = CREATECHARACTER_nPositionLimitY;
+}
+
+void MENUSTATEUTIL_AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
+                              void (*event)(UICONTROL*, int32_t)) {
+    UICONTROL c;
+    UICONTROL_Init(&c);
+    c.x = c.cx = x;
+    c.y = c.cy = y;
+    c.w = w;
+    c.h = h;
+    c.nExtra = id;
+    c.fpDraw = draw;
+    c.fpEvent = event;
+    UICONTROLLIST_Add(&UI_listControl, &c);
+}
+
+void MENUSTATEUTIL_StepButtonAnimation(void (*after)()) {
+    UICONTROL* c = uiControlCursor;
+    if (c == nullptr) return;
+    if (c->nState == 1) {
+        if (c->nAniCnt < 2) ++c->nAniCnt;
+    } else if (c->nAniCnt >= 1) {
+        --c->nAniCnt;
+    } else {
+        isReleased = 0;
+        after();
+        uiControlCursor = nullptr;
+    }
+}
+
+namespace {
+void LeaveToMenu(UICONTROL*, int32_t event) {
+    if (event == UICONTROL_RELEASE) STATE_Set(STATE_MENU);
+}
+}  // namespace
+
+void MENUSTATEUTIL_CreateLeaveControl() {
+    UICONTROLLIST_Create(&UI_listControl, 1);
+    MENUSTATEUTIL_AddControl(0, 240, 160, 480, 320, nullptr, LeaveToMenu);
 }

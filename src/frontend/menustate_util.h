@@ -22,3 +22,14 @@ void CREATECHARACTER_InitFocusClass();
 void CREATECHARACTER_InitPosition(int32_t atLimit);
 // Moves the preview down 4 pixels a frame until it reaches its limit.
 void CREATECHARACTER_ProcessPosition();
+
+// Adds a control centred on (x, y), w x h, with its id in nExtra, to the screen's control list.
+void MENUSTATEUTIL_AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
+                              void (*event)(UICONTROL*, int32_t));
+// Steps the pressed button's animation: in (up to 2) while it is held, back out once released;
+// when it is out, the release is over and after runs the button's event, which may leave the
+// screen, so the cursor is let go.
+void MENUSTATEUTIL_StepButtonAnimation(void (*after)());
+// One control over the whole screen whose release returns to the main menu (the screens that are
+// not built yet).
+void MENUSTATEUTIL_CreateLeaveControl();

@@ -8,26 +8,8 @@
 #include "graphics/w_Graphic.h"
 #include "touch/w_UIControlList.h"
 
-namespace {
-void Leave(UICONTROL*, int32_t event) {
-    if (event == UICONTROL_RELEASE) STATE_Set(STATE_MENU);
-}
-// One control over the whole screen.
-void CreateLeaveControl() {
-    UICONTROLLIST_Create(&UI_listControl, 1);
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.cx = 240;
-    c.cy = 160;
-    c.w = 480;
-    c.h = 320;
-    c.fpEvent = Leave;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
-}  // namespace
-
 int32_t STATE_EnterCredit() {
-    CreateLeaveControl();
+    MENUSTATEUTIL_CreateLeaveControl();
     return 0;
 }
 int32_t STATE_ExitCredit() {

@@ -164,19 +164,7 @@ void HandleMainMenuEventAfterAnimation() {
     }
 }
 
-void ProcessMainMenuButtonAnimation() {
-    UICONTROL* c = uiControlCursor;
-    if (c == nullptr) return;
-    if (c->nState == 1) {
-        if (c->nAniCnt < 2) ++c->nAniCnt;
-    } else if (c->nAniCnt >= 1) {
-        --c->nAniCnt;
-    } else {
-        isReleased = 0;
-        HandleMainMenuEventAfterAnimation();
-        uiControlCursor = nullptr;
-    }
-}
+void ProcessMainMenuButtonAnimation() { MENUSTATEUTIL_StepButtonAnimation(HandleMainMenuEventAfterAnimation); }
 
 int32_t STATE_EnterMenu() {
     UICONTROLLIST_Create(&UI_listControl, 7);

@@ -22,19 +22,6 @@ constexpr int32_t kClassLabel = 18;
 
 const char* Text(const char* t) { return t != nullptr ? t : ""; }
 
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-                void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = c.cx = x;
-    c.y = c.cy = y;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
 
 void DrawOk(UICONTROL* c) { MAINMENU_DrawMenuButton(c, "OK"); }
 void DrawBack(UICONTROL* c) { MAINMENU_DrawMenuButton(c, "Back"); }
@@ -81,9 +68,9 @@ void CONFIRMCHAR_Ok() {
 int32_t STATEMAINMENU_EnterConfirmChar() {
     CREATECHARACTER_InitPosition(1);
     UICONTROLLIST_Create(&UI_listControl, 3);
-    AddControl(0, kW / 2, 50, 0, 0, CONFIRMCHAR_DrawInfo, nullptr);
-    AddControl(1, kW / 2 - 110, kH - 50, 100, 40, DrawOk, OkEvent);
-    AddControl(2, kW / 2 + 110, kH - 50, 100, 40, DrawBack, BackEvent);
+    MENUSTATEUTIL_AddControl(0, kW / 2, 50, 0, 0, CONFIRMCHAR_DrawInfo, nullptr);
+    MENUSTATEUTIL_AddControl(1, kW / 2 - 110, kH - 50, 100, 40, DrawOk, OkEvent);
+    MENUSTATEUTIL_AddControl(2, kW / 2 + 110, kH - 50, 100, 40, DrawBack, BackEvent);
     CONFIRMCHAR_Ok();
     return 0;
 }

@@ -80,19 +80,6 @@ void DrawHeader(UICONTROL* c) {
     GRPX_DrawPart(IMGSYS_GetGroup(kMenuUnit), c->x, c->y - loc->h / 2, loc, 2, 1, 0);
 }
 
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-                void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = c.cx = x;
-    c.y = c.cy = y;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
 
 void StartNewGameCallback(uint64_t slot) { MENUSAVESLOT_StartNewGame(static_cast<int32_t>(slot)); }
 void DeleteSlotCallback(uint64_t slot) { MENUSAVESLOT_DeleteSlot(static_cast<int32_t>(slot)); }
@@ -198,20 +185,7 @@ void HandleSaveSlotEventAfterAnimation() {
     if (uiControlCursor != nullptr) SAVESLOT_EventClick(uiControlCursor->nExtra);
 }
 
-void ProcessSaveSlotButtonAnimation() {
-    UICONTROL* c = uiControlCursor;
-    if (c == nullptr) return;
-    if (c->nState == 1) {
-        if (c->nAniCnt < 2) ++c->nAniCnt;
-    } else if (c->nAniCnt >= 1) {
-        --c->nAniCnt;
-    } else {
-        isReleased = 0;
-        HandleSaveSlotEventAfterAnimation();
-        // The click may have left the screen, whose list then no longer holds the control.
-        uiControlCursor = nullptr;
-    }
-}
+void ProcessSaveSlotButtonAnimation() { MENUSTATEUTIL_StepButtonAnimation(HandleSaveSlotEventAfterAnimation); }
 
 int32_t STATEMAINMENU_EnterSaveSlot() {
     // The event screens load the same image: what they left is let go first.
@@ -220,9 +194,9 @@ int32_t STATEMAINMENU_EnterSaveSlot() {
     GAME_EnterSaveSlot();
     MENUSTATEUTIL_LoadSaveSlot(STATESAVESLOT_nEnterType);
     UICONTROLLIST_Create(&UI_listControl, 5);
-    for (int32_t slot = 0; slot < kSlots; ++slot) AddControl(slot, kW / 2, SlotY(slot), 288, 80, DrawSlotControl, SlotEvent);
-    AddControl(-1, kW - 24, 24, 50, 50, MAINMENU_DrawBackButton, BackEvent);
-    AddControl(-1, kW / 2, 25 * kH / 320 + 8, 0, 0, DrawHeader, nullptr);
+    for (int32_t slot = 0; slot < kSlots; ++slot) MENUSTATEUTIL_AddControl(slot, kW / 2, SlotY(slot), 288, 80, DrawSlotControl, SlotEvent);
+    MENUSTATEUTIL_AddControl(-1, kW - 24, 24, 50, 50, MAINMENU_DrawBackButton, BackEvent);
+    MENUSTATEUTIL_AddControl(-1, kW / 2, 25 * kH / 320 + 8, 0, 0, DrawHeader, nullptr);
     isReleased = 0;
     uiControlCursor = nullptr;
     return 0;

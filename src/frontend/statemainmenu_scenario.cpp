@@ -47,19 +47,6 @@ void BackEvent(UICONTROL*, int32_t event) {
     if (event == UICONTROL_RELEASE && !isReleased) STATE_Set(STATE_MENU);
 }
 
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-                void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = c.cx = x;
-    c.y = c.cy = y;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
 }  // namespace
 
 void HandleNewGameEventAfterAnimation() {
@@ -68,24 +55,12 @@ void HandleNewGameEventAfterAnimation() {
     STATE_Set(STATE_SAVESLOT);
 }
 
-void ProcessNewGameButtonAnimation() {
-    UICONTROL* c = uiControlCursor;
-    if (c == nullptr) return;
-    if (c->nState == 1) {
-        if (c->nAniCnt < 2) ++c->nAniCnt;
-    } else if (c->nAniCnt >= 1) {
-        --c->nAniCnt;
-    } else {
-        isReleased = 0;
-        HandleNewGameEventAfterAnimation();
-        uiControlCursor = nullptr;
-    }
-}
+void ProcessNewGameButtonAnimation() { MENUSTATEUTIL_StepButtonAnimation(HandleNewGameEventAfterAnimation); }
 
 int32_t STATEMAINMENU_EnterScenario() {
     UICONTROLLIST_Create(&UI_listControl, 3);
-    for (int32_t id = 0; id < 2; ++id) AddControl(id, kW / 2, ButtonY(id), 233, 50, DrawScenarioButton, ButtonEvent);
-    AddControl(-1, kW - 24, 24, 50, 50, MAINMENU_DrawBackButton, BackEvent);
+    for (int32_t id = 0; id < 2; ++id) MENUSTATEUTIL_AddControl(id, kW / 2, ButtonY(id), 233, 50, DrawScenarioButton, ButtonEvent);
+    MENUSTATEUTIL_AddControl(-1, kW - 24, 24, 50, 50, MAINMENU_DrawBackButton, BackEvent);
     isReleased = 0;
     uiControlCursor = nullptr;
     return 0;

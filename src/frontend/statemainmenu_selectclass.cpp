@@ -79,19 +79,6 @@ void BackEvent(UICONTROL*, int32_t event) {
     STATE_Set(STATE_SAVESLOT);
 }
 
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-                void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = c.cx = x;
-    c.y = c.cy = y;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
 
 void StartGameCallback(uint64_t) { SELECTCLASS_StartGame(); }
 
@@ -232,12 +219,12 @@ int32_t STATEMAINMENU_EnterSelectClass() {
     UICONTROLLIST_Create(&UI_listControl, 11);
     int32_t x0, y0, step, height;
     SELECTCLASS_GetClassDisplayInfo(&x0, &y0, &step, &height);
-    for (int32_t i = 0; i < SELECTCLASS_CLASS_COUNT; ++i) AddControl(i, x0 + step * i, y0, step, height, nullptr, ClassEvent);
-    AddControl(-1, kW - 74, 73, 0, 0, SELECTCLASS_DrawStat, nullptr);
-    AddControl(-1, 18, 75, 0, 0, SELECTCLASS_DrawDesc, nullptr);
-    AddControl(-1, 18, 55, 0, 0, SELECTCLASS_DrawName, nullptr);
-    AddControl(-1, kW / 2, 211, 100, 40, nullptr, OkEvent);
-    AddControl(-1, kW - 24, 24, 50, 50, nullptr, BackEvent);
+    for (int32_t i = 0; i < SELECTCLASS_CLASS_COUNT; ++i) MENUSTATEUTIL_AddControl(i, x0 + step * i, y0, step, height, nullptr, ClassEvent);
+    MENUSTATEUTIL_AddControl(-1, kW - 74, 73, 0, 0, SELECTCLASS_DrawStat, nullptr);
+    MENUSTATEUTIL_AddControl(-1, 18, 75, 0, 0, SELECTCLASS_DrawDesc, nullptr);
+    MENUSTATEUTIL_AddControl(-1, 18, 55, 0, 0, SELECTCLASS_DrawName, nullptr);
+    MENUSTATEUTIL_AddControl(-1, kW / 2, 211, 100, 40, nullptr, OkEvent);
+    MENUSTATEUTIL_AddControl(-1, kW - 24, 24, 50, 50, nullptr, BackEvent);
     isReleased = 0;
     uiControlCursor = nullptr;
     return 0;
