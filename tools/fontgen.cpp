@@ -370,4 +370,76 @@ bool write_font(const std::string& path, std::string* error, const std::string& 
     return ok;
 }
 
+namespace {
+
+// Cells drawn as data on the sheet's last row: 12 rows of 8 columns, '#' = ink.
+const char* const kSheetSymbols[5][12] = {
+    {"........", "........", "...#....", "...#....", "..###...", "..###...", ".#####..", ".#####..",
+     "#######.", "........", "........", "........"},  // up triangle
+    {"........", "........", "#######.", ".#####..", ".#####..", "..###...", "..###...", "...#....",
+     "...#....", "........", "........", "........"},  // down triangle
+    {"........", "......#.", ".....##.", "...####.", ".######.", "#######.", ".######.", "...####.",
+     ".....##.", "......#.", "........", "........"},  // left triangle
+    {"........", "#.......", "##......", "####....", "######..", "#######.", "######..", "####....",
+     "##......", "#.......", "........", "........"},  // right triangle
+    {"########", "#......#", "#......#", "#......#", "#......#", "#......#", "#......#", "#......#",
+     "#......#", "#......#", "#......#", "########"},  // no glyph
+};
+
+void sheet_set(std::vector<uint8_t>& sheet, int x, int y) {
+    const size_t i = static_cast<size_t>(y) * kSheetWidth + static_cast<size_t>(x);
+    sheet[i / 8] = static_cast<uint8_t>(sheet[i / 8] | (0x80 >> (i % 8)));
+}
+
+// Puts glyph n of the font (a byte a row, 0 = ink) into the cell at (x, y).
+void sheet_put(std::vector<uint8_t>& sheet, const std::vector<uint8_t>& font, size_t n, int x, int y) {
+    for (int r = 0; r < 12; ++r) {
+        const uint8_t row = font[n * kGlyphBytes + static_cast<size_t>(r)];
+        for (int c = 0; c < 8; ++c)
+            if ((row & (0x80 >> c)) == 0) sheet_set(sheet, x + c, y + r);
+    }
+}
+
+}  // namespace
+
+bool build_sheet(std::vector<uint8_t>& out, std::string* error, const std::string& hangulFace) {
+    std::vector<uint8_t> font;
+    if (!build_font(font, error, hangulFace)) return false;
+    out.assign(kSheetBytes, 0);
+    // Glyph numbers in the font: 5 x 19 initials, 3 x 21 medials, 27 finals, 51 jamo, 94 ASCII.
+    const size_t initials = 0, medials = 95, finals = 158, jamo = 185, ascii = 236;
+    for (int set = 0; set < 5; ++set)
+        for (int n = 0; n < 19; ++n) sheet_put(out, font, initials + static_cast<size_t>(set * 19 + n), 8 * n, 12 * set);
+    for (int block = 0; block < 3; ++block)
+        for (int n = 0; n < 21; ++n)
+            sheet_put(out, font, medials + static_cast<size_t>(block * 21 + n), 8 * n, 60 + 12 * block);
+    for (int n = 0; n < 27; ++n) sheet_put(out, font, finals + static_cast<size_t>(n), 8 * n, 96);
+    for (int n = 0; n < 51; ++n)
+        sheet_put(out, font, jamo + static_cast<size_t>(n), n < 26 ? 8 * n : 8 * (n - 26), n < 26 ? 108 : 120);
+    for (int n = 0; n < 94; ++n) sheet_put(out, font, ascii + static_cast<size_t>(n), 8 * (n % 27), 132 + 12 * (n / 27));
+    for (int k = 0; k < 5; ++k)
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (kSheetSymbols[k][r][c] == '#') sheet_set(out, 8 * k + c, 180 + r);
+    return true;
+}
+
+bool write_sheet_include(const std::string& path, std::string* error, const std::string& hangulFace) {
+    std::vector<uint8_t> sheet;
+    if (!build_sheet(sheet, error, hangulFace)) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        if (error != nullptr) *error = "cannot create " + path;
+        return false;
+    }
+    std::fprintf(f, "// The glyph sheet of the software 2D back end (%d x %d, one bit a pixel), made by\n", kSheetWidth,
+                 kSheetHeight);
+    std::fprintf(f, "//   make_font --sheet src/shell/grp_soft_glyphs.inc\n// from the glyphs of font.fnt; do not edit.\n");
+    for (size_t i = 0; i < sheet.size(); ++i)
+        std::fprintf(f, "0x%02X,%s", sheet[i], (i % 16 == 15 || i + 1 == sheet.size()) ? "\n" : " ");
+    const bool ok = std::fclose(f) == 0;
+    if (!ok && error != nullptr) *error = "cannot write " + path;
+    return ok;
+}
+
 }  // namespace fontgen

@@ -23,4 +23,19 @@ bool build_font(std::vector<uint8_t>& out, std::string* error,
 bool write_font(const std::string& path, std::string* error,
                 const std::string& hangulFace = kDefaultHangulFace);
 
+// The glyph sheet of the software 2D back end: the same glyphs laid out as 8 x 12 cells on one
+// image of kSheetWidth x kSheetHeight pixels, one bit a pixel (1 = ink), rows following each other
+// at the next bit, most significant bit first. Rows of cells: initials in five forms at y 0 to 48,
+// medials without a final (60), before a tall final (72) and before another final (84), finals
+// (96), the compatibility jamo (108, 120), ASCII 33 to 126 (132 to 168), and at y 180 the symbols
+// up, down, left and right triangles and the outlined box of a character without a glyph.
+constexpr int kSheetWidth = 219;
+constexpr int kSheetHeight = 192;
+constexpr size_t kSheetBytes = (kSheetWidth * kSheetHeight + 7) / 8;
+bool build_sheet(std::vector<uint8_t>& out, std::string* error,
+                 const std::string& hangulFace = kDefaultHangulFace);
+// Builds the sheet and writes it to path as a C++ include of byte values; false on any failure.
+bool write_sheet_include(const std::string& path, std::string* error,
+                         const std::string& hangulFace = kDefaultHangulFace);
+
 }  // namespace fontgen

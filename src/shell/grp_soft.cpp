@@ -462,33 +462,7 @@ void RZFB_grpGetContext(RZ_Handle ctx, RZ_Int id, void* out) {
     }
 }
 
-// ---- Images, copies and text: not drawn by this back end yet ----
-// These slots answer 0 or nothing until its images, copies and text are built.
-
-void RZFB_grpCopyFrameBuffer(RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Handle, RZ_Int, RZ_Int, RZ_Handle) {}
-void RZFB_grpCopyArea(RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Handle) {}
-void RZFB_grpDrawArc(RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Handle) {}
-void RZFB_grpFillArc(RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Handle) {}
-RZ_Handle RZFB_grpGetFont(RZ_Int, RZ_Int, RZ_Int) { return 0; }
-RZ_Int RZFB_grpGetFontHeight(RZ_Handle) { return 0; }
-RZ_Int RZFB_grpGetStringWidth(RZ_Handle, const char*, RZ_Int) { return 0; }
-RZ_Handle RZFB_grpGetImageFrameBuffer(RZ_Handle) { return 0; }
-RZ_Int RZFB_grpCreateImage(RZ_Handle*, const uint8_t*, RZ_Int, RZ_Int) { return 0; }
-RZ_Int RZFB_grpCreateImageEx(RZ_Handle*, const uint8_t*, RZ_Int, RZ_Int, RZ_Int) { return 0; }
-RZ_Int RZFB_grpCreateImageWithFilename(RZ_Handle*, const char*, RZ_Int, RZ_Int, RZ_Int) { return 0; }
-void RZFB_grpDrawImage(RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Handle, RZ_Int, RZ_Int, RZ_Handle) {}
-void RZFB_grpDestroyImage(RZ_Handle) {}
-void RZFB_grpDrawString(RZ_Handle, RZ_Int, RZ_Int, const char*, RZ_Int, RZ_Handle) {}
-void RZFB_grpSetDeviceRenderArea(RZ_Int, RZ_Int, RZ_Int, RZ_Int) {}
-void RZFB_grpGetDeviceRenderArea(RZ_Int*) {}
-RZ_Int RZFB_grpGetImageProperty(RZ_Handle, RZ_Int) { return 0; }
-RZ_Int RZFB_grpCreateMask(RZ_Handle*, const uint8_t*, RZ_Int, RZ_Int) { return 0; }
-RZ_Int RZFB_grpCreateImageFromMemory(RZ_Handle*, const void*, RZ_Int, RZ_Int, RZ_Int) { return 0; }
-RZ_Int RZFB_grpCreateMaskFromMemory(RZ_Handle*, const void*, RZ_Int, RZ_Int, RZ_Int) { return 0; }
-void RZFB_grpDrawImageWithMask(RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int, RZ_Handle, RZ_Int, RZ_Int, RZ_Handle,
-                               RZ_Handle, RZ_Int, RZ_Int) {}
-void RZFB_grpDrawStringByUTF8(RZ_Handle, RZ_Int, RZ_Int, const char*, RZ_Int, RZ_Handle) {}
-RZ_Int RZFB_grpGetStringWidthByUTF8(RZ_Handle, const char*, RZ_Int) { return 0; }
 // Left unset by the table for this back end (it keeps the slot as it was); harmless here.
+RZ_Int RZFB_grpCreateImageEx(RZ_Handle*, const uint8_t*, RZ_Int, RZ_Int, RZ_Int) { return 0; }
 void RZFB_grpSetClipping(RZ_Handle) {}
 RZ_Int RZFB_grpCreateTextureDataFromSelfDecoder(void*, uint8_t*, RZ_Int, RZ_Int, RZ_Int) { return 0; }

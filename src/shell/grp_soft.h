@@ -83,3 +83,34 @@ uint32_t __PixelOpAlpha_200664(uint32_t d, uint32_t s, int64_t a);
 uint32_t __PixelOpAlpha_B8G8R8AX(uint32_t d, uint32_t s, int64_t a);
 uint32_t __PixelOpAlpha_Windows(uint32_t d, uint32_t s, int64_t a);
 uint32_t __PixelOpAlpha_Windows_XRGB(uint32_t d, uint32_t s, int64_t a);
+
+// ---- Images, copies and text (grp_soft_copy.cpp, grp_soft_text.cpp) ----
+
+// An image's frame buffer is always 16-bit RGB565, also under a 32-bit format; copies read a
+// 16-bit source into a 32-bit target through the active format's colours, and test the colour
+// key against the source pixel as it is stored.
+
+namespace rzfb {
+
+// The glyph sheet: kGlyphSheetWidth x kGlyphSheetHeight pixels, one bit each (1 = ink), pixel
+// (x, y) at bit 7 - i % 8 of byte i / 8, i = y x width + x.
+enum { kGlyphSheetWidth = 219, kGlyphSheetHeight = 192 };
+extern const uint8_t bitmap[(kGlyphSheetWidth * kGlyphSheetHeight + 7) / 8];
+// Sheet x of the cell of a Johab initial, medial or final code (0 to 31; 0 where not valid).
+extern const uint8_t FirstPosX[32];
+extern const uint8_t MiddlePosX[32];
+extern const uint8_t LastPosX[32];
+// Where the box drawn for a character without a glyph lies on the sheet.
+enum { kNoGlyphX = 32, kNoGlyphY = 180 };
+
+// 4096 x sin(2 pi i / 4096) truncated toward zero, for i of 0 to 2047.
+extern const int16_t* const g_sinTable;
+// 4096 x cos(2 pi a / 4096) for a of 0 to 4095.
+int32_t __Cos12(int32_t a);
+
+}  // namespace rzfb
+
+// The Johab code of a KS X 1001 code (lead byte x 256 + trail byte), or 0.
+uint16_t _ConvertFonts_KS2KSSM(uint32_t code);
+// The sheet row of the initial consonant's cell before the medial and final codes.
+int32_t GrpFonts_GetFirstSrcY(int32_t medial, int32_t final);
