@@ -2,6 +2,7 @@
 // through the memory hooks, set-up and teardown, and the faults it is guarded against.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "grp_soft_fixture.h"
@@ -366,6 +367,126 @@ TEST_F(SoftTest, FaultsOfSizesClipsAndLifetimeAreContained) {
              for (RZ_Int w : {0LL, -1LL, RZFB_MAX_SIDE + 1LL, 1LL << 40})
                  EXPECT_EQ(RZFB_grpCreateOffScreenFrameBuffer(w, 4), 0);
              EXPECT_EQ(Counter::live, 7);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run(*this);
+        RZFB_grpUninitialize();
+        RZFB_grpInitContext(Ctx());
+        EXPECT_EQ(Counter::live, 0);
+    }
+}
+
+// An off-screen frame buffer of w x h whose pixel (x, y) holds 1 + x + 16 y.
+RZ_Handle Numbered(int64_t w, int64_t h) {
+    const RZ_Handle p = RZFB_grpCreateOffScreenFrameBuffer(w, h);
+    for (int64_t y = 0; y < h; ++y)
+        for (int64_t x = 0; x < w; ++x) {
+            void* px = RZFB_GRP_GET_FRAME_BUFFER_POINTER(p);
+            const uint32_t v = static_cast<uint32_t>(1 + x + 16 * y);
+            if (RZFB_GRP_GET_FRAME_BUFFER_BPP(p) == 16)
+                static_cast<uint16_t*>(px)[y * w + x] = static_cast<uint16_t>(v);
+            else
+                static_cast<uint32_t*>(px)[y * w + x] = v;
+        }
+    return p;
+}
+
+// Each case would read or write outside a block without its guard; the sanitizers watch.
+TEST_F(SoftTest, FaultsOfCopiesImagesAndTextAreContained) {
+    struct Case {
+        const char* what;
+        void (*run)(SoftTest& t);
+    };
+    const Case cases[] = {
+        {"a copy larger than its source reads only inside it, in every kind of copy",
+         [](SoftTest& t) {
+             for (const auto& f : softtest::kFamilies) {
+                 t.Start(f.format, 8, 6);
+                 const RZ_Handle src = Numbered(4, 3);
+                 RZFB_grpCopyFrameBuffer(t.fb, 0, 0, 100, 100, src, 2, 1, t.Ctx());
+                 EXPECT_EQ(t.At(0, 0), 1u + 2 + 16);
+                 EXPECT_EQ(t.At(1, 1), 1u + 3 + 32);
+                 EXPECT_EQ(t.At(2, 0), 0u);
+                 EXPECT_EQ(t.At(0, 2), 0u);
+                 Clear(t.fb);
+                 RZFB_grpCopyFrameBuffer(t.fb, 0, 0, 100, 100, src, -3, -2, t.Ctx());
+                 EXPECT_EQ(t.At(3, 2), 1u);      // the source's corner stays where the area puts it
+                 EXPECT_EQ(t.At(2, 2), 0u);
+                 EXPECT_EQ(t.At(6, 4), 1u + 3 + 32);
+                 EXPECT_EQ(t.At(7, 4), 0u);
+                 EXPECT_EQ(t.At(3, 5), 0u);
+                 RZFB_grpSetContext(t.Ctx(), 12, 1);
+                 RZFB_grpCopyFrameBuffer(t.fb, -90, 0, 100, 100, src, -1, 0, t.Ctx());
+                 const int64_t twice[2] = {8192, 8192};
+                 RZFB_grpSetContext(t.Ctx(), 11, reinterpret_cast<RZ_Handle>(twice));
+                 RZFB_grpCopyFrameBuffer(t.fb, -3, 0, 1000, 1000, src, -1, 2, t.Ctx());
+                 RZFB_grpSetContext(t.Ctx(), 12, 0);
+                 RZFB_grpCopyFrameBuffer(t.fb, 0, 0, 1LL << 50, 1LL << 50, src, 3, -(1LL << 40), t.Ctx());
+                 RZFB_grpSetContext(t.Ctx(), 13, 700);
+                 RZFB_grpCopyFrameBuffer(t.fb, 0, 0, 50, 50, src, -2, -2, t.Ctx());
+                 RZFB_grpCopyFrameBuffer(t.fb, 0, 0, 1LL << 55, 3, src, -(1LL << 55), 0, t.Ctx());
+                 RZFB_grpDestroyOffScreenFrameBuffer(src);
+                 RZFB_grpInitContext(t.Ctx());
+             }
+         }},
+        {"a failed decode frees the data and makes no image",
+         [](SoftTest& t) {
+             t.Start(0, 4, 4);
+             const int live = Counter::live;
+             struct {
+                 const char* bytes;
+                 RZ_Int start, length;
+             } data[] = {{"\x89PNG\r\n\x1a\n broken", 0, 16}, {"BM", 0, 2}, {"nothing at all", 0, 14},
+                         {"BM", 3, 2}, {"BM", -1, 2}};
+             for (const auto& d : data) {
+                 void* block = Counter::Alloc(16);
+                 std::memcpy(block, d.bytes, std::strlen(d.bytes));
+                 RZ_Handle image = 5;
+                 EXPECT_EQ(RZFB_grpCreateImage(&image, static_cast<const uint8_t*>(block), d.start, d.length), 0);
+                 EXPECT_EQ(image, 0);
+                 EXPECT_EQ(Counter::live, live);
+             }
+         }},
+        {"a lead byte at the end of the length is not paired with the byte after it",
+         [](SoftTest& t) {
+             t.Start(0, 24, 13);
+             char* text = new char[2]{'A', '\xB0'};
+             RZFB_grpDrawString(t.fb, 0, 12, text, 2, t.Ctx());
+             EXPECT_EQ(RZFB_grpGetStringWidth(1, text, 2), 15);
+             delete[] text;
+             // The box: its corners at the pen's second place, and no syllable.
+             EXPECT_EQ(t.At(6, 0), static_cast<uint32_t>(t.white));
+             EXPECT_EQ(t.At(13, 11), static_cast<uint32_t>(t.white));
+             EXPECT_EQ(t.At(9, 5), 0u);
+         }},
+        {"a 16-bit image under a 32-bit format is read as 16 bits",
+         [](SoftTest& t) {
+             t.Start(RZFB_FORMAT_B8G8R8AX, 4, 1);
+             void* pixels = Counter::Alloc(4);
+             static_cast<uint16_t*>(pixels)[0] = 0xF800;
+             static_cast<uint16_t*>(pixels)[1] = 0x001F;
+             RZ_Handle image = 0;
+             ASSERT_EQ(RZFB_grpCreateImageFromMemory(&image, pixels, 2, 1, 2), 1);
+             RZFB_grpDrawImage(t.fb, 0, 0, 4, 1, image, 0, 0, t.Ctx());
+             EXPECT_EQ(t.At(0, 0), 0xF80000u);
+             EXPECT_EQ(t.At(1, 0), 0x0000F8u);
+             EXPECT_EQ(t.At(2, 0), 0u);
+             RZFB_grpDestroyImage(image);
+         }},
+        {"a scaled copy wider than the column map is cut to it",
+         [](SoftTest& t) {
+             t.Start(0, 8, 4);
+             const RZ_Handle wide = RZFB_grpCreateOffScreenFrameBuffer(40, 4);
+             const RZ_Handle src = Numbered(10, 2);
+             const int64_t twice[2] = {8192, 8192};
+             RZFB_grpSetContext(t.Ctx(), 11, reinterpret_cast<RZ_Handle>(twice));
+             RZFB_grpCopyFrameBuffer(wide, 0, 0, 10, 2, src, 0, 0, t.Ctx());
+             EXPECT_EQ(PixelOf(wide, 7, 3), 1u + 3 + 16);
+             EXPECT_EQ(PixelOf(wide, 8, 0), 0u);
+             RZFB_grpDestroyOffScreenFrameBuffer(src);
+             RZFB_grpDestroyOffScreenFrameBuffer(wide);
          }},
     };
     for (const auto& c : cases) {
