@@ -276,4 +276,99 @@ TEST_F(RenderCore, ATestScreenOfBothFamiliesIsPresentedAndWrittenAsPng) {
     }
 }
 
+// Copies, an image and text over shapes, in the colours of the running format, over a 240 x 320
+// half of the screen: a 40 x 30 image (red left, green right, a keyed hole in the middle) drawn
+// plain, mirrored, twice its size, a quarter turn and blended, and ASCII and Hangul text.
+void DrawCopies(RZ_Handle fb, RZ_GrpContext& c) {
+    const RZ_Handle h = reinterpret_cast<RZ_Handle>(&c);
+    auto colour = [&](int r, int g, int b) { RZFB_grpSetContext(h, 1, RZFB_grpGetPixelFromRGB(r, g, b)); };
+    RZFB_grpInitContext(h);
+    colour(0, 0, 96);
+    RZFB_grpFillRect(fb, 0, 0, 240, 320, h);
+    colour(255, 255, 0);
+    RZFB_grpFillEllipse(fb, 150, 230, 80, 60, h);
+
+    uint8_t* rgba = static_cast<uint8_t*>(RZ_knlCalloc(40 * 30 * 4));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = rgba + (y * 40 + x) * 4;
+            const bool hole = x >= 15 && x < 25 && y >= 10 && y < 20;
+            p[0] = x < 20 ? 255 : 0;
+            p[1] = x < 20 ? 0 : 255;
+            p[3] = hole ? 0 : 255;
+        }
+    RZ_Handle image = 0;
+    ASSERT_EQ(RZFB_grpCreateImageFromMemory(&image, rgba, 40, 30, 5), 1);
+    RZFB_grpDrawImage(fb, 10, 10, 40, 30, image, 0, 0, h);
+    RZFB_grpSetContext(h, 12, 1);
+    RZFB_grpDrawImage(fb, 60, 10, 40, 30, image, 0, 0, h);
+    RZFB_grpSetContext(h, 12, 0);
+    const int64_t twice[2] = {8192, 8192};
+    RZFB_grpSetContext(h, 11, reinterpret_cast<RZ_Handle>(twice));
+    RZFB_grpDrawImage(fb, 110, 10, 40, 30, image, 0, 0, h);
+    const int64_t once[2] = {4096, 4096};
+    RZFB_grpSetContext(h, 11, reinterpret_cast<RZ_Handle>(once));
+    RZFB_grpSetContext(h, 13, 1024);
+    RZFB_grpDrawImage(fb, 10, 90, 40, 30, image, 0, 0, h);
+    RZFB_grpSetContext(h, 13, 0);
+    RZFB_grpSetContext(h, 4, 128);
+    RZFB_grpDrawImage(fb, 160, 220, 40, 30, image, 0, 0, h);
+    RZFB_grpSetContext(h, 6, -1);
+    RZFB_grpDestroyImage(image);
+
+    colour(255, 255, 255);
+    const char ascii[] = "III Velmar 2D";
+    RZFB_grpDrawString(fb, 10, 160, ascii, static_cast<RZ_Int>(sizeof ascii - 1), h);
+    const char hangul[] = "\xB0\xA1\xB3\xAA\xB4\xD9 \xA1\xE3\xA2\xBA";
+    RZFB_grpDrawString(fb, 10, 180, hangul, static_cast<RZ_Int>(sizeof hangul - 1), h);
+}
+
+TEST_F(RenderCore, AScreenOfCopiesAnImageAndTextInBothFamiliesIsPresentedAndWrittenAsPng) {
+    const int64_t half[2] = {240, 320};
+    ASSERT_EQ(RZFB_Initialize(half, half, nullptr, nullptr, RZFB_FORMAT_B8G8R8AX, 0), 1);
+    RZ_GrpContext c32{};
+    DrawCopies(RZFB_grpGetScreenFrameBuffer(0), c32);
+    std::vector<Rgb> right(240 * 320);
+    const uint32_t* p32 = static_cast<const uint32_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(RZFB_grpGetScreenFrameBuffer(0)));
+    for (size_t i = 0; i < right.size(); ++i) {
+        RZ_Int r, g, b;
+        RZFB_grpGetRGBFromPixel(p32[i], &r, &g, &b);
+        right[i] = {static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
+    }
+    RZFB_grpUninitialize();
+
+    Start();
+    DrawCopies(fb_, ctx_);
+    uint16_t* screen = static_cast<uint16_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(fb_));
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const Rgb& c = right[static_cast<size_t>(y) * 240 + static_cast<size_t>(x)];
+            screen[y * 480 + 240 + x] = static_cast<uint16_t>(RZFB_grpGetPixelFromRGB(c[0], c[1], c[2]));
+        }
+    Flush(fb_, 0, 0, 480, 320);
+
+    const char* dir = std::getenv("VELMAR_BUILD_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/soft2d_copies.png";
+    std::string error;
+    EXPECT_TRUE(host::png_write_rgba(path, frame_.data(), 960, 640, &error)) << error;
+
+    for (int side : {0, 240}) {
+        SCOPED_TRACE(side == 0 ? "16-bit" : "32-bit");
+        ExpectNear(Shown(side + 15, 15), {255, 0, 0});        // plain: red on the left
+        ExpectNear(Shown(side + 45, 35), {0, 255, 0});        // and green on the right
+        ExpectNear(Shown(side + 30, 25), {0, 0, 96});         // the keyed hole shows the ground
+        ExpectNear(Shown(side + 65, 15), {0, 255, 0});        // mirrored: green on the left
+        ExpectNear(Shown(side + 95, 35), {255, 0, 0});
+        ExpectNear(Shown(side + 115, 15), {255, 0, 0});       // twice the size: 80 x 60
+        ExpectNear(Shown(side + 185, 65), {0, 255, 0});
+        ExpectNear(Shown(side + 150, 40), {0, 0, 96});        // the hole at twice the size
+        ExpectNear(Shown(side + 195, 75), {0, 0, 96});        // past the scaled picture
+        ExpectNear(Shown(side + 30, 85), {255, 0, 0});        // a quarter turn: red on top
+        ExpectNear(Shown(side + 30, 120), {0, 255, 0});       // and green below
+        ExpectNear(Shown(side + 165, 245), {255, 123, 0});    // red at half over yellow
+        ExpectNear(Shown(side + 48, 174), {255, 255, 255});   // inside the up triangle
+        ExpectNear(Shown(side + 30, 190), {0, 0, 96});        // below the text
+    }
+}
+
 }  // namespace
