@@ -1,7 +1,9 @@
 // Speed of the software 2D back end's shapes on a 480 x 320 screen, per call, in both pixel
 // families (argument 0: 16-bit, format 0; argument 1: 32-bit, format 3): a full-screen opaque
 // fill, a polygon fill over the screen, a filled ellipse and 100 lines; the fill and the lines
-// also blended (argument 2: 16-bit at half alpha, 3: 32-bit at half alpha).
+// also blended (argument 2: 16-bit at half alpha, 3: 32-bit at half alpha). Then copies and text
+// in both families: a 480 x 320 copy with the colour key, a copy scaled by 2, a rotated copy and
+// 100 Hangul characters.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -87,5 +89,81 @@ void BM_SoftHundredLines(benchmark::State& state) {
     RZFB_grpUninitialize();
 }
 BENCHMARK(BM_SoftHundredLines)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+
+// A 480 x 320 off-screen picture with every eighth pixel the colour key.
+RZ_Handle Picture() {
+    const RZ_Handle p = RZFB_grpCreateOffScreenFrameBuffer(kW, kH);
+    const bool wide = RZFB_GRP_GET_FRAME_BUFFER_BPP(p) == 32;
+    void* px = RZFB_GRP_GET_FRAME_BUFFER_POINTER(p);
+    for (int64_t i = 0; i < kW * kH; ++i) {
+        const uint32_t v = i % 8 == 0 ? 0xF81F : static_cast<uint32_t>(i * 2654435761u) & (wide ? 0xFFFFFF : 0xFFFF);
+        if (wide)
+            static_cast<uint32_t*>(px)[i] = v == 0xF81F ? v : (v | 1);
+        else
+            static_cast<uint16_t*>(px)[i] = static_cast<uint16_t>(v == 0xF81F ? v : (v & 0xF81E));
+    }
+    return p;
+}
+
+void BM_SoftKeyedScreenCopy(benchmark::State& state) {
+    Screen s = Start(state);
+    const RZ_Handle src = Picture();
+    for (auto _ : state) {
+        RZFB_grpCopyFrameBuffer(s.fb, 0, 0, kW, kH, src, 0, 0, s.c());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+    RZFB_grpDestroyOffScreenFrameBuffer(src);
+    RZFB_grpUninitialize();
+}
+BENCHMARK(BM_SoftKeyedScreenCopy)->Arg(0)->Arg(1);
+
+void BM_SoftCopyScaledByTwo(benchmark::State& state) {
+    Screen s = Start(state);
+    const RZ_Handle src = Picture();
+    const int64_t twice[2] = {8192, 8192};
+    RZFB_grpSetContext(s.c(), 11, reinterpret_cast<RZ_Handle>(twice));
+    for (auto _ : state) {
+        RZFB_grpCopyFrameBuffer(s.fb, 0, 0, kW / 2, kH / 2, src, 0, 0, s.c());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH);
+    RZFB_grpDestroyOffScreenFrameBuffer(src);
+    RZFB_grpUninitialize();
+}
+BENCHMARK(BM_SoftCopyScaledByTwo)->Arg(0)->Arg(1);
+
+void BM_SoftRotatedCopy(benchmark::State& state) {
+    Screen s = Start(state);
+    const RZ_Handle src = Picture();
+    RZFB_grpSetContext(s.c(), 13, 300);
+    for (auto _ : state) {
+        RZFB_grpCopyFrameBuffer(s.fb, 140, 60, 200, 200, src, 0, 0, s.c());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 200 * 200);
+    RZFB_grpDestroyOffScreenFrameBuffer(src);
+    RZFB_grpUninitialize();
+}
+BENCHMARK(BM_SoftRotatedCopy)->Arg(0)->Arg(1);
+
+void BM_SoftHundredHangulCharacters(benchmark::State& state) {
+    Screen s = Start(state);
+    RZFB_grpSetContext(s.c(), 1, RZFB_grpGetPixelFromRGB(255, 255, 255));
+    // Ten lines of ten syllables across the KS rows.
+    std::vector<char> text;
+    for (int i = 0; i < 100; ++i) {
+        text.push_back(static_cast<char>(0xB0 + (i * 7) % 25));
+        text.push_back(static_cast<char>(0xA1 + (i * 13) % 94));
+    }
+    for (auto _ : state) {
+        for (int line = 0; line < 10; ++line)
+            RZFB_grpDrawString(s.fb, 10, 20 + 14 * line, text.data() + 20 * line, 20, s.c());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+    RZFB_grpUninitialize();
+}
+BENCHMARK(BM_SoftHundredHangulCharacters)->Arg(0)->Arg(1);
 
 }  // namespace
