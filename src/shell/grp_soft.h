@@ -1,7 +1,8 @@
 // The software 2D back end (renderer types 0 and 1): frame buffers in memory drawn by the
-// processor, the drawing context, six pixel formats with their packed blend, and the shape
-// primitives (grp_soft_shapes.cpp). Its table operations are the RZFB_ functions declared in
-// shell/grp_renderers.h.
+// processor, the drawing context, six pixel formats with their packed blend, the shape
+// primitives (grp_soft_shapes.cpp), images and copies (grp_soft_copy.cpp) and text with the
+// built-in Korean bitmap font (grp_soft_text.cpp). Its table operations are the RZFB_ functions
+// declared in shell/grp_renderers.h.
 #pragma once
 #include <cstdint>
 
