@@ -816,10 +816,13 @@ void GAMESTATE_DrawMixture() {
     if (DESC_bOn && DESC_bDisplay && MIXSYSTEM_pRecipeBox == nullptr) {
         LISTBOX* box = MIXMENU_GetActiveBox();
         if (box != nullptr && box->nFocus >= 0) {
-            int32_t x = box->nFocusX + box->nCellWidth;
-            if (x + DESC_nWidth > ScreenWidth()) x = box->nFocusX - DESC_nWidth;
-            DESC_nX = static_cast<int16_t>(x < 0 ? 0 : x);
-            DESC_nY = static_cast<int16_t>(box->nFocusY);
+            // A panel with action buttons is placed by them, away from the finger.
+            if (PopUpButton_GetCount() == 0) {
+                int32_t x = box->nFocusX + box->nCellWidth;
+                if (x + DESC_nWidth > ScreenWidth()) x = box->nFocusX - DESC_nWidth;
+                DESC_nX = static_cast<int16_t>(x < 0 ? 0 : x);
+                DESC_nY = static_cast<int16_t>(box->nFocusY);
+            }
             DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
         }
     }

@@ -13,6 +13,7 @@
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
+#include "touch/w_ItemDivide.h"
 #include "touch/w_PopUpButton.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_control.h"
@@ -162,6 +163,7 @@ LISTBOX* STOREMENU_GetActiveBox() {
 }
 
 void GAMESTATE_EnterStore() {
+    UI_ItemDivideInit();
     INVENUI_Create();
     const CHARACTER* npc = ShopNpc();
     DEALSYSTEM_MakeSaleList(npc != nullptr ? npc->nDataID : -1, NPCTASKLIST_nSelectedID);
@@ -218,7 +220,11 @@ int32_t GAMESTATE_SelectButtonStore(int32_t x, int32_t y) {
 
 void GAMESATE_TouchStore(uint32_t ux, uint32_t uy) {
     const int32_t x = static_cast<int32_t>(ux), y = static_cast<int32_t>(uy);
-    // The split dialog answers at once, so it is never open here.
+    // The split dialog takes every touch while it is open.
+    if (UI_ItemDivideIsOn()) {
+        UI_ItemDivideTouch(x, y);
+        return;
+    }
     if (DESC_bOn && DESC_bDisplay && PopUpButton_Touch(x, y) != 0) return;
     const int32_t area = GAMESTATE_SelectButtonStore(x, y);
     if (area < 0) return;
@@ -331,15 +337,19 @@ void GAMESTATE_DrawStore() {
     DrawAtArea(kNextPart, STORE_AREA_NEXT);
 
     if (LISTBOX* box = STOREMENU_GetActiveBox(); box != nullptr && box->nFocus >= 0) {
-        // Right of the focused cell, or left of it where the panel would leave the screen.
-        int32_t x = box->nFocusX + box->nCellWidth;
-        if (x + DESC_nWidth > ScreenWidth()) x = box->nFocusX - DESC_nWidth;
-        DESC_nX = static_cast<int16_t>(x < 0 ? 0 : x);
-        DESC_nY = static_cast<int16_t>(box->nFocusY);
+        // Right of the focused cell, or left of it where the panel would leave the screen; a
+        // panel with action buttons is placed by them, away from the finger.
+        if (PopUpButton_GetCount() == 0) {
+            int32_t x = box->nFocusX + box->nCellWidth;
+            if (x + DESC_nWidth > ScreenWidth()) x = box->nFocusX - DESC_nWidth;
+            DESC_nX = static_cast<int16_t>(x < 0 ? 0 : x);
+            DESC_nY = static_cast<int16_t>(box->nFocusY);
+        }
         DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
     }
     GAMESTATE_DrawCursor(STOREMENU_nCursor);
     RunEffect();
+    UI_ItemDivideDraw();
 }
 
 void STOREMENU_PressDivideOK(ITEM* item, int32_t count) {

@@ -353,7 +353,7 @@ TEST_F(Applet, TouchRoutingOrder) {
         // The wipe-out pop-up takes the release and hands it nowhere else (its own answer is below).
         {"wipe-out on release", 24, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, ""},
         {"wipe-out press falls through", 23, [] { WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, "VP_TouchEvent"},
-        {"isReleased bypasses popups", 23, [] { isReleased = 1; POPUPMSG_bOn = 1; GAMESTATE_nState = 3; STATE_nState = 5; }, "TouchUIView_TouchEvent"},
+        {"isReleased bypasses popups", 23, [] { isReleased = 1; POPUPMSG_bOn = 1; GAMESTATE_nState = 3; STATE_nState = 5; g_uiView.fpTouch = [](int32_t x, int32_t y, int32_t e) { host::trace("menu page touch", e, x, y); }; }, "menu page touch"},
         // The crafting screen takes its touches itself (its own tests follow them); nothing else does.
         {"mixture", 25, [] { GAMESTATE_nState = 31; STATE_nState = 8; }, ""},
         {"other sub-state drops", 23, [] { GAMESTATE_nState = 40; STATE_nState = 8; }, ""},
@@ -524,8 +524,9 @@ TEST_F(Applet, PauseAndResumeActOnceEach) {
     EXPECT_EQ(g_nPauseResumeFlag, 1);
     EXPECT_EQ(gAppSleepInfo, 1);
     EXPECT_EQ(KEY_bActive, 0);
-    EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"TouchUIView_SetState"}));
+    EXPECT_EQ(GAMESTATE_nState, 3);  // the game menu opens on its first page
+    EXPECT_EQ(TouchUIView_getState(), 0);
+    Calls();
     // The OK box is confirmed with the select key, sent while isReleased is set.
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(g_answers, 1);

@@ -19,6 +19,7 @@
 #include "platform/RZ_graphic.h"
 #include "support/engine_reset.h"
 #include "support/item_tables.h"
+#include "touch/w_ItemDivide.h"
 #include "touch/w_PopUpButton.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
@@ -107,6 +108,13 @@ protected:
     }
 
     static void Touch(int x, int y) { GAMESATE_TouchStore(static_cast<uint32_t>(x), static_cast<uint32_t>(y)); }
+    // A touch on pop-up button i, then the frames until its action has run.
+    static void PressButton(int i) {
+        int32_t r[4];
+        ASSERT_TRUE(PopUpButton_GetRect(i, r));
+        Touch((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+        for (int frame = 0; frame < 3; ++frame) PopUpButton_Process();
+    }
     // A touch in the middle of an area.
     static void TouchArea(int area) {
         const int32_t* r = g_GameStoreButton[area];
@@ -236,7 +244,7 @@ TEST_F(Store, ABoughtKeptPieceIsThatRecordAndLeavesAnEmptyCell) {
     PopUpButton_SetButton(21, 0);
     PopUpButton_SetPosition(100, 200, nullptr);
     DESC_bOn = DESC_bDisplay = 1;
-    Touch(101, 201);
+    PressButton(0);
     EXPECT_EQ(BoxText(), "Message 3");
     EXPECT_EQ(POPUPMSG_nParam, ITEM_GetBuyPrice(piece));
     AnswerYes();
@@ -257,16 +265,23 @@ TEST_F(Store, SellingThreeOfTenLeavesSevenAndPaysThreeUnits) {
     INVEN_pItem[0][0] = Stack(kItemPotion, 10);
     INVEN_SetMoney(1000);
     TouchArea(0);
-    // The sell button of a stack opens the split dialog, which answers 1 for now.
+    // The sell button of a stack opens the split dialog for 1 to 10; plus twice and OK ask the
+    // price of three.
     PopUpButton_Init();
     PopUpButton_SetButton(20, 0);
     PopUpButton_SetPosition(100, 200, nullptr);
     DESC_bOn = DESC_bDisplay = 1;
-    Touch(101, 201);
+    PressButton(0);
+    EXPECT_EQ(BoxText(), "");
+    ASSERT_EQ(UI_ItemDivideIsOn(), 1);
+    EXPECT_EQ(DIVIDESYSTEM_Cursor.nMaximum, 10);
+    for (int button : {1, 1, 2}) {
+        const int32_t* b = gDivideButtonData[button];
+        Touch(b[0] + 1, b[1] + 1);
+        for (int frame = 0; frame < 3; ++frame) UI_ItemDivideDraw();
+    }
+    EXPECT_EQ(UI_ItemDivideIsOn(), 0);
     EXPECT_EQ(BoxText(), "Message 4");
-    EXPECT_EQ(POPUPMSG_nParam, 4u);
-    POPUPMSG_Free();
-    STOREMENU_PressDivideOK(INVEN_pItem[0][0], 3);
     EXPECT_EQ(POPUPMSG_nParam, 12u);
     AnswerYes();
     EXPECT_EQ(BoxText(), "Message 38");

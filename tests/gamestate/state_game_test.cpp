@@ -38,6 +38,7 @@
 #include "ui/s_ui_surface.h"
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_map.h"
+#include "touch/w_TouchUIView.h"
 #include "world/s_player.h"
 
 namespace {
@@ -336,17 +337,15 @@ TEST_F(GameState, ThePlayFieldIsDrawnUnderMostSubStates) {
 
 TEST_F(GameState, TheGameMenuFreezesThePlayFieldAndDrawsItself) {
     Enter(2);
+    g_uiView.nPage = 5;
     GAMESTATE_SetState(3);
-    const std::vector<host::TraceEntry> calls = host::trace_take();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, "TouchUIView_SetState");
-    EXPECT_EQ(calls[0].a, 0);
+    EXPECT_EQ(TouchUIView_getState(), 0);
     EXPECT_TRUE(isSaveLcdOn);
     GAMEMENU_nTabIndex = 0;
     Press(Key(1));
     for (int frame = 0; frame < 3; ++frame) {
         STATE_ProcessGame();
-        EXPECT_EQ(Calls(), (Names{"TouchUIView_Draw"}));
+        EXPECT_EQ(g_uiView.nFrame, static_cast<uint32_t>(frame + 1)) << "the menu draws a frame";
         EXPECT_EQ(KEY_bPressed, 0);  // the menu takes the pending key: right, the next tab
         EXPECT_EQ(GAMEMENU_nTabIndex, 1);
         EXPECT_EQ(GAMESTATE_nState, 3);
@@ -379,9 +378,7 @@ TEST_F(GameState, EnteringFromTheClassConfirmationStartsANewGame) {
     ASSERT_NE(PLAYER_pMainPlayer, nullptr);  // the hero of the chosen class
     EXPECT_EQ(PLAYER_pMainPlayer->nClass, 4);
     EXPECT_EQ(CHARSYSTEM_pHeroName[0], '\0');  // with an empty name
-    Names calls = Calls();
-    ASSERT_GE(calls.size(), 1u);
-    EXPECT_EQ(calls.back(), "TouchUIView_Init");
+    EXPECT_EQ(g_uiView.pEffect, &g_TouchEffect) << "the game menu is made";
     // The pad was made: active, with its objects from the layout.
     EXPECT_EQ(gVpState.nMode, 1u);
     EXPECT_EQ(gVpControl[VP_MENU].used, 1u);
@@ -389,8 +386,9 @@ TEST_F(GameState, EnteringFromTheClassConfirmationStartsANewGame) {
     CHARACTER* hero = PLAYER_pMainPlayer;
     VP_Reset();
     STATE_nState = STATE_SAVESLOT;  // a resumed game starts elsewhere
+    g_uiView = TOUCHUIVIEW{};
     STATE_Set(STATE_GAME);
-    EXPECT_EQ(Calls(), (Names{"TouchUIView_Init"}));
+    EXPECT_EQ(g_uiView.pEffect, &g_TouchEffect);
     EXPECT_EQ(gVpState.nMode, 1u);
     EXPECT_EQ(gVpControl[VP_MENU].used, 1u);
     EXPECT_EQ(PLAYER_pMainPlayer, hero);

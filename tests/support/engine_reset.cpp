@@ -49,6 +49,7 @@
 #include "shell/w_Extend.h"
 #include "touch/vp_control.h"
 #include "touch/w_MiniMap.h"
+#include "touch/w_MenuList.h"
 #include "touch/w_TouchUIView.h"
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui_control.h"
@@ -144,6 +145,9 @@ void ResetEngine(int64_t start_ms) {
     NW_fpDisconnectNextTask = nullptr;
     NRV_SNSShown = 0;
     TouchUIView_bAIConfig = 0;
+    g_uiView = TOUCHUIVIEW{};
+    g_TouchEffect = TOUCHEFFECT{};
+    MENULIST_Reset();
     TEXTINPUTSYSTEM_Reset();
     FORM_ResetPools();
     LISTBOXPOOL_Reset();

@@ -368,12 +368,16 @@ TEST_F(Desc, PanelSizes) {
     const int32_t lines = DESC_nLineCount;
     EXPECT_GE(lines, 1);
     EXPECT_EQ(DESC_nWidth, 202);
-    EXPECT_EQ(DESC_nHeight, 32 + 39 + lines * 14 + 15);
+    // The text's height, then the pop-up's row of buttons under it: the row starts 15 above the
+    // text's bottom edge plus 8 and takes 44, with 15 below.
+    auto withRow = [](int32_t text) { return text - 15 + 8 + 44 + 15; };
+    ASSERT_GT(PopUpButton_GetCount(), 0);
+    EXPECT_EQ(DESC_nHeight, withRow(32 + 39 + lines * 14 + 15));
     EXPECT_EQ(DESC_bDisplayed, 0);
     EXPECT_EQ(g_popUpButton.pTarget, &viewer);
     GAMESTATE_nState = 16;  // the shop adds a price line
     DESC_Make(100, 100);
-    EXPECT_EQ(DESC_nHeight, 32 + 39 + lines * 14 + 15 + 20);
+    EXPECT_EQ(DESC_nHeight, withRow(32 + 39 + lines * 14 + 15 + 20));
     GAMESTATE_nState = 3;
 
     // A recipe with a fee grows by 20; one without does not.

@@ -133,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // The wolf hunt of quest_log.txt before the menu pages.
                                          ScriptCase{"menu_pages.txt", 400, 1000},
                                          // It ends beside the guild master: watched up to him.
-                                         ScriptCase{"guild_info.txt", 0, 300}),
+                                         ScriptCase{"guild_info.txt", 0, 300},
+                                         // Its touches open the game menu after a few steps on
+                                         // the square: watched up to them.
+                                         ScriptCase{"game_menu.txt", 0, 125}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));

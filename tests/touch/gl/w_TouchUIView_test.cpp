@@ -4,7 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "touch/gl/touch_fixture.h"
+#include <tuple>
+
+#include "engine/i_exceldata.h"
+#include "gamestate/gamestate_mercenary_manager.h"
+#include "gamestate/state_game.h"
+#include "graphics/i_graphic.h"
+#include "touch/w_MenuList.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui.h"
+#include "world/s_mapdraw.h"
 
 namespace {
 
@@ -114,6 +125,204 @@ TEST_F(MenuDrawing, IconsOfTheSecondSheetAndTheirCounts) {
     ASSERT_EQ(half.size(), 1u);
     EXPECT_TRUE(HasBox(half, 40, 50, 16, 16));
     EXPECT_EQ(GRPX_Scale, 100);
+}
+
+
+// ---- The page machine ----
+
+class GameMenu : public touchtest::TouchGl {
+protected:
+    void SetUp() override {
+        TouchGl::SetUp();
+        GAMESTATE_Reset();
+        LISTBOXPOOL_Reset();
+        LISTBOXPOOL_Create();
+        MENULIST_Reset();
+        g_TouchEffect = TOUCHEFFECT{};
+        MAP_nBaseEffect = 0;
+        isSaveLcdOn = false;
+        isPlaying = 0;
+        TouchUIView_Init();
+        GAMESTATE_nState = GAMESTATE_GAME_MENU;
+        TouchUIView_SetState(0);
+    }
+    void TearDown() override {
+        g_uiView = TOUCHUIVIEW{};
+        g_TouchEffect = TOUCHEFFECT{};
+        MAP_nBaseEffect = 0;
+        MAP_nPaintType = MAP_PAINT_NONE;
+        isSaveLcdOn = false;
+        GAMESTATE_Reset();
+        LISTBOXPOOL_Reset();
+        MENULIST_Reset();
+        TouchGl::TearDown();
+    }
+    // The centre of menu rectangle i.
+    static int32_t CX(int i) { return static_cast<int32_t>((g_MenuButton[i].left + g_MenuButton[i].right) / 2); }
+    static int32_t CY(int i) { return static_cast<int32_t>((g_MenuButton[i].top + g_MenuButton[i].bottom) / 2); }
+    static int32_t Press(int i) { return TouchUIView_TouchMenu(CX(i), CY(i), TOUCHUI_PRESS); }
+    static int UsedBoxes() {
+        int n = 0;
+        for (int i = 0; i < 5; ++i) n += LISTBOXPOOL_pPool[i].bUsed != 0;
+        return n;
+    }
+};
+
+TEST_F(GameMenu, TheFourHitTestsAndTheirMargins) {
+    TouchUIView_SetState(1);  // the party tabs are laid out
+    SetTouchData(g_PartyButton, 17, 143, 162, 97, 20);
+    SetTouchData(g_PartyButton, 20, 100, 100, 20, 20);
+    g_uiView.pTouch = g_PartyButton;
+    g_uiView.nTouchCount = 43;
+    const TOUCHRECT close = g_MenuButton[0], tab = g_TapButton[1];
+    struct Case {
+        const char* what;
+        int32_t (*test)(TOUCHUIVIEW*, int32_t, int32_t);
+        int32_t x, y;
+        int32_t expect;
+    } cases[] = {
+        {"menu: 8 left of the close button", TouchUIView_MenuButton, static_cast<int32_t>(close.left) - 8, CY(0), 0},
+        {"menu: 9 left of it", TouchUIView_MenuButton, static_cast<int32_t>(close.left) - 9, CY(0), -1},
+        {"menu: 15 above", TouchUIView_MenuButton, CX(0), static_cast<int32_t>(close.top) - 15, 0},
+        {"menu: 16 above", TouchUIView_MenuButton, CX(0), static_cast<int32_t>(close.top) - 16, -1},
+        {"menu: right edge + 8 is outside", TouchUIView_MenuButton, static_cast<int32_t>(close.right) + 8, CY(0), -1},
+        {"menu: bottom edge + 14", TouchUIView_MenuButton, CX(0), static_cast<int32_t>(close.bottom) + 14, 0},
+        {"menu: the status tab", TouchUIView_MenuButton, CX(1), CY(1), 1},
+        {"tab: 5 left of the second party tab", TouchUIView_TapButton, static_cast<int32_t>(tab.left) - 5, static_cast<int32_t>(tab.top) + 10, 1},
+        {"tab: 6 left of it", TouchUIView_TapButton, static_cast<int32_t>(tab.left) - 6, static_cast<int32_t>(tab.top) + 10, -1},
+        {"tab: right edge + 5 is outside", TouchUIView_TapButton, static_cast<int32_t>(tab.right) + 5, static_cast<int32_t>(tab.top) + 1, -1},
+        {"select: 2 left of the join button", TouchUIView_SelectButton, 141, 170, 17},
+        {"select: 3 left of it", TouchUIView_SelectButton, 140, 170, -1},
+        {"select: bottom edge + 2 is outside", TouchUIView_SelectButton, 150, 184, -1},
+        {"party: the join button in the information view", TouchUIView_PartyButton, 150, 170, 17},
+        {"party: an equipment cell outside the equipment view", TouchUIView_PartyButton, 105, 105, -1},
+    };
+    Party_state = 0;
+    for (const Case& c : cases) EXPECT_EQ(c.test(&g_uiView, c.x, c.y), c.expect) << c.what;
+    Party_state = 2;
+    EXPECT_EQ(TouchUIView_PartyButton(&g_uiView, 150, 170), -1) << "the join button outside the information view";
+    EXPECT_EQ(TouchUIView_PartyButton(&g_uiView, 105, 105), 20);
+    Party_state = 0;
+}
+
+TEST_F(GameMenu, OnlyPressesReachTheMenuBarAndTheCurrentTabChangesNothing) {
+    EXPECT_EQ(TouchUIView_TouchMenu(CX(1), CY(1), TOUCHUI_RELEASE), 0);
+    EXPECT_EQ(TouchUIView_TouchMenu(CX(1), CY(1), TOUCHUI_MOVE), 0);
+    EXPECT_EQ(TouchUIView_getState(), 0);
+    EXPECT_EQ(TouchUIView_TouchMenu(5, 5, TOUCHUI_PRESS), 0) << "outside every button";
+    EXPECT_EQ(Press(3), 1);
+    EXPECT_EQ(TouchUIView_getState(), 3);
+    g_uiView.nSelection = 7;
+    EXPECT_EQ(Press(3), 1) << "the current page's tab";
+    EXPECT_EQ(g_uiView.nSelection, 7) << "the page was not laid out again";
+    // The touch entry converts the engine's events; others are ignored.
+    TouchUIView_TouchEvent(24, static_cast<uint32_t>(CX(5)), static_cast<uint32_t>(CY(5)));
+    TouchUIView_TouchEvent(2, static_cast<uint32_t>(CX(5)), static_cast<uint32_t>(CY(5)));
+    EXPECT_EQ(TouchUIView_getState(), 3);
+    TouchUIView_TouchEvent(23, static_cast<uint32_t>(CX(5)), static_cast<uint32_t>(CY(5)));
+    EXPECT_EQ(TouchUIView_getState(), 5);
+}
+
+TEST_F(GameMenu, TheSepiaSceneRefusesTheEquipmentAndPartyPages) {
+    MAP_nBaseEffect = 1;
+    for (int tab : {2, 4}) {
+        SCOPED_TRACE(tab);
+        POPUPMSG_Reset();
+        EXPECT_EQ(Press(tab), 0);
+        EXPECT_EQ(TouchUIView_getState(), 0) << "the page stays";
+        EXPECT_EQ(POPUPMSG_bOn & 1, 1) << "an OK box";
+        EXPECT_STREQ(POPUPMSG_pText, UI_GetTableText(EXCELDATA_TEXTDATABASE, 33));
+        POPUPMSG_Free();
+    }
+    POPUPMSG_Reset();
+    EXPECT_EQ(Press(1), 1) << "the status page opens";
+    EXPECT_EQ(TouchUIView_getState(), 1);
+}
+
+TEST_F(GameMenu, LeavingTheStatusPageFreesNoListBoxes) {
+    TouchUIView_SetState(1);
+    ASSERT_NE(LISTBOXPOOL_Allocate(), nullptr);
+    TouchUIView_SetState(5);
+    EXPECT_EQ(UsedBoxes(), 1) << "page 1 has no Terminate";
+    TouchUIView_SetState(6);
+    EXPECT_EQ(UsedBoxes(), 0) << "page 5's Terminate frees them all";
+}
+
+TEST_F(GameMenu, ThePartyPageWithoutAMercenaryLaysOutOnlyItsArrows) {
+    TouchUIView_SetState(1);
+    const TOUCHRECT tabs = g_TapButton[2];
+    g_PartyButton[0] = TOUCHRECT{1, 2, 3, 4};
+    MERCENARYMANAGERMENU_pCharacter = nullptr;
+    TouchUIView_SetState(4);
+    EXPECT_EQ(g_PartyButton[15].left, 70u);
+    EXPECT_EQ(g_PartyButton[16].left, 203u);
+    EXPECT_EQ(g_PartyButton[0].left, 1u) << "the mercenary cells keep their last layout";
+    EXPECT_EQ(g_TapButton[2].top, tabs.top);
+    EXPECT_EQ(TouchUIView_TapButton(&g_uiView, static_cast<int32_t>(tabs.left) + 2, static_cast<int32_t>(tabs.top) + 2), 2);
+}
+
+TEST_F(GameMenu, TheCloseButtonFlashesThreeFramesThenPlayResumes) {
+    isSaveLcdOn = true;
+    MAP_nPaintType = MAP_PAINT_RESTORE;
+    const IMGLOC* glow = IMGSYS_GetLoc(0, 14);
+    const IMGLOC* normal = IMGSYS_GetLoc(0, 0);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(Press(0), 1);
+    const double gx = static_cast<int>(g_MenuButton[0].left) + (normal->w - glow->w) / 2;
+    const double gy = static_cast<int>(g_MenuButton[0].top) + (normal->h - glow->h) / 2;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const Draws d = Record([] { TouchUIView_Draw(); });
+        EXPECT_TRUE(HasBox(d, gx, gy, glow->w, glow->h)) << "the flash";
+        if (frame < 2) {
+            EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
+        }
+    }
+    EXPECT_EQ(TouchUIView_getState(), TOUCHUI_PAGE_CLOSE);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+    EXPECT_FALSE(isSaveLcdOn);
+    EXPECT_EQ(MAP_nPaintType, MAP_PAINT_ALL);
+    EXPECT_EQ(g_uiView.fpDraw, nullptr);
+    EXPECT_EQ(g_uiView.fpTouch, nullptr);
+    EXPECT_TRUE(Record([] { TouchUIView_Draw(); }).empty()) << "page 11 draws nothing";
+}
+
+TEST_F(GameMenu, TheBarsSlideInOverTheFirstFrames) {
+    const IMGLOC* bar = IMGSYS_GetLoc(2, 0);
+    ASSERT_NE(bar, nullptr);
+    const int H = GRPX_GetScreenHeight();
+    for (int frame = 1; frame <= 6; ++frame) {
+        SCOPED_TRACE(frame);
+        const Draws d = Record([] { TouchUIView_Draw(); });
+        const int c = std::min(frame, 5);
+        const double bottom = c <= 4 ? H - (bar->h / 4) * c : H - bar->h;
+        EXPECT_TRUE(HasBox(d, 0, bottom, bar->w, bar->h)) << "the left bottom bar";
+        EXPECT_TRUE(HasBox(d, bar->w, bottom, bar->w, bar->h)) << "the right bottom bar";
+        const double topEdge = c <= 4 ? ((bar->h - 30) / 4) * c : bar->h - 30;
+        EXPECT_TRUE(HasBox(d, 0, topEdge - bar->h, bar->w, bar->h)) << "the top bars, turned round";
+        EXPECT_TRUE(HasBox(d, bar->w, topEdge - bar->h, bar->w, bar->h));
+        const IMGLOC* close = IMGSYS_GetLoc(0, 17);
+        EXPECT_EQ(HasBox(d, g_MenuButton[0].left, g_MenuButton[0].top, close->w, close->h), c > 4) << "the close button once open";
+    }
+}
+
+TEST_F(GameMenu, TheEquipmentPageDrawsItsBackgroundAroundTheCharacterHole) {
+    TouchUIView_SetState(2);
+    const IMGLOC* back = IMGSYS_GetLoc(2, 1);
+    ASSERT_NE(back, nullptr);
+    const Draws d = Record([] { TouchUIView_Draw(); });
+    EXPECT_TRUE(HasBox(d, 40, 20, 127, 54)) << "top";
+    EXPECT_TRUE(HasBox(d, 40, 74, 61, 142)) << "left";
+    EXPECT_TRUE(HasBox(d, 40, 216, 127, 44)) << "bottom";
+    EXPECT_TRUE(HasBox(d, 167, 20, back->w - 127, back->h)) << "right";
+    EXPECT_FALSE(HasBox(d, 40, 20, back->w, back->h)) << "not the whole picture";
+    for (auto [part, x, y] : {std::tuple{35, 101, 74}, {36, 164, 74}, {37, 101, 213}, {38, 164, 213}}) {
+        const IMGLOC* corner = IMGSYS_GetLoc(2, part);
+        EXPECT_TRUE(HasBox(d, x, y, corner->w, corner->h)) << "corner " << part;
+    }
+    TouchUIView_SetState(5);
+    EXPECT_TRUE(HasBox(Record([] { TouchUIView_Draw(); }), 40, 20, back->w, back->h)) << "other pages: the whole picture";
 }
 
 }  // namespace

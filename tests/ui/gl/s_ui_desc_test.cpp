@@ -18,6 +18,9 @@ using glrec::Draw;
 using uitest::QuadOf;
 
 constexpr int kPanelX = 200, kPanelY = 20;
+// Where the panel stands once drawn: its action buttons move it away from the touch point.
+int PanelX() { return DESC_nX; }
+int PanelY() { return DESC_nY; }
 
 class DescDraw : public uitest::PanelGlTest {
 protected:
@@ -31,7 +34,7 @@ protected:
         std::vector<uitest::Quad> out;
         for (const Draw& draw : d) {
             const uitest::Quad q = QuadOf(draw);
-            if (q.y >= kPanelY + top && q.y < kPanelY + bottom && q.x >= kPanelX + 15 && q.x < kPanelX + 190) {
+            if (q.y >= PanelY() + top && q.y < PanelY() + bottom && q.x >= PanelX() + 15 && q.x < PanelX() + 190) {
                 out.push_back(q);
             }
         }
@@ -53,7 +56,9 @@ TEST_F(DescDraw, LongItemNameWrapsInAPoolControlOrStandsOnOneLine) {
     std::vector<Draw> wrapped = Record([] { DESC_Draw(0, 0); });
     EXPECT_EQ(TEXTCTRLSYSTEM2_nUsedInfo, before);  // the control went back to the pool
     const int lines = DESC_nLineCount;
-    EXPECT_EQ(DESC_nHeight, 32 + 39 + lines * 14 + 15 + 14);
+    // The text's height, and under it the pop-up's row of buttons (from 15 above its foot plus 8,
+    // 44 high, 15 below).
+    EXPECT_EQ(DESC_nHeight, (32 + 39 + lines * 14 + 15 + 14) - 15 + 8 + 44 + 15);
     std::vector<uitest::Quad> rows = Between(wrapped, 47, 81);
     ASSERT_GE(rows.size(), 2u);
     for (const uitest::Quad& q : rows) EXPECT_LE(q.w, 173) << q.x << "," << q.y;
@@ -66,7 +71,7 @@ TEST_F(DescDraw, LongItemNameWrapsInAPoolControlOrStandsOnOneLine) {
     std::vector<uitest::Quad> line = Between(single, 47, 81);
     ASSERT_EQ(line.size(), 1u);
     EXPECT_GE(line[0].w, 172);
-    EXPECT_EQ(line[0].y, kPanelY + 47);
+    EXPECT_EQ(line[0].y, PanelY() + 47);
     GRPX_End();
 }
 
@@ -81,7 +86,7 @@ TEST_F(DescDraw, SkillIconAtEightyPerCent) {
     for (const Draw& draw : d) {
         const uitest::Quad q = QuadOf(draw);
         // The icon, not the panel's fill that starts there too.
-        if (std::abs(q.x - (kPanelX + 15)) < 0.5 && std::abs(q.y - (kPanelY + 15)) < 0.5 &&
+        if (std::abs(q.x - (PanelX() + 15)) < 0.5 && std::abs(q.y - (PanelY() + 15)) < 0.5 &&
             std::abs(q.w - 38 * 0.8) < 0.5)
             found = true;
     }
@@ -103,11 +108,11 @@ TEST_F(DescDraw, RecipeFeeOnTheRowOfTheLastLine) {
     ASSERT_GT(DESC_nLineCount, 1);
     EXPECT_EQ(DESC_nWidth, 250);
     EXPECT_EQ(DESC_nHeight, DESC_nLineCount * 14 + 30 + 20 + 20);
-    const int feeY = kPanelY + 25 + 16 * (DESC_nLineCount - 1);
+    const int feeY = PanelY() + 25 + 16 * (DESC_nLineCount - 1);
     bool found = false;
     for (const Draw& draw : d) {
         const uitest::Quad q = QuadOf(draw);
-        if (q.x == kPanelX + 15 && std::abs(q.y - feeY) <= 1) found = true;
+        if (q.x == PanelX() + 15 && std::abs(q.y - feeY) <= 1) found = true;
     }
     EXPECT_TRUE(found) << feeY;
     GRPX_End();
