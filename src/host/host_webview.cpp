@@ -116,6 +116,42 @@ WebView::~WebView() { stop_loading(); }
 
 void WebView::load_request(const std::string& url) { navigate(url, kWebNavigationOther); }
 
+void WebView::load_request(const std::string& url, double timeout, int cache_policy) {
+    timeout_ = timeout;
+    cache_policy_ = cache_policy;
+    navigate(url, kWebNavigationOther);
+}
+
+void WebView::load_html_string(const std::string& html) {
+    static const char* kBlank = "about:blank";
+    if (delegate && !delegate->webViewShouldStartLoadWithRequest(this, kBlank, kWebNavigationOther)) return;
+    stop_loading();
+    static uint64_t next = 0;
+    const uint64_t load = ++next;
+    html_load_ = load;
+    requested_ = kBlank;
+    if (delegate) delegate->webViewDidStartLoad(this);
+    std::weak_ptr<View> self = weak_from_this();
+    post([self, load, html] {
+        auto v = std::dynamic_pointer_cast<WebView>(self.lock());
+        if (!v || v->html_load_ != load) return;
+        v->html_load_ = 0;
+        v->url_ = "about:blank";
+        v->content_ = html;
+        if (v->delegate) v->delegate->webViewDidFinishLoad(v.get());
+    });
+}
+
+ScrollView& WebView::scroll_view() {
+    if (!scroll_) scroll_ = std::make_shared<ScrollView>(Rect{0, 0, frame.width, frame.height});
+    return *scroll_;
+}
+
+void ScrollView::set_content_offset(Point offset) {
+    offset_ = offset;
+    if (delegate) delegate->scrollViewDidScroll(this);
+}
+
 void WebView::navigate(const std::string& url, int navigationType) {
     redirects_ = 0;
     if (go(url, navigationType) && delegate) delegate->webViewDidStartLoad(this);
@@ -124,6 +160,7 @@ void WebView::navigate(const std::string& url, int navigationType) {
 void WebView::stop_loading() {
     if (request_) http_cancel(request_);
     request_ = 0;
+    html_load_ = 0;
 }
 
 bool WebView::go(const std::string& url, int navigationType) {
@@ -132,6 +169,7 @@ bool WebView::go(const std::string& url, int navigationType) {
     requested_ = url;
     HttpRequest request;
     request.url = url;
+    request.timeout = timeout_;
     request.follow_redirects = false;  // each redirect is a navigation of its own
     request_ = http_start(std::move(request), [this](const HttpResponse& response) { did_receive(response); });
     return true;
