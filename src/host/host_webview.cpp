@@ -1,6 +1,7 @@
 #include "host/host_webview.h"
 
 #include <algorithm>
+#include <map>
 
 #include "host/host_http.h"
 #include "host/host_layout.h"
@@ -122,23 +123,35 @@ void WebView::load_request(const std::string& url, double timeout, int cache_pol
     navigate(url, kWebNavigationOther);
 }
 
+namespace {
+
+// The HTML-string loads waiting on the loop, by load number; a web view that stops or goes
+// takes its own out.
+std::map<uint64_t, WebView*>& html_loads() {
+    static auto* loads = new std::map<uint64_t, WebView*>();
+    return *loads;
+}
+
+}  // namespace
+
 void WebView::load_html_string(const std::string& html) {
     static const char* kBlank = "about:blank";
     if (delegate && !delegate->webViewShouldStartLoadWithRequest(this, kBlank, kWebNavigationOther)) return;
     stop_loading();
     static uint64_t next = 0;
-    const uint64_t load = ++next;
-    html_load_ = load;
+    html_load_ = ++next;
+    html_loads()[html_load_] = this;
     requested_ = kBlank;
     if (delegate) delegate->webViewDidStartLoad(this);
-    std::weak_ptr<View> self = weak_from_this();
-    post([self, load, html] {
-        auto v = std::dynamic_pointer_cast<WebView>(self.lock());
-        if (!v || v->html_load_ != load) return;
+    post([load = html_load_, html] {
+        auto it = html_loads().find(load);
+        if (it == html_loads().end()) return;
+        WebView* v = it->second;
+        html_loads().erase(it);
         v->html_load_ = 0;
         v->url_ = "about:blank";
         v->content_ = html;
-        if (v->delegate) v->delegate->webViewDidFinishLoad(v.get());
+        if (v->delegate) v->delegate->webViewDidFinishLoad(v);
     });
 }
 
@@ -160,6 +173,7 @@ void WebView::navigate(const std::string& url, int navigationType) {
 void WebView::stop_loading() {
     if (request_) http_cancel(request_);
     request_ = 0;
+    if (html_load_) html_loads().erase(html_load_);
     html_load_ = 0;
 }
 
