@@ -72,9 +72,11 @@ ActiveUserViewController::ActiveUserViewController() {
     if (is_pad()) {
         topDownMargin_ = 10;
         leftRightMargin_ = 20;
+        moves_ = StripMoves{35, 135, 26.5f, 135, -135, -35};
     } else {
         topDownMargin_ = 5;
         leftRightMargin_ = 10;
+        moves_ = StripMoves{22.5f, 57.5f, 17.5f, 52.5f, -52, -17};
     }
 }
 
@@ -116,6 +118,10 @@ void ActiveUserViewController::setDelegates() {
 
 void ActiveUserViewController::view_did_appear(bool) {
     progress_->show();
+    startLoading();
+}
+
+void ActiveUserViewController::startLoading() {
     if (webURL()) {
         setDelegates();
         mainView_->load_request(*webURL(), kRequestTimeout, host::kUrlCacheReloadIgnoringLocalData);
@@ -316,18 +322,16 @@ void ActiveUserViewController::resizeLayer(host::Layer& layer, float width, floa
 }
 
 void ActiveUserViewController::firstOpenAnimation() {
-    const bool pad = is_pad();
     const float x = view()->frame.width / 2;
     topFrameView_->hidden = false;
     bottomFrameView_->hidden = false;
-    moveLayer(topFrameView_->layer(), {x, pad ? 35.0f : 22.5f}, 0.25, kEaseIn);
+    moveLayer(topFrameView_->layer(), {x, moves_.open_top}, 0.25, kEaseIn);
     follow_layer(*topFrameView_);
-    moveLayer(bottomFrameView_->layer(), {x, pad ? 135.0f : 57.5f}, 0.25, kEaseIn);
+    moveLayer(bottomFrameView_->layer(), {x, moves_.open_bottom}, 0.25, kEaseIn);
     follow_layer(*bottomFrameView_);
 }
 
 void ActiveUserViewController::secondOpenAnimation() {
-    const bool pad = is_pad();
     mainView_->hidden = false;
     const float pw = mainView_->frame.width, ph = mainView_->frame.height;
     auto mask = std::make_shared<host::Layer>();
@@ -337,24 +341,22 @@ void ActiveUserViewController::secondOpenAnimation() {
     mainView_->layer().mask = mask;
     resizeLayer(*mask, pw, ph, kEaseIn);
     host::Layer& b = bottomFrameView_->layer();
-    moveLayer(b, {b.position.x, view()->frame.height - (pad ? 26.5f : 17.5f)}, 0.8, kEaseIn);
+    moveLayer(b, {b.position.x, view()->frame.height - moves_.open_bottom_from_end}, 0.8, kEaseIn);
     follow_layer(*bottomFrameView_);
 }
 
 void ActiveUserViewController::firstCloseAnimation() {
-    const bool pad = is_pad();
     const float x = view()->frame.width / 2;
     if (const auto& mask = mainView_->layer().mask) resizeLayer(*mask, mainView_->frame.width, 0, kEaseOut);
-    moveLayer(bottomFrameView_->layer(), {x, pad ? 135.0f : 52.5f}, 0.8, kEaseOut);
+    moveLayer(bottomFrameView_->layer(), {x, moves_.close_bottom}, 0.8, kEaseOut);
     follow_layer(*bottomFrameView_);
 }
 
 void ActiveUserViewController::secondCloseAnimation() {
-    const bool pad = is_pad();
     const float x = view()->frame.width / 2;
-    moveLayer(topFrameView_->layer(), {x, pad ? -135.0f : -52.0f}, 0.25, kEaseIn);
+    moveLayer(topFrameView_->layer(), {x, moves_.gone_top}, 0.25, kEaseIn);
     follow_layer(*topFrameView_);
-    moveLayer(bottomFrameView_->layer(), {x, pad ? -35.0f : -17.0f}, 0.25, kEaseIn);
+    moveLayer(bottomFrameView_->layer(), {x, moves_.gone_bottom}, 0.25, kEaseIn);
     follow_layer(*bottomFrameView_);
 }
 

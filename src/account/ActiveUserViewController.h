@@ -34,7 +34,7 @@ public:
     // Stores the bundle and loads webURL into the open page.
     void reloadWebViewWithMainBundle(const std::optional<host::ResourceBundle>& bundle) override;
     // Clears the page's delegates and removes the view.
-    void hideUI();
+    virtual void hideUI();
     void confirmBtnClick(host::Control* sender);
     void dummyRecognizerMethod(host::GestureRecognizer* sender) {}
 
@@ -74,7 +74,15 @@ public:
     // The strips' image views, left, middle, right and logo (top first).
     const std::shared_ptr<host::ImageView>& stripImage(int index) const { return images_[index]; }
 
-private:
+protected:
+    // Where the open and close steps move the strips' centres (y; the second open step's bottom
+    // place counts up from the view's bottom edge).
+    struct StripMoves {
+        float open_top, open_bottom, open_bottom_from_end, close_bottom, gone_top, gone_bottom;
+    };
+    StripMoves moves_;
+    // The first page's load: webURL (no cache, 5 s) or the local page by name.
+    void startLoading();
     void loadLocalPage(const std::string& name);
     void setDelegates();
     float pageTop() const;

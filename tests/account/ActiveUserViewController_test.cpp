@@ -29,15 +29,8 @@ protected:
         host::notification_add_observer(kPostUserAgreeNotification, [this](const std::string& n) { posts.push_back(n); });
     }
     void TearDown() override {
-        // An open sequence left running keeps its controller through its animations.
-        for (auto& c : shown)
-            if (c->is_view_loaded()) c->view()->layer().remove_all_animations();
-        for (auto& c : shown)
-            if (c->topFrameView()) {
-                c->topFrameView()->layer().remove_all_animations();
-                c->bottomFrameView()->layer().remove_all_animations();
-                if (auto mask = c->mainView()->layer().mask) mask->remove_all_animations();
-            }
+        // Sequences left running hold their controllers through their animations: run them out.
+        Advance(3);
         shown.clear();
         AccountPagesTest::TearDown();
     }
