@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the account module's resource pictures into data/NRVActiveUserResources.bundle/.
 
-The toggle button's caps, middles and check mark and the nine parts of the text box, each at
-scale 1 and as "@2x" at scale 2: plain generated pictures (flat colours with a darker edge), so
-the controls have real files to look up and decode. Run it from the repository's top folder:
+The toggle button's caps, middles and check mark and the nine parts of the text box, and in the
+brand folder "malvik/" the agreement web view's six strip pieces, its two strip logos and the terms
+screens' logo, each at scale 1 and as "@2x" at scale 2: plain generated pictures (flat colours with
+a darker edge), so the controls have real files to look up and decode. Run it from the repository's top folder:
 
     python3 tools/make_account_images.py [out_dir]
 """
@@ -60,6 +61,8 @@ def check(w, h, s):
 OFF = (226, 226, 226, 255)
 ON = (52, 120, 205, 255)
 BOARD = (190, 190, 190, 255)
+STRIP = (120, 84, 52, 255)
+LOGO = (214, 170, 60, 255)
 
 # name: (width, height in points, maker)
 PICTURES = {
@@ -78,6 +81,15 @@ PICTURES = {
     "00_board_textbox_edge_4": (11, 11, flat(BOARD, "br")),
     "00_board_textbox_side_left": (11, 11, flat(BOARD, "l")),
     "00_board_textbox_side_right": (11, 11, flat(BOARD, "r")),
+    "malvik/00_board_top_l": (10, 35, flat(STRIP, "tbl")),
+    "malvik/00_board_top_m": (10, 35, flat(STRIP, "tb")),
+    "malvik/00_board_top_r": (10, 35, flat(STRIP, "tbr")),
+    "malvik/00_board_down_l": (10, 35, flat(STRIP, "tbl")),
+    "malvik/00_board_down_m": (10, 35, flat(STRIP, "tb")),
+    "malvik/00_board_down_r": (10, 35, flat(STRIP, "tbr")),
+    "malvik/00_board_top_logo": (120, 30, flat(LOGO, "tblr")),
+    "malvik/00_board_down_logo": (80, 20, flat(LOGO, "tblr")),
+    "malvik/logo": (100, 25, flat(LOGO, "tblr")),
 }
 
 
@@ -87,6 +99,7 @@ def main():
     for name, (w, h, make) in sorted(PICTURES.items()):
         for scale, suffix in ((1, ""), (2, "@2x")):
             path = os.path.join(out, name + suffix + ".png")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             data = make(w * scale, h * scale, scale)
             tmp = path + ".tmp"
             with open(tmp, "wb") as f:

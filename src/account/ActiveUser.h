@@ -1,6 +1,8 @@
 // Least form of the account core until it lands: the singleton the module's request, device-id
 // and session classes read. The notice step is off, `vid` and `serverid` start empty.
 #pragma once
+#include <jansson.h>
+
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,19 @@ public:
     BlockCallback blockCB() const;
     void setBlockCB(BlockCallback callback);
 
+    // The maintenance or update pop-up of a notice reply over the top-most controller: a reply
+    // whose "errno" is not 0 gives the callback -1, one without a "notice" object gives 1;
+    // otherwise the pop-up is presented on the main queue and answers 0 when it closes.
+    // Least form: the core's notice step that calls it is not built.
+    static void showNoticeView(const json_t* reply, const std::function<void(int)>& callback);
+    // The block pop-up of the block object over the top-most controller; nothing for none.
+    // Least form: nothing in the system asks for it.
+    static void showBlockView(const json_t* dictionary);
+    // Goes on with the saved configuration after the maintenance pop-up closed without a block.
+    // Least form: the calls are counted until the core's start sequence lands.
+    void doNextInitAfterPopupClosed();
+    int nextInitCalls() const;
+
     // Back to the state after creation (tests).
     static void reset();
 
@@ -39,4 +54,5 @@ private:
     std::optional<std::string> vid_;
     std::optional<std::string> serverid_;
     BlockCallback blockCB_ = nullptr;
+    int nextInitCalls_ = 0;
 };

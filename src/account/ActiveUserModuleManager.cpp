@@ -5,13 +5,14 @@
 
 #include "host/host_device.h"
 
+RZ_UserAgreeCallback _uacb = nullptr;
+
 namespace {
-RZ_UserAgreeCallback g_userAgree = nullptr;
 RZ_ActiveUserCallback g_activeUser = nullptr;
 }  // namespace
 
 void RZ_ActiveUserStart() {
-    if (g_userAgree != nullptr) g_userAgree(0);
+    if (_uacb != nullptr) _uacb(0);
 }
 
 // The device's identifier from its profile; "0" while none is known (an empty setting).
@@ -20,12 +21,12 @@ const char* RZ_ActiveUserGetDID() {
     return id.empty() ? "0" : id.c_str();
 }
 
-void RZ_UserAgreeSetCallback(RZ_UserAgreeCallback callback) { g_userAgree = callback; }
+void RZ_UserAgreeSetCallback(RZ_UserAgreeCallback callback) { _uacb = callback; }
 
 void RZ_ActiveUserSetCallback(RZ_ActiveUserCallback callback) { g_activeUser = callback; }
 
 void RZ_ActiveUserReset() {
-    g_userAgree = nullptr;
+    _uacb = nullptr;
     g_activeUser = nullptr;
 }
 

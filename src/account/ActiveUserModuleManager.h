@@ -7,6 +7,9 @@
 
 // Called once the terms question is settled: 0 the game may go on, 1 a terms screen was closed.
 typedef void (*RZ_UserAgreeCallback)(int32_t result);
+// The game's user-agreement callback, as RZ_UserAgreeSetCallback sets it (null for none); the
+// terms screens call it with 1 when they close.
+extern RZ_UserAgreeCallback _uacb;
 // Called after the device-identifier request: 0 obtained, 1 failed.
 typedef void (*RZ_ActiveUserCallback)(int32_t result);
 

@@ -108,6 +108,8 @@ public:
     std::string key_path;
     std::vector<float> from_value, to_value;
     double duration = 0.25;
+    // The media timing function's name ("easeIn", "easeOut", "easeInEaseOut"; empty: linear).
+    std::string timing_function;
     bool removed_on_completion = true;
     // Told of the start and the end; the animation keeps it alive as the phone's does.
     std::shared_ptr<AnimationDelegate> delegate;

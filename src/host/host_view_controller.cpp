@@ -148,4 +148,20 @@ std::vector<std::shared_ptr<Window>> application_windows() {
 
 void windows_reset() { windows().clear(); }
 
+namespace {
+
+void find_web_view(View* v, WebView** found) {
+    if (v->hidden) return;
+    if (auto* page = dynamic_cast<WebView*>(v)) *found = page;
+    for (const auto& s : v->subviews()) find_web_view(s.get(), found);
+}
+
+}  // namespace
+
+WebView* open_web_view() {
+    WebView* found = nullptr;
+    for (const auto& w : application_windows()) find_web_view(w.get(), &found);
+    return found;
+}
+
 }  // namespace host

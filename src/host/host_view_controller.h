@@ -104,5 +104,8 @@ private:
 std::vector<std::shared_ptr<Window>> application_windows();
 // Forgets the windows (tests).
 void windows_reset();
+// The top-most shown web view of the application's windows (the last drawn; hidden views and
+// those inside hidden views do not count), or null.
+WebView* open_web_view();
 
 }  // namespace host

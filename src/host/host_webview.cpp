@@ -1,6 +1,7 @@
 #include "host/host_webview.h"
 
 #include <algorithm>
+#include <map>
 
 #include "host/host_http.h"
 #include "host/host_layout.h"
@@ -116,6 +117,54 @@ WebView::~WebView() { stop_loading(); }
 
 void WebView::load_request(const std::string& url) { navigate(url, kWebNavigationOther); }
 
+void WebView::load_request(const std::string& url, double timeout, int cache_policy) {
+    timeout_ = timeout;
+    cache_policy_ = cache_policy;
+    navigate(url, kWebNavigationOther);
+}
+
+namespace {
+
+// The HTML-string loads waiting on the loop, by load number; a web view that stops or goes
+// takes its own out.
+std::map<uint64_t, WebView*>& html_loads() {
+    static auto* loads = new std::map<uint64_t, WebView*>();
+    return *loads;
+}
+
+}  // namespace
+
+void WebView::load_html_string(const std::string& html) {
+    static const char* kBlank = "about:blank";
+    if (delegate && !delegate->webViewShouldStartLoadWithRequest(this, kBlank, kWebNavigationOther)) return;
+    stop_loading();
+    static uint64_t next = 0;
+    html_load_ = ++next;
+    html_loads()[html_load_] = this;
+    requested_ = kBlank;
+    if (delegate) delegate->webViewDidStartLoad(this);
+    post([load = html_load_, html] {
+        auto it = html_loads().find(load);
+        if (it == html_loads().end()) return;
+        WebView* v = it->second;
+        html_loads().erase(it);
+        v->html_load_ = 0;
+        v->url_ = "about:blank";
+        v->content_ = html;
+        if (v->delegate) v->delegate->webViewDidFinishLoad(v);
+    });
+}
+
+ScrollView& WebView::scroll_view() {
+    if (!scroll_) scroll_ = std::make_shared<ScrollView>(Rect{0, 0, frame.width, frame.height});
+    return *scroll_;
+}
+
+void ScrollView::set_content_offset(Point offset) {
+    offset_ = offset;
+    if (delegate) delegate->scrollViewDidScroll(this);
+}
+
 void WebView::navigate(const std::string& url, int navigationType) {
     redirects_ = 0;
     if (go(url, navigationType) && delegate) delegate->webViewDidStartLoad(this);
@@ -124,6 +173,8 @@ void WebView::navigate(const std::string& url, int navigationType) {
 void WebView::stop_loading() {
     if (request_) http_cancel(request_);
     request_ = 0;
+    if (html_load_) html_loads().erase(html_load_);
+    html_load_ = 0;
 }
 
 bool WebView::go(const std::string& url, int navigationType) {
@@ -132,6 +183,7 @@ bool WebView::go(const std::string& url, int navigationType) {
     requested_ = url;
     HttpRequest request;
     request.url = url;
+    request.timeout = timeout_;
     request.follow_redirects = false;  // each redirect is a navigation of its own
     request_ = http_start(std::move(request), [this](const HttpResponse& response) { did_receive(response); });
     return true;

@@ -175,6 +175,33 @@ public:
     virtual void webViewDidFailLoadWithError(WebView* webView, int error) {}
 };
 
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    // The offset changed (a drag of the content, or a set offset).
+    virtual void scrollViewDidScroll(ScrollView* scrollView) {}
+};
+
+// The scrolling part of a web view: its content's size and the offset of the content shown at
+// the view's top left; a drag or a set offset tells the delegate, which may move it again.
+class ScrollView : public View {
+public:
+    using View::View;
+    ScrollViewDelegate* delegate = nullptr;
+    float content_width = 0, content_height = 0;
+    Point content_offset() const { return offset_; }
+    // Moves the offset and tells the delegate.
+    void set_content_offset(Point offset);
+
+private:
+    Point offset_;
+};
+
+// Cache policies of a page request, as the URL loading system numbers them.
+enum UrlCachePolicy { kUrlCacheProtocolDefault = 0, kUrlCacheReloadIgnoringLocalData = 1 };
+
 class WebView : public View {
 public:
     using View::View;
@@ -184,10 +211,20 @@ public:
 
     // Loads a page (a navigation of kind "other").
     void load_request(const std::string& url);
+    // The same with the request's time-out in seconds and cache policy (kept for the caller to
+    // read back; the stand-in keeps no page cache).
+    void load_request(const std::string& url, double timeout, int cache_policy);
+    double request_timeout() const { return timeout_; }
+    int request_cache_policy() const { return cache_policy_; }
+    // Shows the HTML text as the page "about:blank" (no base address): asks the delegate, starts,
+    // and finishes on the loop.
+    void load_html_string(const std::string& html);
+    // Its scroll view, sized as the web view (made on first use).
+    ScrollView& scroll_view();
     // Follows a link of the page (what a tap or a script does).
     void navigate(const std::string& url, int navigationType = kWebNavigationLinkClicked);
     void stop_loading();
-    bool loading() const { return request_ != 0; }
+    bool loading() const { return request_ != 0 || html_load_ != 0; }
     // The page shown: its URL and content.
     const std::string& url() const { return url_; }
     const std::string& content() const { return content_; }
@@ -200,6 +237,10 @@ private:
     bool go(const std::string& url, int navigationType);
 
     uint64_t request_ = 0;
+    uint64_t html_load_ = 0;  // the HTML-string load waiting on the loop, 0 for none
+    double timeout_ = 60.0;
+    int cache_policy_ = kUrlCacheProtocolDefault;
+    std::shared_ptr<ScrollView> scroll_;
     std::string requested_;  // the URL being loaded
     int redirects_ = 0;
     std::string url_;

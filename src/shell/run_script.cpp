@@ -12,6 +12,7 @@
 #include "frontend/s_save.h"
 #include "frontend/statemainmenu_selectclass.h"
 #include "host/host_alert.h"
+#include "host/host_view_controller.h"
 #include "host/host_log.h"
 
 namespace {
@@ -123,6 +124,9 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
         } else if (action == "openurl") {
             if (w.size() != 3) return Fail(error, number, "openurl takes one URL");
             out.push_back(RunScriptEvent{at, RUNSCRIPT_OPEN_URL, 0, 0, w[2]});
+        } else if (action == "web") {
+            if (w.size() != 3) return Fail(error, number, "web takes one URL");
+            out.push_back(RunScriptEvent{at, RUNSCRIPT_WEB, 0, 0, w[2]});
         } else if (action == "alert" || action == "newgame" || action == "continue") {
             const long high = action == "alert" ? 15 : action == "newgame" ? 5 : 2;
             long value = 0;
@@ -147,6 +151,9 @@ bool RunScript_HandGameEvent(const RunScriptEvent& event) {
     switch (event.nEvent) {
     case RUNSCRIPT_ALERT:
         host::alert_answer(event.a);
+        return true;
+    case RUNSCRIPT_WEB:
+        if (host::WebView* page = host::open_web_view()) page->navigate(event.text, host::kWebNavigationLinkClicked);
         return true;
     case RUNSCRIPT_NEW_GAME:
         GAMEINFO_nActiveSlot = 0;

@@ -16,6 +16,7 @@
 //   N alert B       the open alert is answered with button B (0 the first)
 //   N newgame C     a new game of hero class C (0 to 5) starts in slot 0 at once, past the front end
 //   N continue S    the game saved in slot S (0 to 2) resumes at once, past the front end
+//   N web URL       the open web view goes to the URL, as a link of its page would
 // While the application is suspended no frame runs; the script's frames then go on counting
 // one for every 66 ms of the clock, so that "active" can follow "resign".
 // Keys: left, right, up, down, select, back, star, hash, 0 to 9, or a logical key code as
@@ -40,6 +41,7 @@ enum {
     RUNSCRIPT_ALERT = 106,    // a: the button
     RUNSCRIPT_NEW_GAME = 107, // a: the hero class
     RUNSCRIPT_CONTINUE = 108, // a: the slot
+    RUNSCRIPT_WEB = 109,      // text: the URL
     RUNSCRIPT_MAX_LINE = 256,       // characters of one line
     RUNSCRIPT_MAX_EVENTS = 100000,  // events of one script
     RUNSCRIPT_MAX_POINT = 4096,     // coordinates lie in 0 .. this - 1
@@ -49,7 +51,7 @@ struct RunScriptEvent {
     uint32_t nFrame;
     int32_t nEvent;  // RUNSCRIPT_KEY_* (value a: the key code) or RUNSCRIPT_TOUCH_* (a, b: the point)
     int32_t a, b;
-    std::string text;  // RUNSCRIPT_OPEN_URL: the URL
+    std::string text;  // RUNSCRIPT_OPEN_URL, RUNSCRIPT_WEB: the URL
 };
 
 // Reads a script into events in the order they are handed in (by frame, then as written);
@@ -57,5 +59,6 @@ struct RunScriptEvent {
 bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* events, std::string* error);
 // The logical key code of a key name; false for an unknown name.
 bool RunScript_KeyCode(const std::string& name, int32_t* code);
-// Hands an alert answer, a new game or a continued game to the game; false for any other event.
+// Hands an alert answer, a new game, a continued game or a web navigation (to the top-most
+// shown web view, when there is one) to the game; false for any other event.
 bool RunScript_HandGameEvent(const RunScriptEvent& event);

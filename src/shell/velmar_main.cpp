@@ -331,7 +331,8 @@ void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32
         case RUNSCRIPT_OPEN_URL: delegate.applicationOpenURL(e.text); break;
         case RUNSCRIPT_ALERT:
         case RUNSCRIPT_NEW_GAME:
-        case RUNSCRIPT_CONTINUE: RunScript_HandGameEvent(e); break;
+        case RUNSCRIPT_CONTINUE:
+        case RUNSCRIPT_WEB: RunScript_HandGameEvent(e); break;
         default: shell.touch_points(e.nEvent, static_cast<float>(e.a), static_cast<float>(e.b)); break;
         }
     }

@@ -27,6 +27,10 @@ bool Write(const std::vector<RunScriptEvent>& events, std::string* text) {
         case RUNSCRIPT_TERMINATE: *text += " terminate"; break;
         case RUNSCRIPT_ROTATE: *text += " rotate " + std::to_string(e.a); break;
         case RUNSCRIPT_OPEN_URL: *text += " openurl " + e.text; break;
+        case RUNSCRIPT_WEB: *text += " web " + e.text; break;
+        case RUNSCRIPT_ALERT: *text += " alert " + std::to_string(e.a); break;
+        case RUNSCRIPT_NEW_GAME: *text += " newgame " + std::to_string(e.a); break;
+        case RUNSCRIPT_CONTINUE: *text += " continue " + std::to_string(e.a); break;
         default: __builtin_trap();  // the reader gave an event it does not name
         }
         if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN && e.nEvent <= RUNSCRIPT_TOUCH_MOVE) *text += " " + std::to_string(e.a) + " " + std::to_string(e.b);

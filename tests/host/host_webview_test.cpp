@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -77,6 +78,67 @@ TEST_F(WebView, RefusedNavigationsDoNotLoad) {
     EXPECT_EQ(recorder.asked.back(), server.url("/blocked/x") + " 5");
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail -999"}));
     EXPECT_EQ(server.request_count(), 1u);
+}
+
+// HTML text shows as "about:blank" after the policy allowed it, finishing on the loop; a load
+// stopped or replaced before then never finishes.
+TEST_F(WebView, HtmlTextLoadsAsABlankPage) {
+    web.load_html_string("<p>local</p>");
+    EXPECT_TRUE(web.loading());
+    EXPECT_EQ(recorder.asked, std::vector<std::string>{"about:blank 5"});
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"start"});
+    host::run_once(0);
+    EXPECT_FALSE(web.loading());
+    EXPECT_EQ(web.url(), "about:blank");
+    EXPECT_EQ(web.content(), "<p>local</p>");
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "finish"}));
+
+    web.load_html_string("<p>stopped</p>");
+    web.stop_loading();
+    web.load_html_string("<p>replaced</p>");
+    web.load_html_string("<p>last</p>");
+    host::run_once(0);
+    EXPECT_EQ(web.content(), "<p>last</p>");
+    EXPECT_EQ(recorder.events.back(), "finish");
+    EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "finish"), 2);
+
+    recorder.refuse = "about:blank";
+    web.load_html_string("<p>refused</p>");
+    host::run_once(0);
+    EXPECT_EQ(web.content(), "<p>last</p>");
+    {
+        host::WebView gone;
+        gone.load_html_string("<p>never</p>");
+    }
+    host::run_once(0);  // a web view that went hears nothing
+}
+
+TEST_F(WebView, RequestsCarryTheirTimeOut) {
+    FakeHttpServer slow([](const HttpExchange&) { return HttpReply{200, {}, "late", 3000, false}; });
+    web.load_request(slow.url("/"), 0.2, host::kUrlCacheReloadIgnoringLocalData);
+    EXPECT_EQ(web.request_timeout(), 0.2);
+    EXPECT_EQ(web.request_cache_policy(), host::kUrlCacheReloadIgnoringLocalData);
+    Settle();
+    EXPECT_EQ(recorder.events.back(), "fail " + std::to_string(host::HTTP_ERR_TIMEOUT));
+}
+
+// The scroll view has the web view's size and tells its delegate of every offset.
+TEST_F(WebView, ScrollViewTellsItsDelegate) {
+    struct Mover : host::ScrollViewDelegate {
+        std::vector<float> seen;
+        void scrollViewDidScroll(host::ScrollView* s) override {
+            seen.push_back(s->content_offset().y);
+            if (s->content_offset().y < 0) s->set_content_offset({0, 0});
+        }
+    } mover;
+    host::WebView page(host::Rect{10, 20, 300, 200});
+    host::ScrollView& s = page.scroll_view();
+    EXPECT_EQ(s.frame, (host::Rect{0, 0, 300, 200}));
+    s.delegate = &mover;
+    s.set_content_offset({0, 40});
+    s.set_content_offset({0, -5});
+    EXPECT_EQ(mover.seen, (std::vector<float>{40, -5, 0}));
+    EXPECT_EQ(s.content_offset().y, 0);
 }
 
 TEST(WebViewUrls, LinksResolveAgainstTheirPage) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_view_controller.h"
+#include "host/host_webview.h"
 #include "shell/run_script.h"
 
 namespace {
@@ -65,6 +67,7 @@ TEST(RunScript, LifecycleEventsRotationsAndURLs) {
         "11 background\n"
         "31 rotate 4\n"
         "32 openurl velmar://open?a=1\n"
+        "33 web nrv://activeuser?agreement=1\n"
         "40 terminate\n");
     const struct {
         uint32_t frame;
@@ -73,7 +76,7 @@ TEST(RunScript, LifecycleEventsRotationsAndURLs) {
     } expected[] = {
         {10, RUNSCRIPT_RESIGN, 0, ""},  {11, RUNSCRIPT_BACKGROUND, 0, ""}, {30, RUNSCRIPT_ACTIVE, 0, ""},
         {31, RUNSCRIPT_ROTATE, 4, ""},  {32, RUNSCRIPT_OPEN_URL, 0, "velmar://open?a=1"},
-        {40, RUNSCRIPT_TERMINATE, 0, ""},
+        {33, RUNSCRIPT_WEB, 0, "nrv://activeuser?agreement=1"}, {40, RUNSCRIPT_TERMINATE, 0, ""},
     };
     ASSERT_EQ(events.size(), std::size(expected));
     for (size_t i = 0; i < events.size(); ++i) {
@@ -116,6 +119,8 @@ TEST(RunScript, LinesThatCannotBeReadAreNamed) {
         {"5 rotate\n", "line 1: rotate takes an orientation from 1 to 6"},
         {"5 openurl\n", "line 1: openurl takes one URL"},
         {"5 openurl a b\n", "line 1: openurl takes one URL"},
+        {"5 web\n", "line 1: web takes one URL"},
+        {"5 web a b\n", "line 1: web takes one URL"},
         {"5 alert\n", "line 1: alert takes a number from 0 to 15"},
         {"5 alert 16\n", "line 1: alert takes a number from 0 to 15"},
         {"5 newgame 6\n", "line 1: newgame takes a number from 0 to 5"},
@@ -137,6 +142,39 @@ TEST(RunScript, LinesThatCannotBeReadAreNamed) {
     std::vector<RunScriptEvent> events;
     EXPECT_FALSE(RunScript_Parse("1 key select " + std::string(300, ' ') + "\n", &events, &error));
     EXPECT_EQ(error, "line 1: longer than 256 characters");
+}
+
+// A web navigation goes to the top-most shown web view as a link of its page; hidden pages and
+// a run without a page take none.
+TEST(RunScript, WebNavigationGoesToTheOpenWebView) {
+    struct Asked : host::WebViewDelegate {
+        std::vector<std::string> urls;
+        bool webViewShouldStartLoadWithRequest(host::WebView*, const std::string& url, int type) override {
+            urls.push_back(url + " " + std::to_string(type));
+            return false;
+        }
+    } under, top, hidden;
+    const RunScriptEvent web{5, RUNSCRIPT_WEB, 0, 0, "nrv://activeuser?agreement=1"};
+    host::windows_reset();
+    EXPECT_TRUE(RunScript_HandGameEvent(web));  // no window: nothing to navigate
+    auto window = host::Window::make();
+    auto root = std::make_shared<host::ViewController>();
+    window->set_root_view_controller(root);
+    auto pageUnder = std::make_shared<host::WebView>(host::Rect{0, 0, 100, 100});
+    auto pageTop = std::make_shared<host::WebView>(host::Rect{0, 0, 100, 100});
+    auto pageHidden = std::make_shared<host::WebView>(host::Rect{0, 0, 100, 100});
+    pageUnder->delegate = &under;
+    pageTop->delegate = &top;
+    pageHidden->delegate = &hidden;
+    pageHidden->hidden = true;
+    root->view()->add_subview(pageUnder);
+    root->view()->add_subview(pageTop);
+    root->view()->add_subview(pageHidden);
+    EXPECT_TRUE(RunScript_HandGameEvent(web));
+    EXPECT_TRUE(under.urls.empty());
+    EXPECT_EQ(top.urls, std::vector<std::string>{"nrv://activeuser?agreement=1 0"});
+    EXPECT_TRUE(hidden.urls.empty());
+    host::windows_reset();
 }
 
 }  // namespace
