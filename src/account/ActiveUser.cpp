@@ -5,6 +5,8 @@
 #include "account/MaintenancePopupViewController.h"
 #include "account/NRVResourceBundles.h"
 #include "account/QuorPresent.h"
+#include "host/host_device.h"
+#include "host/host_queue.h"
 #include "host/host_runloop.h"
 #include "host/host_view.h"
 
@@ -23,6 +25,18 @@ ActiveUser& ActiveUser::shared() {
 
 void ActiveUser::showNoticeUIwithCB(const std::function<void(int)>& callback) {
     if (callback) callback(0);
+}
+
+void ActiveUser::getDIDWithCompletionHandler(DIDHandler handler) {
+    static host::SerialQueue queue("com.malvik.activeuser.downloadcheck");
+    queue.async([handler = std::move(handler)] {
+        if (!handler) return;
+        const std::string id = host::device_profile().device_id;
+        if (id.empty())
+            handler("0", -105, "Need StartSession");
+        else
+            handler(id, 0, "");
+    });
 }
 
 std::optional<std::string> ActiveUser::vid() const {

@@ -25,6 +25,12 @@ public:
     void setVid(const std::optional<std::string>& vid);
     // The game server id of the notice request; unset.
     std::optional<std::string> serverid() const;
+    // The device id for the other modules: the handler gets (id, code, message) exactly once, on
+    // the module's serial queue, never on the caller's thread; callers use the id only with code
+    // 0. Least form until the core lands: the device profile's id with 0, or "0" with -105 and
+    // "Need StartSession" when the profile has none.
+    using DIDHandler = std::function<void(const std::string& did, int code, const std::string& message)>;
+    void getDIDWithCompletionHandler(DIDHandler handler);
 
     // What the block pop-up's "go on" button hands control to (a plain function without
     // arguments); null when none is set. Least form: only tests set it until the core lands.
