@@ -81,14 +81,35 @@ GLfixed KeptAlpha() { return g_p3dAlpha >= 31 ? kOne : (static_cast<GLfixed>(g_p
 
 void SetUnitCombine() { glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE); }
 
+// One stage of the active unit's combiner: the function and its sources with their operands; a
+// second source of 0 leaves the unit's own.
+void CombineStage(bool alpha, GLint function, GLint src0, GLint op0, GLint src1, GLint op1) {
+    glTexEnvx(GL_TEXTURE_ENV, alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB, function);
+    glTexEnvx(GL_TEXTURE_ENV, alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB, src0);
+    glTexEnvx(GL_TEXTURE_ENV, alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, op0);
+    if (src1 == 0) return;
+    glTexEnvx(GL_TEXTURE_ENV, alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB, src1);
+    glTexEnvx(GL_TEXTURE_ENV, alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB, op1);
+}
+void CombineRgb(GLint function, GLint src0, GLint op0, GLint src1 = 0, GLint op1 = 0) {
+    CombineStage(false, function, src0, op0, src1, op1);
+}
+void CombineAlpha(GLint function, GLint src0, GLint op0, GLint src1 = 0, GLint op1 = 0) {
+    CombineStage(true, function, src0, op0, src1, op1);
+}
+
+// The second unit on the current multi-texture, combining.
+void MultiTextureUnit() {
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, g_curMutltiTextureID);
+    SetUnitCombine();
+}
+
 // RGB = texture colour x texture alpha on the active unit.
 void CombineTextureTimesAlpha() {
     SetUnitCombine();
-    glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_TEXTURE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+    CombineRgb(GL_MODULATE, GL_TEXTURE, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_ALPHA);
 }
 
 void ConstantBlackWithAlpha() {
@@ -114,11 +135,7 @@ void AlphaMapUnit(GLint unit) {
         glTexCoordPointer(2, GL_FIXED, 0, g_alphaMapTexCoord);
     }
     SetUnitCombine();
-    glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_TEXTURE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+    CombineRgb(GL_MODULATE, GL_PREVIOUS, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
 }
@@ -127,16 +144,9 @@ void EffectSubtract(bool alphaMap) {
     glActiveTexture(GL_TEXTURE0);
     CombineTextureTimesAlpha();
     ConstantBlackWithAlpha();
-    glActiveTexture(GL_TEXTURE1);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, g_curMutltiTextureID);
-    SetUnitCombine();
+    MultiTextureUnit();
     ConstantBlackWithAlpha();
-    glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_CONSTANT);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_ALPHA);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    CombineRgb(GL_MODULATE, GL_CONSTANT, GL_SRC_ALPHA, GL_PREVIOUS, GL_SRC_COLOR);
     glActiveTexture(GL_TEXTURE0);
     if (alphaMap) AlphaMapUnit(2);
     glDepthMask(GL_FALSE);
@@ -147,23 +157,10 @@ void EffectMultiply(bool alphaMap) {
     glActiveTexture(GL_TEXTURE0);
     CombineTextureTimesAlpha();
     ConstantBlackWithAlpha();
-    glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_CONSTANT);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE1);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, g_curMutltiTextureID);
-    SetUnitCombine();
-    glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
-    glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PREVIOUS);
-    glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    CombineAlpha(GL_MODULATE, GL_TEXTURE, GL_SRC_ALPHA, GL_CONSTANT, GL_SRC_ALPHA);
+    MultiTextureUnit();
+    CombineRgb(GL_MODULATE, GL_PREVIOUS, GL_SRC_COLOR, GL_PREVIOUS, GL_SRC_ALPHA);
+    CombineAlpha(GL_REPLACE, GL_PREVIOUS, GL_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     if (alphaMap) AlphaMapUnit(2);
     glDepthMask(GL_FALSE);
@@ -503,14 +500,8 @@ void pactSetShader(int32_t mode) {
         glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     } else if (mode == 3) {
         SetUnitCombine();
-        glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-        glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PREVIOUS);
-        glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-        glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-        glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
-        glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-        glTexEnvx(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PREVIOUS);
-        glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+        CombineRgb(GL_REPLACE, GL_PREVIOUS, GL_SRC_COLOR);
+        CombineAlpha(GL_MODULATE, GL_TEXTURE, GL_SRC_ALPHA, GL_PREVIOUS, GL_SRC_ALPHA);
     }
 }
 
@@ -609,14 +600,8 @@ void pactDrawArrays(GLenum mode, GLint first, GLsizei count) {
             const GLfixed constant[4] = {c[0], c[1], c[2], alpha};
             SetUnitCombine();
             glTexEnvxv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
-            glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-            glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
-            glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-            glTexEnvx(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
-            glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-            glTexEnvx(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-            glTexEnvx(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_CONSTANT);
-            glTexEnvx(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+            CombineRgb(GL_MODULATE, GL_TEXTURE, GL_SRC_COLOR, GL_PREVIOUS, GL_SRC_COLOR);
+            CombineAlpha(GL_REPLACE, GL_CONSTANT, GL_SRC_ALPHA);
             glColor4x(kOne, kOne, kOne, kOne);
             g_faceColor16 = 0xFFFF;
             g_p3dAlpha = 31;

@@ -169,13 +169,13 @@ void RenderFillPolygon(const Surface& s, const int64_t* xs, const int64_t* ys, i
 }
 
 // The midpoint walk of an ellipse outline from the ends of its horizontal axis toward the top
-// and bottom, four symmetric pixels a step.
-template <class P>
-void RenderEllipse(const Surface& s, int64_t cx, int64_t cy, int64_t a, int64_t b) {
+// and bottom: `row(xl, xr, y)` takes the two ends of each row the walk reaches, the axis row once
+// and then the mirrored rows below and above it a step.
+template <class Row>
+void WalkEllipse(int64_t cx, int64_t cy, int64_t a, int64_t b, Row row) {
     int64_t xl = cx - a, xr = cx + a, yd = cy, yu = cy, n = a;
     int64_t e = a * b * b, ax = 2 * a * b * b, ay = 0;
-    RenderPixel<P>(s, xl, cy);
-    RenderPixel<P>(s, xr, cy);
+    row(xl, xr, cy);
     while (n > 0) {
         if (e <= 0) {
             --n;
@@ -189,11 +189,18 @@ void RenderEllipse(const Surface& s, int64_t cx, int64_t cy, int64_t a, int64_t 
             ay += 2 * a * a;
             e -= ay;
         }
-        RenderPixel<P>(s, xl, yd);
-        RenderPixel<P>(s, xr, yd);
-        RenderPixel<P>(s, xl, yu);
-        RenderPixel<P>(s, xr, yu);
+        row(xl, xr, yd);
+        row(xl, xr, yu);
     }
+}
+
+// The outline: four symmetric pixels a step.
+template <class P>
+void RenderEllipse(const Surface& s, int64_t cx, int64_t cy, int64_t a, int64_t b) {
+    WalkEllipse(cx, cy, a, b, [&](int64_t xl, int64_t xr, int64_t y) {
+        RenderPixel<P>(s, xl, y);
+        RenderPixel<P>(s, xr, y);
+    });
 }
 
 // The spans recorded in the edge tables. Only the rows the tables hold (those of the screen
@@ -387,28 +394,10 @@ void RZFB_grpFillEllipse(RZ_Handle fb, RZ_Int x, RZ_Int y, RZ_Int w, RZ_Int h, R
     if (!AxisOk(a, b)) return;
     const int64_t cx = Pos(x, s.ctx->offset[0]) + a, cy = Pos(y, s.ctx->offset[1]) + b;
     ResetEdges();
-    int64_t xl = cx - a, xr = cx + a, yd = cy, yu = cy, n = a;
-    int64_t e = a * b * b, ax = 2 * a * b * b, ay = 0;
-    MakeEdge(s, xl, cy);
-    MakeEdge(s, xr + 1, cy);
-    while (n > 0) {
-        if (e <= 0) {
-            --n;
-            ++xl;
-            --xr;
-            ax -= 2 * b * b;
-            e += ax;
-        } else {
-            ++yd;
-            --yu;
-            ay += 2 * a * a;
-            e -= ay;
-        }
-        MakeEdge(s, xl, yd);
-        MakeEdge(s, xr + 1, yd);
-        MakeEdge(s, xl, yu);
-        MakeEdge(s, xr + 1, yu);
-    }
+    WalkEllipse(cx, cy, a, b, [&](int64_t xl, int64_t xr, int64_t y) {
+        MakeEdge(s, xl, y);
+        MakeEdge(s, xr + 1, y);
+    });
     __Render_Edge(s);
 }
 
