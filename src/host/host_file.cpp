@@ -1,6 +1,7 @@
 #include "host/host_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,6 +46,31 @@ bool file_replace(const std::string& path, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     size_t done = 0;
     bool ok = true;
+    while (ok && done < size) {
+        const ssize_t n = ::write(fd, p + done, size - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else ok = false;
+    }
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return sync_folder(folder_of(path));
+}
+
+bool file_replace_private(const std::string& path, const void* data, size_t size) {
+    if (path.empty() || (data == nullptr && size != 0)) return false;
+    const std::string temp = path + ".tmp";
+    // A temporary left by a crash may carry another mode: start from a new file.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
     while (ok && done < size) {
         const ssize_t n = ::write(fd, p + done, size - done);
         if (n > 0) done += static_cast<size_t>(n);

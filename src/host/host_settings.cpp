@@ -19,6 +19,7 @@ enum class Kind {
     HexTable,  // exactly 256 bytes written as 512 hex digits
     BaseUrl,   // "" or an http:// or https:// address without a path of its own
     HostPort,  // "" or a host name or address with an optional ":port" (1 to 65535)
+    TypeMask,  // one digit 0 to 7: badge (1), sound (2) and alert (4) added together
 };
 
 struct Definition {
@@ -61,6 +62,13 @@ const Definition kDefinitions[] = {
     // The account module's key text for the device id it keeps in the user defaults; stored ids
     // read back only under the key they were written with.
     {kSettingDidKey, Kind::Phrase, "Qm7tRw3zKp9vLx2nHc5dYb8sJf4gTa6e"},
+    // The push module's servers: live and sandbox over verified HTTPS, the test server over plain
+    // HTTP. None by default, so the module's requests never leave the machine.
+    {kSettingPushHostLive, Kind::HostPort, ""},
+    {kSettingPushHostSandbox, Kind::HostPort, ""},
+    {kSettingPushHostTest, Kind::HostPort, ""},
+    // The notification types the user allows in the system settings; all of them by default.
+    {kSettingNotificationTypes, Kind::TypeMask, "7"},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -86,6 +94,7 @@ bool accepts(Kind kind, const std::string& v) {
     switch (kind) {
     case Kind::Text: return true;
     case Kind::Phrase: return !v.empty();
+    case Kind::TypeMask: return v.size() == 1 && v[0] >= '0' && v[0] <= '7';
     case Kind::HexTable:
         if (v.size() != 512) return false;
         for (char c : v)

@@ -22,6 +22,10 @@ inline constexpr const char* kSettingGatewayLive = "account_gateway_live";      
 inline constexpr const char* kSettingGatewayStaging = "account_gateway_staging";  // "" for none
 inline constexpr const char* kSettingGatewaySandbox = "account_gateway_sandbox";
 inline constexpr const char* kSettingDidKey = "account_did_key";  // key text that enciphers the stored device id
+inline constexpr const char* kSettingPushHostLive = "push_host_live";        // push server host[:port] (https), "" for none
+inline constexpr const char* kSettingPushHostSandbox = "push_host_sandbox";  // push sandbox host[:port] (https), "" for none
+inline constexpr const char* kSettingPushHostTest = "push_host_test";        // push test host[:port] (plain http), "" for none
+inline constexpr const char* kSettingNotificationTypes = "notification_types";  // notification types the user allows: 0 to 7
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -1,6 +1,7 @@
 #include "host/host_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -53,6 +54,27 @@ TEST_F(HostFile, AFailedRenameLeavesTheOldFile) {
     EXPECT_EQ(tmp.read("dir/inner.dat"), "x");
     EXPECT_NE(::access(tmp.file("dir.tmp").c_str(), F_OK), 0);
     EXPECT_FALSE(host::file_rename(tmp.file("missing.dat"), tmp.file("save.dat")));
+}
+
+// A private replace leaves a file only its owner may read, whatever the umask, the old file's
+// mode or a temporary left by a crash, and never lets the bytes stand in a readable temporary.
+TEST_F(HostFile, APrivateReplaceIsOwnerOnly) {
+    const mode_t old_mask = ::umask(0);
+    tmp.write("push.dat", "old");
+    ASSERT_EQ(::chmod(tmp.file("push.dat").c_str(), 0666), 0);
+    tmp.write("push.dat.tmp", "left by a crash");
+    ASSERT_EQ(::chmod(tmp.file("push.dat.tmp").c_str(), 0666), 0);
+    EXPECT_TRUE(host::file_replace_private(tmp.file("push.dat"), "new", 3));
+    ::umask(old_mask);
+    struct stat st;
+    ASSERT_EQ(::stat(tmp.file("push.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(tmp.read("push.dat"), "new");
+    EXPECT_NE(::access(tmp.file("push.dat.tmp").c_str(), F_OK), 0);
+    // A failure before the rename keeps the old file.
+    tmp.write("dir/inner.dat", "x");
+    EXPECT_FALSE(host::file_replace_private(tmp.file("dir"), "new", 3));
+    EXPECT_EQ(tmp.read("dir/inner.dat"), "x");
 }
 
 }  // namespace

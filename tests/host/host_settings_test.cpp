@@ -19,7 +19,8 @@ TEST_F(Settings, DefaultsKeepTheFilesCompatible) {
     EXPECT_EQ(host::setting(host::kSettingInitPhrase), "593084");
     EXPECT_EQ(host::setting(host::kSettingStatisticsServer), "");
     for (const char* name : {host::kSettingCaFile, host::kSettingGatewayLive, host::kSettingGatewayStaging,
-                             host::kSettingGatewaySandbox})
+                             host::kSettingGatewaySandbox, host::kSettingPushHostLive, host::kSettingPushHostSandbox,
+                             host::kSettingPushHostTest})
         EXPECT_EQ(host::setting(name), "") << name;  // no server, the system's certificates
     const auto table = host::setting_bytes(host::kSettingScramblerKeyTable);
     ASSERT_EQ(table.size(), 256u);

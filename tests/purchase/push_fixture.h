@@ -1,0 +1,132 @@
+// The push module's tests: a home folder with a bundle, a device with an id, push hosts pointing
+// at a fake push server for each scheme (HTTPS for live and sandbox, plain HTTP for the test
+// host), the notification scheduler and a clean module state.
+#pragma once
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "account/ActiveUser.h"
+#include "account/NRVCommonData.h"
+#include "host/host_defaults.h"
+#include "host/host_device.h"
+#include "host/host_http.h"
+#include "host/host_local_notify.h"
+#include "host/host_notify.h"
+#include "host/host_paths.h"
+#include "host/host_runloop.h"
+#include "host/host_settings.h"
+#include "purchase/TokenSenderDelegate.h"
+#include "support/fake_push_server.h"
+#include "support/temp_dir.h"
+
+class PushTest : public ::testing::Test {
+protected:
+    static constexpr const char* kToken = "a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90";
+
+    void SetUp() override {
+        Reset();
+        host::device_profile_mut().mac_address = "0a:1b:2c:3d:4e:5f";
+        host::device_profile_mut().device_id = "100000000042";
+        home.write("bundle/Info.plist",
+                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                   "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
+                   "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
+        ASSERT_TRUE(host::paths_init(home.path()));
+        ASSERT_TRUE(host::settings_set(host::kSettingCaFile, secure.ca_file()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPushHostLive, secure.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPushHostSandbox, secure.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPushHostTest, plain.host_port()));
+    }
+    void TearDown() override { Reset(); }
+    // A fresh start for the next case of a table: module, home state and servers.
+    void Fresh() {
+        TearDown();
+        secure.reset();
+        plain.reset();
+        std::filesystem::remove_all(home.path() + "/Documents");
+        std::filesystem::remove_all(home.path() + "/Library");
+        SetUp();
+    }
+
+    static void Reset() {
+        TokenSenderDelegate::reset();
+        NRVCommonData::reset();
+        host::defaults_reset();
+        host::notification_reset();
+        host::local_notifications_reset();
+        host::settings_reset();
+        host::http_reset();
+        host::loop_reset();
+        host::device_profile_reset();
+        host::paths_reset();
+        ActiveUser::reset();
+    }
+
+    // Runs the main loop until done answers true (false after five seconds).
+    static bool RunUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            host::run_once(0.01);
+        }
+        return true;
+    }
+    // Runs the main loop until nothing has been pending for a while: device ids answered,
+    // requests sent and their replies handled.
+    static void Settle() {
+        auto quiet_since = std::chrono::steady_clock::now();
+        const auto end = quiet_since + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            host::run_once(0.01);
+            if (host::http_pending() != 0) quiet_since = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - quiet_since > std::chrono::milliseconds(250)) return;
+        }
+    }
+
+    std::string DataPath() const { return home.path() + "/Documents/NRVPush.dat"; }
+    // The saved body's value under key as compact JSON ("<none>" without it or the file).
+    std::string Saved(const char* key) {
+        const auto text = TokenSenderDelegate::sharedInstance()->loadPushData();
+        if (!text) return "<no file>";
+        json_t* body = json_loads(text->c_str(), 0, nullptr);
+        const std::string out = Text(body, key);
+        json_decref(body);
+        return out;
+    }
+    // A value of an object as compact JSON; a text without quotes; "<none>" when missing.
+    static std::string Text(const json_t* object, const char* key) {
+        const json_t* v = json_object_get(object, key);
+        if (v == nullptr) return "<none>";
+        if (json_is_string(v)) return json_string_value(v);
+        char* dumped = json_dumps(v, JSON_COMPACT | JSON_ENCODE_ANY);
+        std::string out = dumped ? dumped : "?";
+        std::free(dumped);
+        return out;
+    }
+    static std::string Field(const testsupport::FakePushServer::Request& r, const char* key) {
+        json_t* body = r.json();
+        const std::string out = Text(body, key);
+        json_decref(body);
+        return out;
+    }
+
+    // Starts the process's module with the server state set and a token accepted, as the start of
+    // an installation that allows alerts does.
+    void RegisterToken(int64_t state = NRVServerStateLive) {
+        auto push = TokenSenderDelegate::sharedInstance();
+        push->deviceTokenString = kToken;
+        NRVCommonData::setServerState(state);
+        ASSERT_TRUE(RunUntil([&] { return push->loadPushData().has_value(); }));
+        Settle();
+    }
+
+    testsupport::TempDir home;
+    testsupport::FakePushServer secure{true};
+    testsupport::FakePushServer plain{false};
+};
