@@ -19,6 +19,7 @@ enum class Kind {
     HexTable,  // exactly 256 bytes written as 512 hex digits
     BaseUrl,   // "" or an http:// or https:// address without a path of its own
     HostPort,  // "" or a host name or address with an optional ":port" (1 to 65535)
+    Domain,    // "" or a domain name: labels of letters, digits and "-" joined by single dots
 };
 
 struct Definition {
@@ -61,6 +62,12 @@ const Definition kDefinitions[] = {
     // The account module's key text for the device id it keeps in the user defaults; stored ids
     // read back only under the key they were written with.
     {kSettingDidKey, Kind::Phrase, "Qm7tRw3zKp9vLx2nHc5dYb8sJf4gTa6e"},
+    // The hub's two domains (regional and main) under which its API, web and friend hosts lie;
+    // none by default, so every hub request fails at once and nothing leaves the machine.
+    {kSettingHubDomain, Kind::Domain, ""},
+    {kSettingHubMainDomain, Kind::Domain, ""},
+    // Hub API paths that change the server's state: a time-out never sends them again.
+    {kSettingHubNoResendPaths, Kind::Text, "savedata/upload,savedata/delete"},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -116,6 +123,15 @@ bool accepts(Kind kind, const std::string& v) {
             if (!std::isdigit(static_cast<unsigned char>(c))) return false;
         const long n = std::strtol(port.c_str(), nullptr, 10);
         return n >= 1 && n <= 65535;
+    }
+    case Kind::Domain: {
+        if (v.empty()) return true;
+        if (v.size() > 253 || v.front() == '.' || v.back() == '.' || v.find("..") != std::string::npos) return false;
+        for (char ch : v) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (!std::isalnum(c) && c != '-' && c != '.') return false;
+        }
+        return true;
     }
     case Kind::BaseUrl: {
         if (v.empty()) return true;

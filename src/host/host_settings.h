@@ -22,6 +22,9 @@ inline constexpr const char* kSettingGatewayLive = "account_gateway_live";      
 inline constexpr const char* kSettingGatewayStaging = "account_gateway_staging";  // "" for none
 inline constexpr const char* kSettingGatewaySandbox = "account_gateway_sandbox";
 inline constexpr const char* kSettingDidKey = "account_did_key";  // key text that enciphers the stored device id
+inline constexpr const char* kSettingHubDomain = "hub_domain";            // the hub's regional domain, "" for none
+inline constexpr const char* kSettingHubMainDomain = "hub_main_domain";   // the hub's main domain, "" for none
+inline constexpr const char* kSettingHubNoResendPaths = "hub_no_resend_paths";  // API paths sent once, comma-separated
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.
