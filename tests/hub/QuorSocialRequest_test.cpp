@@ -388,4 +388,36 @@ TEST_F(HubRequest, AConnectionWithoutAURLDoesNothing) {
     EXPECT_EQ(host::http_pending(), 0);
 }
 
+// The delegate mode: a plain GET per try, the begin and end notifications, a resend after a
+// time-out with the next time-out and a new one-second timer.
+TEST_F(HubRequest, TheDelegateModeGetsAndResendsAfterATimeOut) {
+    FakeHubServer hub;
+    hub.on("page", AnswerFromTry(2, HubReply::json("{\"ok\":1}")));
+    int begins = 0, ends = 0;
+    host::notification_add_observer(kQuorTestRequestBegin, [&](const std::string&) { ++begins; });
+    host::notification_add_observer(kQuorTestRequestEnd, [&](const std::string&) { ++ends; });
+    std::optional<std::string> data;
+    auto connection = QuorSocialConnection::connection(
+        "http://127.0.0.1:" + std::to_string(hub.port()) + "/page", nullptr,
+        [&](const QuorSocialURLRequest* request, const std::string* d, const QuorSocialError* error) {
+            ASSERT_NE(request, nullptr);
+            EXPECT_EQ(request->method, "GET");
+            EXPECT_EQ(error, nullptr);
+            if (d) data = *d;
+        });
+    connection->connect();
+    ASSERT_TRUE(WaitRequests(hub, 1));
+    EXPECT_EQ(begins, 1);
+    Advance(2);
+    ASSERT_TRUE(WaitRequests(hub, 2));
+    EXPECT_EQ(LogCount("Request Timeout. Retry 1 / 5"), 1);
+    ASSERT_TRUE(Pump([&] { return data.has_value(); }));
+    EXPECT_EQ(*data, "{\"ok\":1}");
+    EXPECT_EQ(begins, 2);
+    EXPECT_EQ(ends, 1);
+    const auto seen = hub.requests();
+    EXPECT_EQ(seen[1].method, "GET");
+    EXPECT_TRUE(seen[1].body.empty());
+}
+
 }  // namespace
