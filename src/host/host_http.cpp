@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/host_queue.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 
@@ -137,6 +138,31 @@ size_t on_header(char* data, size_t size, size_t count, void* context) {
     return n;
 }
 
+// The platform's failure code of a transfer's outcome.
+int code_of(CURLcode code) {
+    switch (code) {
+    case CURLE_OK: return kHttpCodeNone;
+    case CURLE_OPERATION_TIMEDOUT: return kHttpCodeTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return kHttpCodeCannotFindHost;
+    case CURLE_COULDNT_CONNECT: return kHttpCodeCannotConnectToHost;
+    case CURLE_URL_MALFORMAT: return kHttpCodeBadURL;
+    case CURLE_UNSUPPORTED_PROTOCOL: return kHttpCodeUnsupportedURL;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return kHttpCodeServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER: return kHttpCodeSecureConnectionFailed;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return kHttpCodeNetworkConnectionLost;
+    case CURLE_WEIRD_SERVER_REPLY: return kHttpCodeBadServerResponse;
+    default: return kHttpCodeUnknown;
+    }
+}
+
 int error_of(CURLcode code) {
     switch (code) {
     case CURLE_OK: return HTTP_OK;
@@ -240,12 +266,15 @@ void deliver(std::unique_ptr<Transfer> t) {
 void conclude(Transfer* t, CURLcode code) {
     HttpResponse& r = t->response;
     r.error = error_of(code);
+    r.code = code_of(code);
     if (t->too_large) {
         r.error = HTTP_ERR_FAILED;
         r.error_text = "the answer is too large";
+        r.code = kHttpCodeDataLengthExceedsMaximum;
     } else if (r.error != HTTP_OK) {
         r.error_text = t->error[0] ? t->error : curl_easy_strerror(code);
     }
+    r.description = http_code_description(r.code);
     if (t->easy) {
         long status = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -341,6 +370,47 @@ void ensure_worker_locked() {
     h.worker_running = true;
 }
 
+// A request's time-out on the main loop: its timer and the caller's callback, which runs once,
+// either with the answer or with the time-out. Touched on the main loop's thread only.
+struct Deadline {
+    uint64_t id = 0;
+    double seconds = 0;
+    HttpCallback callback;
+    bool done = false;
+};
+
+// The armed deadlines by request id (main loop's thread only).
+std::map<uint64_t, std::shared_ptr<Deadline>>& deadlines() {
+    static auto* m = new std::map<uint64_t, std::shared_ptr<Deadline>>();
+    return *m;
+}
+
+void on_deadline(LoopTimer*, void* context) {
+    const uint64_t id = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(context));
+    auto it = deadlines().find(id);
+    if (it == deadlines().end()) return;
+    std::shared_ptr<Deadline> d = it->second;
+    deadlines().erase(it);
+    if (d->done) return;
+    d->done = true;
+    http_cancel(id);
+    HttpResponse r;
+    r.error = HTTP_ERR_TIMEOUT;
+    r.error_text = "the time-out passed";
+    r.code = kHttpCodeTimedOut;
+    r.description = http_code_description(r.code);
+    HttpCallback callback = std::move(d->callback);
+    if (callback) callback(r);
+}
+
+// Starts the deadline's timer unless the answer came first (main loop's thread).
+void arm(const std::shared_ptr<Deadline>& d) {
+    if (d->done) return;
+    deadlines()[d->id] = d;
+    timer_create(clock_now_seconds() + d->seconds, 0, on_deadline,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(d->id)));
+}
+
 // A transient handle on the cookie store for reading or changing it.
 struct CookieHandle {
     CURL* easy = nullptr;
@@ -384,18 +454,60 @@ std::string HttpResponse::header(const std::string& name) const {
     return "";
 }
 
+const char* http_code_description(int code) {
+    switch (code) {
+    case kHttpCodeNone: return "";
+    case kHttpCodeCancelled: return "cancelled";
+    case kHttpCodeBadURL: return "bad URL";
+    case kHttpCodeTimedOut: return "The request timed out.";
+    case kHttpCodeUnsupportedURL: return "unsupported URL";
+    case kHttpCodeCannotFindHost: return "A server with the specified hostname could not be found.";
+    case kHttpCodeCannotConnectToHost: return "Could not connect to the server.";
+    case kHttpCodeNetworkConnectionLost: return "The network connection was lost.";
+    case kHttpCodeBadServerResponse: return "The server returned a bad response.";
+    case kHttpCodeDataLengthExceedsMaximum: return "The resource exceeds the maximum size.";
+    case kHttpCodeSecureConnectionFailed: return "A secure connection to the server could not be made.";
+    case kHttpCodeServerCertificateUntrusted: return "The certificate for this server is invalid.";
+    default: return "An unknown error occurred.";
+    }
+}
+
 uint64_t http_start(HttpRequest request, HttpCallback callback) {
     global_init();
+    std::shared_ptr<Deadline> deadline;
+    if (request.loop_timeout > 0) {
+        deadline = std::make_shared<Deadline>();
+        deadline->seconds = std::min(request.loop_timeout, 1e6);
+        deadline->callback = std::move(callback);
+        callback = [deadline](const HttpResponse& response) {
+            if (deadline->done) return;
+            deadline->done = true;
+            // The timer stays until its date and then finds nothing to do: the loop may have
+            // been reset meanwhile, so it is not touched here.
+            deadlines().erase(deadline->id);
+            HttpCallback cb = std::move(deadline->callback);
+            if (cb) cb(response);
+        };
+    }
     Http& h = http();
-    std::lock_guard<std::mutex> lock(h.mutex);
-    std::unique_ptr<Transfer> t = make_transfer_locked(std::move(request));
-    t->callback = std::move(callback);
-    t->id = h.next_id++;
-    const uint64_t id = t->id;
-    h.live.insert(id);
-    ensure_worker_locked();
-    h.incoming.push_back(std::move(t));
-    curl_multi_wakeup(h.multi);
+    uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        std::unique_ptr<Transfer> t = make_transfer_locked(std::move(request));
+        t->callback = std::move(callback);
+        t->id = h.next_id++;
+        id = t->id;
+        h.live.insert(id);
+        ensure_worker_locked();
+        h.incoming.push_back(std::move(t));
+        curl_multi_wakeup(h.multi);
+    }
+    if (deadline) {
+        deadline->id = id;
+        // The loop's timers belong to its thread.
+        if (is_main_thread()) arm(deadline);
+        else post([deadline] { arm(deadline); });
+    }
     return id;
 }
 
@@ -530,6 +642,7 @@ void http_reset() {
     h.live.clear();
     h.remaps.clear();
     h.ca_file.clear();
+    deadlines().clear();
     if (h.share) curl_share_cleanup(h.share);
     h.share = nullptr;
 }

@@ -21,7 +21,30 @@ struct HttpRequest {
     bool follow_redirects = true;
     bool use_cookies = true;       // send the store's cookies and keep the ones set in the answer
     size_t max_body = 0;           // a longer answer body fails the request; 0: the stand-in's own limit
+    // Seconds on the main run loop's clock (virtual in tests) after which a timer of the loop
+    // cancels the transfer and the answer is a time-out (code kHttpCodeTimedOut); 0: no such
+    // timer. Unlike timeout, it follows the loop's clock rather than the wall clock.
+    double loop_timeout = 0;
 };
+
+// The platform's failure codes of an exchange, carried with their description text.
+enum HttpFailureCode {
+    kHttpCodeNone = 0,
+    kHttpCodeUnknown = -1,
+    kHttpCodeCancelled = -999,
+    kHttpCodeBadURL = -1000,
+    kHttpCodeTimedOut = -1001,
+    kHttpCodeUnsupportedURL = -1002,
+    kHttpCodeCannotFindHost = -1003,
+    kHttpCodeCannotConnectToHost = -1004,
+    kHttpCodeNetworkConnectionLost = -1005,
+    kHttpCodeBadServerResponse = -1011,
+    kHttpCodeDataLengthExceedsMaximum = -1103,
+    kHttpCodeSecureConnectionFailed = -1200,
+    kHttpCodeServerCertificateUntrusted = -1202,
+};
+// The description text of a failure code ("" for kHttpCodeNone).
+const char* http_code_description(int code);
 
 enum HttpError {
     HTTP_OK = 0,             // an answer came (whatever its status)
@@ -39,6 +62,8 @@ struct HttpResponse {
     HttpHeaders headers;     // of the last answer, names as sent by the server
     std::string body;
     std::string url;         // the URL that answered (after redirects)
+    int code = kHttpCodeNone;  // the platform's failure code (HttpFailureCode), 0 with an answer
+    std::string description;   // http_code_description(code)
 
     // The first header of that name (case-insensitive), or "".
     std::string header(const std::string& name) const;

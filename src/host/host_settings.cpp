@@ -20,6 +20,7 @@ enum class Kind {
     BaseUrl,   // "" or an http:// or https:// address without a path of its own
     HostPort,  // "" or a host name or address with an optional ":port" (1 to 65535)
     TypeMask,  // one digit 0 to 7: badge (1), sound (2) and alert (4) added together
+    Domain,    // "" or a domain name: labels of letters, digits and "-" joined by single dots
 };
 
 struct Definition {
@@ -69,6 +70,12 @@ const Definition kDefinitions[] = {
     {kSettingPushHostTest, Kind::HostPort, ""},
     // The notification types the user allows in the system settings; all of them by default.
     {kSettingNotificationTypes, Kind::TypeMask, "7"},
+    // The hub's two domains (regional and main) under which its API, web and friend hosts lie;
+    // none by default, so every hub request fails at once and nothing leaves the machine.
+    {kSettingHubDomain, Kind::Domain, ""},
+    {kSettingHubMainDomain, Kind::Domain, ""},
+    // Hub API paths that change the server's state: a time-out never sends them again.
+    {kSettingHubNoResendPaths, Kind::Text, "savedata/upload,savedata/delete"},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -125,6 +132,15 @@ bool accepts(Kind kind, const std::string& v) {
             if (!std::isdigit(static_cast<unsigned char>(c))) return false;
         const long n = std::strtol(port.c_str(), nullptr, 10);
         return n >= 1 && n <= 65535;
+    }
+    case Kind::Domain: {
+        if (v.empty()) return true;
+        if (v.size() > 253 || v.front() == '.' || v.back() == '.' || v.find("..") != std::string::npos) return false;
+        for (char ch : v) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (!std::isalnum(c) && c != '-' && c != '.') return false;
+        }
+        return true;
     }
     case Kind::BaseUrl: {
         if (v.empty()) return true;

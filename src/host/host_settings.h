@@ -26,6 +26,9 @@ inline constexpr const char* kSettingPushHostLive = "push_host_live";        // 
 inline constexpr const char* kSettingPushHostSandbox = "push_host_sandbox";  // push sandbox host[:port] (https), "" for none
 inline constexpr const char* kSettingPushHostTest = "push_host_test";        // push test host[:port] (plain http), "" for none
 inline constexpr const char* kSettingNotificationTypes = "notification_types";  // notification types the user allows: 0 to 7
+inline constexpr const char* kSettingHubDomain = "hub_domain";            // the hub's regional domain, "" for none
+inline constexpr const char* kSettingHubMainDomain = "hub_main_domain";   // the hub's main domain, "" for none
+inline constexpr const char* kSettingHubNoResendPaths = "hub_no_resend_paths";  // API paths sent once, comma-separated
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -85,6 +85,15 @@ public:
     bool answer(size_t index);
 };
 
+// A navigation controller: a stack of controllers, the last one shown on top.
+class NavigationController : public ViewController {
+public:
+    std::vector<std::shared_ptr<ViewController>> view_controllers;
+    ViewController* top_view_controller() const {
+        return view_controllers.empty() ? nullptr : view_controllers.back().get();
+    }
+};
+
 // A window: a view with a root controller, whose view fills it.
 class Window : public View {
 public:

@@ -311,4 +311,82 @@ TEST_F(Http, HttpsPeersAreVerifiedAgainstTheCaFile) {
               host::HTTP_ERR_TLS);
 }
 
+// A request's loop time-out runs on the main loop's clock: on the virtual clock it passes only
+// when the loop's time does, cancels the transfer and answers with the platform's time-out code.
+TEST_F(Http, TheLoopTimeOutFollowsTheLoopsClockAndCancelsTheTransfer) {
+    FakeHttpServer server([](const HttpExchange&) { return HttpReply{.body = "late", .delay_ms = 60000}; });
+    host::clock_set_virtual(true, 1000000000000LL);
+    std::vector<host::HttpResponse> got;
+    host::http_start({.url = server.url("/slow"), .timeout = 0, .loop_timeout = 2},
+                     [&](const host::HttpResponse& r) { got.push_back(r); });
+    ASSERT_TRUE(server.wait_for_requests(1));
+    host::run_virtual_until(host::clock_now_us() + 1999000);
+    EXPECT_TRUE(got.empty());
+    host::run_virtual_until(host::clock_now_us() + 1000);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].error, host::HTTP_ERR_TIMEOUT);
+    EXPECT_EQ(got[0].code, host::kHttpCodeTimedOut);
+    EXPECT_EQ(got[0].description, "The request timed out.");
+    EXPECT_EQ(host::http_pending(), 0);
+    host::run_virtual_until(host::clock_now_us() + 10000000);
+    EXPECT_EQ(got.size(), 1u);
+
+    // An answer before the time-out is delivered once and the timer then does nothing.
+    FakeHttpServer quick([](const HttpExchange&) { return HttpReply{.body = "quick"}; });
+    got.clear();
+    host::http_start({.url = quick.url("/"), .loop_timeout = 2}, [&](const host::HttpResponse& r) { got.push_back(r); });
+    // The loop runs without moving its clock while the answer travels.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.empty() && std::chrono::steady_clock::now() < end) {
+        host::run_virtual_until(host::clock_now_us());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].body, "quick");
+    EXPECT_EQ(got[0].code, host::kHttpCodeNone);
+    host::run_virtual_until(host::clock_now_us() + 5000000);
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(Http, FailuresCarryThePlatformsCodeAndDescription) {
+    testsupport::TestCa ca, stranger("Somebody Else");
+    testsupport::TempDir dir;
+    dir.write("ca.pem", ca.certificate_pem());
+    host::http_set_ca_file(dir.file("ca.pem"));
+    FakeHttpServer untrusted([](const HttpExchange&) { return HttpReply{}; }, stranger.issue_server());
+    FakeHttpServer plain([](const HttpExchange& r) {
+        HttpReply reply{.body = std::string(64, 'z')};
+        reply.cut_body = r.path() == "/cut";
+        return reply;
+    });
+    int closed_port;
+    {
+        FakeHttpServer gone;
+        closed_port = gone.port();
+    }
+    struct Case {
+        host::HttpRequest request;
+        int code;
+        const char* description;
+    } cases[] = {
+        {{.url = plain.url("/")}, host::kHttpCodeNone, ""},
+        {{.url = "http://127.0.0.1:" + std::to_string(closed_port) + "/"}, host::kHttpCodeCannotConnectToHost,
+         "Could not connect to the server."},
+        {{.url = untrusted.url("/")}, host::kHttpCodeServerCertificateUntrusted,
+         "The certificate for this server is invalid."},
+        {{.url = plain.url("/"), .max_body = 10}, host::kHttpCodeDataLengthExceedsMaximum,
+         "The resource exceeds the maximum size."},
+        {{.url = plain.url("/cut")}, host::kHttpCodeNetworkConnectionLost, "The network connection was lost."},
+        {{.url = "ftp://127.0.0.1/"}, host::kHttpCodeUnsupportedURL, "unsupported URL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.url);
+        auto got = Fetch(c.request);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->code, c.code);
+        EXPECT_EQ(got->description, c.description);
+        EXPECT_EQ(host::http_exchange(c.request).code, c.code);
+    }
+}
+
 }  // namespace

@@ -92,4 +92,25 @@ TEST_F(Settings, AFileReplacesValuesAndBadFilesChangeNothing) {
     EXPECT_EQ(host::setting(host::kSettingInitPhrase), "593084");
 }
 
+// The hub's domains are bare domain names, empty by default so that no hub request leaves the
+// machine; the paths sent only once default to the save uploads and deletions.
+TEST_F(Settings, HubDomainsAreBareDomainNames) {
+    EXPECT_EQ(host::setting(host::kSettingHubDomain), "");
+    EXPECT_EQ(host::setting(host::kSettingHubMainDomain), "");
+    EXPECT_EQ(host::setting(host::kSettingHubNoResendPaths), "savedata/upload,savedata/delete");
+    const struct {
+        const char* value;
+        bool taken;
+    } domains[] = {
+        {"", true},          {"hub.test", true},    {"a-b.c9.example", true}, {".hub.test", false},
+        {"hub.test.", false}, {"hub..test", false}, {"hub.test:443", false},  {"http://hub.test", false},
+        {"hub test", false}, {"hub/test", false},
+    };
+    for (const auto& d : domains) {
+        host::settings_reset();
+        EXPECT_EQ(host::settings_set(host::kSettingHubDomain, d.value), d.taken) << d.value;
+        EXPECT_EQ(host::setting(host::kSettingHubDomain), d.taken ? d.value : "") << d.value;
+    }
+}
+
 }  // namespace

@@ -49,7 +49,8 @@ void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 // A certificate for key with the given subject, issued by issuer (itself when null).
-X509* make_cert(EVP_PKEY* key, const std::string& name, X509* issuer, EVP_PKEY* issuer_key, bool ca) {
+X509* make_cert(EVP_PKEY* key, const std::string& name, X509* issuer, EVP_PKEY* issuer_key, bool ca,
+                const std::string& alt_names = "IP:127.0.0.1,DNS:localhost") {
     static std::atomic<long> serial{1};
     X509* cert = X509_new();
     X509_set_version(cert, 2);
@@ -69,7 +70,7 @@ X509* make_cert(EVP_PKEY* key, const std::string& name, X509* issuer, EVP_PKEY* 
         add_extension(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
         add_extension(cert, signer, NID_key_usage, "critical,digitalSignature");
         add_extension(cert, signer, NID_ext_key_usage, "serverAuth");
-        add_extension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        add_extension(cert, signer, NID_subject_alt_name, alt_names.c_str());
         add_extension(cert, signer, NID_authority_key_identifier, "keyid");
     }
     if (X509_sign(cert, issuer_key ? issuer_key : key, EVP_sha256()) == 0) {
@@ -97,6 +98,17 @@ TestCa::~TestCa() {
 TlsIdentity TestCa::issue_server() const {
     EVP_PKEY* key = new_key();
     X509* cert = make_cert(key, "127.0.0.1", static_cast<X509*>(cert_), static_cast<EVP_PKEY*>(key_), false);
+    TlsIdentity out{pem_of(cert), pem_of(key)};
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return out;
+}
+
+TlsIdentity TestCa::issue_server(const std::vector<std::string>& dns_names) const {
+    std::string alt = "IP:127.0.0.1,DNS:localhost";
+    for (const std::string& name : dns_names) alt += ",DNS:" + name;
+    EVP_PKEY* key = new_key();
+    X509* cert = make_cert(key, "127.0.0.1", static_cast<X509*>(cert_), static_cast<EVP_PKEY*>(key_), false, alt);
     TlsIdentity out{pem_of(cert), pem_of(key)};
     X509_free(cert);
     EVP_PKEY_free(key);

@@ -2,6 +2,7 @@
 // "localhost", and writes its own certificate where a client can be told to trust it.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "support/http_server.h"
 
@@ -19,6 +20,8 @@ public:
     const std::string& certificate_pem() const { return certificate_pem_; }
     // A new server identity for 127.0.0.1 and localhost, signed by this authority.
     TlsIdentity issue_server() const;
+    // The same, also valid for the given host names (wildcards such as "*.hub.test" allowed).
+    TlsIdentity issue_server(const std::vector<std::string>& dns_names) const;
 
 private:
     void* key_ = nullptr;   // EVP_PKEY

@@ -1,0 +1,155 @@
+#include "support/fake_hub.h"
+
+#include <cctype>
+
+#include "host/host_http.h"
+#include "host/host_settings.h"
+
+namespace testsupport {
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::map<std::string, std::string> parse_cookies(const std::string& header) {
+    std::map<std::string, std::string> out;
+    size_t start = 0;
+    while (start < header.size()) {
+        size_t end = header.find(';', start);
+        if (end == std::string::npos) end = header.size();
+        const std::string piece = trim(header.substr(start, end - start));
+        const size_t eq = piece.find('=');
+        if (eq != std::string::npos) out[piece.substr(0, eq)] = piece.substr(eq + 1);
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string HubExchange::header(const std::string& name) const {
+    const std::string want = lower(name);
+    for (const auto& [n, v] : headers)
+        if (lower(n) == want) return v;
+    return "";
+}
+
+HubReply HubReply::json(const std::string& text, int status) {
+    HubReply r;
+    r.status = status;
+    r.body = text;
+    r.headers = {{"Content-Type", "application/json"}};
+    return r;
+}
+
+HubReply HubReply::stalled() {
+    HubReply r;
+    r.stall = true;
+    return r;
+}
+
+HubReply HubReply::redirect(const std::string& location, int status) {
+    HubReply r;
+    r.status = status;
+    r.body = "";
+    r.headers = {{"Location", location}};
+    return r;
+}
+
+HubHandler AnswerFromTry(int n, HubReply reply) {
+    return [n, reply](const HubExchange& request) { return request.attempt < n ? HubReply::stalled() : reply; };
+}
+
+std::vector<std::string> FakeHubServer::host_names() {
+    std::vector<std::string> out;
+    for (const char* domain : {kFakeHubDomain, kFakeHubMainDomain})
+        for (const char* server : {"", "sandbox-", "test-", "staging-"})
+            for (const char* word : {"api", "hub"}) {
+                out.push_back(std::string(server) + word + "." + domain);
+                out.push_back(std::string(server) + "friend-" + word + "." + domain);
+            }
+    return out;
+}
+
+FakeHubServer::FakeHubServer(const TestCa* ca) {
+    auto handler = [this](const HttpExchange& request) { return answer(request); };
+    if (ca != nullptr) {
+        tls_ = true;
+        dir_ = std::make_unique<TempDir>();
+        dir_->write("hub-ca.pem", ca->certificate_pem());
+        host::http_set_ca_file(dir_->file("hub-ca.pem"));
+        server_ = std::make_unique<FakeHttpServer>(
+            handler, ca->issue_server({std::string("*.") + kFakeHubDomain, std::string("*.") + kFakeHubMainDomain}));
+    } else {
+        server_ = std::make_unique<FakeHttpServer>(handler);
+    }
+}
+
+FakeHubServer::~FakeHubServer() {
+    for (const std::string& name : host_names()) host::http_remap_host(name, "", 0);
+    server_.reset();
+}
+
+void FakeHubServer::route() {
+    for (const std::string& name : host_names()) host::http_remap_host(name, "127.0.0.1", server_->port());
+    host::settings_set(host::kSettingHubDomain, kFakeHubDomain);
+    host::settings_set(host::kSettingHubMainDomain, kFakeHubMainDomain);
+}
+
+void FakeHubServer::on(const std::string& path, HubHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_[path] = std::move(handler);
+}
+
+std::vector<HubExchange> FakeHubServer::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::vector<HubExchange> FakeHubServer::requests(const std::string& path) const {
+    std::vector<HubExchange> out;
+    for (const HubExchange& e : requests())
+        if (e.path == path) out.push_back(e);
+    return out;
+}
+
+HttpReply FakeHubServer::answer(const HttpExchange& request) {
+    HubExchange ex;
+    ex.method = request.method;
+    ex.host = request.header("Host");
+    std::string path = request.path();
+    if (!path.empty() && path[0] == '/') path.erase(0, 1);
+    ex.path = path;
+    const size_t mark = request.target.find('?');
+    if (mark != std::string::npos) ex.query = request.target.substr(mark + 1);
+    ex.headers = request.headers;
+    ex.cookies = parse_cookies(request.header("Cookie"));
+    ex.body = request.body;
+    HubHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ex.attempt = ++attempts_[ex.path];
+        requests_.push_back(ex);
+        auto it = handlers_.find(ex.path);
+        if (it != handlers_.end()) handler = it->second;
+    }
+    const HubReply reply = handler ? handler(ex) : HubReply::json("{\"error_code\":0}");
+    HttpReply out;
+    out.status = reply.status;
+    out.headers = reply.headers;
+    out.body = reply.body;
+    out.cut_body = reply.cut_body;
+    // A stall outlasts any try; the server's stop cuts it short.
+    if (reply.stall) out.delay_ms = 10 * 60 * 1000;
+    return out;
+}
+
+}  // namespace testsupport

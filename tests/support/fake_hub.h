@@ -1,0 +1,87 @@
+// A fake hub server for tests: the hub's API, web and friend hosts of the test domains
+// ("hub.test" regional, "hubmain.test" main) sent to one HTTP or HTTPS server on 127.0.0.1. It
+// answers POSTs per path from handlers the test sets and records what arrives; handlers may
+// stall, answer from the n-th try on, close mid-body, redirect, or send any status or body.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "support/http_server.h"
+#include "support/temp_dir.h"
+#include "support/test_ca.h"
+
+namespace testsupport {
+
+inline constexpr const char* kFakeHubDomain = "hub.test";
+inline constexpr const char* kFakeHubMainDomain = "hubmain.test";
+
+// One request as the fake hub saw it.
+struct HubExchange {
+    std::string method;
+    std::string host;  // the Host header
+    std::string path;  // without the leading "/" and without the query
+    std::string query;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::map<std::string, std::string> cookies;
+    std::string body;
+    int attempt = 0;  // 1 for the first request to this path, 2 for the second...
+
+    std::string header(const std::string& name) const;
+};
+
+struct HubReply {
+    int status = 200;
+    std::string body = "{\"error_code\":0}";
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool stall = false;     // never answer (until the client gives up or the server stops)
+    bool cut_body = false;  // announce the whole body, send half and close
+
+    static HubReply json(const std::string& text, int status = 200);
+    static HubReply stalled();
+    static HubReply redirect(const std::string& location, int status = 302);
+};
+
+using HubHandler = std::function<HubReply(const HubExchange& request)>;
+
+// A handler that stalls the first n - 1 tries of its path and answers from try n on.
+HubHandler AnswerFromTry(int n, HubReply reply);
+
+class FakeHubServer {
+public:
+    // A plain HTTP server, or with a CA an HTTPS server whose certificate covers the test
+    // domains' hosts; the CA's certificate is written to a file the HTTP stand-in trusts.
+    explicit FakeHubServer(const TestCa* ca = nullptr);
+    ~FakeHubServer();
+    FakeHubServer(const FakeHubServer&) = delete;
+    FakeHubServer& operator=(const FakeHubServer&) = delete;
+
+    // Sends every host of both test domains (all server types, API, web and friend hosts) to
+    // this server and sets the hub domain settings to them.
+    void route();
+    // The handler of a path (without leading "/"); paths without one answer {"error_code":0}.
+    void on(const std::string& path, HubHandler handler);
+    std::vector<HubExchange> requests() const;
+    std::vector<HubExchange> requests(const std::string& path) const;
+    bool wait_for_requests(size_t n, int timeout_ms = 5000) const { return server_->wait_for_requests(n, timeout_ms); }
+    int port() const { return server_->port(); }
+    bool tls() const { return tls_; }
+    // Every host name route() sends here.
+    static std::vector<std::string> host_names();
+
+private:
+    HttpReply answer(const HttpExchange& request);
+
+    bool tls_ = false;
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<FakeHttpServer> server_;
+    mutable std::mutex mutex_;
+    std::map<std::string, HubHandler> handlers_;
+    std::map<std::string, int> attempts_;
+    std::vector<HubExchange> requests_;
+};
+
+}  // namespace testsupport
