@@ -780,6 +780,7 @@ void NW_DSPReceive() {
     if (NW_nState != 2) {
         DrainQueue([](NETBUFFER* b) {
             const int32_t type = receivedType[BufferIndex(b)];
+            if (b->nSize > 0) --b->nSize;  // the terminator is no parameter
             NW_SetProcessState(1);
             if (NW_fpReceive) NW_fpReceive(type, b);
         });

@@ -379,14 +379,20 @@ TEST_F(NetClient, TheGameServerOfTheSettings) {
 
 TEST_F(NetClient, DspLengthWithZeroBytesAndTheDncFile) {
     TcpConnection peer = Connect(NW_HEADER_DSP);
-    // "12" followed by zero bytes reads as 12; the terminator comes with the parameters.
+    // "12" followed by zero bytes reads as 12; the handler sees the parameters without the
+    // terminator.
     const std::string params = "abcdefghijkl";
     ASSERT_TRUE(peer.send(DspPacket("SLC", params)));
     ASSERT_TRUE(Deliver(1));
     EXPECT_EQ(g_received[0].type, SKTDSP_SLC);
-    EXPECT_EQ(g_received[0].body, params + "\x17");
+    EXPECT_EQ(g_received[0].body, params);
     EXPECT_FALSE(g_received[0].large);
     // A DNC with 20 bytes of parameters and a 500-byte file fills the large buffer with 521.
+    static uint32_t filled = 0;
+    NW_fpReceive = [](int32_t type, NETBUFFER* b) {
+        filled = b->nLength;
+        OnReceive(type, b);
+    };
     const std::string dnc = std::string(2, '\0') + testsupport::Text8("1234567") + testsupport::Digits10(500);
     ASSERT_EQ(dnc.size(), 20u);
     const std::string file(500, 'f');
@@ -394,7 +400,8 @@ TEST_F(NetClient, DspLengthWithZeroBytesAndTheDncFile) {
     ASSERT_TRUE(Deliver(2));
     EXPECT_EQ(g_received[1].type, SKTDSP_DNC);
     EXPECT_TRUE(g_received[1].large);
-    EXPECT_EQ(g_received[1].body, dnc + file + "\x17");
+    EXPECT_EQ(g_received[1].body, dnc + file);
+    EXPECT_EQ(filled, 521u);
     EXPECT_EQ(g_disconnected, 0);
 }
 
