@@ -145,7 +145,7 @@ void ResetEngine(int64_t start_ms) {
     TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
     NW_fpDisconnectNextTask = nullptr;
-    NRV_SNSShown = 0;
+    NRV_SNSReset();
     TouchUIView_bAIConfig = 0;
     g_uiView = TOUCHUIVIEW{};
     g_TouchEffect = TOUCHEFFECT{};
