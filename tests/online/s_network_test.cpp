@@ -9,12 +9,20 @@
 #include "engine/i_msgque.h"
 #include "engine/i_net.h"
 #include "engine/i_util.h"
+#include "engine/m_state.h"
+#include "frontend/s_save.h"
+#include "graphics/i_graphic.h"
 #include "host/host_settings.h"
 #include "online/s_network.h"
+#include "platform/RZ_cpufb.h"
+#include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
 #include "support/engine_reset.h"
 #include "support/fake_carrier.h"
 #include "support/tcp_peer.h"
+#include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_textctrl2.h"
+#include "world/s_item.h"
 
 namespace {
 
@@ -484,6 +492,77 @@ TEST_F(NetClient, ThePeerClosingDisconnects) {
     ASSERT_TRUE(Closed());
     EXPECT_EQ(NW_nState, 1);
     EXPECT_EQ(NW_nLastSendPacketType, NW_nCurrentSendPacketType);
+}
+
+TEST_F(NetClient, TheLogPacketCarriesTheItemInItsSaveForm) {
+    TcpConnection peer = Connect(NW_HEADER_NATIVE);
+    std::strcpy(UTIL_pPhoneNumber, "01012345678");
+    NW_nCurrentSendPacketType = 55;
+    ITEM item{};
+    item.nUID = 0x0102030405060708ull;
+    uint8_t form[64];
+    const int32_t n = SAVE_SaveItem(form, form + sizeof form, &item);
+    ASSERT_GT(n, 0);
+    NW_ReqLog(3, &item);
+    std::string body = std::string("01012345678\0", 12) + "\x03" + std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8) +
+                       testsupport::U16(static_cast<uint32_t>(n)) + std::string(reinterpret_cast<char*>(form), static_cast<size_t>(n));
+    const std::string packet = NativePacket(308, 0, body);
+    EXPECT_EQ(peer.receive(packet.size()), packet);
+    EXPECT_EQ(NW_nCurrentSendPacketType, 55);  // a log is no request
+    EXPECT_EQ(NW_nProcessState, 1);
+}
+
+// With the text controls the message box needs.
+class NetClientBoxes : public NetClient {
+protected:
+    void SetUp() override {
+        NetClient::SetUp();
+        RZ_grpResetTable();
+        ASSERT_EQ(InitializeRendererFunctions(6), 1);
+        ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
+        ASSERT_EQ(GRP_Initialize(), 1);
+        TEXTCTRLSYSTEM2_Reset();
+        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+        POPUPMSG_Reset();
+    }
+    void TearDown() override {
+        POPUPMSG_Free();
+        POPUPMSG_Reset();
+        TEXTCTRLSYSTEM2_Reset();
+        NetClient::TearDown();
+    }
+};
+
+TEST_F(NetClientBoxes, SystemNoticesWithATextOpenABox) {
+    TcpConnection peer = Connect(NW_HEADER_NATIVE);
+    NW_fpSystemNoticeNextTask = OnNotice;
+    const std::string text = "Maintenance at noon";
+    // Flag set: the box's OK runs the continuation.
+    ASSERT_TRUE(peer.send(NativePacket(0, 9, std::string("\x01", 1) + testsupport::U16(static_cast<uint32_t>(text.size())) + text) +
+                          NativePacket(720, 0, "")));
+    ASSERT_TRUE(Deliver(1));
+    ASSERT_TRUE(POPUPMSG_bOn & 1);
+    EXPECT_EQ(std::string(POPUPMSG_pText), text);
+    EXPECT_EQ(NW_nServerClass, 9);
+    EXPECT_EQ(g_noticeTask, 0);
+    ASSERT_NE(POPUPMSG_fpOK, nullptr);
+    POPUPMSG_fpOK(POPUPMSG_nParam);
+    EXPECT_EQ(g_noticeTask, 1);
+    POPUPMSG_Free();
+    // Flag clear: the keys come back and the box leaves through the network error; a text longer
+    // than 255 bytes is cut.
+    NW_nProcessState = 2;  // waiting for a reply
+    NW_nSendTime = RZ_knlCurrentTime();
+    std::string longText;
+    while (longText.size() < 300) longText += "word ";
+    ASSERT_TRUE(peer.send(NativePacket(0, 4, std::string("\x00", 1) + testsupport::U16(static_cast<uint32_t>(longText.size())) + longText) +
+                          NativePacket(721, 0, "")));
+    ASSERT_TRUE(Deliver(2));
+    ASSERT_TRUE(POPUPMSG_bOn & 1);
+    EXPECT_EQ(std::string(POPUPMSG_pText), longText.substr(0, 255));
+    EXPECT_EQ(POPUPMSG_fpOK, NW_PopupNetworkError);
+    EXPECT_EQ(NW_nProcessState, 1);
+    EXPECT_EQ(NW_nServerClass, 9);
 }
 
 }  // namespace
