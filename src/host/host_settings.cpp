@@ -21,6 +21,9 @@ enum class Kind {
     HostPort,  // "" or a host name or address with an optional ":port" (1 to 65535)
     TypeMask,  // one digit 0 to 7: badge (1), sound (2) and alert (4) added together
     Domain,    // "" or a domain name: labels of letters, digits and "-" joined by single dots
+    Port,      // a port number, 1 to 65535
+    Digits10,  // exactly ten decimal digits
+    Address,   // "" or a host name or dotted address of at most 29 characters
 };
 
 struct Definition {
@@ -76,6 +79,16 @@ const Definition kDefinitions[] = {
     {kSettingHubMainDomain, Kind::Domain, ""},
     // Hub API paths that change the server's state: a time-out never sends them again.
     {kSettingHubNoResendPaths, Kind::Text, "savedata/upload,savedata/delete"},
+    // The game server of the engine's own packet client; none by default, so it never connects.
+    {kSettingGameServer, Kind::HostPort, ""},
+    // The carrier's save server, its port and the content id the game is known by there; no
+    // server by default: a restore then fails at once with the network error question.
+    {kSettingCarrierServer, Kind::Address, ""},
+    {kSettingCarrierPort, Kind::Port, "7110"},
+    {kSettingCarrierContentId, Kind::Digits10, "4030000001"},
+    // The application key and secret the social buttons hand to the platform.
+    {kSettingSnsAppKey, Kind::Phrase, "c4e1a09b7d3f52e68a0d19b4f7c2e351"},
+    {kSettingSnsAppSecret, Kind::Phrase, "7be02f9d41c6a83e05d97b2c6fa14e08"},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -142,6 +155,25 @@ bool accepts(Kind kind, const std::string& v) {
         }
         return true;
     }
+    case Kind::Port: {
+        if (v.empty() || v.size() > 5) return false;
+        for (char c : v)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        const long n = std::strtol(v.c_str(), nullptr, 10);
+        return n >= 1 && n <= 65535;
+    }
+    case Kind::Digits10:
+        if (v.size() != 10) return false;
+        for (char c : v)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        return true;
+    case Kind::Address:
+        if (v.size() > 29) return false;
+        for (char c : v) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (!std::isalnum(u) && c != '-' && c != '.') return false;
+        }
+        return true;
     case Kind::BaseUrl: {
         if (v.empty()) return true;
         size_t host_at;

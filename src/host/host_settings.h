@@ -29,6 +29,12 @@ inline constexpr const char* kSettingNotificationTypes = "notification_types";  
 inline constexpr const char* kSettingHubDomain = "hub_domain";            // the hub's regional domain, "" for none
 inline constexpr const char* kSettingHubMainDomain = "hub_main_domain";   // the hub's main domain, "" for none
 inline constexpr const char* kSettingHubNoResendPaths = "hub_no_resend_paths";  // API paths sent once, comma-separated
+inline constexpr const char* kSettingGameServer = "game_server";              // the engine client's game server host:port, "" for none
+inline constexpr const char* kSettingCarrierServer = "carrier_server";        // the carrier save server's address, "" for none
+inline constexpr const char* kSettingCarrierPort = "carrier_port";            // its TCP port
+inline constexpr const char* kSettingCarrierContentId = "carrier_content_id";  // the game's 10-digit content id there
+inline constexpr const char* kSettingSnsAppKey = "sns_app_key";                // application key of the social buttons
+inline constexpr const char* kSettingSnsAppSecret = "sns_app_secret";          // and its secret
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -323,10 +323,27 @@ host::Image createNewEmptyImageWithWidth(int32_t width, int32_t height) {
     return host::Image(width, height, 0xFFFFFFFFu);
 }
 
-int32_t RZ_snsInitialize(int32_t, RZ_SnsCallback, const char*, const char*) { return RZ_ERR_NOT_SUPPORTED; }
-void RZ_snsUninitialize(int32_t) {}
-int32_t RZ_snsLogin(int32_t) { return RZ_ERR_NOT_SUPPORTED; }
-int32_t RZ_snsIsConnected(int32_t) { return RZ_ERR_NOT_SUPPORTED; }
-void RZ_snsLogout(int32_t) {}
-void RZ_snsSetProperty(int32_t, int32_t, void*) {}
-int32_t RZ_snsLikeFanPageForLocale(int32_t, const char*, const char*) { return RZ_ERR_NOT_SUPPORTED; }
+namespace {
+const RZ_SnsBackend* g_snsBackend = nullptr;
+}  // namespace
+
+void RZ_snsSetBackend(const RZ_SnsBackend* backend) { g_snsBackend = backend; }
+int32_t RZ_snsInitialize(int32_t service, RZ_SnsCallback callback, const char* key, const char* secret) {
+    return g_snsBackend ? g_snsBackend->initialize(service, callback, key, secret) : RZ_ERR_NOT_SUPPORTED;
+}
+void RZ_snsUninitialize(int32_t service) {
+    if (g_snsBackend) g_snsBackend->uninitialize(service);
+}
+int32_t RZ_snsLogin(int32_t service) { return g_snsBackend ? g_snsBackend->login(service) : RZ_ERR_NOT_SUPPORTED; }
+int32_t RZ_snsIsConnected(int32_t service) {
+    return g_snsBackend ? g_snsBackend->isConnected(service) : RZ_ERR_NOT_SUPPORTED;
+}
+void RZ_snsLogout(int32_t service) {
+    if (g_snsBackend) g_snsBackend->logout(service);
+}
+void RZ_snsSetProperty(int32_t service, int32_t kind, void* value) {
+    if (g_snsBackend) g_snsBackend->setProperty(service, kind, value);
+}
+int32_t RZ_snsLikeFanPageForLocale(int32_t service, const char* title, const char* link) {
+    return g_snsBackend ? g_snsBackend->likeFanPage(service, title, link) : RZ_ERR_NOT_SUPPORTED;
+}

@@ -57,3 +57,15 @@ void RZ_snsLogout(int32_t service);
 void RZ_snsSetProperty(int32_t service, int32_t kind, void* value);
 // -16 (not supported).
 int32_t RZ_snsLikeFanPageForLocale(int32_t service, const char* title, const char* link);
+// A back end for the social-network calls above (tests drive the buttons' states with a scripted
+// one); every entry must be set. Null puts the answers above back.
+struct RZ_SnsBackend {
+    int32_t (*initialize)(int32_t service, RZ_SnsCallback callback, const char* key, const char* secret);
+    void (*uninitialize)(int32_t service);
+    int32_t (*login)(int32_t service);
+    int32_t (*isConnected)(int32_t service);
+    void (*logout)(int32_t service);
+    void (*setProperty)(int32_t service, int32_t kind, void* value);
+    int32_t (*likeFanPage)(int32_t service, const char* title, const char* link);
+};
+void RZ_snsSetBackend(const RZ_SnsBackend* backend);

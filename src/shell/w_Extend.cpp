@@ -13,6 +13,7 @@
 #include "engine/i_memorytext.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "account/ActiveUserModuleManager.h"
+#include "host/host_trace.h"
 #include "host/host_alert.h"
 #include "host/host_bundle.h"
 #include "host/host_device.h"
@@ -278,3 +279,6 @@ uint64_t GetCurrentGMT() {
     const int64_t seconds = static_cast<int64_t>(now) + offset;
     return seconds > 0 ? static_cast<uint64_t>(seconds) : 0;
 }
+
+// Least form until the shell's event bridge lands: the event is recorded.
+void Extend_handleEvent(int32_t event, int32_t param) { host::trace("Extend_handleEvent", event, param); }

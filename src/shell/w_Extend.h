@@ -75,3 +75,6 @@ void Extend_Reset();
 // Whether the user's music library can be played from (not supported on this system).
 void InitMusicLibrarySupport();
 bool GetMusicLibrarySupport();
+
+// A game event for the shell: pauses or resumes the game loop and touch input by its number.
+void Extend_handleEvent(int32_t event, int32_t param);

@@ -345,8 +345,16 @@ TEST_F(Applet, TouchRoutingOrder) {
         void (*setup)();
         const char* expect;  // first call, or "" for a dropped touch
     } cases[] = {
-        {"social buttons on press", 23, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; }, "NRV_SNSTouchEvent"},
-        {"message box keeps it from the rest", 25, [] { NRV_SNSShown = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, ""},
+        // A drawn social button under the point takes the press (its refused login resumes the loop).
+        {"social buttons on press", 23,
+         [] {
+             gSNSShow = 1;
+             pSNSImage = reinterpret_cast<SGL_Texture*>(&gSNSData);  // a sheet counts as loaded
+             NRV_SNSSetButton(2, 90, 40);
+             POPUPMSG_bOn = 1;
+         },
+         "Extend_handleEvent"},
+        {"message box keeps it from the rest", 25, [] { gSNSShow = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, ""},
         {"npc popup keeps it from the rest", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, ""},
         // The choice box takes it (and records nothing); the wipe-out pop-up behind it does not.
         {"choice popup keeps it from the rest", 23, [] { isChoicePopupActive = 1; WipeOutPopup.nFlags = 1; GAMESTATE_nState = 2; STATE_nState = 8; }, ""},
@@ -374,11 +382,10 @@ TEST_F(Applet, TouchRoutingOrder) {
         }
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls[0].name, c.expect);
-        if (calls[0].name != "NRV_SNSTouchEvent") {
-            EXPECT_EQ(calls.size(), 1u);
-        }
+        EXPECT_EQ(calls.size(), 1u);
+        if (calls[0].name == "Extend_handleEvent") continue;  // the button's own hit test placed it
         // Every consumer gets the point on the logical screen.
-        long x = calls[0].name == "NRV_SNSTouchEvent" ? calls[0].a : calls[0].b;
+        long x = calls[0].b;
         EXPECT_EQ(x, 100);
     }
 }
@@ -436,12 +443,12 @@ TEST_F(Applet, MessageBoxTakesTouchesBeforeTheOtherPopups) {
     POPUPMSG_Draw();
     POPUPMSG_Draw();  // opened: the box takes touches from here on
     NPCPopup.nFlags = 1;
-    NRV_SNSShown = 1;
+    gSNSShow = 1;
     const PopupRect& ok = popup.button[0].rect;
     // Device pixels are twice the logical ones.
     int32_t point[2] = {2 * (ok.x1 + 5), 2 * (ok.y1 + 5)};
     handleCletEvent(23, point, 0);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"NRV_SNSTouchEvent"});  // social buttons that miss
+    EXPECT_TRUE(Calls().empty());  // undrawn social buttons take nothing
     EXPECT_EQ(popup.button[0].pImage, IMGSYS_GetLoc(6, 73));            // pressed (null without the unit)
     EXPECT_EQ(POPUPMSG_bOn, 1);
     handleCletEvent(24, point, 0);

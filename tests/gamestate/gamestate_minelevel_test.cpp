@@ -364,6 +364,7 @@ protected:
         POPUPMSG_Reset();
         MINELEVEL_Reset();
         Start();
+        NW_Create();  // the packets go through the client's send buffer
         NW_fpSend = SavedSend;
         NW_fpReceive = SavedReceive;
         NW_TakeSentPackets();
@@ -376,6 +377,7 @@ protected:
         NW_fpSend = nullptr;
         NW_fpReceive = nullptr;
         NW_TakeSentPackets();
+        NW_Destroy();
         MINELEVEL_Reset();
         PlayTest::TearDown();
     }

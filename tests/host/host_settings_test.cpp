@@ -113,4 +113,41 @@ TEST_F(Settings, HubDomainsAreBareDomainNames) {
     }
 }
 
+TEST_F(Settings, TheCarrierServerAndTheSocialButtonsKeys) {
+    host::settings_reset();
+    EXPECT_EQ(host::setting(host::kSettingGameServer), "");
+    EXPECT_EQ(host::setting(host::kSettingCarrierServer), "");
+    EXPECT_EQ(host::setting(host::kSettingCarrierPort), "7110");
+    EXPECT_EQ(host::setting(host::kSettingCarrierContentId).size(), 10u);
+    EXPECT_EQ(host::setting(host::kSettingSnsAppKey), "c4e1a09b7d3f52e68a0d19b4f7c2e351");
+    EXPECT_EQ(host::setting(host::kSettingSnsAppSecret), "7be02f9d41c6a83e05d97b2c6fa14e08");
+    const struct {
+        const char* name;
+        std::string value;
+        bool taken;
+    } cases[] = {
+        {host::kSettingCarrierServer, "", true},
+        {host::kSettingCarrierServer, "127.0.0.1", true},
+        {host::kSettingCarrierServer, "save.carrier.test", true},
+        {host::kSettingCarrierServer, std::string(29, 'a'), true},
+        {host::kSettingCarrierServer, std::string(30, 'a'), false},  // longer than the client keeps
+        {host::kSettingCarrierServer, "host:7110", false},
+        {host::kSettingCarrierPort, "1", true},
+        {host::kSettingCarrierPort, "65535", true},
+        {host::kSettingCarrierPort, "0", false},
+        {host::kSettingCarrierPort, "65536", false},
+        {host::kSettingCarrierPort, "", false},
+        {host::kSettingCarrierPort, "71a0", false},
+        {host::kSettingCarrierContentId, "0123456789", true},
+        {host::kSettingCarrierContentId, "012345678", false},
+        {host::kSettingCarrierContentId, "01234567890", false},
+        {host::kSettingCarrierContentId, "01234x6789", false},
+        {host::kSettingSnsAppKey, "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::settings_set(c.name, c.value), c.taken) << c.name << " = " << c.value;
+    }
+    host::settings_reset();
+}
+
 }  // namespace

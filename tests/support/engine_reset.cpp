@@ -84,6 +84,7 @@
 #include "host/host_alert.h"
 #include "host/host_window.h"
 #include "online/hub_glue.h"
+#include "online/s_network.h"
 #include "shell/velmargl2AppDelegate.h"
 
 namespace testsupport {
@@ -134,6 +135,7 @@ void ResetEngine(int64_t start_ms) {
     host::system_sounds_take();
     Set_MP3Play(0);
     GAMESTATE_Reset();
+    NW_Reset();
     isChoicePopupActive = 0;
     WipeOutPopup = WIPEOUTPOPUP{};
     WIPEOUT_Reset();
@@ -143,7 +145,7 @@ void ResetEngine(int64_t start_ms) {
     TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
     NW_fpDisconnectNextTask = nullptr;
-    NRV_SNSShown = 0;
+    NRV_SNSReset();
     TouchUIView_bAIConfig = 0;
     g_uiView = TOUCHUIVIEW{};
     g_TouchEffect = TOUCHEFFECT{};

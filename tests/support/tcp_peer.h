@@ -13,6 +13,7 @@ public:
     TcpConnection(TcpConnection&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     TcpConnection& operator=(TcpConnection&& other) noexcept;
     bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     // Sends every byte; false on failure.
     bool send(const std::string& bytes);
     // Reads until n bytes came, the peer closed or timeout_ms passed; what came.
