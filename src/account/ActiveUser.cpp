@@ -83,6 +83,7 @@ int major_system_version() { return std::atoi(host::device_profile().system_vers
 double system_version() { return std::strtod(host::device_profile().system_version.c_str(), nullptr); }
 
 void refresh_fired(host::LoopTimer*, void* context) { static_cast<ActiveUser*>(context)->refreshSessionData(); }
+void retire_check_fired(host::LoopTimer*, void* context) { static_cast<ActiveUser*>(context)->releaseRetired(); }
 
 }  // namespace
 
@@ -151,6 +152,8 @@ void ActiveUser::reset() {
         u.downErrorCode_.reset();
     }
     u.refreshTimer_ = nullptr;
+    u.retireTimer_ = nullptr;
+    u.retiring_.clear();
     json_decref(u.configDictionary_);
     u.configDictionary_ = json_object();
     u.activeUserRootViewController_.reset();
@@ -331,8 +334,29 @@ void ActiveUser::agreementVersionCheckforShow() {
     json_decref(data);
 }
 
-void ActiveUser::Post_UserAgreeCB() {
+void ActiveUser::retireController() {
+    if (!activeUserRootViewController_) return;
+    // The page usually reports the agreement from inside its own navigation handler and then
+    // plays its closing animation: it is kept until its view has left the window.
+    retiring_.push_back(std::move(activeUserRootViewController_));
     activeUserRootViewController_.reset();
+    if (retireTimer_ == nullptr)
+        retireTimer_ = host::timer_create(host::clock_now_seconds() + kRetireCheckInterval, kRetireCheckInterval,
+                                          retire_check_fired, this);
+}
+
+void ActiveUser::releaseRetired() {
+    std::erase_if(retiring_, [](const std::shared_ptr<ActiveUserRootViewController>& c) {
+        return !c->is_view_loaded() || c->view()->superview() == nullptr;
+    });
+    if (retiring_.empty() && retireTimer_ != nullptr) {
+        host::timer_invalidate(retireTimer_);
+        retireTimer_ = nullptr;
+    }
+}
+
+void ActiveUser::Post_UserAgreeCB() {
+    retireController();
     if (_uacb != nullptr) _uacb(0);
     agreementVersionCheckforShow();
     sendDataToServer();

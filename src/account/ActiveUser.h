@@ -137,6 +137,8 @@ public:
     const std::shared_ptr<ActiveUserRootViewController>& activeUserRootViewController() const {
         return activeUserRootViewController_;
     }
+    // Drops the closed agreement pages kept since the game went on (their views left the window).
+    void releaseRetired();
     // Whether the refresh timer is armed (tests).
     bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
     host::SerialQueue& downloadQueue() { return download_queue_; }
@@ -168,6 +170,9 @@ private:
     void showTermsUIWithURL(const std::string& url);
     // The local terms table's decision when the server gave no usable answer.
     void localTermsFallback();
+    // Keeps the open agreement page until its view has left the window.
+    void retireController();
+    inline static constexpr double kRetireCheckInterval = 0.5;
     void storeDIDOutcome(const std::optional<std::string>& did, const std::optional<int64_t>& code,
                          const std::optional<std::string>& text);
 
@@ -189,5 +194,7 @@ private:
     std::optional<int64_t> downErrorCode_;
     json_t* configDictionary_ = nullptr;
     std::shared_ptr<ActiveUserRootViewController> activeUserRootViewController_;
+    std::vector<std::shared_ptr<ActiveUserRootViewController>> retiring_;
+    host::LoopTimer* retireTimer_ = nullptr;
     std::vector<int> observers_;
 };
