@@ -600,7 +600,11 @@ void ActiveUser::enterBackgrond() {
     if (isStartSession()) session().pause();
 }
 
-void ActiveUser::terminate() { session().pauseAndWait(); }
+void ActiveUser::terminate() {
+    // A session log that never started has nothing to pause: pausing it would record play time
+    // that never was.
+    if (isStartSession()) session().pauseAndWait();
+}
 
 ActiveUserSession& ActiveUser::session() {
     if (!session_) {

@@ -1,5 +1,5 @@
 // The account core's start sequence against the fake gateway, its DID for the game and the other
-// modules, the session log through the lifecycle, its notices and the game's interface.
+// modules, the session log through the lifecycle and its notices.
 #include "account/ActiveUser.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "account/MaintenancePopupViewController.h"
 #include "account/NRVCommonData.h"
 #include "account/NRVDownloadCheck.h"
+#include "account_core_fixture.h"
 #include "account_terms_fixture.h"
 #include "host/host_alert.h"
 #include "host/host_defaults.h"
@@ -33,95 +34,6 @@
 #include "host/host_settings.h"
 
 namespace {
-
-constexpr const char* kDid = "4815162342";
-
-// What the game's DID callback heard, and whether on the main thread.
-struct DidCall {
-    int32_t result;
-    bool onMain;
-};
-std::mutex g_didMutex;
-std::vector<DidCall> g_didCalls;
-void RecordDid(int32_t result) {
-    std::lock_guard<std::mutex> lock(g_didMutex);
-    g_didCalls.push_back(DidCall{result, host::is_main_thread()});
-}
-std::vector<DidCall> DidCalls() {
-    std::lock_guard<std::mutex> lock(g_didMutex);
-    return g_didCalls;
-}
-
-class Core : public AccountPagesTest {
-protected:
-    void SetUp() override {
-        AccountPagesTest::SetUp();
-        {
-            std::lock_guard<std::mutex> lock(g_didMutex);
-            g_didCalls.clear();
-        }
-        RZ_ActiveUserSetCallback(RecordDid);
-        host::log_capture(&log);
-        // The pages' addresses stay on this machine.
-        host::http_remap_host("t.example", "127.0.0.1", plain.port());
-    }
-    void TearDown() override {
-        host::log_capture(nullptr);
-        ActiveUser::shared().downloadQueue().drain();
-        AccountPagesTest::TearDown();
-    }
-    // The gateway answers "get_agreement" with the reply and hands out the DID.
-    void AgreementReply(const std::string& reply) {
-        Answer("get_agreement", [reply](const std::string&) { return reply; });
-        DidReply(std::string(R"({"errno":0,"error":"OK","did":")") + kDid + R"("})");
-    }
-    void DidReply(const std::string& reply) {
-        for (const char* api : {"download", "get_did", "update_did"})
-            Answer(api, [reply](const std::string&) { return reply; });
-    }
-    // No gateway: no request leaves the machine, no reply comes.
-    static void NoGateway() { ASSERT_TRUE(host::settings_set(host::kSettingGatewayLive, "")); }
-    // Runs the DID queue and the main loop until the test holds (a bounded number of passes).
-    static bool Settle(const std::function<bool()>& done) {
-        for (int i = 0; i < 200; ++i) {
-            ActiveUser::shared().downloadQueue().drain();
-            host::run_once(0);
-            if (done()) return true;
-        }
-        return done();
-    }
-    static void Settle() {
-        Settle([] { return false; });
-    }
-    // The local terms table of the application-information bundle in the home folder.
-    void TermsTable(const std::string& json) {
-        home.write("bundle/NRVAppInfoResources_malvik.bundle/au_terms_meta.json", json);
-    }
-    static void Device(const char* mcc, const char* country) {
-        host::device_profile_mut().mcc = mcc;
-        host::device_profile_mut().country = country;
-    }
-    std::vector<std::string> Apis() const {
-        std::vector<std::string> out;
-        for (const auto& r : Requests()) out.push_back(r.api);
-        return out;
-    }
-    // Forgets what the home folder's defaults and documents hold (between rows).
-    void Forget() {
-        std::filesystem::remove_all(home.path() + "/Library");
-        std::filesystem::remove_all(home.path() + "/Documents");
-    }
-    // Closes an open agreement page the way it closes itself, and lets its loads end.
-    static void ClosePage() {
-        if (auto page = std::dynamic_pointer_cast<ActiveUserViewController>(ActiveUser::shared().activeUserRootViewController()))
-            page->hideUI();
-        host::http_reset();
-        Settle();
-    }
-    static bool PageOpen() { return ActiveUser::shared().activeUserRootViewController() != nullptr; }
-
-    std::string log;
-};
 
 // ---- The start sequence ----
 
@@ -467,38 +379,6 @@ TEST_F(Core, AConfigurationNoticeOpensItsPopUp) {
     Settle();
     EXPECT_NE(dynamic_cast<MaintenancePopupViewController*>(root->presented()), nullptr);
     EXPECT_TRUE(AgreeCalls().empty());
-}
-
-// ---- The game's interface ----
-
-TEST_F(Core, TheInterfaceBeforeAndAroundTheStart) {
-    EXPECT_STREQ(RZ_ActiveUserGetDID(), "0");
-
-    // The first server state of the process stands.
-    NRVCommonData::reset();
-    NRVCommonData::setServerState(NRVServerStateSandbox);
-    NoGateway();
-    ASSERT_TRUE(host::settings_set(host::kSettingGatewaySandbox, ""));
-    RZ_ActiveUserStart();
-    RZ_ActiveUserStart();
-    EXPECT_EQ(NRVCommonData::getServerState(), NRVServerStateSandbox);
-    EXPECT_EQ(AgreeCalls(), (std::vector<int32_t>{0, 0}));
-
-    // With no window holding a root controller, no terms screen shows.
-    host::windows_reset();
-    root.reset();
-    window.reset();
-    RZ_UserAgreeShowTermsUIEx(nullptr, "http://t.example/terms");
-    EXPECT_EQ(host::open_web_view(), nullptr);
-    // With one, the screen comes over the root and closing it tells the game 1.
-    MakeWindow();
-    int parent = 0;
-    RZ_UserAgreeShowTermsUIEx(&parent, "http://t.example/terms");
-    EXPECT_EQ(ActiveUser::shared().parentView(), &parent);
-    ASSERT_FALSE(root->children().empty());
-    auto* screen = dynamic_cast<AgreementTermsUIALController*>(root->children().back().get());
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->webViewURL(), "http://t.example/terms");
 }
 
 }  // namespace
