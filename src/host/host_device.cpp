@@ -50,11 +50,7 @@ const TextKey kTextKeys[] = {
     {"phone_number", &DeviceProfile::phone_number, nullptr},
     {"mcc", &DeviceProfile::mcc, nullptr},
     {"mnc", &DeviceProfile::mnc, nullptr},
-    {"device_id", &DeviceProfile::device_id, nullptr},
 };
-
-// The device identifier: digits only, at most this many (it keys the save folders).
-constexpr size_t kDeviceIdDigits = 32;
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -92,11 +88,6 @@ bool take(DeviceProfile& p, const std::string& key, const std::string& value, st
         if (key != k.name) continue;
         if (value.empty() && k.when_empty != nullptr) {
             why = key + " is empty: " + k.when_empty;
-            return false;
-        }
-        if (k.field == &DeviceProfile::device_id &&
-            (value.size() > kDeviceIdDigits || value.find_first_not_of("0123456789") != std::string::npos)) {
-            why = key + " must be at most " + std::to_string(kDeviceIdDigits) + " digits";
             return false;
         }
         p.*k.field = value;

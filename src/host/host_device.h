@@ -27,7 +27,6 @@ struct DeviceProfile {
     std::string mnc;                         // the carrier's mobile network code, empty without a carrier
     int network_kind = 3;                    // the active network: 1 none, 2 mobile data, 3 Wi-Fi
     int other_audio_playing = 0;             // 1: another application's audio plays (the audio session says so)
-    std::string device_id = "100000000001";  // the account module's device identifier: digits, empty for none yet
 
     bool is_pad() const { return model.rfind("iPad", 0) == 0; }
     int pixel_width() const { return screen_width * scale; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -38,8 +39,9 @@ struct Loop {
     std::map<int, Watch> watches;
     int next_watch_id = 1;
     bool stop_requested = false;
-    bool virtual_clock = false;
-    int64_t virtual_now_us = 0;
+    // Worker threads read the clock (request time stamps, the session log) while the loop moves it.
+    std::atomic<bool> virtual_clock{false};
+    std::atomic<int64_t> virtual_now_us{0};
     // Made with the loop, so that the first posts from several threads share it.
     const int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::mutex task_mutex;
@@ -165,7 +167,7 @@ bool poll_watches(int timeout_ms) {
 
 int64_t clock_now_us() {
     Loop& l = loop();
-    return l.virtual_clock ? l.virtual_now_us : real_now_us();
+    return l.virtual_clock ? l.virtual_now_us.load() : real_now_us();
 }
 
 double clock_now_seconds() { return clock_now_us() / 1e6; }

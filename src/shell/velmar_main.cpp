@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,11 +25,13 @@
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
 #include "host/host_log.h"
+#include "host/host_notify.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "host/host_text.h"
+#include "host/host_view_controller.h"
 #include "host/host_sound.h"
 #include "shell/MyEAGLView.h"
 #include "shell/run_script.h"
@@ -230,6 +233,31 @@ bool make_dump_folder(const std::string& path) {
     return true;
 }
 
+// The application's lifecycle as the delegate hears it, told to the rest of the application
+// through the notification centre as well (the account module keeps its session log by it). A
+// return from the background enters the foreground before it becomes active.
+bool g_inBackground = false;
+void AppWillResignActive(velmargl2AppDelegate& delegate) {
+    delegate.applicationWillResignActive();
+    host::notification_post("UIApplicationWillResignActiveNotification");
+}
+void AppDidEnterBackground(velmargl2AppDelegate& delegate) {
+    delegate.applicationDidEnterBackground();
+    g_inBackground = true;
+    host::notification_post("UIApplicationDidEnterBackgroundNotification");
+}
+void AppDidBecomeActive(velmargl2AppDelegate& delegate) {
+    if (g_inBackground) {
+        g_inBackground = false;
+        host::notification_post("UIApplicationWillEnterForegroundNotification");
+    }
+    delegate.applicationDidBecomeActive();
+}
+void AppWillTerminate(velmargl2AppDelegate& delegate) {
+    delegate.applicationWillTerminate();
+    host::notification_post("UIApplicationWillTerminateNotification");
+}
+
 // What the window hands on: touches to the game view in points, keys to the engine, minimising
 // and restoring to the application delegate.
 class Shell : public host::DisplayEvents {
@@ -259,10 +287,10 @@ public:
     void on_quit() override { quit = true; }
     // Minimising: the application resigns active, then enters the background.
     void on_pause() override {
-        delegate_->applicationWillResignActive();
-        delegate_->applicationDidEnterBackground();
+        AppWillResignActive(*delegate_);
+        AppDidEnterBackground(*delegate_);
     }
-    void on_resume() override { delegate_->applicationDidBecomeActive(); }
+    void on_resume() override { AppDidBecomeActive(*delegate_); }
 
 private:
     MyEAGLView* view_;
@@ -323,9 +351,9 @@ void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32
         switch (e.nEvent) {
         case RUNSCRIPT_KEY_PRESS:
         case RUNSCRIPT_KEY_RELEASE: shell.on_key(e.nEvent, e.a); break;
-        case RUNSCRIPT_RESIGN: delegate.applicationWillResignActive(); break;
-        case RUNSCRIPT_BACKGROUND: delegate.applicationDidEnterBackground(); break;
-        case RUNSCRIPT_ACTIVE: delegate.applicationDidBecomeActive(); break;
+        case RUNSCRIPT_RESIGN: AppWillResignActive(delegate); break;
+        case RUNSCRIPT_BACKGROUND: AppDidEnterBackground(delegate); break;
+        case RUNSCRIPT_ACTIVE: AppDidBecomeActive(delegate); break;
         case RUNSCRIPT_TERMINATE: shell.quit = true; break;
         case RUNSCRIPT_ROTATE: view.deviceOrientationChanged(e.a); break;
         case RUNSCRIPT_OPEN_URL: delegate.applicationOpenURL(e.text); break;
@@ -400,6 +428,11 @@ int main(int argc, char** argv) {
     MyEAGLView view(display.get(), static_cast<float>(dev.screen_width), static_cast<float>(dev.screen_height));
     MyViewController rootViewController;
     UIWindowModel window;
+    // The application window of the view kit, whose root controller the account module's pages
+    // and screens are presented over.
+    const std::shared_ptr<host::Window> appWindow = host::Window::make();
+    appWindow->set_root_view_controller(std::make_shared<host::ViewController>());
+    appWindow->make_key_and_visible();
     window.rootViewController = &rootViewController;
     UIApplicationModel application;
     velmargl2AppDelegate delegate(&application, &window, &view);
@@ -455,7 +488,7 @@ int main(int argc, char** argv) {
 
     // A run that ends on the loading error screen has failed, so that scripts notice.
     const bool failed = STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR;
-    delegate.applicationWillTerminate();
+    AppWillTerminate(delegate);
     std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
     host::log_close();
     return failed ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "account/ActiveUser.h"
+#include "account/ActiveUserModuleManager.h"
 #include "account/QuorPresent.h"
 #include "account_view_fixture.h"
 #include "host/host_window.h"
@@ -171,6 +172,13 @@ TEST_F(MaintenancePopup, UpdateLayoutHasNoCountdown) {
     EXPECT_EQ(popup->url(), "https://example.com/app");
 }
 
+// The core going on after a pop-up closed without a block: with no saved configuration nothing is
+// due, so it tells the game to go on.
+int g_goOnCalls = 0;
+void CountGoOn(int32_t result) {
+    if (result == 0) ++g_goOnCalls;
+}
+
 // The button by action, layout and countdown: the exit status (-1 for none), the address opened
 // and who heard the close.
 TEST_F(MaintenancePopup, ButtonActions) {
@@ -201,7 +209,9 @@ TEST_F(MaintenancePopup, ButtonActions) {
         SCOPED_TRACE(std::string(row.action) + " " + (row.time ? row.time : "update") + " wait " +
                      std::to_string(row.wait) + (row.block ? " block" : ""));
         host::app_window_reset();
-        ActiveUser::reset();
+        RZ_ActiveUserReset();
+        g_goOnCalls = 0;
+        RZ_UserAgreeSetCallback(CountGoOn);
         std::string notice = std::string(R"({"title": "t", "message": "m", "button": "OK", "url": "https://example.com/n",)") +
                              R"("action": )" + row.action;
         if (row.time) notice += std::string(R"(, "remaining_time": )") + row.time;
@@ -218,7 +228,7 @@ TEST_F(MaintenancePopup, ButtonActions) {
         EXPECT_EQ(host::opened_urls().size(), row.opens ? 1u : 0u);
         EXPECT_EQ(calls, row.blockCalls);
         for (int code : codes) EXPECT_EQ(code, 0);
-        EXPECT_EQ(ActiveUser::shared().nextInitCalls(), row.nextInits);
+        EXPECT_EQ(g_goOnCalls, row.nextInits);  // the core went on with the start sequence
         EXPECT_FALSE(popup->timerRunning());
         if (row.status == -1) {
             EXPECT_EQ(root->presented(), nullptr);

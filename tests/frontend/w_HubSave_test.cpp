@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "account/ActiveUserModuleManager.h"
+#include "account/NRVDownloadCheck.h"
 #include "engine/i_file.h"
 #include "engine/i_game.h"
 #include "engine/i_mem.h"
 #include "frontend/s_save.h"
 #include "frontend/w_HubSave.h"
+#include "host/host_defaults.h"
 #include "host/host_device.h"
 #include "host/host_log.h"
 #include "host/host_paths.h"
@@ -45,6 +49,20 @@ std::string Folder(const char* key) {
 }
 
 std::string SlotIn(const std::string& folder, int slot) { return folder + "/UIDsave" + std::to_string(slot) + ".dat"; }
+
+// Stores the DID as the account module keeps it (enciphered in the user defaults) and makes the
+// module read it again; "" removes it.
+void StoreDid(const std::string& did) {
+    RZ_ActiveUserReset();
+    const std::string key = NRVDownloadCheck::getDIDValueKey();
+    if (did.empty()) {
+        host::defaults_remove(key.c_str());
+        return;
+    }
+    const std::optional<std::string> stored = NRVDownloadCheck::storedValueOfDid(did);
+    ASSERT_TRUE(stored.has_value());
+    host::defaults_set_string(key.c_str(), *stored);
+}
 
 class HubSave : public ::testing::Test {
 protected:
@@ -114,7 +132,7 @@ TEST_F(HubSave, TheKeyIsTheHubUserElseTheDeviceIdentifier) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host::device_profile_mut().device_id = c.deviceId;
+        StoreDid(c.deviceId);
         if (c.user != nullptr) {
             ASSERT_EQ(RZ_hlpSetAppProperty("uniqueUserId", c.user), 0);
         } else {
@@ -130,7 +148,7 @@ TEST_F(HubSave, TheKeyIsTheHubUserElseTheDeviceIdentifier) {
 TEST_F(HubSave, TheKeyNeverReachesTheLog) {
     std::string log;
     host::log_capture(&log);
-    host::device_profile_mut().device_id = "27182818284";
+    StoreDid("27182818284");
     ASSERT_EQ(HubSave_ProcessInitialize(), 1);
     SaveGame(0, 5);
     Login();
@@ -287,28 +305,15 @@ TEST_F(HubSave, FlagFilesKilledAtAnyPointStandWhole) {
     }
 }
 
-TEST_F(HubSave, TheDeviceIdentifierSettingTakesDigitsOnly) {
-    const struct {
-        const char* line;
-        bool ok;
-        const char* id;
-    } cases[] = {
-        {"device_id = 0123456789", true, "0123456789"},
-        {"device_id =", true, ""},
-        {"device_id = 12ab", false, nullptr},
-        {"device_id = ../../x", false, nullptr},
-        {"device_id = 123456789012345678901234567890123", false, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        host::device_profile_reset();
-        tmp.write("device.ini", std::string(c.line) + "\n");
-        std::string error;
-        EXPECT_EQ(host::device_profile_load(tmp.file("device.ini"), &error), c.ok) << error;
-        if (c.ok) {
-            EXPECT_EQ(host::device_profile().device_id, c.id);
-        }
-    }
+// The identifier comes from the account module alone: the device profile no longer names one.
+TEST_F(HubSave, TheDeviceProfileNamesNoIdentifier) {
+    host::device_profile_reset();
+    tmp.write("device.ini", "device_id = 0123456789\n");
+    std::string error;
+    EXPECT_FALSE(host::device_profile_load(tmp.file("device.ini"), &error));
+    EXPECT_NE(error.find("unknown key 'device_id'"), std::string::npos) << error;
+    StoreDid("");
+    EXPECT_STREQ(RZ_ActiveUserGetDID(), "0");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/fake_gateway.h"
 #include "support/map_writer.h"
 #include "support/temp_dir.h"
 
@@ -342,6 +343,100 @@ TEST(VelmarStart, RunsOnTheVirtualClockRepeatThemselves) {
         ASSERT_FALSE(frames[run].empty());
     }
     EXPECT_TRUE(frames[0] == frames[1]);
+}
+
+
+// ---- The terms at boot, against the fake account gateway ----
+
+constexpr const char* kGatewayDid = "4815162342";
+
+// The gateway asks a device it does not know for the agreement page, and knows it once it has a
+// device id.
+void AnswerAsAGateway(testsupport::FakeGateway& gateway) {
+    const std::string page = "https://" + gateway.host_port() + "/terms";
+    gateway.serve_page("/terms", "<html><body><a href=\"nrv://activeuser?agreement=1\">I agree</a></body></html>");
+    gateway.set_handler([page](const std::string& api, const std::string& json) -> std::string {
+        if (api == "get_agreement") {
+            if (json.find("\"did\"") != std::string::npos) return R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})";
+            return R"({"errno":0,"agreement":{"show":1,"url":")" + page + R"("}})";
+        }
+        if (api == "download" || api == "get_did")
+            return std::string(R"({"errno":0,"error":"OK","did":")") + kGatewayDid + R"("})";
+        return R"({"errno":0,"error":"OK"})";
+    });
+}
+
+// The "api" of each request the gateway saw, in order.
+std::vector<std::string> Apis(const testsupport::FakeGateway& gateway) {
+    std::vector<std::string> out;
+    for (const auto& r : gateway.requests()) out.push_back(r.api);
+    return out;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lowest-case hex MD5 of the text.
+std::string Md5(const std::string& text) { return testsupport::FakeGateway::Md5Hex(text); }
+
+TEST(VelmarTerms, TheAgreementPageHoldsTheBootUntilTheUserAgrees) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir dir;
+    testsupport::FakeGateway gateway(true);
+    AnswerAsAGateway(gateway);
+    const std::string home = dir.file("home");
+    dir.write("home/settings.ini", "account_gateway_live = " + gateway.host_port() + "\nca_file = " + gateway.ca_file() + "\n");
+    const std::string script = std::string(source) + "/tests/scripts/terms_agree.txt";
+    const std::vector<std::string> common{"--home", home, "--bundle", BuildDir() + "/bundle", "--headless",
+                                          "--virtual-clock", "--frames", "120", "--dump-every", "5"};
+    auto args = [&](const std::string& frames) {
+        std::vector<std::string> a = common;
+        a.insert(a.end(), {"--script", script, "--dump", dir.file(frames)});
+        return a;
+    };
+    std::filesystem::create_directories(dir.file("terms"));
+    const Outcome first = RunVelmar(dir, args("terms"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    ExpectOnlyVelmarLines(first.err);
+    EXPECT_EQ(Apis(gateway), (std::vector<std::string>{"get_agreement", "download", "agreement"}));
+
+    // The same boot with default settings: no gateway, no page, the title at its usual frame.
+    testsupport::TempDir plain;
+    std::filesystem::create_directories(plain.file("frames"));
+    const Outcome unasked = RunVelmar(plain, {"--home", plain.file("home"), "--bundle", BuildDir() + "/bundle", "--headless",
+                                              "--virtual-clock", "--frames", "120", "--dump-every", "5", "--dump",
+                                              plain.file("frames")});
+    ASSERT_EQ(unasked.status, 0) << unasked.err;
+    EXPECT_EQ(gateway.requests().size(), 3u) << "with default settings nothing is asked";
+    // Frame 55: the plain boot shows the title, the terms boot still its loading screen; by frame
+    // 120 the terms boot has reached the title as well.
+    const std::string plain55 = plain.read("frames/frame00055.png"), terms55 = dir.read("terms/frame00055.png");
+    ASSERT_FALSE(plain55.empty());
+    ASSERT_FALSE(terms55.empty());
+    EXPECT_TRUE(plain55 != terms55) << "the terms boot still loads at frame 55";
+    const std::string log = FileText(home + "/Library/Logs/velmar.log");
+    EXPECT_NE(log.find("USER_AGREE_SUCCESS"), std::string::npos);
+    EXPECT_NE(log.find("ACTIVE_USER_GETDID_SUCCESS"), std::string::npos);
+
+    // The DID is kept enciphered and never logged or printed.
+    for (const std::string& text : {log, first.out, first.err}) EXPECT_EQ(text.find(kGatewayDid), std::string::npos);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/Library")) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(FileText(entry.path()).find(kGatewayDid), std::string::npos) << entry.path();
+        }
+    }
+
+    // A second run knows the device: no page, no "download", and the saves' folder is the one the
+    // DID names.
+    std::filesystem::create_directories(dir.file("again"));
+    const Outcome second = RunVelmar(dir, args("again"));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(Apis(gateway), (std::vector<std::string>{"get_agreement", "download", "agreement", "get_agreement"}));
+    EXPECT_TRUE(dir.read("again/frame00055.png") == plain55) << "the title at its usual frame";
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/Documents/" + Md5(kGatewayDid)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account/ActiveUserModuleManager.h"
+#include "account/AgreementTermsUIALController.h"
 #include "engine/i_memorytext.h"
 #include "host/host_alert.h"
 #include "host/host_http.h"
@@ -18,6 +19,7 @@
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "host/host_strings.h"
+#include "host/host_view_controller.h"
 #include "host/host_window.h"
 #include "shell/HTTPRequest.h"
 #include "shell/velmargl2AppDelegate.h"
@@ -197,11 +199,24 @@ TEST_F(Bridges, OneBusyIndicatorAtATimeCentredOnTheWindow) {
 }
 
 TEST_F(Bridges, LinksOpenTheRedirectPagesAndTheInGamePagesOnlyWithAHost) {
+    // The in-game pages open as the account module's terms screens over the window's root.
+    auto window = host::Window::make();
+    auto root = std::make_shared<host::ViewController>();
+    window->set_root_view_controller(root);
+    const auto shownTerms = [&root]() -> std::string {
+        auto* screen = dynamic_cast<AgreementTermsUIALController*>(root->presented());
+        if (screen == nullptr && !root->children().empty())
+            screen = dynamic_cast<AgreementTermsUIALController*>(root->children().back().get());
+        return screen != nullptr ? screen->webViewURL().value_or("") : "";
+    };
     GotoReview();
     GotoRightCancelView();
     EXPECT_TRUE(host::opened_urls().empty());
-    EXPECT_TRUE(RZ_UserAgreeShownTermsUI().empty());
+    EXPECT_TRUE(root->children().empty());
 
+    // The pages' hosts lead to a closed port of this machine: nothing leaves it.
+    host::http_remap_host("terms.example", "127.0.0.1", 1);
+    host::http_remap_host("img.example", "127.0.0.1", 1);
     ASSERT_TRUE(host::settings_set(host::kSettingRedirectServer, "http://links.example"));
     ASSERT_TRUE(host::settings_set(host::kSettingTermsServer, "https://terms.example"));
     ASSERT_TRUE(host::settings_set(host::kSettingImageServer, "http://img.example:8080"));
@@ -214,10 +229,10 @@ TEST_F(Bridges, LinksOpenTheRedirectPagesAndTheInGamePagesOnlyWithAHost) {
     EXPECT_EQ(host::opened_urls(), (std::vector<std::string>{"http://links.example/r?c=8125", "http://links.example/r?c=8127",
                                                              "http://links.example/r?c=8124", "http://links.example/r?c=8140"}));
     GotoRightCancelView();
+    EXPECT_EQ(shownTerms(), "https://terms.example/terms/policy/view/M31");
     GotoProbabilityView();
-    ASSERT_EQ(RZ_UserAgreeShownTermsUI().size(), 2u);
-    EXPECT_EQ(RZ_UserAgreeShownTermsUI()[0].url, "https://terms.example/terms/policy/view/M31");
-    EXPECT_EQ(RZ_UserAgreeShownTermsUI()[1].url, "http://img.example:8080/markup/img/2015/tf/velmar3_1.html");
+    EXPECT_EQ(shownTerms(), "http://img.example:8080/markup/img/2015/tf/velmar3_1.html");
+    host::windows_reset();
 }
 
 // ---- The game notice ----

@@ -104,7 +104,6 @@ void ResetEngine(int64_t start_ms) {
     Extend_Reset();
     host::alerts_reset();
     host::app_window_reset();
-    RZ_UserAgreeShownTermsUIReset();
     SetHubFirstLoginState(0);
     g_Notice = NoticeRecord{};
     EXCELDATA_Reset();

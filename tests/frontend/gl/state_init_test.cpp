@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "account/ActiveUser.h"
 #include "account/ActiveUserModuleManager.h"
+#include "account/ActiveUserRootViewController.h"
 #include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "engine/m_state.h"
@@ -20,6 +22,8 @@
 #include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
+#include "host/host_device.h"
+#include "host/host_notify.h"
 #include "host/host_paths.h"
 #include "host/host_settings.h"
 #include "host/host_trace.h"
@@ -185,6 +189,26 @@ TEST_F(InitState, WaitsForTheTermsAndInstallsOnTheNextFrame) {
     UserAgreeCallBack(0);
     EXPECT_EQ(INITSTATE_nState, INITSTATE_INSTALL);
     EXPECT_EQ(INITSTATE_LoadFrameCnt, 0);
+}
+
+// On a device of the local terms table's country the agreement page opens at the start and the
+// boot waits; a page that reports both agreements tells the game twice, and the install still
+// runs once.
+TEST_F(InitState, APageReportingBothAgreementsInstallsOnce) {
+    host::device_profile_mut().mcc = "450";
+    EnterDirectly();
+    Frames(20);
+    EXPECT_EQ(INITSTATE_nState, INITSTATE_BOOT);
+    EXPECT_EQ(INITSTATE_LoadFrameCnt, 12);
+    ASSERT_NE(ActiveUser::shared().activeUserRootViewController(), nullptr);
+    host::notification_post(kPostUserAgreeNotification);
+    host::notification_post(kPostSmsAgreeNotification);
+    EXPECT_EQ(INITSTATE_nState, INITSTATE_INSTALL);
+    EXPECT_EQ(INITSTATE_LoadFrameCnt, 0);
+    Frames(3);
+    EXPECT_EQ(INITSTATE_nState, INITSTATE_LOAD);
+    EXPECT_EQ(INITSTATE_LoadFrameCnt, 3);
+    ActiveUser::shared().downloadQueue().drain();
 }
 
 TEST_F(InitState, TitleFollowsOnTheFrameThatCountsThirtyFour) {
