@@ -252,6 +252,7 @@ void AppDidBecomeActive(velmargl2AppDelegate& delegate) {
         host::notification_post("UIApplicationWillEnterForegroundNotification");
     }
     delegate.applicationDidBecomeActive();
+    host::notification_post("UIApplicationDidBecomeActiveNotification");
 }
 void AppWillTerminate(velmargl2AppDelegate& delegate) {
     delegate.applicationWillTerminate();

@@ -31,6 +31,7 @@
 #include "support/engine_reset.h"
 #include "support/platform_start.h"
 #include "support/save_world.h"
+#include "support/stored_did.h"
 #include "support/temp_dir.h"
 #include "world/s_inventory.h"
 
@@ -50,19 +51,7 @@ std::string Folder(const char* key) {
 
 std::string SlotIn(const std::string& folder, int slot) { return folder + "/UIDsave" + std::to_string(slot) + ".dat"; }
 
-// Stores the DID as the account module keeps it (enciphered in the user defaults) and makes the
-// module read it again; "" removes it.
-void StoreDid(const std::string& did) {
-    RZ_ActiveUserReset();
-    const std::string key = NRVDownloadCheck::getDIDValueKey();
-    if (did.empty()) {
-        host::defaults_remove(key.c_str());
-        return;
-    }
-    const std::optional<std::string> stored = NRVDownloadCheck::storedValueOfDid(did);
-    ASSERT_TRUE(stored.has_value());
-    host::defaults_set_string(key.c_str(), *stored);
-}
+using testsupport::StoreDid;
 
 class HubSave : public ::testing::Test {
 protected:

@@ -281,7 +281,7 @@ TEST_F(PushTest, TheServerStateChoosesTheHostAndTheAgreementKeys) {
 }
 
 TEST_F(PushTest, NoDeviceIdSendsNothing) {
-    host::device_profile_mut().device_id = "";
+    testsupport::StoreDid("");
     auto push = TokenSenderDelegate::sharedInstance();
     push->deviceTokenString = kToken;
     NRVCommonData::setServerState(NRVServerStateLive);

@@ -23,6 +23,7 @@
 #include "host/host_settings.h"
 #include "purchase/TokenSenderDelegate.h"
 #include "support/fake_push_server.h"
+#include "support/stored_did.h"
 #include "support/temp_dir.h"
 
 class PushTest : public ::testing::Test {
@@ -32,12 +33,12 @@ protected:
     void SetUp() override {
         Reset();
         host::device_profile_mut().mac_address = "0a:1b:2c:3d:4e:5f";
-        host::device_profile_mut().device_id = "100000000042";
         home.write("bundle/Info.plist",
                    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                    "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
                    "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
         ASSERT_TRUE(host::paths_init(home.path()));
+        testsupport::StoreDid("100000000042");
         ASSERT_TRUE(host::settings_set(host::kSettingCaFile, secure.ca_file()));
         ASSERT_TRUE(host::settings_set(host::kSettingPushHostLive, secure.host_port()));
         ASSERT_TRUE(host::settings_set(host::kSettingPushHostSandbox, secure.host_port()));
