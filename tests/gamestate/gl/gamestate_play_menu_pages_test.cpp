@@ -1,11 +1,13 @@
 // The key pages of the game menu in the sample game, headless on the virtual clock, by the run
-// script tests/scripts/menu_pages.txt: the wolf hunt's report takes the hero to level 2 with a
-// status point, a skill point and an iron helmet; then the character page divides and applies the
-// point, the equipment page puts the helmet on from the head slot's list, the skill page learns a
+// script tests/scripts/menu_pages.txt: the wolf hunt's report takes the hero from level 1 to
+// level 4 in one step, with three status points, three skill points, an iron helmet and the
+// priest's seal; then the character page divides the three points over three stats and applies
+// them, the equipment page puts the helmet on from the head slot's list, the skill page learns a
 // skill after its comparison question, the party page swaps two places and turns a companion's
-// skill use off in the AI settings, the mercenary manager opens, and the system page saves; back
-// in play the town is painted again. A level-up after the division keeps the point where it was
-// put.
+// skill use off in the AI settings, the mercenary manager opens, the system page saves, and the
+// seal, used from the inventory page on the priest, opens her second skill slot after its question
+// box; back in play the town is painted again. A level-up after the division keeps the points
+// where they were put.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +17,7 @@
 #include "character/s_character.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_skill.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "frontend/s_save.h"
@@ -29,13 +32,18 @@
 #include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_item.h"
+#include "world/s_inventory.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
+#include "world/s_skillseal.h"
 
 namespace {
 
 constexpr int kCharacterPage = 4, kEquipPage = 5, kPartyPage = 7, kManager = 39, kAIPage = 41;
+constexpr int kInvenPage = 6;
 constexpr uint32_t kIronHelmet = 1;
+constexpr int kPriestSeal = 666;
+constexpr int kPriestClass = 4, kSealedSlot = 1;  // the seal names the priest's second slot
 constexpr int kHead = 0, kLearnedSkill = 108;
 
 class MenuPages : public testsupport::AppletTest {
@@ -58,24 +66,24 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     ASSERT_EQ(STATE_nState, STATE_GAME);
     CHARACTER* hero = PLAYER_pMainPlayer;
     ASSERT_NE(hero, nullptr);
-    ASSERT_EQ(hero->nLevel, 2) << "the hunt's report levels the hero up";
-    ASSERT_EQ(CHAR_GetStatusPoint(hero), 1);
-    ASSERT_EQ(CHAR_GetSkillPoint(hero), 1);
+    ASSERT_EQ(hero->nLevel, 4) << "the hunt's report takes the hero from level 1 to level 4 at once";
+    ASSERT_EQ(CHAR_GetStatusPoint(hero), 3) << "a point a level gained";
+    ASSERT_EQ(CHAR_GetSkillPoint(hero), 3);
     EXPECT_EQ(hero->pEquip[kHead], nullptr);
-    const int8_t firstStat = hero->pStatMain[0];
+    const std::array<int8_t, 3> stats = {hero->pStatMain[0], hero->pStatMain[1], hero->pStatMain[2]};
 
-    // The character page: the point goes on the first stat and is applied after the question.
+    // The character page: a point on each of the first three stats, applied after the question.
     RunUntil(3300);
     EXPECT_EQ(GAMESTATE_nState, kCharacterPage);
     EXPECT_EQ(CHARACTERMENU_nState, CHARACTERMENU_DIVIDING);
-    RunUntil(3310);
-    EXPECT_EQ(STATUSDIVIDE_nStatus[0], 1);
+    RunUntil(3330);
+    for (int stat = 0; stat < 3; ++stat) EXPECT_EQ(STATUSDIVIDE_nStatus[stat], 1) << "stat " << stat;
     EXPECT_EQ(STATUSDIVIDE_nPoint, 0);
     EXPECT_TRUE(RunUntilSeen(3364, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_fpOK == &STATUSDIVIDE_ApplyStatus; }))
         << "the apply question";
     RunUntil(3375);
     EXPECT_EQ(CHARACTERMENU_nState, CHARACTERMENU_SHEET);
-    EXPECT_EQ(hero->pStatMain[0], firstStat + 1);
+    for (int stat = 0; stat < 3; ++stat) EXPECT_EQ(hero->pStatMain[stat], stats[stat] + 1) << "stat " << stat;
     EXPECT_EQ(CHAR_GetStatusPoint(hero), 0);
 
     // The equipment page: the head slot's list, then the helmet on the head.
@@ -97,7 +105,7 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     const ACT* learned = CHAR_FindAction(hero, kLearnedSkill);
     ASSERT_NE(learned, nullptr);
     EXPECT_EQ(learned->nLevel, 1);
-    EXPECT_EQ(CHAR_GetSkillPoint(hero), 0);
+    EXPECT_EQ(CHAR_GetSkillPoint(hero), 2) << "one of the three points spent";
 
     // The party page: the hero swaps places with the first companion, whose skill use goes off.
     RunUntil(3560);
@@ -135,27 +143,44 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     EXPECT_STREQ(POPUPMSG_pText, "Your game has been saved.");
     EXPECT_EQ(SAVE_CheckFile(), 1);
 
+    // The inventory page, on the priest: the seal's question box, and yes opens her slot; the
+    // seal is gone from the bags.
+    ASSERT_EQ(companion->nClass, kPriestClass);
+    EXPECT_EQ(CHAR_IsSkillOpen(companion, kSealedSlot), 0);
+    EXPECT_NE(INVEN_HaveItem(kPriestSeal), 0);
+    RunUntil(3830);
+    EXPECT_EQ(GAMESTATE_nState, kInvenPage);
+    EXPECT_EQ(PARTY_GetMenuCharacter(), companion);
+    EXPECT_TRUE(RunUntilSeen(3869, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_fpOK == &SKILLSEAL_PressOK; }))
+        << "the seal's question";
+    EXPECT_EQ(SKILLSEAL_pCharacter, companion);
+    EXPECT_TRUE(RunUntilSeen(3889, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_pText != nullptr; }));
+    EXPECT_STRNE(POPUPMSG_pText, "Every skill is open already.");
+    EXPECT_EQ(CHAR_IsSkillOpen(companion, kSealedSlot), 1);
+    EXPECT_EQ(INVEN_HaveItem(kPriestSeal), 0);
+
     // Back in play the town is painted again, not the page, and the hero wears the helmet; the
-    // companion keeps its setting.
-    RunUntil(3800);
+    // companion keeps its setting and its opened slot.
+    RunUntil(3990);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     for (int i = 0; i < 3; ++i) EXPECT_NE(Logical(places[i][0], places[i][1]), page[i]) << "place " << i;
     ASSERT_NE(hero->pEquip[kHead], nullptr);
     EXPECT_EQ(ITEM_GetItemData(hero->pEquip[kHead]), kIronHelmet);
     EXPECT_EQ(CHAR_GetSkillUsage(companion), 0);
+    EXPECT_EQ(CHAR_IsSkillOpen(companion, kSealedSlot), 1);
 
-    // A level-up after the division keeps the point on the stat it was put on: the main stats
-    // gain only the new level's one point of share.
+    // A level-up after the division keeps the points on the stats they were put on: the main
+    // stats gain only the new level's one point of share.
     const auto total = [hero] {
         int sum = 0;
         for (int stat = 0; stat < CHAR_STAT_COUNT; ++stat) sum += hero->pStatMain[stat];
         return sum;
     };
-    const int8_t divided = hero->pStatMain[0];
+    const std::array<int8_t, 3> divided = {hero->pStatMain[0], hero->pStatMain[1], hero->pStatMain[2]};
     const int before = total();
     CHAR_AddExperience(hero, static_cast<int32_t>(CHAR_GetNextExperience(hero)));
-    EXPECT_EQ(hero->nLevel, 3);
-    EXPECT_GE(hero->pStatMain[0], divided);
+    EXPECT_EQ(hero->nLevel, 5);
+    for (int stat = 0; stat < 3; ++stat) EXPECT_GE(hero->pStatMain[stat], divided[stat]) << "stat " << stat;
     EXPECT_EQ(total(), before + 1);
     EXPECT_EQ(CHAR_GetStatusPoint(hero), 1) << "the new level's point";
 }

@@ -36,7 +36,8 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     }
     EXPECT_TRUE(startBox) << "the hunt's box when it is taken";
 
-    // The report pays at once: the reward box lists the helmet, the experience and the money.
+    // The report pays at once: the reward box lists the helmet, the seal, the experience and the
+    // money.
     bool rewardBox = false;
     for (uint32_t frame = 3155; frame <= 3225 && !rewardBox; ++frame) {
         RunUntil(frame);
@@ -45,7 +46,8 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     }
     ASSERT_TRUE(rewardBox) << "the hunt reported with its reward box";
     EXPECT_STREQ(QUESTSYSTEM_Reward.szText[0], "Iron Helmet");
-    EXPECT_EQ(QUESTSYSTEM_Reward.nExp, 80);
+    EXPECT_STREQ(QUESTSYSTEM_Reward.szText[1], "Priest's Seal");
+    EXPECT_EQ(QUESTSYSTEM_Reward.nExp, 850);
     EXPECT_EQ(QUESTSYSTEM_Reward.nMoney, 150u);
 
     RunUntil(3310);

@@ -136,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"guild_info.txt", 0, 300},
                                          // Its touches open the game menu after a few steps on
                                          // the square: watched up to them.
-                                         ScriptCase{"game_menu.txt", 0, 125}),
+                                         ScriptCase{"game_menu.txt", 0, 125},
+                                         // The fight with the sneak thief in the mine's entrance
+                                         // hall, and the loot picked up.
+                                         ScriptCase{"field_loot_gear.txt", 440, 1000}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));

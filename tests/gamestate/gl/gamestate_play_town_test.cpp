@@ -127,14 +127,15 @@ TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
                                                   "Grey Wolf: 4/5", "Grey Wolf: 5/5"}));
     EXPECT_EQ(yellow, std::vector<std::string>{"Grey Wolf: 5/5"});
     EXPECT_EQ(doneMarker, CHAR_INFO_QUEST_DONE);
-    // The report pays in the reward box under the title: the warrior's helmet, the experience and
-    // the money; then the cave is offered and taken.
+    // The report pays in the reward box under the title: the warrior's helmet and the priest's
+    // seal, the experience and the money; then the cave is offered and taken.
     EXPECT_TRUE(rewardBox);
     EXPECT_EQ(rewardTitle, title);
-    EXPECT_EQ(QUESTSYSTEM_nH, 2 * 20 + 72);  // two reward rows for the warrior: the money and the helmet
-    ASSERT_EQ(reward.nCount, 1);
+    EXPECT_EQ(QUESTSYSTEM_nH, 3 * 20 + 72);  // three reward rows for the warrior: the money, the helmet, the seal
+    ASSERT_EQ(reward.nCount, 2);
     EXPECT_STREQ(reward.szText[0], "Iron Helmet");
-    EXPECT_EQ(reward.nExp, 80);
+    EXPECT_STREQ(reward.szText[1], "Priest's Seal");
+    EXPECT_EQ(reward.nExp, 850);
     EXPECT_EQ(reward.nMoney, 150u);
     EXPECT_EQ(INVEN_GetMoney(), moneyAtReport + 150);
     EXPECT_GE(moneyAtReport, moneyBefore);
