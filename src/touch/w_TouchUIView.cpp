@@ -15,6 +15,7 @@
 #include "engine/i_mem.h"
 #include "engine/i_sound.h"
 #include "gamestate/gamestate_mercenary_manager.h"
+#include "touch/w_AIConfig.h"
 #include "touch/w_BattleUI.h"
 #include "touch/w_CharacterPages.h"
 #include "touch/w_PartyPages.h"
@@ -149,6 +150,9 @@ int32_t TouchUIView_getState() { return static_cast<int32_t>(g_uiView.nPage); }
 
 void TouchUIView_SetState(int32_t page) {
     if (page < 0 || page >= TOUCHUI_PAGE_COUNT) return;
+    // The AI dialog belongs to the status page: a page switch from elsewhere (an item used up,
+    // the menu closed) takes it down, or its touch routing would outlive the page.
+    if (TouchUIView_bAIConfig & 1) TouchUIView_CloseAIConfig();
     if (g_uiView.fpTerminate != nullptr) {
         g_uiView.fpTerminate();
         LISTBOXPOOL_FreeAll();

@@ -142,6 +142,17 @@ TEST_F(AIDialog, OKAppliesAndSavesOnlyWhereSavingIsAllowed) {
     }
 }
 
+// A page switch under the dialog (an item used up, another subsystem closing the menu) takes the
+// dialog down with it, so its touch routing does not outlive the status page.
+TEST_F(AIDialog, APageSwitchClosesTheDialog) {
+    ASSERT_EQ(TouchUIView_bAIConfig & 1, 1);
+    TouchUIView_SetState(6);
+    EXPECT_EQ(TouchUIView_bAIConfig, 0);
+    EXPECT_EQ(AIConfig_pSave, nullptr);
+    EXPECT_EQ(UI_listControl.pControl, nullptr);
+    g_uiView = TOUCHUIVIEW{};
+}
+
 TEST_F(AIDialog, TheDialogDrawsItsPanelAndNothingOnceClosed) {
     EXPECT_FALSE(Record([] { TouchUIView_DrawAIConfig(); }).empty());
     TouchUIView_CloseAIConfig();
