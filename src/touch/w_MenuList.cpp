@@ -346,7 +346,8 @@ void HandleAfterAnimationEvent(int32_t page, int32_t slot) {
     if (action == nullptr) return;
     // A touched-button action left over from another page, or whose node went with its list,
     // has nothing to act on; the page takes touches again.
-    if (slot == MENU_ANI_TOUCHED && cursor == nullptr) {
+    // The shortcut page's close button is never the touched node; its action needs none.
+    if (slot == MENU_ANI_TOUCHED && cursor == nullptr && page != 12) {
         isValidTouchEvent = 1;
         return;
     }

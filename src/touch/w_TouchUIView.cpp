@@ -15,7 +15,11 @@
 #include "engine/i_mem.h"
 #include "engine/i_sound.h"
 #include "gamestate/gamestate_mercenary_manager.h"
+#include "touch/w_AIConfig.h"
 #include "touch/w_BattleUI.h"
+#include "touch/w_CharacterPages.h"
+#include "touch/w_PartyPages.h"
+#include "touch/w_QuestPage.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_equip.h"
 #include "ui/s_ui_inven.h"
@@ -29,7 +33,6 @@
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
-#include "host/host_trace.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_imgfont.h"
 #include "ui/s_ui_popupmsg.h"
@@ -44,9 +47,6 @@ uint8_t isPlaying;
 int32_t addbuffAnicnt;
 int32_t selectedSkillId;
 TOUCHRECT g_MenuButton[7], g_EquipButton[30], g_SkillButton[16], g_PartyButton[43], g_TapButton[3];
-
-// Least form until the touch menu's quest page lands: records the group it lists.
-void CreateQuestNode(int32_t group) { host::trace("CreateQuestNode", group); }
 
 namespace {
 
@@ -75,18 +75,18 @@ struct PageHandlers {
 // Page 1 has no Terminate, so leaving it frees no list boxes.
 const PageHandlers kPages[TOUCHUI_PAGE_COUNT] = {
     {InitMenu, nullptr, TouchMenuPage, TerminateMenu},
-    {nullptr, DrawPageLeast, TouchPageLeast, nullptr},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
+    {TouchUIView_InitStatus, TouchUIView_DrawStatus, TouchUIView_TouchStatus, nullptr},
+    {TouchUIView_InitEquip, TouchUIView_DrawEquip, TouchUIView_TouchEquip, TouchUIView_TerminateEquip},
+    {TouchUIView_InitSkill, TouchUIView_DrawSkill, TouchUIView_TouchSkill, TouchUIView_TerminateSkill},
+    {TouchUIView_InitParty, TouchUIView_DrawParty, TouchUIView_TouchParty, TouchUIView_TerminateParty},
+    {TouchUIView_InitQuest, TouchUIView_DrawQuest, TouchUIView_TouchQuest, TouchUIView_TerminateQuest},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, nullptr, nullptr, nullptr},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
+    {TouchUIView_InitSkillEquip, TouchUIView_DrawSkillEquip, TouchUIView_TouchSkillEquip, TouchUIView_TerminateSkillEquip},
 };
 
 int32_t HitTest(const TOUCHRECT* table, uint32_t count, int32_t x, int32_t y, int32_t mx, int32_t my,
@@ -150,6 +150,9 @@ int32_t TouchUIView_getState() { return static_cast<int32_t>(g_uiView.nPage); }
 
 void TouchUIView_SetState(int32_t page) {
     if (page < 0 || page >= TOUCHUI_PAGE_COUNT) return;
+    // The AI dialog belongs to the status page: a page switch from elsewhere (an item used up,
+    // the menu closed) takes it down, or its touch routing would outlive the page.
+    if (TouchUIView_bAIConfig & 1) TouchUIView_CloseAIConfig();
     if (g_uiView.fpTerminate != nullptr) {
         g_uiView.fpTerminate();
         LISTBOXPOOL_FreeAll();
@@ -216,8 +219,13 @@ void TouchUIView_SetTouchData(TOUCHUIVIEW* view, int32_t page) {
         view->pTouch = g_PartyButton;
         SetTouchData(g_PartyButton, 15, 70, 214, 39, 36);
         SetTouchData(g_PartyButton, 16, 203, 214, 39, 36);
-        if (MERCENARYMANAGERMENU_pCharacter == nullptr) break;
+        // The grid of mercenary slots is always there to be touched, even while the selected
+        // slot is empty: without it no other slot could be chosen.
         for (int32_t k = 0; k < 15; ++k) SetTouchData(g_PartyButton, k, 271 + (k % 3) * 43, 40 + (k / 3) * 39, 39, 36);
+        if (MERCENARYMANAGERMENU_pCharacter == nullptr) break;
+        LayoutBox(g_PartyButton, 27, 8, SKILLUI_pActiveSkillBox, 65, 43);
+        LayoutBox(g_PartyButton, 35, 8, SKILLUI_pPassiveSkillBox, 153, 43);
+        LayoutBox(g_PartyButton, 19, 8, EQUIPUI_pEquipBox, 70, 63);
         SetTouchData(g_PartyButton, 17, 143, 162, 97, 20);
         SetTouchData(g_PartyButton, 18, 143, 189, 97, 20);
         tabs();
@@ -498,7 +506,7 @@ void TouchEffectPartyExclude(int32_t end) {
 void TouchEffectPartyDelete(int32_t end) {
     PartyEffectImage(1, 25, 18);
     if (!end) return;
-    POPUPMSG_CreateYesNOFromTextData(29, POPUPMSG_DISPLAY_PLAIN, MERCENARYMANAGERMENU_Release, nullptr, 0);
+    POPUPMSG_CreateYesNOFromTextData(29, POPUPMSG_DISPLAY_PLAIN, TouchUIView_ReleaseMercenary, nullptr, 0);
     POPUPMSG_nIndex = 1;
 }
 

@@ -242,21 +242,27 @@ TEST_F(GameMenu, TheSepiaSceneRefusesTheEquipmentAndPartyPages) {
 TEST_F(GameMenu, LeavingTheStatusPageFreesNoListBoxes) {
     TouchUIView_SetState(1);
     ASSERT_NE(LISTBOXPOOL_Allocate(), nullptr);
-    TouchUIView_SetState(5);
-    EXPECT_EQ(UsedBoxes(), 1) << "page 1 has no Terminate";
     TouchUIView_SetState(6);
-    EXPECT_EQ(UsedBoxes(), 0) << "page 5's Terminate frees them all";
+    EXPECT_EQ(UsedBoxes(), 1) << "page 1 has no Terminate";
+    TouchUIView_SetState(7);
+    EXPECT_EQ(UsedBoxes(), 0) << "page 6's Terminate frees them all";
 }
 
-TEST_F(GameMenu, ThePartyPageWithoutAMercenaryLaysOutOnlyItsArrows) {
+// Without a mercenary in the selected slot the arrows and the slot grid are laid out (the grid
+// must stay touchable to choose another slot); the buttons and tabs keep their last layout.
+TEST_F(GameMenu, ThePartyPageWithoutAMercenaryLaysOutItsArrowsAndGrid) {
     TouchUIView_SetState(1);
     const TOUCHRECT tabs = g_TapButton[2];
     g_PartyButton[0] = TOUCHRECT{1, 2, 3, 4};
+    g_PartyButton[17] = TOUCHRECT{5, 6, 7, 8};
     MERCENARYMANAGERMENU_pCharacter = nullptr;
     TouchUIView_SetState(4);
+    ASSERT_EQ(MERCENARYMANAGERMENU_pCharacter, nullptr);
     EXPECT_EQ(g_PartyButton[15].left, 70u);
     EXPECT_EQ(g_PartyButton[16].left, 203u);
-    EXPECT_EQ(g_PartyButton[0].left, 1u) << "the mercenary cells keep their last layout";
+    EXPECT_EQ(g_PartyButton[0].left, 271u) << "the mercenary cells";
+    EXPECT_EQ(g_PartyButton[14].top, 40u + 4 * 39);
+    EXPECT_EQ(g_PartyButton[17].left, 5u) << "the join button keeps its last layout";
     EXPECT_EQ(g_TapButton[2].top, tabs.top);
     EXPECT_EQ(TouchUIView_TapButton(&g_uiView, static_cast<int32_t>(tabs.left) + 2, static_cast<int32_t>(tabs.top) + 2), 2);
 }

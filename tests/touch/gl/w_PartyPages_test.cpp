@@ -1,0 +1,169 @@
+// The shortcut registration page: a drag of the icon onto slot 3, a tap on slot 5 without a drag
+// and a press alone; the pad object's scale before, during and after the bump, and the return to
+// the skill page once the bump has run out. Also the party page's view arrows, which wrap.
+#include <gtest/gtest.h>
+
+#include "touch/gl/touch_fixture.h"
+
+#include "character/s_character.h"
+#include "engine/i_appinfo.h"
+#include "gamestate/gamestate_mercenary_manager.h"
+#include "gamestate/state_game.h"
+#include "touch/w_MenuList.h"
+#include "touch/w_PartyPages.h"
+#include "touch/w_PopUpButton.h"
+#include "touch/w_TouchUIView.h"
+#include "ui/s_ui_control.h"
+#include "world/s_party.h"
+
+namespace {
+
+class ShortcutPage : public touchtest::TouchGl {
+protected:
+    void SetUp() override {
+        TouchGl::SetUp();
+        GAMESTATE_Reset();
+        LISTBOXPOOL_Reset();
+        LISTBOXPOOL_Create();
+        MENULIST_Reset();
+        InitEnvInfoVPad(1);
+        VP_ObjectInit();
+        ASSERT_GT(gVpControl[VP_SKILL1].hitW, 0);
+        g_TouchEffect = TOUCHEFFECT{};
+        TouchUIView_Init();
+        GAMESTATE_nState = GAMESTATE_GAME_MENU;
+        hero = CHARSYSTEM_Allocate();
+        ASSERT_NE(hero, nullptr);
+        hero->nKind = CHAR_KIND_HERO;
+        hero->nSituation = CHAR_SITUATION_ACTIVE;
+        PARTY_AddMember(0, hero);
+        PARTY_nMenuIndex = 0;
+        isAddSkillSlot = 1;
+        selectedSkill = 7;
+        selectedSkillId = 3;
+        TouchUIView_SetState(12);
+    }
+    void TearDown() override {
+        TouchUIView_SetState(TOUCHUI_PAGE_CLOSE);
+        g_uiView = TOUCHUIVIEW{};
+        g_TouchEffect = TOUCHEFFECT{};
+        GAMESTATE_Reset();
+        LISTBOXPOOL_Reset();
+        MENULIST_Reset();
+        TouchGl::TearDown();
+    }
+    // The centre of the shortcut list's node id.
+    static void Centre(uint32_t id, int32_t* x, int32_t* y) {
+        const MENUNODE* n = GetNode(&shortcutList, id);
+        ASSERT_NE(n, nullptr);
+        *x = (n->rect.x1 + n->rect.x2) / 2;
+        *y = (n->rect.y1 + n->rect.y2) / 2;
+    }
+    static void Touch(int32_t event, int32_t x, int32_t y) { TouchUIView_TouchEvent_Process(x, y, event); }
+    CHARACTER* hero = nullptr;
+};
+
+TEST_F(ShortcutPage, TheListHoldsTheIconThePadSlotsAndTheCloseButton) {
+    ASSERT_EQ(GetListCount(&shortcutList), 8);
+    for (uint32_t id = 1; id <= 6; ++id) {
+        const MENUNODE* n = GetNode(&shortcutList, id);
+        const VPOBJECT& o = gVpControl[id + 2];
+        EXPECT_EQ(n->rect.x1, o.hitX);
+        EXPECT_EQ(n->rect.y1, o.hitY);
+        EXPECT_EQ(n->rect.width, o.hitW);
+    }
+    EXPECT_EQ(gVpControl[VP_MENU].used, 2u) << "the other pad objects are hidden";
+    EXPECT_EQ(gVpControl[VP_SKILL1].used, 1u);
+    TouchUIView_SetState(3);
+    EXPECT_EQ(gVpControl[VP_MENU].used, 1u) << "and shown again when the page goes";
+    EXPECT_EQ(GetListCount(&shortcutList), 0);
+}
+
+// Registration by a drag, by a tap without a drag, and a press alone; the bump of the slot's
+// object grows it by 2 and takes 1 back on each of the next two frames.
+TEST_F(ShortcutPage, RegistrationsAndTheBumpOfTheSlot) {
+    struct Case {
+        const char* what;
+        uint32_t node;  // the slot's node: pad slot node - 1, pad object node + 2
+        bool drag, release;
+    } cases[] = {
+        {"the icon dragged onto slot 3", 3, true, true},
+        {"a tap on slot 5", 5, false, true},
+        {"a press alone on slot 5", 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TouchUIView_SetState(12);
+        PLAYER_RemoveShortcut(hero, static_cast<int32_t>(c.node) - 1);
+        VPOBJECT& object = gVpControl[c.node + 2];
+        const int32_t scale = object.scale;
+        int32_t ix = 0, iy = 0, sx = 0, sy = 0;
+        Centre(0, &ix, &iy);
+        Centre(c.node, &sx, &sy);
+        if (c.drag) {
+            Touch(TOUCHUI_PRESS, ix, iy);
+            Touch(TOUCHUI_MOVE, sx, sy);
+            Touch(TOUCHUI_MOVE, sx, sy);  // the long move finishes over the following frames
+            for (int i = 0; i < 12; ++i) SkillMenu_ProcessEquipAnimation();
+        } else {
+            Touch(TOUCHUI_PRESS, sx, sy);
+        }
+        EXPECT_EQ(CHAR_GetShortcutType(hero, static_cast<int32_t>(c.node) - 1), 0) << "nothing before the release";
+        if (!c.release) {
+            EXPECT_EQ(object.scale, scale);
+            EXPECT_EQ(TouchUIView_getState(), 12);
+            continue;
+        }
+        Touch(TOUCHUI_RELEASE, sx, sy);
+        EXPECT_EQ(CHAR_GetShortcutType(hero, static_cast<int32_t>(c.node) - 1), 1);
+        EXPECT_EQ(CHAR_GetShortcutID(hero, static_cast<int32_t>(c.node) - 1), 7);
+        EXPECT_EQ(object.scale, scale + 2) << "the bump grows the slot's object";
+        SkillMenu_ProcessEquipAnimation();
+        EXPECT_EQ(object.scale, scale + 1);
+        SkillMenu_ProcessEquipAnimation();
+        EXPECT_EQ(object.scale, scale) << "and shrinks that same object back";
+        for (int i = 0; i < 3 && TouchUIView_getState() == 12; ++i) SkillMenu_ProcessEquipAnimation();
+        EXPECT_EQ(object.scale, scale);
+        EXPECT_EQ(TouchUIView_getState(), 3) << "back to the skill page";
+    }
+}
+
+TEST_F(ShortcutPage, TheBumpWithoutATouchedNodeChangesNothing) {
+    const int32_t scales[3] = {gVpControl[3].scale, gVpControl[5].scale, gVpControl[8].scale};
+    cursor = nullptr;
+    SetAnimationStart(MENU_ANI_PADSLOT, 2);
+    SkillMenu_ProcessEquipAnimation();
+    SkillMenu_ProcessEquipAnimation();
+    EXPECT_EQ(gVpControl[3].scale, scales[0]);
+    EXPECT_EQ(gVpControl[5].scale, scales[1]);
+    EXPECT_EQ(gVpControl[8].scale, scales[2]);
+}
+
+TEST_F(ShortcutPage, TheCloseButtonReturnsToTheEquipmentPageForAnItem) {
+    isAddSkillSlot = 0;
+    int32_t x = 0, y = 0;
+    Centre(7, &x, &y);
+    Touch(TOUCHUI_PRESS, x, y);
+    Touch(TOUCHUI_RELEASE, x, y);
+    EXPECT_EQ(isValidTouchEvent, 0) << "touches wait for the button to fade";
+    for (int i = 0; i < 6 && TouchUIView_getState() == 12; ++i) SkillMenu_ProcessEquipAnimation();
+    EXPECT_EQ(TouchUIView_getState(), 2);
+}
+
+class PartyPage : public ShortcutPage {};
+
+TEST_F(PartyPage, TheViewArrowsWrap) {
+    TouchUIView_SetState(4);
+    struct Case {
+        int32_t from, rect, to;
+    } cases[] = {{0, 15, 2}, {2, 15, 1}, {2, 16, 0}, {0, 16, 1}};
+    for (const Case& c : cases) {
+        Party_state = c.from;
+        const TOUCHRECT r = g_PartyButton[c.rect];
+        TouchUIView_TouchParty(static_cast<int32_t>(r.left) + 5, static_cast<int32_t>(r.top) + 5, TOUCHUI_PRESS);
+        EXPECT_EQ(Party_state, c.to) << c.from << " by arrow " << c.rect;
+    }
+    Party_state = 0;
+}
+
+}  // namespace
