@@ -20,3 +20,7 @@ int32_t NRV_SNSFacebookLike_Check() {
 void NRV_SNSStart() { host::trace("NRV_SNSStart"); }
 void NRV_SNSEnd() { host::trace("NRV_SNSEnd"); }
 void NRV_SNSSetButton(int32_t n, int32_t x, int32_t y) { host::trace("NRV_SNSSetButton", n, x, y); }
+
+// Least forms until the social state machine lands: the calls are recorded.
+void SetSNSState(int32_t state) { host::trace("SetSNSState", state); }
+void Catched() { host::trace("Catched"); }

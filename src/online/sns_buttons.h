@@ -18,3 +18,8 @@ void NRV_SNSStart();
 void NRV_SNSEnd();
 // Places social button n at the point.
 void NRV_SNSSetButton(int32_t n, int32_t x, int32_t y);
+
+// Sets the social button state machine's state.
+void SetSNSState(int32_t state);
+// Runs one step of the social state machine; its waits go to the shell as events 1 and 2.
+void Catched();

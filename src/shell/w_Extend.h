@@ -75,3 +75,10 @@ void Extend_Reset();
 // Whether the user's music library can be played from (not supported on this system).
 void InitMusicLibrarySupport();
 bool GetMusicLibrarySupport();
+
+// ---- The event bridge: moments in which the engine must stand still ----
+// Hands the event to Extend_HandleSystem; no event uses the parameter.
+void Extend_handleEvent(uint32_t event, intptr_t param);
+// Sleep events set gAppSleepInfo and gAppSleepInfoTouch, wake events clear both; a few touch the
+// music and the social glue; unknown events do nothing.
+void Extend_HandleSystem(uint32_t event, intptr_t param);
