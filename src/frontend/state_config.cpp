@@ -152,8 +152,9 @@ void AskWithUserAndDevice(int32_t row, POPUPMSG_Callback yes) {
     char device[16] = {};
     GetDeviceName(device);
     const UTIL_FORMATARG args[2] = {UTIL_TextArg(userId), UTIL_TextArg(device)};
+    const char* format = UI_GetTableText(EXCELDATA_TEXTDATABASE, row);
     char text[512];
-    UTIL_FormatArgs(text, sizeof text, UI_GetTableText(EXCELDATA_TEXTDATABASE, row), args, 2);
+    UTIL_FormatArgs(text, sizeof text, format != nullptr ? format : "", args, 2);
     POPUPMSG_CreateYesNO(text, 1, POPUPMSG_DISPLAY_PLAIN, yes, nullptr, 0);
 }
 

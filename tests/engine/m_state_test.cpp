@@ -46,9 +46,7 @@ TEST_F(StateSwitch, InstallsTheHandlersOfEachState) {
         if (STATE_fpReleaseKey) got += 'R';
         if (got.empty()) got = "-";
         EXPECT_EQ(got, expected[n]);
-        EXPECT_EQ(STATE_nState, n == STATE_CONFIRMCHAR ? static_cast<int>(STATE_GAME)
-                                : n == STATE_HUB       ? static_cast<int>(STATE_MENU)
-                                                       : n);
+        EXPECT_EQ(STATE_nState, n == STATE_CONFIRMCHAR ? static_cast<int>(STATE_GAME) : n);
     }
     STATE_Set(0);
     EXPECT_EQ(STATE_fpProcess, &STATE_ProcessInit);

@@ -34,8 +34,10 @@ TEST_F(PlayFront, ANewGameThroughTheFrontEndAndItsContinuation) {
     Play(50);
     ASSERT_EQ(STATE_nState, STATE_TITLE);
     Play(52);
+    EXPECT_EQ(STATE_nState, STATE_HUB);  // the first tap after installation: the invitation
+    Play(56);
     EXPECT_EQ(STATE_nState, STATE_MENU);
-    EXPECT_EQ(STATE_nPrevState, STATE_HUB);  // the first tap after installation: the invitation
+    EXPECT_EQ(STATE_nPrevState, STATE_HUB);
     Play(75);
     ASSERT_EQ(STATE_nState, STATE_SAVESLOT);
     EXPECT_EQ(STATESAVESLOT_nEnterType, 0);
