@@ -116,12 +116,13 @@ void ArrowEvent(UICONTROL* c, int32_t event) {
     }
 }
 
-// The value's caption, its plate and the value itself.
+// The value's caption over its plate, and the value in the plate.
 void DrawValue(UICONTROL* c, int32_t caption, int32_t value) {
     if (!Config_IsState(0)) return;
-    DrawCentred(caption, c->x, c->y - 45);
-    DrawCentred(32, c->x, c->y - 22);
-    DrawCentred(value, c->x, c->y);
+    SGL_Texture* unit = IMGSYS_GetGroup(kUnit);
+    GRPX_DrawPart(unit, c->x, c->y - 45, Loc(caption), 2, 1, 0);
+    GRPX_DrawPart(unit, c->x, c->y - 22, Loc(32), 2, 1, 0);
+    DrawCentred(value, c->x, c->y - 22 + Height(32) / 2);
 }
 
 void Config_DrawResolution(UICONTROL* c) { DrawValue(c, 30, kResolutionParts[Config_DisplayInfo.nIndex % 3]); }
@@ -184,12 +185,13 @@ int32_t STATE_EnterConfig() {
     AddControl(kFrame, g_x0, g_y0, 0, 0, Config_DrawFrame, nullptr);
     AddControl(kSettingsTab, g_x0 + g_w0 / 4, tabY, tabW, tabH, nullptr, TabEvent);
     AddControl(kDataTab, g_x0 + g_w0 / 2 + g_w0 / 4, tabY, tabW, tabH, nullptr, TabEvent);
+    // The value plates first, so that the arrows beside them are drawn over their ends.
+    AddControl(kResolution, c, g_y0 + 100, 0, 0, Config_DrawResolution, nullptr);
     AddControl(kPrevResolution, c - 63, g_y0 + 100, 50, 50, DrawArrow, ArrowEvent);
     AddControl(kNextResolution, c + 63, g_y0 + 100, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kResolution, c, g_y0 + 100, 0, 0, Config_DrawResolution, nullptr);
+    AddControl(kLanguage, c, g_y0 + 192, 0, 0, Config_DrawLanguage, nullptr);
     AddControl(kPrevLanguage, c - 63, g_y0 + 192, 50, 50, DrawArrow, ArrowEvent);
     AddControl(kNextLanguage, c + 63, g_y0 + 192, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kLanguage, c, g_y0 + 192, 0, 0, Config_DrawLanguage, nullptr);
     AddControl(kBack, kW - 24, 24, 50, 50, DrawBack, Config_EventCancel);
     const int32_t w33 = Width(33), h33 = Height(33);
     AddControl(kUpload, c, g_y0 + 62 + h33 / 2, w33, h33, DrawDataButton, Config_EventSaveUpload);
