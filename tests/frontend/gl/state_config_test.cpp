@@ -10,6 +10,7 @@
 #include "engine/i_key.h"
 #include "engine/i_memorytext.h"
 #include "engine/m_state.h"
+#include "frontend/s_save.h"
 #include "frontend/state_config.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_trace.h"
@@ -203,6 +204,25 @@ TEST_F(Config, UploadWithoutASaveShowsText218AndSendsNothing) {
     EXPECT_EQ(BoxText(), UI_GetTableText(EXCELDATA_TEXTDATABASE, 218));
     Answer(true);
     EXPECT_EQ(Calls(), std::vector<std::string>{});
+}
+
+// With a save, an upload asks with the device name filled in; Yes merges the slot files and
+// sends the request, whose failure to go out is reported with text 217 and lets the blob go.
+TEST_F(Config, UploadWithASaveAsksThenMergesAndSends) {
+    EnterConfig();
+    HubGlue_SetAuthUser(1);
+    char name[128] = {};
+    SAVE_GetSaveFileName(1, name);
+    tmp.write(std::string("home/Documents/") + name, std::string(40, 'x'));
+    TapAt(dataTab);
+    TapAt(upload);
+    EXPECT_EQ(BoxText(),
+              "Hub user : back up the saves of this iPhone to the cloud? The saves in the cloud are replaced.");
+    host::trace_take();
+    Answer(true);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"NRVHubSaveDataCheckExistFromServer 0"});
+    EXPECT_EQ(BoxText(), UI_GetTableText(EXCELDATA_TEXTDATABASE, 217));
+    EXPECT_EQ(SAVE_GetMergeData()->pData, nullptr);
 }
 
 // A download asks with the hub user id and the device name filled in; Yes sends the request,
