@@ -561,7 +561,7 @@ TEST_F(AppletSound, PauseStopsTheSoundAndResumePlaysTheMusicOfTheScreen) {
         std::vector<std::string> playing;
     } cases[] = {
         {STATE_TITLE, -1, -1, {"BGM/bgm_title"}},
-        {STATE_CREDIT, -1, -1, {"BGM/bgm_title"}},  // the credits' first track
+        {STATE_CREDIT, -1, -1, {"BGM/bgm_ost_gate"}},  // the credits' current piece
         {STATE_GAME, 5, 0, {"BGM/bgm_event"}},      // the event's music wins over the map's
         {STATE_GAME, -1, 0, {"BGM/bgm_town", "SE/amb_town"}},
         {STATE_GAME, -1, -1, {}},                   // no map: no music
