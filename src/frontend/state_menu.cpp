@@ -211,3 +211,5 @@ int32_t STATE_ProcessMenu() {
 }
 
 int32_t STATE_PressKeyMenu(int32_t) { return 0; }
+
+void changeFlagValue(uint32_t value) { saveFileExistFlag = value; }

@@ -9,6 +9,8 @@ int32_t STATE_PressKeyMenu(int32_t key);
 
 extern int32_t mainMenuFrameCnt;    // frames since the main menu was entered
 extern uint32_t saveFileExistFlag;  // 1 when a save file exists (set on entry)
+// Sets saveFileExistFlag (the save-move screen marks a moved save).
+void changeFlagValue(uint32_t value);
 
 // Background, title and effect circle of the opening animation.
 void DrawMainMenu();

@@ -40,6 +40,7 @@ const TextKey kTextKeys[] = {
     {"model", &DeviceProfile::model, nullptr},
     {"machine", &DeviceProfile::machine, nullptr},
     {"system_version", &DeviceProfile::system_version, nullptr},
+    {"system_name", &DeviceProfile::system_name, nullptr},
     // The platform layer cannot start on a device without a preferred language or a region.
     {"preferred_language", &DeviceProfile::preferred_language, "a device needs a preferred language to start"},
     {"country", &DeviceProfile::country, "a device without a region cannot start the game"},

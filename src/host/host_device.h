@@ -16,6 +16,7 @@ struct DeviceProfile {
     std::string model = "iPhone";            // model name ("iPad..." selects the pad layout)
     std::string machine = "iPhone5,2";       // the kernel's machine name
     std::string system_version = "6.1";      // OS version text, reported the phone's way
+    std::string system_name = "iPhone OS";   // the operating system's name, as the phone reports it
     std::string preferred_language = "en";   // first preferred language code, e.g. "en", "ko", "zh-Hans"
     std::string country = "US";              // the locale's country code, empty when it has none
     std::string mac_interface = "en0";       // network interface whose address is the device's MAC

@@ -40,3 +40,13 @@ void onHubMoreGames();
 // The first-login flag as the front end keeps it.
 void SetHubFirstLoginState(int32_t flag);
 int32_t GetHubFirstLoginState();
+// 1 while the player is logged in to the hub.
+int32_t isAuthUser();
+// What isAuthUser answers until the hub glue lands (tests; 0 at start).
+void HubGlue_SetAuthUser(int32_t loggedIn);
+// The cloud restore status: 100 none pending, 101 unpack the downloaded saves again at shutdown.
+void NRV_HubSetRestoreComplete(int32_t status);
+// Asks the hub for the cloud save (0 before an upload, 1 for a download): 1 when sent, else 0.
+int32_t NRVHubSaveDataCheckExistFromServer(int32_t type);
+// Logs out of the hub.
+void onHubLogout();

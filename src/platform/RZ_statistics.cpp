@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kMarker = "statisic";
 constexpr const char* kPath = "/app/boot/";
-// What a phone of this kind reports as its operating system's name.
-constexpr const char* kOsName = "iPhone OS";
 
 std::string marker_path() { return GetFullPathName(kMarker, RZ_AREA_DOCUMENTS); }
 
@@ -161,7 +159,7 @@ int32_t RZ_hlpDownloadCheck(const char* gameIndex, uint32_t type, RZ_DownloadChe
         r.appid = clip(host::bundle_info("CFBundleIdentifier").value_or(""), 254);
         r.apptype = std::to_string(type);
         r.targetmarket = "APPLE_ITUNES";
-        r.ostype = kOsName;
+        r.ostype = clip(dev.system_name, 31);
         const ApplicationVersion* app = theApp ? theApp->applicationVersion() : nullptr;
         r.osversion = clip(app ? app->getOsVersion() : dev.system_version, 31);
         r.appversion = clip(*version, 31);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/main.h"
+#include "frontend/RestoreViewController.h"
 #include "frontend/w_HubSave.h"
 #include "host/host_device.h"
 #include "host/host_runloop.h"
@@ -91,7 +92,7 @@ bool velmargl2AppDelegate::applicationDidFinishLaunching(std::string* error, std
     Set_MP3Play(0);
     // The music screen exists only where the music library is supported, which it is not here.
     if (!GetMusicLibrarySupport() || host::device_profile().model == "iPhone Simulator") musicBase_ = nullptr;
-    restoreViewController_ = true;
+    restoreViewController_ = std::make_shared<RestoreViewController>();
     isAlertMusicBase_ = 0;
     alertViewType_ = 0;
     CloseMp3List();
@@ -145,7 +146,7 @@ void velmargl2AppDelegate::applicationWillTerminate() {
     Store_AppFinalize();
     if (glView_) glView_->destroy();
     musicBase_ = nullptr;
-    restoreViewController_ = false;
+    restoreViewController_.reset();
     RZ_hubUninitialize();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class MyEAGLView;
+class RestoreViewController;
 struct MyViewController;
 
 // The first preferred language of the device, cut as main cuts it.
@@ -110,7 +111,9 @@ public:
     int32_t suspended() const { return suspended_; }
     uint64_t bgTask() const { return bgTask_; }
     const void* musicBase() const { return musicBase_; }
-    bool hasRestoreViewController() const { return restoreViewController_; }
+    bool hasRestoreViewController() const { return restoreViewController_ != nullptr; }
+    // The save-move screen made at launch; nothing in the game shows it.
+    RestoreViewController* restoreViewController() const { return restoreViewController_.get(); }
     MyEAGLView* glView() const { return glView_; }
     // The alerts shown, latest last.
     const std::vector<AlertModel>& alerts() const { return alerts_; }
@@ -128,8 +131,7 @@ private:
     int32_t isAlertMusicBase_ = 0;
     int32_t alertViewType_ = 0;
     uint64_t bgTask_ = UIApplicationModel::kInvalidBackgroundTask;
-    // Least form of the save-move screen until it lands: whether it was made.
-    bool restoreViewController_ = false;
+    std::shared_ptr<RestoreViewController> restoreViewController_;
     std::vector<AlertModel> alerts_;
     bool statusBarHidden_ = true;
     std::shared_ptr<bool> alive_;

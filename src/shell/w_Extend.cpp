@@ -11,9 +11,10 @@
 #include <string>
 
 #include "engine/i_memorytext.h"
+#include "engine/i_sound.h"
+#include "engine/main.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "account/ActiveUserModuleManager.h"
-#include "host/host_trace.h"
 #include "host/host_alert.h"
 #include "host/host_bundle.h"
 #include "host/host_device.h"
@@ -22,6 +23,7 @@
 #include "host/host_strings.h"
 #include "host/host_window.h"
 #include "online/hub_glue.h"
+#include "online/sns_buttons.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_statistics.h"
 #include "shell/HTTPRequest.h"
@@ -280,5 +282,51 @@ uint64_t GetCurrentGMT() {
     return seconds > 0 ? static_cast<uint64_t>(seconds) : 0;
 }
 
-// Least form until the shell's event bridge lands: the event is recorded.
-void Extend_handleEvent(int32_t event, int32_t param) { host::trace("Extend_handleEvent", event, param); }
+namespace {
+
+void Sleep() {
+    gAppSleepInfo = 1;
+    gAppSleepInfoTouch = 1;
+}
+
+void Wake() {
+    gAppSleepInfo = 0;
+    gAppSleepInfoTouch = 0;
+}
+
+}  // namespace
+
+void Extend_handleEvent(uint32_t event, intptr_t param) { Extend_HandleSystem(event, param); }
+
+void Extend_HandleSystem(uint32_t event, intptr_t) {
+    switch (event) {
+    case 1: Sleep(); break;
+    case 2: Wake(); break;
+    case 3:
+        SetSNSState(16);
+        Catched();
+        Wake();
+        break;
+    case 4:
+        gAppSleepInfo = 1;
+        OpenMp3List();
+        break;
+    case 5:
+        Set_MP3Play(1);
+        SOUNDSYSTEM_StopAll();
+        break;
+    case 6:
+        CloseMp3List();
+        gAppSleepInfo = 0;
+        break;
+    case 7: case 12: case 14: case 18: case 21: case 23: case 25: case 27: case 29: case 31:
+    case 33: case 34: case 35: case 37: case 39: case 41:
+        Sleep();
+        break;
+    case 8: case 11: case 15: case 16: case 17: case 19: case 20: case 22: case 24: case 26:
+    case 28: case 30: case 32: case 36: case 38: case 40: case 42:
+        Wake();
+        break;
+    default: break;
+    }
+}

@@ -76,5 +76,9 @@ void Extend_Reset();
 void InitMusicLibrarySupport();
 bool GetMusicLibrarySupport();
 
-// A game event for the shell: pauses or resumes the game loop and touch input by its number.
-void Extend_handleEvent(int32_t event, int32_t param);
+// ---- The event bridge: moments in which the engine must stand still ----
+// Hands the event to Extend_HandleSystem; no event uses the parameter.
+void Extend_handleEvent(uint32_t event, intptr_t param);
+// Sleep events set gAppSleepInfo and gAppSleepInfoTouch, wake events clear both; a few touch the
+// music and the social glue; unknown events do nothing.
+void Extend_HandleSystem(uint32_t event, intptr_t param);

@@ -28,10 +28,9 @@ protected:
 TEST_F(StateSwitch, InstallsTheHandlersOfEachState) {
     // Which handlers each of the 29 states installs: E enter, X exit, P process, K press key,
     // R release key; "-" for none. The class confirmation (23) goes on into the game (8) as it
-    // is entered, and the hub invitation (4) into the main menu (6) for now: theirs are the
-    // handlers of where they lead.
+    // is entered: its handlers are those of where it leads.
     const char* expected[29] = {
-        "EXPK", "EXPK", "EXPK", "EXP", "EXPK", "EXPK", "EXPK", "-",    "EXPKR", "EXPK",
+        "EXPK", "EXPK", "EXPK", "EXP", "EXP", "EXPK", "EXPK", "-",    "EXPKR", "EXPK",
         "EXPK", "EXPK", "-",    "-",   "EXPK", "EXPK", "EXPK", "EXPK", "EXPK", "EXPK",
         "EXPK", "EXPK", "-",    "EXPKR", "EXPK", "EXPK", "",    "EXPK", "EXPK"};
     for (uint32_t n = 0; n < 29; ++n) {
@@ -46,9 +45,7 @@ TEST_F(StateSwitch, InstallsTheHandlersOfEachState) {
         if (STATE_fpReleaseKey) got += 'R';
         if (got.empty()) got = "-";
         EXPECT_EQ(got, expected[n]);
-        EXPECT_EQ(STATE_nState, n == STATE_CONFIRMCHAR ? static_cast<int>(STATE_GAME)
-                                : n == STATE_HUB       ? static_cast<int>(STATE_MENU)
-                                                       : n);
+        EXPECT_EQ(STATE_nState, n == STATE_CONFIRMCHAR ? static_cast<int>(STATE_GAME) : n);
     }
     STATE_Set(0);
     EXPECT_EQ(STATE_fpProcess, &STATE_ProcessInit);

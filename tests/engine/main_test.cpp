@@ -352,8 +352,9 @@ TEST_F(Applet, TouchRoutingOrder) {
              pSNSImage = reinterpret_cast<SGL_Texture*>(&gSNSData);  // a sheet counts as loaded
              NRV_SNSSetButton(2, 90, 40);
              POPUPMSG_bOn = 1;
+             gAppSleepInfo = 1;
          },
-         "Extend_handleEvent"},
+         ""},
         {"message box keeps it from the rest", 25, [] { gSNSShow = 1; POPUPMSG_bOn = 1; NPCPopup.nFlags = 1; }, ""},
         {"npc popup keeps it from the rest", 24, [] { NPCPopup.nFlags = 1; isChoicePopupActive = 1; }, ""},
         // The choice box takes it (and records nothing); the wipe-out pop-up behind it does not.
@@ -376,6 +377,8 @@ TEST_F(Applet, TouchRoutingOrder) {
         c.setup();
         handleCletEvent(c.event, point, 0);
         auto calls = host::trace_take();
+        // The social button's refused like wakes the loop again through the shell.
+        if (std::string(c.what) == "social buttons on press") EXPECT_EQ(gAppSleepInfo, 0);
         if (*c.expect == 0) {
             EXPECT_TRUE(calls.empty());
             continue;
@@ -383,7 +386,6 @@ TEST_F(Applet, TouchRoutingOrder) {
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls[0].name, c.expect);
         EXPECT_EQ(calls.size(), 1u);
-        if (calls[0].name == "Extend_handleEvent") continue;  // the button's own hit test placed it
         // Every consumer gets the point on the logical screen.
         long x = calls[0].b;
         EXPECT_EQ(x, 100);
@@ -568,7 +570,7 @@ TEST_F(AppletSound, PauseStopsTheSoundAndResumePlaysTheMusicOfTheScreen) {
         std::vector<std::string> playing;
     } cases[] = {
         {STATE_TITLE, -1, -1, {"BGM/bgm_title"}},
-        {STATE_CREDIT, -1, -1, {"BGM/bgm_title"}},  // the credits' first track
+        {STATE_CREDIT, -1, -1, {"BGM/bgm_ost_gate"}},  // the credits' current piece
         {STATE_GAME, 5, 0, {"BGM/bgm_event"}},      // the event's music wins over the map's
         {STATE_GAME, -1, 0, {"BGM/bgm_town", "SE/amb_town"}},
         {STATE_GAME, -1, -1, {}},                   // no map: no music

@@ -25,7 +25,7 @@ protected:
 TEST_F(DeviceProfile, ValuesOverTheDefaults) {
     std::string error;
     ASSERT_TRUE(load("# a pad\nmodel = iPad2,1\nscreen_width=1024\n\n  screen_height = 768 \r\nscale = 1\n"
-                     "phone_number =\nnetwork_kind = 2\n",
+                     "phone_number =\nnetwork_kind = 2\nsystem_name = Pad OS\n",
                      &error));
     const host::DeviceProfile& p = host::device_profile();
     EXPECT_TRUE(p.is_pad());
@@ -34,6 +34,7 @@ TEST_F(DeviceProfile, ValuesOverTheDefaults) {
     EXPECT_EQ(p.machine, "iPhone5,2");  // a default
     EXPECT_EQ(p.phone_number, "");
     EXPECT_EQ(p.network_kind, 2);
+    EXPECT_EQ(p.system_name, "Pad OS");
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(host::device_profile_load(dir.file("missing.ini"), &error));  // no file: the defaults stand
 }

@@ -8,6 +8,7 @@
 #include "host/host_alert.h"
 #include "host/host_paths.h"
 #include "host/host_settings.h"
+#include "engine/main.h"
 #include "host/host_trace.h"
 #include "online/sns_buttons.h"
 #include "platform/RZ_helper.h"
@@ -66,6 +67,7 @@ protected:
         g_script = &script;
         NRV_SNSReset();
         host::trace_take();
+        gAppSleepInfo = kNoEvent;
     }
     void TearDown() override {
         NRV_SNSDestroy();
@@ -74,12 +76,14 @@ protected:
         NRV_SNSReset();
         AppletTest::TearDown();
     }
-    // The shell events raised since the last look.
+    // The shell event raised since the last look, read off the loop's sleep flag: sleep (1) sets
+    // it, wake (2) clears it; a flag left at the mark means none. Each action raises one at most.
+    static constexpr int32_t kNoEvent = 7;
     static std::vector<long> Events() {
-        std::vector<long> out;
-        for (const auto& c : host::trace_take())
-            if (c.name == "Extend_handleEvent") out.push_back(c.a);
-        return out;
+        const int32_t flag = gAppSleepInfo;
+        gAppSleepInfo = kNoEvent;
+        if (flag == kNoEvent) return {};
+        return {flag == 1 ? 1L : 2L};
     }
     // Starts on the scripted back end, which loads the sheet.
     void StartScripted() {
@@ -88,6 +92,7 @@ protected:
         ASSERT_NE(pSNSImage, nullptr);
         script.calls.clear();
         host::trace_take();
+        gAppSleepInfo = kNoEvent;
     }
     static std::string LikeFile() { return host::app_paths().documents + "/fblink.Info"; }
     Script script;

@@ -11,6 +11,7 @@
 
 #include "account/ActiveUserModuleManager.h"
 #include "account/AgreementTermsUIALController.h"
+#include "engine/main.h"
 #include "engine/i_memorytext.h"
 #include "host/host_alert.h"
 #include "host/host_http.h"
@@ -20,6 +21,7 @@
 #include "host/host_settings.h"
 #include "host/host_strings.h"
 #include "host/host_view_controller.h"
+#include "host/host_trace.h"
 #include "host/host_window.h"
 #include "shell/HTTPRequest.h"
 #include "shell/velmargl2AppDelegate.h"
@@ -354,3 +356,78 @@ TEST_F(Notice, APostSendsItsBodyEscapedInItsOrder) {
 }
 
 }  // namespace
+
+// ---- The event bridge ----
+
+namespace {
+
+enum Effect { kNothing, kSleep, kWake, kSocial, kOpenList, kOtherMusic, kCloseList };
+
+Effect EffectOf(uint32_t event) {
+    switch (event) {
+    case 1: case 7: case 12: case 14: case 18: case 21: case 23: case 25: case 27: case 29: case 31:
+    case 33: case 34: case 35: case 37: case 39: case 41:
+        return kSleep;
+    case 2: case 8: case 11: case 15: case 16: case 17: case 19: case 20: case 22: case 24: case 26:
+    case 28: case 30: case 32: case 36: case 38: case 40: case 42:
+        return kWake;
+    case 3: return kSocial;
+    case 4: return kOpenList;
+    case 5: return kOtherMusic;
+    case 6: return kCloseList;
+    default: return kNothing;
+    }
+}
+
+}  // namespace
+
+// Every event from 0 to 43, from both flags set and from both clear: the sleep flags it leaves,
+// the music flags and the social calls it makes.
+TEST(EventBridge, EveryEventSetsItsFlagsAndMakesItsCalls) {
+    for (uint32_t event = 0; event <= 43; ++event) {
+        for (uint8_t before : {0, 1}) {
+            SCOPED_TRACE("event " + std::to_string(event) + " from flags " + std::to_string(before));
+            testsupport::ResetEngine();
+            host::trace_take();
+            gAppSleepInfo = before;
+            gAppSleepInfoTouch = before;
+            isOpenMp3List = 0;
+            isMp3Playing = 0;
+            Extend_handleEvent(event, 0x1234);
+            uint8_t sleep = before, touch = before, list = 0, other = 0;
+            std::vector<std::string> calls;
+            switch (EffectOf(event)) {
+            case kSleep: sleep = touch = 1; break;
+            case kWake: sleep = touch = 0; break;
+            case kSocial:
+                sleep = touch = 0;
+                calls = {"SetSNSState 16", "Catched 0"};
+                break;
+            case kOpenList: sleep = 1; list = 1; break;
+            case kOtherMusic: other = 1; break;
+            case kCloseList: sleep = 0; break;
+            case kNothing: break;
+            }
+            EXPECT_EQ(gAppSleepInfo, sleep);
+            EXPECT_EQ(gAppSleepInfoTouch, touch);
+            EXPECT_EQ(isOpenMp3List, list);
+            EXPECT_EQ(isMp3Playing, other);
+            std::vector<std::string> seen;
+            for (const host::TraceEntry& e : host::trace_take()) seen.push_back(e.name + " " + std::to_string(e.a));
+            EXPECT_EQ(seen, calls);
+        }
+    }
+}
+
+// Closing the music list after it was opened wakes the frames only; touches stay as they were.
+TEST(EventBridge, TheMusicListOpensAndClosesAroundTheFramesOnly) {
+    testsupport::ResetEngine();
+    gAppSleepInfoTouch = 1;
+    Extend_handleEvent(4, 0);
+    EXPECT_EQ(isOpenMp3List, 1);
+    Extend_handleEvent(6, 0);
+    EXPECT_EQ(isOpenMp3List, 0);
+    EXPECT_EQ(gAppSleepInfo, 0);
+    EXPECT_EQ(gAppSleepInfoTouch, 1);
+    testsupport::ResetEngine();
+}

@@ -145,6 +145,7 @@ void ResetEngine(int64_t start_ms) {
     NW_nState = 0;
     NW_fpDisconnectNextTask = nullptr;
     NRV_SNSReset();
+    HubGlue_SetAuthUser(0);
     TouchUIView_bAIConfig = 0;
     g_uiView = TOUCHUIVIEW{};
     g_TouchEffect = TOUCHEFFECT{};

@@ -129,16 +129,15 @@ TEST_F(Menu, TheFrontEndsTransitions) {
         {"menu: continue", STATE_MENU, [](Menu* t) { t->Press(kContinue); }, STATE_SAVESLOT, 1},
         {"menu: credits", STATE_MENU, [](Menu* t) { t->Press(kCredits); }, STATE_CREDIT, -1},
         {"menu: configuration", STATE_MENU, [](Menu*) { Tap(kConfig[0], kConfig[1]); }, STATE_CONFIG, -1},
-        {"credits: a touch", STATE_CREDIT, [](Menu*) { Tap(10, 10); }, STATE_MENU, -1},
-        {"credits: a key", STATE_CREDIT, [](Menu*) { Key(-5); }, STATE_MENU, -1},
-        {"configuration: a touch", STATE_CONFIG, [](Menu*) { Tap(10, 10); }, STATE_MENU, -1},
+        {"credits: back", STATE_CREDIT, [](Menu*) { Tap(456, 24); }, STATE_MENU, -1},
+        {"configuration: back", STATE_CONFIG, [](Menu*) { Tap(456, 24); }, STATE_MENU, -1},
         {"save slots: back", STATE_SAVESLOT, [](Menu*) { Tap(456, 24); }, STATE_MENU, -1},
         {"save slots: an empty slot for a new game", STATE_SAVESLOT, [](Menu*) { Tap(240, 89); Step(4); }, STATE_SELECTCLASS, -1},
         {"class selection: back", STATE_SELECTCLASS, [](Menu*) { Tap(456, 24); }, STATE_SAVESLOT, -1},
         {"scenario: new game", STATE_SCENARIO, [](Menu*) { Tap(240, 132); Step(4); }, STATE_SAVESLOT, 0},
         {"scenario: continue", STATE_SCENARIO, [](Menu*) { Tap(240, 184); Step(4); }, STATE_SAVESLOT, 1},
         {"scenario: back", STATE_SCENARIO, [](Menu*) { Tap(456, 24); }, STATE_MENU, -1},
-        {"hub invitation", STATE_HUB, [](Menu*) {}, STATE_MENU, -1},
+        {"hub invitation: later", STATE_HUB, [](Menu*) { Tap(165, 269); Step(4); }, STATE_MENU, -1},
     };
     BootToTitle();
     for (const Case& c : cases) {

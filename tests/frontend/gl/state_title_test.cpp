@@ -86,7 +86,7 @@ TEST_F(Title, EnteringStartsTheHubAndAKeyGoesToTheMainMenu) {
 }
 
 // A tap goes to the hub invitation only while the player has never logged in to the hub and the
-// invitation is due (no hubcheck.sav yet); the invitation passes on to the main menu for now.
+// invitation is due (no hubcheck.sav yet), else to the main menu.
 TEST_F(Title, ATapGoesThroughTheInvitationOnlyWhenItIsDue) {
     struct Case {
         const char* what;
@@ -107,8 +107,8 @@ TEST_F(Title, ATapGoesThroughTheInvitationOnlyWhenItIsDue) {
         STATE_Set(STATE_TITLE);
         SetHubFirstLoginState(c.firstLogin);
         Tap(100, 100);
-        EXPECT_EQ(STATE_nState, STATE_MENU);
-        EXPECT_EQ(STATE_nPrevState, c.viaHub ? STATE_HUB : STATE_TITLE);
+        EXPECT_EQ(STATE_nState, c.viaHub ? STATE_HUB : STATE_MENU);
+        EXPECT_EQ(STATE_nPrevState, STATE_TITLE);
         // Asked only while the player has never logged in: the first check makes the file.
         EXPECT_EQ(FILE_IsExist("hubcheck.sav"), c.checked || c.firstLogin != 1);
     }

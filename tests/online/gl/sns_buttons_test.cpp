@@ -24,11 +24,9 @@ TEST_F(MenuSns, NoSocialButtonAndTheLowerLeftCornerReachesTheMenu) {
     EXPECT_EQ(NRV_SNSGetStateButton(2), 1);
     EXPECT_EQ(pSNSImage, nullptr);
     const int corner = Brightness(24, 280);
-    host::trace_take();
     Play(63);
-    // The press went past the social buttons: no exchange started, no shell event.
+    // The press went past the social buttons: no exchange started.
     EXPECT_EQ(sns_state, 0);
-    for (const auto& call : host::trace_take()) EXPECT_NE(call.name, "Extend_handleEvent");
     EXPECT_EQ(Brightness(24, 280), corner);
     Play(90);
     EXPECT_EQ(STATE_nState, STATE_SAVESLOT);
