@@ -378,7 +378,9 @@ TEST_F(Applet, TouchRoutingOrder) {
         handleCletEvent(c.event, point, 0);
         auto calls = host::trace_take();
         // The social button's refused like wakes the loop again through the shell.
-        if (std::string(c.what) == "social buttons on press") EXPECT_EQ(gAppSleepInfo, 0);
+        if (std::string(c.what) == "social buttons on press") {
+            EXPECT_EQ(gAppSleepInfo, 0);
+        }
         if (*c.expect == 0) {
             EXPECT_TRUE(calls.empty());
             continue;

@@ -21,6 +21,7 @@
 #include "support/engine_reset.h"
 #include "support/platform_start.h"
 #include "support/save_world.h"
+#include "support/stored_did.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -42,7 +43,7 @@ protected:
         testsupport::ResetEngine();
         ASSERT_TRUE(testsupport::OpenSaveWorld(tmp.path() + "/home", testsupport::SampleBundle()));
         ASSERT_EQ(testsupport::StartPlatform(), 1);
-        host::device_profile_mut().device_id = kDevice;
+        testsupport::StoreDid(kDevice);
         host::alerts_reset();
         saveFileExistFlag = 0;
         screen.view();
@@ -126,7 +127,7 @@ TEST_F(RestoreScreen, TheWarningsTouchNoFile) {
     Put(OldSlot(0), game, kOldKey);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        host::device_profile_mut().device_id = c.device;
+        testsupport::StoreDid(c.device);
         screen.userField->text = c.user;
         screen.textView->text.clear();
         screen.MergeTouched();
