@@ -259,6 +259,7 @@ TEST_F(PushTest, TheServerStateChoosesTheHostAndTheAgreementKeys) {
         auto push = TokenSenderDelegate::sharedInstance();
         push->blnUsePushTestServer = c.test_server;
         NRVCommonData::setServerState(c.state);
+        testsupport::StoreDid("100000000042");  // the account module keeps one id per server
         push->postPushAgreementToServer(1);
         auto& used = c.plain_host ? plain : secure;
         ASSERT_TRUE(RunUntil([&] { return push->getPushAgreementFromLocal() == 1; }));

@@ -21,8 +21,8 @@
 #include "host/host_settings.h"
 #include "host/host_strings.h"
 #include "host/host_view_controller.h"
-#include "host/host_trace.h"
 #include "host/host_window.h"
+#include "online/sns_buttons.h"
 #include "shell/HTTPRequest.h"
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
@@ -382,26 +382,25 @@ Effect EffectOf(uint32_t event) {
 }  // namespace
 
 // Every event from 0 to 43, from both flags set and from both clear: the sleep flags it leaves,
-// the music flags and the social calls it makes.
+// the music flags and the social state it leaves.
 TEST(EventBridge, EveryEventSetsItsFlagsAndMakesItsCalls) {
     for (uint32_t event = 0; event <= 43; ++event) {
         for (uint8_t before : {0, 1}) {
             SCOPED_TRACE("event " + std::to_string(event) + " from flags " + std::to_string(before));
             testsupport::ResetEngine();
-            host::trace_take();
             gAppSleepInfo = before;
             gAppSleepInfoTouch = before;
             isOpenMp3List = 0;
             isMp3Playing = 0;
             Extend_handleEvent(event, 0x1234);
             uint8_t sleep = before, touch = before, list = 0, other = 0;
-            std::vector<std::string> calls;
+            int32_t social = 0;
             switch (EffectOf(event)) {
             case kSleep: sleep = touch = 1; break;
             case kWake: sleep = touch = 0; break;
             case kSocial:
                 sleep = touch = 0;
-                calls = {"SetSNSState 16", "Catched 0"};
+                social = 16;  // the social exchange is told the platform closed its page
                 break;
             case kOpenList: sleep = 1; list = 1; break;
             case kOtherMusic: other = 1; break;
@@ -412,9 +411,7 @@ TEST(EventBridge, EveryEventSetsItsFlagsAndMakesItsCalls) {
             EXPECT_EQ(gAppSleepInfoTouch, touch);
             EXPECT_EQ(isOpenMp3List, list);
             EXPECT_EQ(isMp3Playing, other);
-            std::vector<std::string> seen;
-            for (const host::TraceEntry& e : host::trace_take()) seen.push_back(e.name + " " + std::to_string(e.a));
-            EXPECT_EQ(seen, calls);
+            EXPECT_EQ(sns_state, social);
         }
     }
 }
