@@ -139,7 +139,9 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
         }
     }
     EXPECT_EQ(rows, 476u);
-    EXPECT_EQ(offset_rows, 34u);  // with the loading word, raised onto the dots' line
+    // With the loading word, raised onto the dots' line, and the configuration screen's data-tab
+    // header, moved over the right half of the tabs.
+    EXPECT_EQ(offset_rows, 36u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
