@@ -7,13 +7,14 @@
 #include <functional>
 
 #include "account/ActiveUser.h"
-#include "account/ActiveUserAlert.h"
 #include "account/ActiveUserEncryptNetwork.h"
 #include "account/AgreementData.h"
 #include "account/NRVCommonData.h"
 #include "account/NRVDownloadCheck.h"
+#include "host/host_alert.h"
 #include "host/host_defaults.h"
 #include "host/host_device.h"
+#include "host/host_queue.h"
 #include "host/host_runloop.h"
 #include "host/host_textinput.h"
 
@@ -46,7 +47,11 @@ bool errno_is(const json_t* reply, double value) {
 }
 
 void alert_if_invalid_app(const json_t* reply) {
-    if (errno_is(reply, 2)) ActiveUserShowAlert("", AgreementUtil::kInvalidAppIDMessage, {"OK"});
+    if (!errno_is(reply, 2)) return;
+    // The alert model lives on the main thread: a request made elsewhere posts it there.
+    auto show = [] { host::alert_show("", AgreementUtil::kInvalidAppIDMessage, {"OK"}); };
+    if (host::is_main_thread()) show();
+    else host::post(show);
 }
 
 // Merges the device dictionary in and sends: the reply (new reference) or null.

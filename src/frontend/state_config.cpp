@@ -6,6 +6,7 @@
 #include "engine/i_memorytext.h"
 #include "engine/i_util.h"
 #include "engine/m_state.h"
+#include "frontend/menustate_util.h"
 #include "frontend/s_save.h"
 #include "frontend/state_title.h"
 #include "graphics/w_Graphic.h"
@@ -59,20 +60,6 @@ void DrawCentred(int32_t part, int32_t x, int32_t y) {
     if (loc == nullptr) return;
     GRPX_DrawPartEx(IMGSYS_GetGroup(kUnit), x - loc->w / 2, y - loc->h / 2, loc->sx, loc->sy, loc->w, loc->h, 0, 0, 0,
                     1, 0);
-}
-
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-                void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = c.cx = x;
-    c.y = c.cy = y;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
 }
 
 bool Released(int32_t event) { return event == UICONTROL_RELEASE && !isReleased; }
@@ -182,21 +169,21 @@ int32_t STATE_EnterConfig() {
     const int32_t c = g_x0 + g_w0 / 2;
     const int32_t tabY = g_y0 + g_h1 / 2 - 5, tabW = g_w0 / 2, tabH = g_h1 / 2 + 10;
     UICONTROLLIST_Create(&UI_listControl, kControls);
-    AddControl(kFrame, g_x0, g_y0, 0, 0, Config_DrawFrame, nullptr);
-    AddControl(kSettingsTab, g_x0 + g_w0 / 4, tabY, tabW, tabH, nullptr, TabEvent);
-    AddControl(kDataTab, g_x0 + g_w0 / 2 + g_w0 / 4, tabY, tabW, tabH, nullptr, TabEvent);
+    MENUSTATEUTIL_AddControl(kFrame, g_x0, g_y0, 0, 0, Config_DrawFrame, nullptr);
+    MENUSTATEUTIL_AddControl(kSettingsTab, g_x0 + g_w0 / 4, tabY, tabW, tabH, nullptr, TabEvent);
+    MENUSTATEUTIL_AddControl(kDataTab, g_x0 + g_w0 / 2 + g_w0 / 4, tabY, tabW, tabH, nullptr, TabEvent);
     // The value plates first, so that the arrows beside them are drawn over their ends.
-    AddControl(kResolution, c, g_y0 + 100, 0, 0, Config_DrawResolution, nullptr);
-    AddControl(kPrevResolution, c - 63, g_y0 + 100, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kNextResolution, c + 63, g_y0 + 100, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kLanguage, c, g_y0 + 192, 0, 0, Config_DrawLanguage, nullptr);
-    AddControl(kPrevLanguage, c - 63, g_y0 + 192, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kNextLanguage, c + 63, g_y0 + 192, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kBack, kW - 24, 24, 50, 50, DrawBack, Config_EventCancel);
+    MENUSTATEUTIL_AddControl(kResolution, c, g_y0 + 100, 0, 0, Config_DrawResolution, nullptr);
+    MENUSTATEUTIL_AddControl(kPrevResolution, c - 63, g_y0 + 100, 50, 50, DrawArrow, ArrowEvent);
+    MENUSTATEUTIL_AddControl(kNextResolution, c + 63, g_y0 + 100, 50, 50, DrawArrow, ArrowEvent);
+    MENUSTATEUTIL_AddControl(kLanguage, c, g_y0 + 192, 0, 0, Config_DrawLanguage, nullptr);
+    MENUSTATEUTIL_AddControl(kPrevLanguage, c - 63, g_y0 + 192, 50, 50, DrawArrow, ArrowEvent);
+    MENUSTATEUTIL_AddControl(kNextLanguage, c + 63, g_y0 + 192, 50, 50, DrawArrow, ArrowEvent);
+    MENUSTATEUTIL_AddControl(kBack, kW - 24, 24, 50, 50, DrawBack, Config_EventCancel);
     const int32_t w33 = Width(33), h33 = Height(33);
-    AddControl(kUpload, c, g_y0 + 62 + h33 / 2, w33, h33, DrawDataButton, Config_EventSaveUpload);
-    AddControl(kDownload, c, g_y0 + 146 + h33 / 2, w33, h33, DrawDataButton, Config_EventSaveDownload);
-    AddControl(kHubLogout, kW - Width(35) / 2, g_y0 + 186 + Height(35) / 2, Width(35), Height(35), DrawHubLogout,
+    MENUSTATEUTIL_AddControl(kUpload, c, g_y0 + 62 + h33 / 2, w33, h33, DrawDataButton, Config_EventSaveUpload);
+    MENUSTATEUTIL_AddControl(kDownload, c, g_y0 + 146 + h33 / 2, w33, h33, DrawDataButton, Config_EventSaveDownload);
+    MENUSTATEUTIL_AddControl(kHubLogout, kW - Width(35) / 2, g_y0 + 186 + Height(35) / 2, Width(35), Height(35), DrawHubLogout,
                Config_EventHubLogout);
     isReleased = 0;
     uiControlCursor = nullptr;

@@ -61,20 +61,6 @@ constexpr const char* kLocked = "Locked";
 
 enum { kBack, kPrevious, kNext, kName, kLink };
 
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-                void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = c.cx = x;
-    c.y = c.cy = y;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
-
 void DestroyPage() {
     if (Credit_pTextImage == nullptr) return;
     GRPX_DestroyStringImage(Credit_pTextImage);
@@ -154,11 +140,11 @@ int32_t STATE_EnterCredit() {
     SOUNDSYSTEM_StopAll();
     Credit_Intialize();
     UICONTROLLIST_Create(&UI_listControl, 5);
-    AddControl(kBack, kW - 24, 24, 50, 50, MAINMENU_DrawBackButton, BackEvent);
-    AddControl(kPrevious, kW / 2 - 100, kH - 30, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kNext, kW / 2 + 100, kH - 30, 50, 50, DrawArrow, ArrowEvent);
-    AddControl(kName, kW / 2, kH - 30, 0, 0, Credit_DrawOstName, nullptr);
-    AddControl(kLink, kW - 45, kH - 30, 100, 50, Credit_DrawLinkOst, Credit_EventLinkOst);
+    MENUSTATEUTIL_AddControl(kBack, kW - 24, 24, 50, 50, MAINMENU_DrawBackButton, BackEvent);
+    MENUSTATEUTIL_AddControl(kPrevious, kW / 2 - 100, kH - 30, 50, 50, DrawArrow, ArrowEvent);
+    MENUSTATEUTIL_AddControl(kNext, kW / 2 + 100, kH - 30, 50, 50, DrawArrow, ArrowEvent);
+    MENUSTATEUTIL_AddControl(kName, kW / 2, kH - 30, 0, 0, Credit_DrawOstName, nullptr);
+    MENUSTATEUTIL_AddControl(kLink, kW - 45, kH - 30, 100, 50, Credit_DrawLinkOst, Credit_EventLinkOst);
     isReleased = 0;
     uiControlCursor = nullptr;
     return 0;

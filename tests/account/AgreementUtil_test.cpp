@@ -61,7 +61,7 @@ TEST_F(Agreement, RepliesGiveAStatusAndTheSavedFile) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reply ? row.reply : "no reply");
         SaveFile(kOld);
-        ActiveUserAlertReset();
+        host::alerts_reset();
         secure.set_misbehaviour(row.reply ? Misbehaviour::None : Misbehaviour::GarbageBody);
         const std::string reply = row.reply ? row.reply : "{}";
         Answer("get_agreement", [reply](const std::string&) { return reply; });
@@ -71,7 +71,7 @@ TEST_F(Agreement, RepliesGiveAStatusAndTheSavedFile) {
         EXPECT_TRUE(json_equal(file, expected)) << AccountTest::Text(file, "agreement");
         json_decref(expected);
         json_decref(file);
-        const auto alerts = ActiveUserShownAlerts();
+        const auto& alerts = host::alerts_shown();
         ASSERT_EQ(alerts.size(), row.alerts);
         if (!alerts.empty()) {
             EXPECT_EQ(alerts[0].title, "");
@@ -118,7 +118,7 @@ TEST_F(Agreement, NoticeRepliesPassOrGiveStatusFour) {
         {R"({"errno":2})", R"({"errno":2})", 1},
     };
     for (const auto& row : rows) {
-        ActiveUserAlertReset();
+        host::alerts_reset();
         const std::string reply = row.reply;
         Answer("get_notice", [reply](const std::string&) { return reply; });
         json_t* result = AgreementUtil::getNotice();
@@ -126,7 +126,7 @@ TEST_F(Agreement, NoticeRepliesPassOrGiveStatusFour) {
         EXPECT_TRUE(json_equal(result, expected)) << row.reply;
         json_decref(expected);
         json_decref(result);
-        EXPECT_EQ(ActiveUserShownAlerts().size(), row.alerts) << row.reply;
+        EXPECT_EQ(host::alerts_shown().size(), row.alerts) << row.reply;
     }
 }
 
@@ -247,10 +247,10 @@ TEST_F(Agreement, AlertFromAnotherThreadIsPostedToTheMainLoop) {
     std::thread worker([&] { status = Status(AgreementUtil::getAgreement()); });
     worker.join();
     EXPECT_EQ(status, 4);
-    EXPECT_TRUE(ActiveUserShownAlerts().empty());
+    EXPECT_TRUE(host::alerts_shown().empty());
     host::run_once(0);
-    ASSERT_EQ(ActiveUserShownAlerts().size(), 1u);
-    EXPECT_EQ(ActiveUserShownAlerts()[0].message, AgreementUtil::kInvalidAppIDMessage);
+    ASSERT_EQ(host::alerts_shown().size(), 1u);
+    EXPECT_EQ(host::alerts_shown()[0].message, AgreementUtil::kInvalidAppIDMessage);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "account/ActiveUser.h"
-#include "account/ActiveUserAlert.h"
+#include "host/host_alert.h"
 #include "account/NRVCommonData.h"
 #include "host/host_defaults.h"
 #include "host/host_device.h"
@@ -58,7 +58,7 @@ protected:
         host::device_profile_reset();
         host::paths_reset();
         ActiveUser::reset();
-        ActiveUserAlertReset();
+        host::alerts_reset();
     }
 
     // The server state of the process from now on.
