@@ -1567,7 +1567,7 @@ bool CHAR_FindCharacterLocation(CHARACTER* ch, CHARACTER* other, int32_t dir, in
     return false;
 }
 
-// Least form until the display helpers land.
+// A special NPC has bit 2 of its NPCINFOBASE flags.
 bool CHAR_IsSpecialNPC(const CHARACTER* ch) {
     if (ch == nullptr || ch->nKind != CHAR_KIND_NPC) return false;
     const uint8_t* row = EXCELDATA_GetRowSized(EXCELDATA_NPCINFOBASE, ch->nDataID, 3);

@@ -452,8 +452,7 @@ void GAMESTATE_EnterNPCQuest() {
     if (text == nullptr || text[0] == '\0') {
         text = TableText(EXCELDATA_SYMBOLBASE, kEmptyQuestText, 0);
     } else if (q == kReviewQuest) {
-        // Least form until the localised review texts land: the table's text stands.
-        host::trace("ReviewQuest");
+        text = GetCharStringFromPlist("Review", "ReviewQuest", static_cast<int32_t>(Extend_GetConfigLanguage()));
     }
     const char* name = PLAYER_pNearNPC != nullptr ? CHAR_GetName(PLAYER_pNearNPC) : nullptr;
     if (text == nullptr || NPCBOX_Create(text, name) != 1) {

@@ -837,7 +837,7 @@ int32_t ITEMSYSTEM_FindInBuff(int32_t id) {
     return FindRowByID(EXCELDATA_ITEMBUFFBASE, ITEMBUFFBASE_nRecordCount, 0, id);
 }
 
-// Least form until cash items land: outside network play the player is told so and nothing happens.
+// Network play is never switched on here, so a cash item only tells the player it needs it.
 int32_t ITEMSYSTEM_UseNetCashItem(ITEM* item) {
     host::trace("ITEMSYSTEM_UseNetCashItem", ITEM_GetItemData(item));
     POPUPMSG_CreateOKFromTextData(kNetCashOnlyText, 0, nullptr, 0);

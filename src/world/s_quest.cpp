@@ -19,6 +19,7 @@
 #include "frontend/s_save.h"
 #include "gamestate/state_game.h"
 #include "graphics/w_Graphic.h"
+#include "shell/w_Extend.h"
 #include "ui/s_ui.h"
 #include "engine/i_sound.h"
 #include "graphics/w_ImageSystem.h"
@@ -1033,10 +1034,11 @@ int32_t QUESTSYSTEM_MakeGroupDesc(int32_t g, char* out, int32_t size) {
         Append(out, size, &length, kEmptyGroupText);
         return 1;
     }
-    // The review quest's summary comes from the bundle's settings, which the sample does not have.
-    const char* description = found == QUESTSYSTEM_REVIEW_QUEST
-                                  ? ""
-                                  : MEMORYTEXT_GetText(static_cast<int32_t>(Info16(found, kInfoDescription)));
+    // The review quest's summary comes from the localised "Review" table in the game's language.
+    const char* description =
+        found == QUESTSYSTEM_REVIEW_QUEST
+            ? GetCharStringFromPlist("Review", "ReviewQuestSummary", static_cast<int32_t>(Extend_GetConfigLanguage()))
+            : MEMORYTEXT_GetText(static_cast<int32_t>(Info16(found, kInfoDescription)));
     const UTIL_FORMATARG args[] = {UTIL_TextArg(description)};
     length = UTIL_FormatArgs(out, size, "%s", args, 1);
     if (length < size - 1) QUESTSYSTEM_MakeDetailInfo(found, out + length, size - length);

@@ -13,6 +13,7 @@
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/gamestate_npc.h"
 #include "gamestate/state_game.h"
+#include "host/host_strings.h"
 #include "ui/s_ui_control.h"
 #include "graphics/w_Graphic.h"
 #include "play_fixture.h"
@@ -346,6 +347,29 @@ TEST_F(NpcTalk, TheQuestDialogShowsTheEmptyTextSymbolAndBackLeaves) {
     QUESTSYSTEM_pState[kSecondHunt] = 3;
     GAMESTATE_SetState(GAMESTATE_NPC_QUEST);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+}
+
+// The review quest's offer is the localised "Review" table's entry in place of the row's text.
+class NpcTalkReview : public NpcTalk {
+protected:
+    void MoreTables(GameTables& t) override {
+        NpcTalk::MoreTables(t);
+        t.At(EXCELDATA_QUESTINFOBASE, QUESTSYSTEM_REVIEW_QUEST).u16(4, kElder).u16(6, kElder).u16(16, 3071);
+    }
+};
+
+TEST_F(NpcTalkReview, TheOfferComesFromTheReviewTable) {
+    std::string entries;
+    for (int i = 0; i < 6; ++i) entries += "<string>Tell the world</string>";
+    tmp.write("bundle/Review.plist", "<plist><dict><key>ReviewQuest</key><array>" + entries + "</array></dict></plist>");
+    host::bundle_strings_reset();
+    SetQuest(QUESTSYSTEM_REVIEW_QUEST, 1);
+    PLAYER_pNearNPC = Npc(kElder, hero->x, hero->y + 16);
+    QUESTSYSTEM_nActiveQuest = QUESTSYSTEM_REVIEW_QUEST;
+    GAMESTATE_SetState(GAMESTATE_NPC_QUEST);
+    ASSERT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
+    EXPECT_EQ(DialogText(), "Tell the world");
+    host::bundle_strings_reset();
 }
 
 TEST_F(NpcTalk, TheBossPortalWantsItsTicket) {

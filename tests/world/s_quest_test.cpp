@@ -10,8 +10,11 @@
 #include "character/s_monster.h"
 #include "engine/i_util.h"
 #include "gamestate/state_game.h"
+#include "host/host_paths.h"
+#include "host/host_strings.h"
 #include "party_fixture.h"
 #include "support/event_tables.h"
+#include "support/temp_dir.h"
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
@@ -763,6 +766,31 @@ TEST_F(QuestTextTest, GroupDescription) {
     EXPECT_EQ(QUESTSYSTEM_nTextCtrlID, QUESTSYSTEM_NO_TEXT_CTRL);
     EXPECT_EQ(QUESTSYSTEM_pText, nullptr);
     QUESTSYSTEM_DestroyGroupDesc();
+}
+
+// The review quest's summary is the localised "Review" table's entry, not the quest row's text.
+class ReviewQuestTextTest : public QuestTextTest {
+protected:
+    void AddTables(GameTables& t) override {
+        QuestTextTest::AddTables(t);
+        t.At(EXCELDATA_QUESTINFOBASE, QUESTSYSTEM_REVIEW_QUEST).u16(0, 2).u8(12, 0).u16(14, 901);
+    }
+};
+
+TEST_F(ReviewQuestTextTest, TheSummaryComesFromTheReviewTable) {
+    testsupport::TempDir tmp;
+    std::string entries;
+    for (int i = 0; i < 6; ++i) entries += "<string>Rate us</string>";
+    tmp.write("bundle/Review.plist", "<plist><dict><key>ReviewQuestSummary</key><array>" + entries +
+                                         "</array></dict></plist>");
+    ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
+    host::bundle_strings_reset();
+    Active(QUESTSYSTEM_REVIEW_QUEST, 1);
+    char out[QUESTSYSTEM_TEXT_SIZE];
+    ASSERT_EQ(QUESTSYSTEM_MakeGroupDesc(2, out, sizeof out), 1);
+    EXPECT_STREQ(out, "Rate us");  // the row's own description is not used
+    host::bundle_strings_reset();
+    host::paths_reset();
 }
 
 // Three reward rows for the class make a box 132 pixels high.
