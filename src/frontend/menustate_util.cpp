@@ -71,16 +71,42 @@ void CREATECHARACTER_ProcessPosition() {
 
 void MENUSTATEUTIL_AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
                               void (*event)(UICONTROL*, int32_t)) {
+    MENUSTATEUTIL_AddControlAt(id, x, y, x, y, w, h, draw, event);
+}
+
+void MENUSTATEUTIL_AddControlAt(int32_t id, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t w, int32_t h,
+                                void (*draw)(UICONTROL*), void (*event)(UICONTROL*, int32_t)) {
     UICONTROL c;
     UICONTROL_Init(&c);
-    c.x = c.cx = x;
-    c.y = c.cy = y;
+    c.x = x;
+    c.y = y;
+    c.cx = cx;
+    c.cy = cy;
     c.w = w;
     c.h = h;
     c.nExtra = id;
     c.fpDraw = draw;
     c.fpEvent = event;
     UICONTROLLIST_Add(&UI_listControl, &c);
+}
+
+bool MENUSTATEUTIL_ButtonPress(UICONTROL* c, int32_t event) {
+    if (isReleased) return false;
+    switch (event) {
+    case UICONTROL_PRESS:
+        c->nAniCnt = 0;
+        uiControlCursor = c;
+        return false;
+    case UICONTROL_MOVE:
+        uiControlCursor = c;
+        c->nAniCnt = 2;
+        return false;
+    case UICONTROL_RELEASE:
+        isReleased = 1;
+        c->nAniCnt = 2;
+        return true;
+    default: return false;
+    }
 }
 
 void MENUSTATEUTIL_StepButtonAnimation(void (*after)()) {

@@ -26,6 +26,13 @@ void CREATECHARACTER_ProcessPosition();
 // Adds a control centred on (x, y), w x h, with its id in nExtra, to the screen's control list.
 void MENUSTATEUTIL_AddControl(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, void (*draw)(UICONTROL*),
                               void (*event)(UICONTROL*, int32_t));
+// The same with the drawing place (x, y) apart from the touch area's centre (cx, cy).
+void MENUSTATEUTIL_AddControlAt(int32_t id, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t w, int32_t h,
+                                void (*draw)(UICONTROL*), void (*event)(UICONTROL*, int32_t));
+// The menu buttons' press animation: a press takes the cursor and starts the animation, a move
+// onto the button takes the cursor fully pressed, a release ends the screen's touches. True for
+// the release, which the caller may follow with a sound or more. Nothing once released.
+bool MENUSTATEUTIL_ButtonPress(UICONTROL* c, int32_t event);
 // Steps the pressed button's animation: in (up to 2) while it is held, back out once released;
 // when it is out, the release is over and after runs the button's event, which may leave the
 // screen, so the cursor is let go.

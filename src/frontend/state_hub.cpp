@@ -32,22 +32,6 @@ struct ButtonLook {
 };
 const ButtonLook kLooks[2] = {{9, 10}, {7, 8}};  // register, later
 
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t w, int32_t h,
-                void (*draw)(UICONTROL*), void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
-
 void DrawButton(UICONTROL* c) {
     SGL_Texture* unit = IMGSYS_GetGroup(kUnit);
     const ButtonLook& look = kLooks[c->nExtra];
@@ -60,24 +44,7 @@ void DrawButton(UICONTROL* c) {
 }
 
 // The press animation of the menu buttons, without a sound.
-void ButtonEvent(UICONTROL* c, int32_t event) {
-    if (isReleased) return;
-    switch (event) {
-    case UICONTROL_PRESS:
-        c->nAniCnt = 0;
-        uiControlCursor = c;
-        break;
-    case UICONTROL_MOVE:
-        uiControlCursor = c;
-        c->nAniCnt = 2;
-        break;
-    case UICONTROL_RELEASE:
-        isReleased = 1;
-        c->nAniCnt = 2;
-        break;
-    default: break;
-    }
-}
+void ButtonEvent(UICONTROL* c, int32_t event) { MENUSTATEUTIL_ButtonPress(c, event); }
 
 void DrawCheckBox(UICONTROL* c) {
     SGL_Texture* unit = IMGSYS_GetGroup(kUnit);
@@ -103,9 +70,9 @@ void HUB_InitString() {
 
 int32_t STATE_EnterHub() {
     UICONTROLLIST_Create(&UI_listControl, 3);
-    AddControl(kLater, kW / 2 - 144, kH - 70, kW / 2 - 75, kH - 51, 150, 60, DrawButton, ButtonEvent);
-    AddControl(kRegister, kW / 2 + 6, kH - 70, kW / 2 + 75, kH - 51, 150, 60, DrawButton, ButtonEvent);
-    AddControl(kCheckBox, kW / 2 + 137, 135, kW / 2 + 142, 140, 50, 50, DrawCheckBox, CheckBoxEvent);
+    MENUSTATEUTIL_AddControlAt(kLater, kW / 2 - 144, kH - 70, kW / 2 - 75, kH - 51, 150, 60, DrawButton, ButtonEvent);
+    MENUSTATEUTIL_AddControlAt(kRegister, kW / 2 + 6, kH - 70, kW / 2 + 75, kH - 51, 150, 60, DrawButton, ButtonEvent);
+    MENUSTATEUTIL_AddControlAt(kCheckBox, kW / 2 + 137, 135, kW / 2 + 142, 140, 50, 50, DrawCheckBox, CheckBoxEvent);
     HUB_ChechShow = 0;
     isReleased = 0;
     uiControlCursor = nullptr;

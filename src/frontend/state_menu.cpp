@@ -57,23 +57,7 @@ void DrawBigButton(UICONTROL* c) {
 }
 
 void ButtonEvent(UICONTROL* c, int32_t event) {
-    if (isReleased) return;
-    switch (event) {
-    case UICONTROL_PRESS:
-        c->nAniCnt = 0;
-        uiControlCursor = c;
-        break;
-    case UICONTROL_MOVE:
-        uiControlCursor = c;
-        c->nAniCnt = 2;
-        break;
-    case UICONTROL_RELEASE:
-        isReleased = 1;
-        c->nAniCnt = 2;
-        SOUNDSYSTEM_Play(1);
-        break;
-    default: break;
-    }
+    if (MENUSTATEUTIL_ButtonPress(c, event)) SOUNDSYSTEM_Play(1);
 }
 
 void DrawConfig(UICONTROL* c) { UICONTROL_DrawDefault(c, kMenuUnit, 19, 20); }
@@ -92,22 +76,6 @@ void HubEvent(UICONTROL*, int32_t event) {
     if (event != UICONTROL_RELEASE || isReleased) return;
     isReleased = 1;
     NRV_HubMain();
-}
-
-void AddControl(int32_t id, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-                void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
 }
 
 }  // namespace
@@ -169,9 +137,9 @@ void ProcessMainMenuButtonAnimation() { MENUSTATEUTIL_StepButtonAnimation(Handle
 int32_t STATE_EnterMenu() {
     UICONTROLLIST_Create(&UI_listControl, 7);
     for (int32_t id = 0; id < 4; ++id)
-        AddControl(id, 124, kButtons[id].y, 240, kButtons[id].y + 25, 233, 48, DrawBigButton, ButtonEvent);
-    AddControl(4, kW - 29, kH - 31, kW - 29, kH - 31, 58, 58, DrawConfig, ConfigEvent);
-    AddControl(5, kW - 35, 40, kW - 35, 40, 71, 69, DrawHub, HubEvent);
+        MENUSTATEUTIL_AddControlAt(id, 124, kButtons[id].y, 240, kButtons[id].y + 25, 233, 48, DrawBigButton, ButtonEvent);
+    MENUSTATEUTIL_AddControlAt(4, kW - 29, kH - 31, kW - 29, kH - 31, 58, 58, DrawConfig, ConfigEvent);
+    MENUSTATEUTIL_AddControlAt(5, kW - 35, 40, kW - 35, 40, 71, 69, DrawHub, HubEvent);
     IMGSYS_UnitLoad(kHubUnit);
     SetHubFirstLoginState(NRV_HubLoadFirstLogin());
     if (NRV_SNSFacebookLike_Check() == 0) {

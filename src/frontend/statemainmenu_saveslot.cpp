@@ -47,26 +47,10 @@ int32_t PortraitPiece(const CHARACTER* ch) {
 void DrawSlotControl(UICONTROL* c) { MAINMENU_DrawSaveSlot(c->nExtra, c->cx, c->cy, 0, kWhite, 0); }
 
 void SlotEvent(UICONTROL* c, int32_t event) {
-    if (isReleased) return;
-    switch (event) {
-    case UICONTROL_PRESS:
-        c->nAniCnt = 0;
-        uiControlCursor = c;
-        break;
-    case UICONTROL_MOVE:
-        uiControlCursor = c;
-        c->nAniCnt = 2;
-        break;
-    case UICONTROL_RELEASE: {
-        isReleased = 1;
-        c->nAniCnt = 2;
-        SOUNDSYSTEM_Play(1);
-        const SAVESLOT* s = SAVE_GetSaveSlot(c->nExtra);
-        if (STATESAVESLOT_nEnterType == 1 && s != nullptr && s->nState == 2) OpenActivity();
-        break;
-    }
-    default: break;
-    }
+    if (!MENUSTATEUTIL_ButtonPress(c, event)) return;
+    SOUNDSYSTEM_Play(1);
+    const SAVESLOT* s = SAVE_GetSaveSlot(c->nExtra);
+    if (STATESAVESLOT_nEnterType == 1 && s != nullptr && s->nState == 2) OpenActivity();
 }
 
 void BackEvent(UICONTROL*, int32_t event) {

@@ -24,24 +24,7 @@ void DrawParts(int32_t x, int32_t y, int32_t frame, int32_t label, int32_t trans
 
 void DrawScenarioButton(UICONTROL* c) { DrawParts(c->x, c->y, 1, c->nExtra == 0 ? 9 : 11, 0); }
 
-void ButtonEvent(UICONTROL* c, int32_t event) {
-    if (isReleased) return;
-    switch (event) {
-    case UICONTROL_PRESS:
-        c->nAniCnt = 0;
-        uiControlCursor = c;
-        break;
-    case UICONTROL_MOVE:
-        uiControlCursor = c;
-        c->nAniCnt = 2;
-        break;
-    case UICONTROL_RELEASE:
-        isReleased = 1;
-        c->nAniCnt = 2;
-        break;
-    default: break;
-    }
-}
+void ButtonEvent(UICONTROL* c, int32_t event) { MENUSTATEUTIL_ButtonPress(c, event); }
 
 void BackEvent(UICONTROL*, int32_t event) {
     if (event == UICONTROL_RELEASE && !isReleased) STATE_Set(STATE_MENU);

@@ -9,6 +9,7 @@
 #include "character/s_character_skill.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
+#include "frontend/menustate_util.h"
 #include "frontend/s_save.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
@@ -93,39 +94,23 @@ void EventCancel(UICONTROL*, int32_t event) {
     if (event == UICONTROL_RELEASE) TouchUIView_CloseAIConfig();
 }
 
-void Add(int32_t id, int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t w, int32_t h, void (*draw)(UICONTROL*),
-         void (*event)(UICONTROL*, int32_t)) {
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.w = w;
-    c.h = h;
-    c.nExtra = id;
-    c.fpDraw = draw;
-    c.fpEvent = event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
-}
-
 void BuildControls() {
     const int32_t x0 = X0(), y0 = Y0();
     UICONTROLLIST_Destroy(&UI_listControl);
     UICONTROLLIST_Create(&UI_listControl, kCapacity);
-    Add(0, x0 + 120, y0 + 30, x0 + 120, y0 + 30, 0, 0, DrawTitle, nullptr);
-    Add(kOptUsageOff, x0 + 80, y0 + 80, x0 + 80, y0 + 80, 80, 50, DrawOption, EventOption);
-    Add(kOptUsageOn, x0 + 160, y0 + 80, x0 + 160, y0 + 80, 80, 50, DrawOption, EventOption);
-    Add(3, x0 + 120, y0 + 140, x0 + 120, y0 + 140, 0, 0, DrawTitle, nullptr);
-    Add(kOptAttackOff, x0 + 80, y0 + 190, x0 + 80, y0 + 190, 80, 50, DrawOption, EventOption);
-    Add(kOptAttackOn, x0 + 160, y0 + 190, x0 + 160, y0 + 190, 80, 50, DrawOption, EventOption);
-    Add(6, x0 + 320, y0 + 30, x0 + 320, y0 + 30, 0, 0, DrawTitle, nullptr);
+    MENUSTATEUTIL_AddControlAt(0, x0 + 120, y0 + 30, x0 + 120, y0 + 30, 0, 0, DrawTitle, nullptr);
+    MENUSTATEUTIL_AddControlAt(kOptUsageOff, x0 + 80, y0 + 80, x0 + 80, y0 + 80, 80, 50, DrawOption, EventOption);
+    MENUSTATEUTIL_AddControlAt(kOptUsageOn, x0 + 160, y0 + 80, x0 + 160, y0 + 80, 80, 50, DrawOption, EventOption);
+    MENUSTATEUTIL_AddControlAt(3, x0 + 120, y0 + 140, x0 + 120, y0 + 140, 0, 0, DrawTitle, nullptr);
+    MENUSTATEUTIL_AddControlAt(kOptAttackOff, x0 + 80, y0 + 190, x0 + 80, y0 + 190, 80, 50, DrawOption, EventOption);
+    MENUSTATEUTIL_AddControlAt(kOptAttackOn, x0 + 160, y0 + 190, x0 + 160, y0 + 190, 80, 50, DrawOption, EventOption);
+    MENUSTATEUTIL_AddControlAt(6, x0 + 320, y0 + 30, x0 + 320, y0 + 30, 0, 0, DrawTitle, nullptr);
     for (int32_t i = 0; i < AICONFIG_SKILL_PLACES; ++i) {
         const int32_t x = x0 + 240 + 100 * (i % 2), y = y0 + 60 + 45 * (i / 2);
-        Add(i, x, y, x + 19, y + 19, 50, 45, AIConfig_DrawSkillAI, AIConfig_EventSkillAI);
+        MENUSTATEUTIL_AddControlAt(i, x, y, x + 19, y + 19, 50, 45, AIConfig_DrawSkillAI, AIConfig_EventSkillAI);
     }
-    Add(1, x0 + 180, y0 + 270, x0 + 180, y0 + 270, 80, 50, DrawOK, EventOK);
-    Add(1, x0 + 280, y0 + 270, x0 + 280, y0 + 270, 80, 50, DrawCancel, EventCancel);
+    MENUSTATEUTIL_AddControlAt(1, x0 + 180, y0 + 270, x0 + 180, y0 + 270, 80, 50, DrawOK, EventOK);
+    MENUSTATEUTIL_AddControlAt(1, x0 + 280, y0 + 270, x0 + 280, y0 + 270, 80, 50, DrawCancel, EventCancel);
 }
 
 SKILLUI_ENTRY* Place(const UICONTROL* c) {
