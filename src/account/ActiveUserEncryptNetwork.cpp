@@ -1,13 +1,11 @@
 #include "account/ActiveUserEncryptNetwork.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "account/NRVCommonData.h"
+#include "host/host_digest.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 
@@ -45,18 +43,7 @@ ActiveUserEncryptNetwork::ActiveUserEncryptNetwork() {
     if (!host_port.empty()) serverURL_ = scheme + host_port + kGatewayPath;
 }
 
-std::string ActiveUserEncryptNetwork::md5(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) return "";
-    std::string out;
-    char hex[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
-        out += hex;
-    }
-    return out;
-}
+std::string ActiveUserEncryptNetwork::md5(const std::string& text) { return host::md5_hex(text); }
 
 std::string ActiveUserEncryptNetwork::getUnixTimeStamp() const { return md5(timestamp_text()); }
 

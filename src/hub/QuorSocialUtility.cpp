@@ -4,7 +4,6 @@
 #include <linux/if_packet.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "account/AgreementUtil.h"
 #include "account/NRVEncryption.h"
 #include "host/host_device.h"
+#include "host/host_digest.h"
 #include "host/host_image.h"
 #include "host/host_paths.h"
 #include "host/host_plist.h"
@@ -109,18 +109,7 @@ std::optional<std::string> QuorSocialUtility::urlDecodedString(const std::string
     return out;
 }
 
-std::string QuorSocialUtility::getMD5FromData(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
-    std::string out;
-    char hex[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
-        out += hex;
-    }
-    return out;
-}
+std::string QuorSocialUtility::getMD5FromData(const std::string& data) { return host::md5_hex(data); }
 
 std::string QuorSocialUtility::encryptedString(const std::string& text) {
     return encryptedString(text, host::clock_now_seconds());

@@ -1,22 +1,10 @@
 #include "purchase/NRVPushNetworkModule.h"
 
 #include <jansson.h>
-#include <openssl/evp.h>
 
-#include <cstdio>
+#include "host/host_digest.h"
 
-std::string NRVPushNetworkModule::digest(const std::string& text) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), md, &length, EVP_sha1(), nullptr) != 1) return "";
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", md[i]);
-        hex += pair;
-    }
-    return hex;
-}
+std::string NRVPushNetworkModule::digest(const std::string& text) { return host::sha1_hex(text); }
 
 bool NRVPushNetworkModule::isAccepted(const std::string& body) {
     if (body.empty() || body.size() > kMaxReplyBytes) return false;

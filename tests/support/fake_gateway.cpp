@@ -4,7 +4,8 @@
 #include <openssl/evp.h>
 
 #include <cctype>
-#include <cstdio>
+
+#include "host/host_digest.h"
 
 namespace testsupport {
 namespace {
@@ -18,18 +19,7 @@ std::string key_of(const std::string& timestamp) { return FakeGateway::Md5Hex(ti
 
 }  // namespace
 
-std::string FakeGateway::Md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
-    std::string out;
-    char hex[3];
-    for (unsigned int i = 0; i < n; ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
-        out += hex;
-    }
-    return out;
-}
+std::string FakeGateway::Md5Hex(const std::string& text) { return host::md5_hex(text); }
 
 std::string FakeGateway::Encipher(const std::string& plain, const std::string& timestamp) {
     const std::string key = key_of(timestamp);

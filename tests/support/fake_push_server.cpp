@@ -1,9 +1,8 @@
 #include "support/fake_push_server.h"
 
-#include <openssl/evp.h>
-
-#include <cstdio>
 #include <cstdlib>
+
+#include "host/host_digest.h"
 
 namespace testsupport {
 
@@ -64,18 +63,7 @@ std::vector<FakePushServer::Request> FakePushServer::requests_of(const std::stri
     return out;
 }
 
-std::string FakePushServer::Sha1Hex(const std::string& text) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(text.data(), text.size(), md, &n, EVP_sha1(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < n; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", md[i]);
-        hex += pair;
-    }
-    return hex;
-}
+std::string FakePushServer::Sha1Hex(const std::string& text) { return host::sha1_hex(text); }
 
 HttpReply FakePushServer::Json(const std::string& text, int status) {
     HttpReply reply;
