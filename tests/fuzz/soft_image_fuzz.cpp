@@ -12,6 +12,7 @@
 #include "shell/grp_renderers.h"
 #include "shell/grp_soft.h"
 #include "support/fuzz_bytes.h"
+#include "support/soft_clip_check.h"
 
 namespace {
 int32_t Word(fuzzsupport::Bytes& in) {
@@ -66,19 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* pixels = static_cast<uint8_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(fb));
     const std::vector<uint8_t> before(pixels, pixels + bytes);
     RZFB_grpDrawImage(fb, x, y, w, h, image, sx, sy, c);
-    int64_t l = 0, t = 0, r = W, b = H;
-    if (ctx.clip[0] != -1) {
-        l = ctx.clip[0] < 0 ? 0 : ctx.clip[0];
-        t = ctx.clip[1] < 0 ? 0 : ctx.clip[1];
-        r = ctx.clip[2] > W ? W : ctx.clip[2];
-        b = ctx.clip[3] > H ? H : ctx.clip[3];
-    }
-    for (int64_t py = 0; py < H; ++py)
-        for (int64_t px = 0; px < W; ++px) {
-            if (px >= l && px < r && py >= t && py < b) continue;
-            const size_t at = static_cast<size_t>(py * W + px) * bpp;
-            if (std::memcmp(pixels + at, before.data() + at, bpp) != 0) std::abort();
-        }
+    fuzzsupport::AbortIfChangedOutsideClip(ctx, pixels, before, W, H, bpp);
     RZFB_grpDestroyImage(image);
     RZFB_grpUninitialize();
     return 0;

@@ -11,6 +11,7 @@
 #include "shell/grp_renderers.h"
 #include "shell/grp_soft.h"
 #include "support/fuzz_bytes.h"
+#include "support/soft_clip_check.h"
 
 namespace {
 
@@ -101,19 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
 
         // Outside the clip (cut to the frame buffer) nothing changed.
-        int64_t l = 0, t = 0, r = w, btm = h;
-        if (ctx.clip[0] != -1) {
-            l = ctx.clip[0] < 0 ? 0 : ctx.clip[0];
-            t = ctx.clip[1] < 0 ? 0 : ctx.clip[1];
-            r = ctx.clip[2] > w ? w : ctx.clip[2];
-            btm = ctx.clip[3] > h ? h : ctx.clip[3];
-        }
-        for (int64_t y = 0; y < h; ++y)
-            for (int64_t x = 0; x < w; ++x) {
-                if (x >= l && x < r && y >= t && y < btm) continue;
-                const size_t at = static_cast<size_t>(y * w + x) * bpp;
-                if (std::memcmp(pixels + at, before.data() + at, bpp) != 0) std::abort();
-            }
+        fuzzsupport::AbortIfChangedOutsideClip(ctx, pixels, before, w, h, bpp);
     }
     if (off) RZFB_grpDestroyOffScreenFrameBuffer(off);
     RZFB_grpUninitialize();

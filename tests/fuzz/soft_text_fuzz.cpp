@@ -11,6 +11,7 @@
 #include "shell/grp_renderers.h"
 #include "shell/grp_soft.h"
 #include "support/fuzz_bytes.h"
+#include "support/soft_clip_check.h"
 
 namespace {
 int32_t Word(fuzzsupport::Bytes& in) {
@@ -56,19 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RZFB_grpDrawString(fb, x, y, text.data(), length, c);
     RZFB_grpDrawString(fb, x, y, terminated.data(), static_cast<RZ_Int>(std::strlen(terminated.data())), c);
 
-    int64_t l = 0, t = 0, r = w, b = h;
-    if (ctx.clip[0] != -1) {
-        l = ctx.clip[0] < 0 ? 0 : ctx.clip[0];
-        t = ctx.clip[1] < 0 ? 0 : ctx.clip[1];
-        r = ctx.clip[2] > w ? w : ctx.clip[2];
-        b = ctx.clip[3] > h ? h : ctx.clip[3];
-    }
-    for (int64_t py = 0; py < h; ++py)
-        for (int64_t px = 0; px < w; ++px) {
-            if (px >= l && px < r && py >= t && py < b) continue;
-            const size_t at = static_cast<size_t>(py * w + px) * bpp;
-            if (std::memcmp(pixels + at, before.data() + at, bpp) != 0) std::abort();
-        }
+    fuzzsupport::AbortIfChangedOutsideClip(ctx, pixels, before, w, h, bpp);
 
     // Widths: -1 for nothing, else at least the narrowest advance less one; the whole terminated
     // text measured by its length and by all ones alike.
