@@ -47,10 +47,26 @@ protected:
     // so every script starts from an empty one.
     void LoadScript(const std::string& name) {
         ASSERT_TRUE(std::filesystem::is_empty(host::app_paths().documents)) << host::app_paths().documents;
+        ParseScript(name);
+    }
+    // Starts the applet again over the same home, as a second run of velmar would, with a script.
+    void Restart(const std::string& name) {
+        ResetEngine();
+        FlatTest::TearDown();
+        MEM_Reset();
+        ResetEngine();
+        FlatTest::SetUp();
+        MEM_Create();
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
+        ParseScript(name);
+    }
+    void ParseScript(const std::string& name) {
         const char* source = std::getenv("VELMAR_SOURCE_DIR");
         const std::string text = ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/" + name);
         ASSERT_FALSE(text.empty()) << name;
         std::string error;
+        script.clear();
+        next = 0;
         ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
     }
 

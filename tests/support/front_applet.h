@@ -56,22 +56,6 @@ protected:
             RunFor(10);
         }
     }
-    // Starts the applet again over the same home, as a second run of velmar would, with a script.
-    void Restart(const std::string& name) {
-        ResetEngine();
-        FlatTest::TearDown();
-        MEM_Reset();
-        ResetEngine();
-        FlatTest::SetUp();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text = ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/" + name);
-        std::string error;
-        script.clear();
-        next = 0;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
-    }
     // Sum of the red, green and blue of the GL screen at a logical point.
     static int Brightness(int32_t x, int32_t y) {
         const auto p = Logical(x, y);

@@ -55,23 +55,6 @@ protected:
     std::string SaveFile() const {
         return host::app_paths().documents + "/" + getMD5(HubSave_GetKey()) + "/UIDsave0.dat";
     }
-    // Starts the applet again over the same home, as a second run of velmar would, with a script.
-    void Restart(const std::string& name) {
-        testsupport::ResetEngine();
-        FlatTest::TearDown();
-        MEM_Reset();
-        testsupport::ResetEngine();
-        FlatTest::SetUp();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text =
-            testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/" + name);
-        std::string error;
-        script.clear();
-        next = 0;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
-    }
 };
 
 TEST_F(PlaySave, TheGateSavesTheGameAndTheTitleContinuesIt) {

@@ -48,23 +48,6 @@ constexpr int kWeaponSlot = 6, kThirdSlot = 2, kHiredSlot = 3, kWolfHunt = 1, kW
 
 class TouchPagesPlay : public testsupport::AppletTest {
 protected:
-    // Starts the applet again over the same home, as a second run of velmar would, with a script.
-    void Restart(const std::string& name) {
-        testsupport::ResetEngine();
-        FlatTest::TearDown();
-        MEM_Reset();
-        testsupport::ResetEngine();
-        FlatTest::SetUp();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text =
-            testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/" + name);
-        std::string error;
-        script.clear();
-        next = 0;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
-    }
     // As RunWithTouches, with moves handed in too.
     void Play(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
