@@ -77,6 +77,40 @@ protected:
         return true;
     }
 
+    // Draws a 240x320 picture with both pixel families: the 32-bit one on a back end of its own,
+    // read out as colours, then the 16-bit one on the screen of renderer type 0 with the 32-bit
+    // picture beside it. The screen is presented and written to the build folder as png.
+    void ShowBothFamilies(void (*draw)(RZ_Handle, RZ_GrpContext&), const std::string& png) {
+        const int64_t half[2] = {240, 320};
+        ASSERT_EQ(RZFB_Initialize(half, half, nullptr, nullptr, RZFB_FORMAT_B8G8R8AX, 0), 1);
+        RZ_GrpContext c32{};
+        draw(RZFB_grpGetScreenFrameBuffer(0), c32);
+        std::vector<Rgb> right(240 * 320);
+        const uint32_t* p32 =
+            static_cast<const uint32_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(RZFB_grpGetScreenFrameBuffer(0)));
+        for (size_t i = 0; i < right.size(); ++i) {
+            RZ_Int r, g, b;
+            RZFB_grpGetRGBFromPixel(p32[i], &r, &g, &b);
+            right[i] = {static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
+        }
+        RZFB_grpUninitialize();
+
+        Start();
+        draw(fb_, ctx_);
+        uint16_t* screen = static_cast<uint16_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(fb_));
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const Rgb& c = right[static_cast<size_t>(y) * 240 + static_cast<size_t>(x)];
+                screen[y * 480 + 240 + x] = static_cast<uint16_t>(RZFB_grpGetPixelFromRGB(c[0], c[1], c[2]));
+            }
+        Flush(fb_, 0, 0, 480, 320);
+
+        const char* dir = std::getenv("VELMAR_BUILD_DIR");
+        const std::string path = std::string(dir ? dir : ".") + "/" + png;
+        std::string error;
+        EXPECT_TRUE(host::png_write_rgba(path, frame_.data(), 960, 640, &error)) << error;
+    }
+
     std::unique_ptr<host::GLView> view_;
     RZ_Handle fb_ = 0;
     RZ_GrpContext ctx_{};
@@ -230,35 +264,7 @@ void DrawScene(RZ_Handle fb, RZ_GrpContext& c) {
 }
 
 TEST_F(RenderCore, ATestScreenOfBothFamiliesIsPresentedAndWrittenAsPng) {
-    // The 32-bit family first, on a back end of its own, read out as colours.
-    const int64_t half[2] = {240, 320};
-    ASSERT_EQ(RZFB_Initialize(half, half, nullptr, nullptr, RZFB_FORMAT_B8G8R8AX, 0), 1);
-    RZ_GrpContext c32{};
-    DrawScene(RZFB_grpGetScreenFrameBuffer(0), c32);
-    std::vector<Rgb> right(240 * 320);
-    const uint32_t* p32 = static_cast<const uint32_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(RZFB_grpGetScreenFrameBuffer(0)));
-    for (size_t i = 0; i < right.size(); ++i) {
-        RZ_Int r, g, b;
-        RZFB_grpGetRGBFromPixel(p32[i], &r, &g, &b);
-        right[i] = {static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
-    }
-    RZFB_grpUninitialize();
-
-    // The 16-bit family on the screen of renderer type 0, the 32-bit picture beside it.
-    Start();
-    DrawScene(fb_, ctx_);
-    uint16_t* screen = static_cast<uint16_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(fb_));
-    for (int y = 0; y < 320; ++y)
-        for (int x = 0; x < 240; ++x) {
-            const Rgb& c = right[static_cast<size_t>(y) * 240 + static_cast<size_t>(x)];
-            screen[y * 480 + 240 + x] = static_cast<uint16_t>(RZFB_grpGetPixelFromRGB(c[0], c[1], c[2]));
-        }
-    Flush(fb_, 0, 0, 480, 320);
-
-    const char* dir = std::getenv("VELMAR_BUILD_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/soft2d_screen.png";
-    std::string error;
-    EXPECT_TRUE(host::png_write_rgba(path, frame_.data(), 960, 640, &error)) << error;
+    ShowBothFamilies(DrawScene, "soft2d_screen.png");
 
     for (int side : {0, 240}) {
         SCOPED_TRACE(side == 0 ? "16-bit" : "32-bit");
@@ -324,33 +330,7 @@ void DrawCopies(RZ_Handle fb, RZ_GrpContext& c) {
 }
 
 TEST_F(RenderCore, AScreenOfCopiesAnImageAndTextInBothFamiliesIsPresentedAndWrittenAsPng) {
-    const int64_t half[2] = {240, 320};
-    ASSERT_EQ(RZFB_Initialize(half, half, nullptr, nullptr, RZFB_FORMAT_B8G8R8AX, 0), 1);
-    RZ_GrpContext c32{};
-    DrawCopies(RZFB_grpGetScreenFrameBuffer(0), c32);
-    std::vector<Rgb> right(240 * 320);
-    const uint32_t* p32 = static_cast<const uint32_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(RZFB_grpGetScreenFrameBuffer(0)));
-    for (size_t i = 0; i < right.size(); ++i) {
-        RZ_Int r, g, b;
-        RZFB_grpGetRGBFromPixel(p32[i], &r, &g, &b);
-        right[i] = {static_cast<int>(r), static_cast<int>(g), static_cast<int>(b)};
-    }
-    RZFB_grpUninitialize();
-
-    Start();
-    DrawCopies(fb_, ctx_);
-    uint16_t* screen = static_cast<uint16_t*>(RZFB_GRP_GET_FRAME_BUFFER_POINTER(fb_));
-    for (int y = 0; y < 320; ++y)
-        for (int x = 0; x < 240; ++x) {
-            const Rgb& c = right[static_cast<size_t>(y) * 240 + static_cast<size_t>(x)];
-            screen[y * 480 + 240 + x] = static_cast<uint16_t>(RZFB_grpGetPixelFromRGB(c[0], c[1], c[2]));
-        }
-    Flush(fb_, 0, 0, 480, 320);
-
-    const char* dir = std::getenv("VELMAR_BUILD_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/soft2d_copies.png";
-    std::string error;
-    EXPECT_TRUE(host::png_write_rgba(path, frame_.data(), 960, 640, &error)) << error;
+    ShowBothFamilies(DrawCopies, "soft2d_copies.png");
 
     for (int side : {0, 240}) {
         SCOPED_TRACE(side == 0 ? "16-bit" : "32-bit");
