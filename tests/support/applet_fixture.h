@@ -12,6 +12,7 @@
 
 #include "engine/i_mem.h"
 #include "engine/main.h"
+#include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_paths.h"
@@ -48,6 +49,13 @@ protected:
     void LoadScript(const std::string& name) {
         ASSERT_TRUE(std::filesystem::is_empty(host::app_paths().documents)) << host::app_paths().documents;
         ParseScript(name);
+    }
+    // Boots a new game of town_walk.txt: it stands on the town's square, its opening skipped.
+    void StartInTown() {
+        LoadScript("town_walk.txt");
+        DelegateCall_startClet();
+        RunUntil(75);
+        ASSERT_EQ(GAMESTATE_nState, 2);
     }
     // Starts the applet again over the same home, as a second run of velmar would, with a script.
     void Restart(const std::string& name) {

@@ -45,6 +45,9 @@ inline Quad QuadOf(const glrec::Draw& d) {
     auto px = [](int32_t v) { return std::round(flattest::Px(v) * 100) / 100; };
     return {px(x0), px(y0), px(x1 - x0), px(y1 - y0)};
 }
+// Quads equal to the last digit kept, against another or against its four values.
+inline bool Same(const Quad& a, const Quad& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+inline bool Same(const Quad& a, double x, double y, double w, double h) { return Same(a, Quad{x, y, w, h}); }
 
 class UiTest : public flattest::FlatTest {
 protected:

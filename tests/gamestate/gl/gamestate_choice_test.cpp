@@ -32,10 +32,7 @@ class ChoiceScreen : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        LoadScript("town_walk.txt");
-        DelegateCall_startClet();
-        RunUntil(75);  // a new game stands on the town's square, its opening skipped
-        ASSERT_EQ(GAMESTATE_nState, 2);
+        StartInTown();
         CHOICE_nID = kElderQuestion;
         GAMESTATE_SetState(38);
     }

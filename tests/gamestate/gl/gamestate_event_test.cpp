@@ -32,7 +32,7 @@ uitest::Quad Centred(int part) {
             static_cast<double>(loc->w), static_cast<double>(loc->h)};
 }
 
-bool Same(const uitest::Quad& a, const uitest::Quad& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+using uitest::Same;
 
 class EventStateDraw : public uitest::UiTest {
 protected:

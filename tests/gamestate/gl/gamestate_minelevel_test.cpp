@@ -29,18 +29,13 @@ constexpr int kMiddle = 240;
 constexpr int kGradeY[3] = {120, 145, 170};
 constexpr int kCloseY = 210;
 
-bool Same(const Quad& a, double x, double y, double w, double h) {
-    return a.x == x && a.y == y && a.w == w && a.h == h;
-}
+using uitest::Same;
 
 class MineLevelScreen : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        LoadScript("town_walk.txt");
-        DelegateCall_startClet();
-        RunUntil(75);  // a new game stands on the town's square, its opening skipped
-        ASSERT_EQ(GAMESTATE_nState, 2);
+        StartInTown();
     }
     void TearDown() override {
         if (GAMESTATE_nState == kMineLevelState) GAMESTATE_SetState(GAMESTATE_PLAY);

@@ -33,18 +33,13 @@ constexpr int kFieldX = 40, kFieldY = 240;
 // The 16.16 channel that a byte becomes in a recorded colour.
 int32_t Fixed(int byte) { return byte * 65536 / 255; }
 
-bool Same(const Quad& a, double x, double y, double w, double h) {
-    return a.x == x && a.y == y && a.w == w && a.h == h;
-}
+using uitest::Same;
 
 class WipeoutScreen : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        LoadScript("town_walk.txt");
-        DelegateCall_startClet();
-        RunUntil(75);  // a new game stands on the town's square, its opening skipped
-        ASSERT_EQ(GAMESTATE_nState, 2);
+        StartInTown();
         ASSERT_NE(PLAYER_pActivePlayer, nullptr);
         before = Logical(kFieldX, kFieldY);
     }

@@ -37,18 +37,13 @@ constexpr int kTownArea = 0, kFieldArea = 1;
 constexpr int kTownX = 180, kTownY = 190, kTownW = 90, kTownH = 64;
 constexpr int kMarkerX = kTownX + kTownW / 2, kMarkerY = kTownY + kTownH / 2;
 
-bool Same(const Quad& a, double x, double y, double w, double h) {
-    return a.x == x && a.y == y && a.w == w && a.h == h;
-}
+using uitest::Same;
 
 class WorldMapScreen : public testsupport::AppletTest {
 protected:
     void SetUp() override {
         AppletTest::SetUp();
-        LoadScript("town_walk.txt");
-        DelegateCall_startClet();
-        RunUntil(75);  // a new game stands on the town's square, its opening skipped
-        ASSERT_EQ(GAMESTATE_nState, 2);
+        StartInTown();
         ASSERT_EQ(MAP_nID, 0);
     }
     void TearDown() override {

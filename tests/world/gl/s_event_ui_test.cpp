@@ -29,7 +29,7 @@ using uitest::Quad;
 
 constexpr int W = 480, H = 320;
 
-bool Same(const Quad& a, const Quad& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+using uitest::Same;
 
 // The box a piece of a piece image covers when drawn at (x, y) with anchor 0, mirrored or not.
 Quad PieceBox(const GRPIIMAGE& image, int piece, int x, int y, bool mirrored = false) {
