@@ -9,6 +9,7 @@
 
 #include "character/s_character.h"
 #include "character/s_character_system.h"
+#include "engine/i_exceldata.h"
 #include "gamestate/state_game.h"
 #include "shell/run_script.h"
 #include "support/applet_fixture.h"
