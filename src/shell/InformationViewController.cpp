@@ -1,5 +1,7 @@
 #include "shell/InformationViewController.h"
 
+#include <algorithm>
+
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "world/s_player.h"
@@ -62,5 +64,6 @@ void InformationViewController::applyButtonPressed() {
     CHARACTER* active = PLAYER_pActivePlayer;
     if (active == nullptr) return;
     CHAR_SetLevel(active, DeveloperScreen_Number(levelField->text));
-    CHAR_SetSkillPoint(active, DeveloperScreen_Number(skillPointField->text));
+    // The points are one byte: a typed number outside it is held at its ends, not cut.
+    CHAR_SetSkillPoint(active, std::clamp(DeveloperScreen_Number(skillPointField->text), 0, 255));
 }

@@ -17,7 +17,7 @@ public:
     void levelSliderChanged();
     void skillPointSliderChanged();
     void munchkinButtonPressed() {}
-    // The level (never lowered by the character) and then the skill points.
+    // The level (never lowered by the character) and then the skill points (0 to 255).
     void applyButtonPressed();
 
     std::shared_ptr<host::TextField> levelField, skillPointField;

@@ -2,6 +2,8 @@
 // lower level refused by the character while the points are set, and the sliders rounding half up.
 #include "shell/InformationViewController.h"
 
+#include <utility>
+
 #include "character/s_character_attr.h"
 #include "developer_fixture.h"
 
@@ -28,6 +30,15 @@ TEST_F(DeveloperScreens, Level30With5PointsAppliedToALevel20HeroAndALowerLevelRe
     screen->applyButton->send_actions(host::kControlEventTouchUpInside);
     EXPECT_EQ(hero->nLevel, 30);
     EXPECT_EQ(CHAR_GetSkillPoint(hero), 2);
+
+    // Skill points are one byte: typed numbers outside it are held at its ends.
+    for (const auto& [typed, held] : {std::pair{"300", 255}, std::pair{"-4", 0}}) {
+        screen->skillPointField->type(typed);
+        screen->applyButton->send_actions(host::kControlEventTouchUpInside);
+        EXPECT_EQ(CHAR_GetSkillPoint(hero), held) << typed;
+    }
+    screen->skillPointField->type("2");
+    screen->applyButton->send_actions(host::kControlEventTouchUpInside);
 
     // Shown again, the fields follow the hero.
     screen->begin_appearance_transition(true, false);
