@@ -4,6 +4,8 @@ namespace host {
 namespace {
 TextInputControl* g_firstResponder = nullptr;
 int g_statusBarOrientation = 1;
+bool g_statusBarHidden = true;
+int g_statusBarStyle = kStatusBarStyleDefault;
 }  // namespace
 
 TextInputControl::~TextInputControl() {
@@ -39,5 +41,9 @@ TextInputControl* first_responder() { return g_firstResponder; }
 
 int status_bar_orientation() { return g_statusBarOrientation; }
 void set_status_bar_orientation(int orientation) { g_statusBarOrientation = orientation; }
+bool status_bar_hidden() { return g_statusBarHidden; }
+void set_status_bar_hidden(bool hidden) { g_statusBarHidden = hidden; }
+int status_bar_style() { return g_statusBarStyle; }
+void set_status_bar_style(int style) { g_statusBarStyle = style; }
 
 }  // namespace host

@@ -96,5 +96,12 @@ TextInputControl* first_responder();
 // landscape left).
 int status_bar_orientation();
 void set_status_bar_orientation(int orientation);
+// Whether the status bar is hidden (the game hides it; true at start).
+bool status_bar_hidden();
+void set_status_bar_hidden(bool hidden);
+// The status bar's style (0 default, 2 black opaque).
+enum StatusBarStyle { kStatusBarStyleDefault = 0, kStatusBarStyleBlackOpaque = 2 };
+int status_bar_style();
+void set_status_bar_style(int style);
 
 }  // namespace host

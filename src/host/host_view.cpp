@@ -329,6 +329,214 @@ bool send_tap(View* root, Point window_point) {
     return false;
 }
 
+// ---- Text fields, sliders, switches, segmented controls ----
+
+namespace {
+TextField* g_focusField = nullptr;
+}
+
+TextField::~TextField() {
+    if (g_focusField == this) g_focusField = nullptr;
+}
+
+void TextField::type(const std::string& typed) {
+    text = typed;
+    send_actions(kControlEventValueChanged);
+}
+
+bool TextField::become_first_responder() {
+    if (!enabled) return false;
+    g_focusField = this;
+    return true;
+}
+
+bool TextField::resign_first_responder() {
+    if (g_focusField == this) g_focusField = nullptr;
+    return true;
+}
+
+bool TextField::is_first_responder() const { return g_focusField == this; }
+
+TextField* first_responder_field() { return g_focusField; }
+
+void Slider::set_value(float value) {
+    value_ = value < minimum_value ? minimum_value : value > maximum_value ? maximum_value : value;
+}
+
+void Slider::slide_to(float value) {
+    set_value(value);
+    send_actions(kControlEventValueChanged);
+}
+
+void Switch::set_on(bool on, bool animated) {
+    on_ = on;
+    animated_ = animated;
+}
+
+void Switch::toggle() {
+    set_on(!on_, true);
+    send_actions(kControlEventValueChanged);
+}
+
+SegmentedControl::SegmentedControl(Rect frame, std::vector<std::string> titles)
+    : Control(frame), titles(std::move(titles)) {}
+
+void SegmentedControl::set_selected_segment_index(int index) {
+    selected_ = index >= 0 && static_cast<size_t>(index) < titles.size() ? index : -1;
+}
+
+bool SegmentedControl::tap_segment(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= titles.size()) return false;
+    selected_ = index;
+    send_actions(kControlEventValueChanged);
+    return true;
+}
+
+// ---- Pickers ----
+
+int PickerView::number_of_components() const {
+    return delegate != nullptr ? std::max(0, delegate->number_of_components(const_cast<PickerView*>(this))) : 0;
+}
+
+int PickerView::number_of_rows(int component) const {
+    if (delegate == nullptr || component < 0 || component >= number_of_components()) return 0;
+    return std::max(0, delegate->number_of_rows(const_cast<PickerView*>(this), component));
+}
+
+Rect PickerView::row_size_for_component(int component) const {
+    const int n = number_of_components();
+    float width = delegate != nullptr && component >= 0 && component < n
+                      ? delegate->width_for_component(const_cast<PickerView*>(this), component)
+                      : 0;
+    if (width <= 0 && n > 0) width = frame.width / static_cast<float>(n);
+    return Rect{0, 0, width, kRowHeight};
+}
+
+std::shared_ptr<View> PickerView::row_view(int row, int component) {
+    if (delegate == nullptr || row < 0 || row >= number_of_rows(component)) return nullptr;
+    std::shared_ptr<View> offered = reuse_.count(component) ? reuse_[component] : nullptr;
+    std::shared_ptr<View> v = delegate->view_for_row(this, row, component, offered);
+    if (v) reuse_[component] = v;
+    return v;
+}
+
+std::string PickerView::title(int row, int component) {
+    if (delegate == nullptr || row < 0 || row >= number_of_rows(component)) return "";
+    if (std::shared_ptr<View> v = row_view(row, component)) {
+        if (auto* label = dynamic_cast<Label*>(v.get())) return label->text;
+    }
+    return delegate->title_for_row(this, row, component);
+}
+
+void PickerView::select_row(int row, int component, bool animated) {
+    if (component < 0) return;
+    if (selected_.size() <= static_cast<size_t>(component)) selected_.resize(static_cast<size_t>(component) + 1, 0);
+    const int rows = number_of_rows(component);
+    selected_[static_cast<size_t>(component)] = rows <= 0 ? 0 : std::clamp(row, 0, rows - 1);
+}
+
+int PickerView::selected_row(int component) const {
+    if (component < 0 || static_cast<size_t>(component) >= selected_.size()) return 0;
+    return selected_[static_cast<size_t>(component)];
+}
+
+void PickerView::reload_component(int component) {
+    if (component < 0) return;
+    if (reloads_.size() <= static_cast<size_t>(component)) reloads_.resize(static_cast<size_t>(component) + 1, 0);
+    ++reloads_[static_cast<size_t>(component)];
+    select_row(selected_row(component), component, false);
+}
+
+void PickerView::reload_all_components() {
+    for (int c = 0; c < number_of_components(); ++c) reload_component(c);
+}
+
+int PickerView::reload_count(int component) const {
+    if (component < 0 || static_cast<size_t>(component) >= reloads_.size()) return 0;
+    return reloads_[static_cast<size_t>(component)];
+}
+
+bool PickerView::spin_to(int row, int component) {
+    if (row < 0 || row >= number_of_rows(component)) return false;
+    select_row(row, component, true);
+    if (delegate != nullptr) delegate->did_select_row(this, row, component);
+    return true;
+}
+
+// ---- Table views ----
+
+TableViewCell::TableViewCell(int style, std::string reuse_identifier)
+    : style_(style), reuse_identifier_(std::move(reuse_identifier)), text_label_(std::make_shared<Label>()) {
+    add_subview(text_label_);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeue_reusable_cell(const std::string& identifier) {
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+        if ((*it)->reuse_identifier() != identifier) continue;
+        std::shared_ptr<TableViewCell> cell = *it;
+        free_.erase(it);
+        return cell;
+    }
+    return nullptr;
+}
+
+int TableView::number_of_sections() const {
+    return delegate != nullptr ? std::max(0, delegate->number_of_sections(const_cast<TableView*>(this))) : 0;
+}
+
+int TableView::number_of_rows(int section) const {
+    if (delegate == nullptr || section < 0 || section >= number_of_sections()) return 0;
+    return std::max(0, delegate->number_of_rows(const_cast<TableView*>(this), section));
+}
+
+void TableView::reload_data() {
+    for (auto& section : cells_)
+        for (auto& cell : section)
+            if (cell && !cell->reuse_identifier().empty()) free_.push_back(cell);
+    cells_.clear();
+    if (delegate == nullptr) return;
+    const int sections = number_of_sections();
+    cells_.resize(static_cast<size_t>(sections));
+    for (int s = 0; s < sections; ++s) {
+        const int rows = number_of_rows(s);
+        for (int r = 0; r < rows; ++r) cells_[static_cast<size_t>(s)].push_back(delegate->cell_for_row(this, IndexPath{s, r}));
+    }
+    if (selected_ && !cell_at(*selected_)) selected_.reset();
+}
+
+std::shared_ptr<TableViewCell> TableView::cell_at(const IndexPath& path) const {
+    if (path.section < 0 || static_cast<size_t>(path.section) >= cells_.size()) return nullptr;
+    const auto& rows = cells_[static_cast<size_t>(path.section)];
+    if (path.row < 0 || static_cast<size_t>(path.row) >= rows.size()) return nullptr;
+    return rows[static_cast<size_t>(path.row)];
+}
+
+void TableView::select_row(const IndexPath& path, bool animated) {
+    if (path.section >= 0 && path.section < number_of_sections() && path.row >= 0 && path.row < number_of_rows(path.section))
+        selected_ = path;
+}
+
+void TableView::deselect_row(const IndexPath& path, bool animated) {
+    if (selected_ && *selected_ == path) selected_.reset();
+}
+
+bool TableView::tap_row(const IndexPath& path) {
+    if (path.section < 0 || path.section >= number_of_sections() || path.row < 0 || path.row >= number_of_rows(path.section))
+        return false;
+    selected_ = path;
+    if (delegate != nullptr) delegate->did_select_row(this, path);
+    return true;
+}
+
+// ---- Bar-button items ----
+
+bool BarButtonItem::tap() {
+    if (!enabled || !action) return false;
+    Action run = action;  // the action may replace the item's
+    run(this);
+    return true;
+}
+
 // ---- Drawing ----
 
 namespace {

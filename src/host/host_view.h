@@ -168,6 +168,7 @@ enum ControlEvent : unsigned {
     kControlEventTouchUpInside = 1u << 6,
     kControlEventTouchUpOutside = 1u << 7,
     kControlEventTouchCancel = 1u << 8,
+    kControlEventValueChanged = 1u << 12,
 };
 
 enum ControlState : unsigned { kControlStateNormal = 0, kControlStateHighlighted = 1, kControlStateDisabled = 2,
@@ -224,6 +225,194 @@ private:
     std::shared_ptr<Label> title_label_;
     std::map<unsigned, std::string> titles_;
     std::map<unsigned, std::shared_ptr<const ViewImage>> images_;
+};
+
+// ---- Text fields, sliders, switches, segmented controls ----
+// A single-line text field among the views; one view at a time holds the keyboard focus.
+class TextField : public Control {
+public:
+    using Control::Control;
+    ~TextField() override;
+    std::string text;
+    std::string placeholder;
+    int keyboard_type = 0;  // a KeyboardType of host_textinput.h
+    // Typing: the text becomes what was typed, and the field's value-changed actions run.
+    void type(const std::string& typed);
+    bool become_first_responder();
+    bool resign_first_responder();
+    bool is_first_responder() const;
+};
+// The text field holding the keyboard focus, or null.
+TextField* first_responder_field();
+
+// A slider: a value between a minimum and a maximum (set_value keeps it inside).
+class Slider : public Control {
+public:
+    using Control::Control;
+    float minimum_value = 0;
+    float maximum_value = 1;
+    float value() const { return value_; }
+    void set_value(float value);
+    // The finger moves the thumb to the value: set_value, then the value-changed actions.
+    void slide_to(float value);
+
+private:
+    float value_ = 0;
+};
+
+// An on/off switch; set_on remembers whether the change was animated.
+class Switch : public Control {
+public:
+    using Control::Control;
+    bool on() const { return on_; }
+    void set_on(bool on, bool animated);
+    bool last_change_animated() const { return animated_; }
+    // The finger flips it: the opposite state, animated, then the value-changed actions.
+    void toggle();
+
+private:
+    bool on_ = false;
+    bool animated_ = false;
+};
+
+// A row of segments, one selected (-1: none).
+class SegmentedControl : public Control {
+public:
+    explicit SegmentedControl(Rect frame = {}, std::vector<std::string> titles = {});
+    std::vector<std::string> titles;
+    int selected_segment_index() const { return selected_; }
+    // Selects by code (-1 or a segment outside the row selects none); no actions run.
+    void set_selected_segment_index(int index);
+    // A tap on the segment: it is selected and the value-changed actions run; false outside the row.
+    bool tap_segment(int index);
+
+private:
+    int selected_ = -1;
+};
+
+// ---- Pickers ----
+class PickerView;
+
+// What a picker asks of the object that fills it. Rows are titled by view_for_row when it gives
+// a view (a label's text is the title), else by title_for_row.
+class PickerViewDelegate {
+public:
+    virtual ~PickerViewDelegate() = default;
+    virtual int number_of_components(PickerView* picker) = 0;
+    virtual int number_of_rows(PickerView* picker, int component) = 0;
+    virtual std::string title_for_row(PickerView* picker, int row, int component) { return ""; }
+    // A view for the row, reusing the offered one (null when none) or a new one; null: use titles.
+    virtual std::shared_ptr<View> view_for_row(PickerView* picker, int row, int component,
+                                               const std::shared_ptr<View>& reusing) {
+        return nullptr;
+    }
+    // The component's width in points; 0: the picker's width shared out evenly.
+    virtual float width_for_component(PickerView* picker, int component) { return 0; }
+    virtual void did_select_row(PickerView* picker, int row, int component) {}
+};
+
+class PickerView : public View {
+public:
+    static constexpr float kRowHeight = 32;
+    explicit PickerView(Rect frame = {}) : View(frame) {}
+    PickerViewDelegate* delegate = nullptr;  // not owned
+    int number_of_components() const;
+    int number_of_rows(int component) const;
+    // The size of the component's rows: its width and the row height.
+    Rect row_size_for_component(int component) const;
+    // The row's title as shown (a label's text, or the delegate's title).
+    std::string title(int row, int component);
+    // The view shown for the row (a component keeps its last row view to offer for reuse).
+    std::shared_ptr<View> row_view(int row, int component);
+    // Selects by code: no delegate call; a row outside the component is held inside it.
+    void select_row(int row, int component, bool animated);
+    int selected_row(int component) const;
+    // Asks the delegate again for the component's rows (the selection is held inside them).
+    void reload_component(int component);
+    void reload_all_components();
+    // Times each component was reloaded (tests).
+    int reload_count(int component) const;
+    // The finger spins the component to the row: it is selected and the delegate hears it; false
+    // for a row outside the component.
+    bool spin_to(int row, int component);
+
+private:
+    std::vector<int> selected_;
+    std::vector<int> reloads_;
+    std::map<int, std::shared_ptr<View>> reuse_;
+};
+
+// ---- Table views ----
+struct IndexPath {
+    int section = 0;
+    int row = 0;
+    bool operator==(const IndexPath&) const = default;
+};
+
+enum TableViewCellStyle { kTableViewCellStyleDefault = 0 };
+enum TableViewCellAccessory { kTableViewCellAccessoryNone = 0, kTableViewCellAccessoryDisclosureIndicator = 1 };
+
+class TableViewCell : public View {
+public:
+    TableViewCell(int style, std::string reuse_identifier);
+    int style() const { return style_; }
+    const std::string& reuse_identifier() const { return reuse_identifier_; }
+    const std::shared_ptr<Label>& text_label() const { return text_label_; }
+    int accessory_type = kTableViewCellAccessoryNone;
+
+private:
+    int style_;
+    std::string reuse_identifier_;
+    std::shared_ptr<Label> text_label_;
+};
+
+class TableView;
+
+// What a table asks of the object that fills it and tells it of selections.
+class TableViewDelegate {
+public:
+    virtual ~TableViewDelegate() = default;
+    virtual int number_of_sections(TableView* table) { return 1; }
+    virtual int number_of_rows(TableView* table, int section) = 0;
+    virtual std::shared_ptr<TableViewCell> cell_for_row(TableView* table, const IndexPath& path) = 0;
+    virtual void did_select_row(TableView* table, const IndexPath& path) {}
+};
+
+class TableView : public View {
+public:
+    explicit TableView(Rect frame = {}) : View(frame) {}
+    TableViewDelegate* delegate = nullptr;  // not owned
+    // A cell with the identifier that no longer shows a row, or null.
+    std::shared_ptr<TableViewCell> dequeue_reusable_cell(const std::string& identifier);
+    // Asks the delegate for every row again; the cells shown before become free for reuse.
+    void reload_data();
+    int number_of_sections() const;
+    int number_of_rows(int section) const;
+    // The cell shown for the row since the last reload, or null.
+    std::shared_ptr<TableViewCell> cell_at(const IndexPath& path) const;
+    std::optional<IndexPath> index_path_for_selected_row() const { return selected_; }
+    void select_row(const IndexPath& path, bool animated);
+    void deselect_row(const IndexPath& path, bool animated);
+    // The finger taps the row: it is selected and the delegate hears it; false for no such row.
+    bool tap_row(const IndexPath& path);
+
+private:
+    std::vector<std::vector<std::shared_ptr<TableViewCell>>> cells_;
+    std::vector<std::shared_ptr<TableViewCell>> free_;
+    std::optional<IndexPath> selected_;
+};
+
+// ---- Bar-button items ----
+// A button of a navigation bar or a toolbar: a title and the action a tap sends.
+class BarButtonItem {
+public:
+    using Action = std::function<void(BarButtonItem* sender)>;
+    BarButtonItem(std::string title, Action action) : title(std::move(title)), action(std::move(action)) {}
+    std::string title;
+    Action action;
+    bool enabled = true;
+    // A tap: the action, when enabled; false when nothing ran.
+    bool tap();
 };
 
 // ---- Gesture recognisers ----

@@ -96,6 +96,51 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     if (completion) completion();
 }
 
+void ViewController::unload_view() {
+    if (!view_) return;
+    view_->remove_from_superview();
+    view_.reset();
+    view_did_unload();
+}
+
+NavigationController::NavigationController(const std::shared_ptr<ViewController>& root) {
+    if (!root) return;
+    root->navigation_ = this;
+    view_controllers.push_back(root);
+}
+
+NavigationController::~NavigationController() {
+    for (auto& c : view_controllers)
+        if (c && c->navigation_ == this) c->navigation_ = nullptr;
+}
+
+void NavigationController::push_view_controller(const std::shared_ptr<ViewController>& controller, bool animated) {
+    if (!controller || controller->navigation_ != nullptr) return;
+    ViewController* below = top_view_controller();
+    if (below != nullptr) {
+        below->begin_appearance_transition(false, animated);
+        below->end_appearance_transition();
+    }
+    controller->navigation_ = this;
+    view_controllers.push_back(controller);
+    controller->view();
+    controller->begin_appearance_transition(true, animated);
+    controller->end_appearance_transition();
+}
+
+std::shared_ptr<ViewController> NavigationController::pop_view_controller(bool animated) {
+    if (view_controllers.size() < 2) return nullptr;
+    std::shared_ptr<ViewController> top = view_controllers.back();
+    top->begin_appearance_transition(false, animated);
+    view_controllers.pop_back();
+    top->navigation_ = nullptr;
+    top->end_appearance_transition();
+    ViewController* below = top_view_controller();
+    below->begin_appearance_transition(true, animated);
+    below->end_appearance_transition();
+    return top;
+}
+
 bool AlertViewController::answer(size_t index) {
     if (index >= actions.size()) return false;
     std::function<void()> handler = actions[index].handler;

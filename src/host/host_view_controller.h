@@ -33,6 +33,20 @@ public:
     virtual void view_did_disappear(bool animated) {}
     virtual void will_move_to_parent(ViewController* parent) {}
     virtual void did_move_to_parent(ViewController* parent) {}
+    // Drops the view (the system short of memory): view_did_unload follows; the next use of view
+    // loads it again.
+    void unload_view();
+    virtual void view_did_unload() {}
+    // Whether the controller turns with the device.
+    virtual bool should_autorotate() { return true; }
+    virtual bool should_autorotate_to_interface_orientation(int orientation) { return true; }
+
+    // The title a navigation bar or a menu shows for the controller.
+    std::string title;
+    // How a modal presentation comes in (0: cover vertical).
+    int modal_transition_style = 0;
+    // The navigation controller whose stack holds the controller, or null.
+    class NavigationController* navigation_controller() const { return navigation_; }
 
     // ---- Containment ----
     // Adds the child (taking it from its old parent); calls the child's will_move_to_parent.
@@ -67,6 +81,8 @@ private:
     ViewController* presenting_ = nullptr;
     int transition_ = 0;  // 1 appearing, -1 disappearing, 0 none
     bool transition_animated_ = false;
+    class NavigationController* navigation_ = nullptr;
+    friend class NavigationController;
 };
 
 // The system alert as a controller kind: its title, message and buttons, and the answer a test
@@ -88,10 +104,18 @@ public:
 // A navigation controller: a stack of controllers, the last one shown on top.
 class NavigationController : public ViewController {
 public:
+    NavigationController() = default;
+    // A stack of the root controller alone.
+    explicit NavigationController(const std::shared_ptr<ViewController>& root);
+    ~NavigationController() override;
     std::vector<std::shared_ptr<ViewController>> view_controllers;
     ViewController* top_view_controller() const {
         return view_controllers.empty() ? nullptr : view_controllers.back().get();
     }
+    // Pushes the controller on top: the one below disappears, the new one appears.
+    void push_view_controller(const std::shared_ptr<ViewController>& controller, bool animated);
+    // Takes the top controller off (never the root); it disappears and the one below appears.
+    std::shared_ptr<ViewController> pop_view_controller(bool animated);
 };
 
 // A window: a view with a root controller, whose view fills it.

@@ -11,6 +11,8 @@
 #include "host/host_textinput.h"
 #include "online/hub_glue.h"
 #include "platform/RZ_kernel.h"
+#include "host/host_window.h"
+#include "shell/MusicBase.h"
 #include "shell/MyEAGLView.h"
 #include "shell/w_Extend.h"
 
@@ -91,7 +93,8 @@ bool velmargl2AppDelegate::applicationDidFinishLaunching(std::string* error, std
     InitMusicLibrarySupport();
     Set_MP3Play(0);
     // The music screen exists only where the music library is supported, which it is not here.
-    if (!GetMusicLibrarySupport() || host::device_profile().model == "iPhone Simulator") musicBase_ = nullptr;
+    if (!GetMusicLibrarySupport() || host::device_profile().model == "iPhone Simulator") musicBase_.reset();
+    else musicBase_ = std::make_shared<MusicBase>("MusicBase", nullptr);
     restoreViewController_ = std::make_shared<RestoreViewController>();
     isAlertMusicBase_ = 0;
     alertViewType_ = 0;
@@ -145,7 +148,7 @@ void velmargl2AppDelegate::applicationDidBecomeActive() {
 void velmargl2AppDelegate::applicationWillTerminate() {
     Store_AppFinalize();
     if (glView_) glView_->destroy();
-    musicBase_ = nullptr;
+    musicBase_.reset();
     restoreViewController_.reset();
     RZ_hubUninitialize();
 }
@@ -197,10 +200,28 @@ void velmargl2AppDelegate::applicationWifiOff() {
 
 void velmargl2AppDelegate::AddViewMusicBase() {
     if (musicBase_ == nullptr) return;
+    host::app_window().add_subview(musicBase_->view());
     host::set_status_bar_orientation(1);
 }
 
 void velmargl2AppDelegate::EndMusicBase() {
+    if (musicBase_ != nullptr && musicBase_->is_view_loaded()) musicBase_->view()->remove_from_superview();
     host::set_status_bar_orientation(3);
-    statusBarHidden_ = true;
+    host::set_status_bar_hidden(true);
 }
+
+int32_t velmargl2AppDelegate::getPlayMusicBase() const {
+    return musicBase_ == nullptr ? -1 : musicBase_->getPlayMusicBase();
+}
+
+void velmargl2AppDelegate::AddMusicOrShowMusic() {
+    if (musicBase_ == nullptr) return;
+    musicBase_->AddMusicOrShowMusic();
+    OpenMp3List();
+}
+
+void velmargl2AppDelegate::playOrPauseMusic() {
+    if (musicBase_ != nullptr) musicBase_->playOrPauseMusic();
+}
+
+bool velmargl2AppDelegate::statusBarHidden() const { return host::status_bar_hidden(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class MusicBase;
 class MyEAGLView;
 class RestoreViewController;
 struct MyViewController;
@@ -101,23 +102,32 @@ public:
     void didHttpNoticeReceiveFinished(const std::string& reply);
     // Shows the no-network alert.
     void applicationWifiOff();
-    // Music screen hooks; the music screen does not exist here.
+    // Music screen hooks. Without the music screen (the music library is not supported here)
+    // they do nothing, but EndMusicBase still turns the status bar landscape and hides it.
+    void StartMusicBase() {}
     void AddViewMusicBase();
     void EndMusicBase();
-    int32_t getPlayMusicBase() const { return musicBase_ == nullptr ? -1 : 0; }
+    // -1 without the music screen, else its answer.
+    int32_t getPlayMusicBase() const;
+    // Forwarded to the music screen; the first also marks the music list open.
+    void AddMusicOrShowMusic();
+    void playOrPauseMusic();
+    // Puts a music screen in place, as launching does where the music library is supported
+    // (tests, over the music player stand-in); null removes it.
+    void setMusicBase(std::shared_ptr<MusicBase> musicBase) { musicBase_ = std::move(musicBase); }
 
     int32_t alertViewType() const { return alertViewType_; }
     void setAlertViewType(int32_t type) { alertViewType_ = type; }
     int32_t suspended() const { return suspended_; }
     uint64_t bgTask() const { return bgTask_; }
-    const void* musicBase() const { return musicBase_; }
+    MusicBase* musicBase() const { return musicBase_.get(); }
     bool hasRestoreViewController() const { return restoreViewController_ != nullptr; }
     // The save-move screen made at launch; nothing in the game shows it.
     RestoreViewController* restoreViewController() const { return restoreViewController_.get(); }
     MyEAGLView* glView() const { return glView_; }
     // The alerts shown, latest last.
     const std::vector<AlertModel>& alerts() const { return alerts_; }
-    bool statusBarHidden() const { return statusBarHidden_; }
+    bool statusBarHidden() const;
 
 private:
     void endBackgroundTask();
@@ -125,7 +135,7 @@ private:
     UIApplicationModel* application_;
     UIWindowModel* window_;
     MyEAGLView* glView_;
-    const void* musicBase_ = nullptr;  // the music screen; null where the music library is not supported
+    std::shared_ptr<MusicBase> musicBase_;  // the music screen; null where the music library is not supported
     int32_t orientation_ = 0;
     int32_t suspended_ = 0;
     int32_t isAlertMusicBase_ = 0;
@@ -133,7 +143,6 @@ private:
     uint64_t bgTask_ = UIApplicationModel::kInvalidBackgroundTask;
     std::shared_ptr<RestoreViewController> restoreViewController_;
     std::vector<AlertModel> alerts_;
-    bool statusBarHidden_ = true;
     std::shared_ptr<bool> alive_;
 };
 

@@ -110,4 +110,35 @@ TEST_F(Controllers, WindowsAreListedInTheOrderTheyWereMadeWhileAlive) {
     EXPECT_EQ(windows[1], b);
 }
 
+// A push hides the one below and shows the new one; a pop the reverse; the root stays.
+TEST_F(Controllers, NavigationPushesAndPopsWithTheAppearanceCalls) {
+    auto root = std::make_shared<Probe>("root", &log);
+    auto next = std::make_shared<Probe>("next", &log);
+    host::NavigationController nav(root);
+    EXPECT_EQ(root->navigation_controller(), &nav);
+    nav.push_view_controller(next, true);
+    EXPECT_EQ(nav.top_view_controller(), next.get());
+    EXPECT_EQ(next->navigation_controller(), &nav);
+    nav.push_view_controller(next, true);  // already on the stack: nothing
+    EXPECT_EQ(nav.view_controllers.size(), 2u);
+    EXPECT_EQ(nav.pop_view_controller(false), next);
+    EXPECT_EQ(next->navigation_controller(), nullptr);
+    EXPECT_EQ(nav.pop_view_controller(false), nullptr);
+    EXPECT_EQ(nav.top_view_controller(), root.get());
+    EXPECT_EQ(log, (std::vector<std::string>{"root will-disappear 1", "root did-disappear 1", "next loaded",
+                                             "next will-appear 1", "next did-appear 1", "next will-disappear 0",
+                                             "next did-disappear 0", "root will-appear 0", "root did-appear 0"}));
+}
+
+TEST_F(Controllers, AnUnloadedViewIsMadeAgainOnItsNextUse) {
+    auto probe = std::make_shared<Probe>("p", &log);
+    auto window = host::Window::make();
+    window->add_subview(probe->view());
+    probe->unload_view();
+    EXPECT_FALSE(probe->is_view_loaded());
+    EXPECT_TRUE(window->subviews().empty());
+    probe->view();
+    EXPECT_EQ(log, (std::vector<std::string>{"p loaded", "p loaded"}));
+}
+
 }  // namespace

@@ -212,4 +212,153 @@ TEST_F(ViewKit, TheGraphicsContextRecordsStrokes) {
     EXPECT_EQ(c.strokes()[0].color, (host::Color{1, 0, 0, 1}));
 }
 
+// ---- Text fields, sliders, switches, segmented controls, pickers, tables, bar-button items ----
+
+TEST_F(ViewKit, ValueControlsSendValueChangedOnlyWhenTheUserMovesThem) {
+    int changes = 0;
+    auto count = [&changes](host::Control*) { ++changes; };
+    host::Slider slider;
+    slider.minimum_value = 0;
+    slider.maximum_value = 11;
+    slider.add_target(host::kControlEventValueChanged, count);
+    slider.set_value(20);
+    EXPECT_EQ(slider.value(), 11.f);
+    slider.slide_to(-3);
+    EXPECT_EQ(slider.value(), 0.f);
+    host::Switch toggle;
+    toggle.add_target(host::kControlEventValueChanged, count);
+    toggle.set_on(true, false);
+    EXPECT_FALSE(toggle.last_change_animated());
+    toggle.toggle();
+    EXPECT_FALSE(toggle.on());
+    EXPECT_TRUE(toggle.last_change_animated());
+    host::SegmentedControl segments({}, {"0", "1", "2", "3"});
+    segments.add_target(host::kControlEventValueChanged, count);
+    segments.set_selected_segment_index(7);
+    EXPECT_EQ(segments.selected_segment_index(), -1);
+    EXPECT_FALSE(segments.tap_segment(4));
+    EXPECT_TRUE(segments.tap_segment(2));
+    EXPECT_EQ(segments.selected_segment_index(), 2);
+    host::TextField field;
+    field.add_target(host::kControlEventValueChanged, count);
+    field.type("12");
+    EXPECT_EQ(field.text, "12");
+    EXPECT_EQ(changes, 4);  // slide, flip, tap and typing; nothing set by code
+}
+
+TEST_F(ViewKit, OneTextFieldHoldsTheKeyboardAtATime) {
+    auto a = std::make_unique<host::TextField>();
+    host::TextField b;
+    EXPECT_TRUE(a->become_first_responder());
+    EXPECT_TRUE(b.become_first_responder());
+    EXPECT_FALSE(a->is_first_responder());
+    EXPECT_EQ(host::first_responder_field(), &b);
+    b.enabled = false;
+    a->become_first_responder();
+    a.reset();
+    EXPECT_EQ(host::first_responder_field(), nullptr);
+    EXPECT_FALSE(b.become_first_responder());
+}
+
+namespace {
+
+// Rows "c<component>r<row>"; row views only for component 1; selections recorded.
+class Rows : public host::PickerViewDelegate {
+public:
+    int number_of_components(host::PickerView*) override { return 2; }
+    int number_of_rows(host::PickerView*, int component) override { return component == 0 ? rows0 : 3; }
+    std::string title_for_row(host::PickerView*, int row, int component) override {
+        return "c" + std::to_string(component) + "r" + std::to_string(row);
+    }
+    std::shared_ptr<host::View> view_for_row(host::PickerView*, int row, int component,
+                                             const std::shared_ptr<host::View>& reusing) override {
+        if (component != 1) return nullptr;
+        offered.push_back(reusing.get());
+        auto label = std::dynamic_pointer_cast<host::Label>(reusing);
+        if (!label) label = std::make_shared<host::Label>();
+        label->text = "view " + std::to_string(row);
+        return label;
+    }
+    float width_for_component(host::PickerView*, int component) override { return component == 0 ? 0 : 300; }
+    void did_select_row(host::PickerView*, int row, int component) override { picked.emplace_back(component, row); }
+    int rows0 = 5;
+    std::vector<host::View*> offered;
+    std::vector<std::pair<int, int>> picked;
+};
+
+}  // namespace
+
+TEST_F(ViewKit, PickersAskTheirDelegateForRowsTitlesAndViewsAndTellItOfSpins) {
+    Rows rows;
+    host::PickerView picker(Rect{0, 0, 480, 216});
+    picker.delegate = &rows;
+    EXPECT_EQ(picker.title(4, 0), "c0r4");
+    EXPECT_EQ(picker.title(2, 1), "view 2");
+    EXPECT_EQ(picker.title(1, 1), "view 1");
+    ASSERT_EQ(rows.offered.size(), 2u);
+    EXPECT_EQ(rows.offered[0], nullptr);
+    EXPECT_NE(rows.offered[1], nullptr);  // the first label, offered again
+    EXPECT_EQ(picker.row_size_for_component(0).width, 240);
+    EXPECT_EQ(picker.row_size_for_component(1).width, 300);
+    EXPECT_EQ(picker.title(5, 0), "");
+    picker.select_row(4, 0, true);
+    EXPECT_TRUE(rows.picked.empty());
+    rows.rows0 = 2;
+    picker.reload_component(0);
+    EXPECT_EQ(picker.selected_row(0), 1);
+    EXPECT_EQ(picker.reload_count(0), 1);
+    EXPECT_FALSE(picker.spin_to(3, 1));
+    EXPECT_TRUE(picker.spin_to(2, 1));
+    EXPECT_EQ(picker.selected_row(1), 2);
+    EXPECT_EQ(rows.picked, (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
+namespace {
+
+class Songs : public host::TableViewDelegate {
+public:
+    int number_of_rows(host::TableView*, int) override { return static_cast<int>(titles.size()); }
+    std::shared_ptr<host::TableViewCell> cell_for_row(host::TableView* table, const host::IndexPath& path) override {
+        auto cell = table->dequeue_reusable_cell("Cell");
+        if (!cell) {
+            cell = std::make_shared<host::TableViewCell>(host::kTableViewCellStyleDefault, "Cell");
+            ++made;
+        }
+        cell->text_label()->text = titles[static_cast<size_t>(path.row)];
+        return cell;
+    }
+    void did_select_row(host::TableView*, const host::IndexPath& path) override { selected.push_back(path.row); }
+    std::vector<std::string> titles{"a", "b"};
+    int made = 0;
+    std::vector<int> selected;
+};
+
+}  // namespace
+
+TEST_F(ViewKit, TablesReuseTheirCellsOnReloadAndTellTheirDelegateOfTaps) {
+    Songs songs;
+    host::TableView table;
+    table.delegate = &songs;
+    table.reload_data();
+    EXPECT_EQ(songs.made, 2);
+    songs.titles.push_back("c");
+    table.reload_data();
+    EXPECT_EQ(songs.made, 3);  // two taken again, one new
+    EXPECT_EQ(table.cell_at({0, 2})->text_label()->text, "c");
+    EXPECT_EQ(table.cell_at({0, 3}), nullptr);
+    EXPECT_FALSE(table.tap_row({0, 3}));
+    EXPECT_TRUE(table.tap_row({0, 1}));
+    EXPECT_EQ(table.index_path_for_selected_row(), (host::IndexPath{0, 1}));
+    table.deselect_row({0, 1}, true);
+    EXPECT_FALSE(table.index_path_for_selected_row().has_value());
+    EXPECT_EQ(songs.selected, (std::vector<int>{1}));
+
+    int taps = 0;
+    host::BarButtonItem item("Add", [&taps](host::BarButtonItem*) { ++taps; });
+    EXPECT_TRUE(item.tap());
+    item.enabled = false;
+    EXPECT_FALSE(item.tap());
+    EXPECT_EQ(taps, 1);
+}
+
 }  // namespace
