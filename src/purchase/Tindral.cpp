@@ -1,4 +1,7 @@
-// Least form until the promotion module lands.
 #include "purchase/Tindral.h"
+
+#include "purchase/EVURLCache.h"
+
+void Tindral::load() { EVURLCache::activate(); }
 
 std::string Tindral::getVersion() { return "2.10.6"; }
