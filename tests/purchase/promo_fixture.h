@@ -19,7 +19,12 @@
 #include "host/host_queue.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
+#include "host/host_textinput.h"
+#include "host/host_view_controller.h"
 #include "purchase/EVURLCache.h"
+#include "purchase/ReviewPopupController.h"
+#include "purchase/Tindral.h"
+#include "support/stored_did.h"
 #include "support/fake_promo_server.h"
 #include "support/temp_dir.h"
 
@@ -33,11 +38,20 @@ protected:
                    "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
         ASSERT_TRUE(host::paths_init(home.path()));
         ASSERT_TRUE(host::settings_set(host::kSettingCaFile, secure.ca_file()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoHostLive, secure.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoHostSandbox, secure.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoHostTest, plain.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoCookieDomain, "promo.test"));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoTestCookieDomain, "promo-test.test"));
         EVURLCache::activate();
     }
     void TearDown() override { Reset(); }
 
     static void Reset() {
+        Tindral::reset();
+        ReviewPopupController::reset();
+        host::windows_reset();
+        host::set_status_bar_orientation(1);
         EVURLCache::reset();
         NRVCommonData::reset();
         host::defaults_reset();
@@ -59,6 +73,18 @@ protected:
             host::run_once(0.01);
         }
         return true;
+    }
+
+    // Runs the main loop until nothing has been pending for a while: device ids answered,
+    // requests sent and their replies handled.
+    static void Settle() {
+        auto quiet_since = std::chrono::steady_clock::now();
+        const auto end = quiet_since + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            host::run_once(0.01);
+            if (host::http_pending() != 0) quiet_since = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - quiet_since > std::chrono::milliseconds(250)) return;
+        }
     }
 
     std::string CacheRoot() const { return home.path() + "/Documents/Cache"; }
