@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "promo_fixture.h"
+#include "host/host_log.h"
 #include "support/crash_point.h"
 
 namespace {
@@ -207,6 +208,33 @@ TEST_F(CacheTest, AnImageFetchedOnlineComesBackFromDiskOfflineWithoutARequest) {
     EXPECT_EQ(second.body, bytes);
     EXPECT_EQ(host::http_exchange(Request(url)).body, bytes);
     EXPECT_EQ(plain.request_count(), seen);
+}
+
+TEST_F(CacheTest, ActivationInstallsTheCacheOverDocumentsAndDeactivationPutsBackTheOldOne) {
+    ASSERT_TRUE(Cache());
+    EXPECT_EQ(Cache()->diskPath(), CacheRoot());
+    EXPECT_EQ(Cache()->memoryCapacity(), 4194304u);
+    EXPECT_EQ(Cache()->diskCapacity(), 33554432u);
+    EXPECT_TRUE(std::filesystem::is_directory(CacheRoot()));
+    EXPECT_EQ(std::filesystem::status(CacheRoot()).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_FALSE(Cache()->isCacheEnabled());
+    std::string log;
+    host::log_capture(&log);
+    Cache()->cachedResponseForRequest(Request("http://p.example/x"));
+    Cache()->cachedResponseForRequest(Request("http://p.example/y"));
+    host::log_capture(nullptr);
+    EXPECT_TRUE(Cache()->isCacheEnabled());
+    EXPECT_EQ(log, "<Tindral> Tindral local cache enabled.") << "once per cache";
+    const auto list = EVURLCache::defaultCacheList();
+    EVURLCache::activate();
+    EXPECT_EQ(EVURLCache::defaultCacheList(), list) << "one queue per process";
+    EVURLCache::deactivate();
+    EXPECT_EQ(host::http_url_cache(), nullptr);
+    // A body larger than the disk capacity is not stored.
+    host::HttpResponse huge;
+    huge.body.assign(EVURLCache::kDiskCapacity + 1, 'x');
+    EVURLCache::storeCachedResponseInner(huge, Request("http://p.example/tindral/huge.png"));
+    EXPECT_FALSE(Exists(CacheRoot() + "/tindral/huge.png"));
 }
 
 TEST_F(CacheTest, OtherRequestsPassThroughUntouchedAndWriteNothing) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host_defaults.h"
+#include "host/host_log.h"
 #include "host/host_runloop.h"
 #include "host/host_view_controller.h"
 #include "promo_fixture.h"
@@ -199,6 +200,35 @@ TEST_F(ControllerTest, ABlockKeepsEveryCodeUntilAClosingOne) {
     EXPECT_TRUE(codes.empty()) << "the host callback hears nothing while a block is set";
     t->sendTindralCallback(11);
     EXPECT_EQ(codes, std::vector<int32_t>{11});
+}
+
+TEST_F(ControllerTest, LiveRequestsGoOverVerifiedHttpsAndNoSecretIsLogged) {
+    std::string log;
+    host::log_capture(&log);
+    host::device_profile_mut().mac_address = "0a:1b:2c:3d:4e:5f";
+    t->isUsingStagingURL = false;
+    t->vid = "hub-user-31";
+    secure.set_handler(FakePromoServer::kInit, [](const FakePromoServer::Request&) {
+        return FakePromoServer::Json("{\"error\":0,\"webview\":[{\"showtype\":-11,\"url\":\"https://p/a\"}]}");
+    });
+    int32_t answered = 1;
+    ASSERT_EQ(t->requestCustomViewInfo("user-77", -11, [&](int32_t code, const auto&) { answered = code; }), 0);
+    Settle();
+    EXPECT_EQ(answered, 0);
+    ASSERT_EQ(secure.requests_of(FakePromoServer::kInit).size(), 1u);
+    EXPECT_EQ(plain.request_count(), 0u);
+    EXPECT_EQ(secure.requests_of(FakePromoServer::kInit)[0].field("vid"), "\"hub-user-31\"");
+
+    // A server the trusted authorities do not vouch for is never asked.
+    ASSERT_TRUE(host::settings_set(host::kSettingCaFile, plain.ca_file()));
+    codes.clear();
+    t->requestShowForEventWith("user-77", "");
+    Finish();
+    EXPECT_EQ(codes, std::vector<int32_t>{16});
+    EXPECT_EQ(secure.requests_of(FakePromoServer::kInit).size(), 1u);
+    host::log_capture(nullptr);
+    for (const char* secret : {"100000000042", "user-77", "hub-user-31", "0A:1B:2C:3D:4E:5F", "0a:1b:2c:3d:4e:5f"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 // ---- Badges ----
