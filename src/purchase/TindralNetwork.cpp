@@ -178,11 +178,8 @@ std::vector<host::HttpCookie> TindralNetwork::syncCookie() {
     };
     std::vector<host::HttpCookie> cookies;
     for (const auto& [name, value] : values) {
-        host::HttpCookie c;
-        c.domain = origin.domain;
-        c.path = "/";
-        c.name = name;
-        c.value = value;
+        // The origin's domain and path "/", and no other property.
+        const host::HttpCookie c{origin.domain, std::string("/"), false, 0, std::string(name), value, false};
         cookies.push_back(c);
         if (!origin.domain.empty()) host::http_set_cookie(c);
     }
