@@ -22,6 +22,11 @@ std::shared_ptr<Tindral>& instance() {
     return *p;
 }
 
+std::mutex& instance_mutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+
 struct Json {
     json_t* p;
     explicit Json(json_t* v) : p(v) {}
@@ -71,6 +76,7 @@ void store_badges(const json_t* badges) {
 void Tindral::load() { EVURLCache::activate(); }
 
 std::shared_ptr<Tindral> Tindral::getInstance() {
+    std::lock_guard<std::mutex> lock(instance_mutex());
     std::shared_ptr<Tindral>& p = instance();
     if (!p) {
         p = std::shared_ptr<Tindral>(new Tindral());
@@ -81,7 +87,11 @@ std::shared_ptr<Tindral> Tindral::getInstance() {
 
 std::string Tindral::getVersion() { return "2.10.6"; }
 
-void Tindral::reset() { instance().reset(); }
+void Tindral::reset() {
+    std::shared_ptr<Tindral> gone;
+    std::lock_guard<std::mutex> lock(instance_mutex());
+    gone = std::move(instance());
+}
 
 // ---- Show requests ----
 

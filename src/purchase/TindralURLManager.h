@@ -6,7 +6,7 @@
 
 // Where the module's cookies go: an origin address and the domain, with its leading dot.
 struct TindralCookieOrigin {
-    std::string url;     // "https://live-host/" or "http://test-host/"; "" when the host is unset
+    std::string url;     // "https://<domain>/", or "http://<domain>/" for the test host; "" when the domain is unset
     std::string domain;  // ".example.com"; "" when the domain is unset
 };
 

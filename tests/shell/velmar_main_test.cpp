@@ -277,8 +277,10 @@ TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
         for (const std::string& word : row.words) EXPECT_NE(run.err.find(Replaced(word, dir.path())), std::string::npos) << word << "\n" << run.err;
         ExpectOnlyVelmarLines(run.out);
         ExpectOnlyVelmarLines(run.err);
-        // Nothing half written: no pack installed.
+        // Nothing half written: no pack installed. The promotion image cache's folder stands from
+        // before the application starts, empty.
         if (!row.installs) {
+            std::filesystem::remove(dir.file("home/Documents/Cache"), ec);  // only when empty
             EXPECT_TRUE(std::filesystem::is_empty(dir.file("home/Documents"), ec) || ec) << "Documents written";
         }
     }
