@@ -34,6 +34,7 @@ struct Transfer {
     curl_slist* header_list = nullptr;
     curl_slist* connect_list = nullptr;
     HttpResponse response;
+    std::shared_ptr<HttpUrlCache> cache;  // told of the answer; none when the request skips it
     bool too_large = false;
     char error[CURL_ERROR_SIZE] = {};
 
@@ -56,6 +57,7 @@ struct Http {
     std::set<uint64_t> live;  // started, callback not yet run, not cancelled
     std::map<std::string, std::pair<std::string, int>> remaps;
     std::string ca_file;
+    std::shared_ptr<HttpUrlCache> url_cache;
     uint64_t next_id = 1;
     std::mutex share_locks[CURL_LOCK_DATA_LAST];
 };
@@ -285,8 +287,23 @@ void conclude(Transfer* t, CURLcode code) {
     if (r.error != HTTP_OK) r.body.clear();
 }
 
+// Offers a completed load's answer to the URL cache it was made with.
+void offer_to_cache(const Transfer& t) {
+    const HttpResponse& r = t.response;
+    if (t.cache && r.error == HTTP_OK && r.status >= 200 && r.status < 300) t.cache->store_cached_response(r, t.request);
+}
+
+// The cache to ask for a request, or none.
+std::shared_ptr<HttpUrlCache> cache_for(const HttpRequest& request) {
+    if (!request.use_url_cache) return nullptr;
+    Http& h = http();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    return h.url_cache;
+}
+
 void finish(std::unique_ptr<Transfer> t, CURLcode code) {
     conclude(t.get(), code);
+    offer_to_cache(*t);
     deliver(std::move(t));
 }
 
@@ -489,11 +506,30 @@ uint64_t http_start(HttpRequest request, HttpCallback callback) {
             if (cb) cb(response);
         };
     }
+    std::shared_ptr<HttpUrlCache> cache = cache_for(request);
+    std::optional<HttpResponse> stored;
+    if (cache) stored = cache->cached_response(request);
     Http& h = http();
     uint64_t id;
-    {
+    if (stored) {
+        // The cache's answer replaces the load and comes back on the loop like any other.
+        {
+            std::lock_guard<std::mutex> lock(h.mutex);
+            id = h.next_id++;
+            h.live.insert(id);
+        }
+        post([id, callback = std::move(callback), response = std::move(*stored)] {
+            {
+                Http& hh = http();
+                std::lock_guard<std::mutex> lock(hh.mutex);
+                if (hh.live.erase(id) == 0) return;  // cancelled meanwhile
+            }
+            if (callback) callback(response);
+        });
+    } else {
         std::lock_guard<std::mutex> lock(h.mutex);
         std::unique_ptr<Transfer> t = make_transfer_locked(std::move(request));
+        t->cache = std::move(cache);
         t->callback = std::move(callback);
         t->id = h.next_id++;
         id = t->id;
@@ -513,6 +549,9 @@ uint64_t http_start(HttpRequest request, HttpCallback callback) {
 
 HttpResponse http_exchange(const HttpRequest& request) {
     global_init();
+    std::shared_ptr<HttpUrlCache> cache = cache_for(request);
+    if (cache)
+        if (std::optional<HttpResponse> stored = cache->cached_response(request)) return std::move(*stored);
     std::unique_ptr<Transfer> t;
     CURLSH* share;
     {
@@ -523,6 +562,8 @@ HttpResponse http_exchange(const HttpRequest& request) {
     CURLcode code = CURLE_URL_MALFORMAT;
     if (prepare(*t, share)) code = curl_easy_perform(t->easy);
     conclude(t.get(), code);
+    t->cache = std::move(cache);
+    offer_to_cache(*t);
     return std::move(t->response);
 }
 
@@ -614,6 +655,18 @@ void http_remap_host(const std::string& host, const std::string& to_host, int to
     else h.remaps[lower(host)] = {to_host, to_port};
 }
 
+std::shared_ptr<HttpUrlCache> http_url_cache() {
+    Http& h = http();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    return h.url_cache;
+}
+
+void http_set_url_cache(std::shared_ptr<HttpUrlCache> cache) {
+    Http& h = http();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    h.url_cache = std::move(cache);
+}
+
 void http_set_ca_file(const std::string& path) {
     Http& h = http();
     std::lock_guard<std::mutex> lock(h.mutex);
@@ -642,6 +695,7 @@ void http_reset() {
     h.live.clear();
     h.remaps.clear();
     h.ca_file.clear();
+    h.url_cache.reset();
     deadlines().clear();
     if (h.share) curl_share_cleanup(h.share);
     h.share = nullptr;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,12 @@ struct HttpRequest {
     // cancels the transfer and the answer is a time-out (code kHttpCodeTimedOut); 0: no such
     // timer. Unlike timeout, it follows the loop's clock rather than the wall clock.
     double loop_timeout = 0;
+    // The platform's cache policy of the request (0 the protocol's default, 1 reload ignoring
+    // local data, 2 local data else load, 3 local data only...); only the URL cache reads it.
+    int cache_policy = 0;
+    // Whether the process's URL cache (http_set_url_cache) is asked before the load and told of
+    // its answer after it. A cache's own downloads turn it off.
+    bool use_url_cache = true;
 };
 
 // The platform's failure codes of an exchange, carried with their description text.
@@ -83,6 +91,23 @@ void http_cancel(uint64_t id);
 // Requests started whose callbacks have not run yet.
 int http_pending();
 
+// ---- The process-wide URL cache ----
+// Every load of the process (http_start, http_exchange and the web view's loads through them)
+// asks the cache first; an answer replaces the load. A load that completes with a 2xx answer is
+// then offered to the cache. Both calls come from any thread, possibly at once.
+class HttpUrlCache {
+public:
+    virtual ~HttpUrlCache() = default;
+    // The stored answer for the request, or nothing to load it from the network.
+    virtual std::optional<HttpResponse> cached_response(const HttpRequest& request) = 0;
+    // A completed load's answer, offered for storage.
+    virtual void store_cached_response(const HttpResponse& response, const HttpRequest& request) = 0;
+};
+// The cache in place (none at start: nothing is looked up or stored).
+std::shared_ptr<HttpUrlCache> http_url_cache();
+// Makes the cache the process-wide one (none removes it).
+void http_set_url_cache(std::shared_ptr<HttpUrlCache> cache);
+
 // ---- The shared cookie store ----
 struct HttpCookie {
     std::string domain;      // host, or ".example.com" for a domain cookie
@@ -108,7 +133,8 @@ void http_remap_host(const std::string& host, const std::string& to_host, int to
 // the system's when that is empty too.
 void http_set_ca_file(const std::string& path);
 
-// Cancels everything, stops the worker, empties the cookie store and drops the mappings (tests).
+// Cancels everything, stops the worker, empties the cookie store and drops the mappings and the
+// URL cache (tests).
 void http_reset();
 
 }  // namespace host

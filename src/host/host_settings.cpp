@@ -89,6 +89,14 @@ const Definition kDefinitions[] = {
     // The application key and secret the social buttons hand to the platform.
     {kSettingSnsAppKey, Kind::Phrase, "c4e1a09b7d3f52e68a0d19b4f7c2e351"},
     {kSettingSnsAppSecret, Kind::Phrase, "7be02f9d41c6a83e05d97b2c6fa14e08"},
+    // The promotion module's servers: live and sandbox over verified HTTPS, the test server over
+    // plain HTTP, and the domains its cookies are set for (one covering live and sandbox, one the
+    // test host). None by default, so the module's requests never leave the machine.
+    {kSettingPromoHostLive, Kind::HostPort, ""},
+    {kSettingPromoHostSandbox, Kind::HostPort, ""},
+    {kSettingPromoHostTest, Kind::HostPort, ""},
+    {kSettingPromoCookieDomain, Kind::Domain, ""},
+    {kSettingPromoTestCookieDomain, Kind::Domain, ""},
 };
 
 std::map<std::string, std::string>& overrides() {

@@ -35,6 +35,11 @@ inline constexpr const char* kSettingCarrierPort = "carrier_port";            //
 inline constexpr const char* kSettingCarrierContentId = "carrier_content_id";  // the game's 10-digit content id there
 inline constexpr const char* kSettingSnsAppKey = "sns_app_key";                // application key of the social buttons
 inline constexpr const char* kSettingSnsAppSecret = "sns_app_secret";          // and its secret
+inline constexpr const char* kSettingPromoHostLive = "promo_host_live";        // promotion server host[:port] (https), "" for none
+inline constexpr const char* kSettingPromoHostSandbox = "promo_host_sandbox";  // promotion sandbox host[:port] (https), "" for none
+inline constexpr const char* kSettingPromoHostTest = "promo_host_test";        // promotion test host[:port] (plain http), "" for none
+inline constexpr const char* kSettingPromoCookieDomain = "promo_cookie_domain";  // cookie domain of the live and sandbox hosts
+inline constexpr const char* kSettingPromoTestCookieDomain = "promo_test_cookie_domain";  // cookie domain of the test host
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

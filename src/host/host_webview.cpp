@@ -184,6 +184,7 @@ bool WebView::go(const std::string& url, int navigationType) {
     HttpRequest request;
     request.url = url;
     request.timeout = timeout_;
+    request.cache_policy = cache_policy_;  // for the process's URL cache
     request.follow_redirects = false;  // each redirect is a navigation of its own
     request_ = http_start(std::move(request), [this](const HttpResponse& response) { did_receive(response); });
     return true;

@@ -211,8 +211,8 @@ public:
 
     // Loads a page (a navigation of kind "other").
     void load_request(const std::string& url);
-    // The same with the request's time-out in seconds and cache policy (kept for the caller to
-    // read back; the stand-in keeps no page cache).
+    // The same with the request's time-out in seconds and cache policy (read back by the caller
+    // and handed to the process's URL cache with each load of the page).
     void load_request(const std::string& url, double timeout, int cache_policy);
     double request_timeout() const { return timeout_; }
     int request_cache_policy() const { return cache_policy_; }

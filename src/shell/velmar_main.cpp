@@ -33,6 +33,7 @@
 #include "host/host_text.h"
 #include "host/host_view_controller.h"
 #include "host/host_sound.h"
+#include "purchase/Tindral.h"
 #include "shell/MyEAGLView.h"
 #include "shell/run_script.h"
 #include "shell/velmargl2AppDelegate.h"
@@ -435,6 +436,8 @@ int main(int argc, char** argv) {
     appWindow->set_root_view_controller(std::make_shared<host::ViewController>());
     appWindow->make_key_and_visible();
     window.rootViewController = &rootViewController;
+    // The promotion module's class load hook: its image cache stands before the application starts.
+    Tindral::load();
     UIApplicationModel application;
     velmargl2AppDelegate delegate(&application, &window, &view);
 

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -387,6 +390,76 @@ TEST_F(Http, FailuresCarryThePlatformsCodeAndDescription) {
         EXPECT_EQ(got->description, c.description);
         EXPECT_EQ(host::http_exchange(c.request).code, c.code);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A URL cache that answers the addresses it holds and records what it is asked and offered.
+class RecordingCache : public host::HttpUrlCache {
+public:
+    std::optional<host::HttpResponse> cached_response(const host::HttpRequest& request) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        asked.push_back(request.method + " " + request.url + " " + std::to_string(request.cache_policy));
+        auto it = held.find(request.url);
+        if (it == held.end()) return std::nullopt;
+        host::HttpResponse r;
+        r.status = 200;
+        r.url = request.url;
+        r.body = it->second;
+        return r;
+    }
+    void store_cached_response(const host::HttpResponse& response, const host::HttpRequest& request) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        offered.push_back(request.url + " " + response.body);
+    }
+    std::mutex mutex;
+    std::map<std::string, std::string> held;
+    std::vector<std::string> asked, offered;
+};
+
+TEST_F(Http, TheUrlCacheAnswersInPlaceOfTheLoadAndIsOfferedEveryCompletedAnswer) {
+    FakeHttpServer server([](const HttpExchange& r) {
+        if (r.path() == "/missing") return HttpReply{404, {}, "no", 0, false};
+        return HttpReply{200, {}, "net " + r.path(), 0, false};
+    });
+    auto cache = std::make_shared<RecordingCache>();
+    cache->held[server.url("/held")] = "from the cache";
+    host::http_set_url_cache(cache);
+    EXPECT_EQ(host::http_url_cache(), cache);
+
+    host::HttpRequest held;
+    held.url = server.url("/held");
+    held.cache_policy = 2;
+    EXPECT_EQ(Fetch(held)->body, "from the cache");
+    EXPECT_EQ(host::http_exchange(held).body, "from the cache");
+    EXPECT_EQ(server.request_count(), 0u);
+
+    host::HttpRequest fresh;
+    fresh.url = server.url("/fresh");
+    EXPECT_EQ(Fetch(fresh)->body, "net /fresh");
+    fresh.url = server.url("/sync");
+    EXPECT_EQ(host::http_exchange(fresh).body, "net /sync");
+    fresh.url = server.url("/missing");
+    EXPECT_EQ(Fetch(fresh)->status, 404);
+    // A load that skips the cache is neither looked up nor offered.
+    host::HttpRequest skip;
+    skip.url = server.url("/skip");
+    skip.use_url_cache = false;
+    EXPECT_EQ(host::http_exchange(skip).body, "net /skip");
+
+    EXPECT_EQ(cache->asked, (std::vector<std::string>{"GET " + server.url("/held") + " 2", "GET " + server.url("/held") + " 2",
+                                                      "GET " + server.url("/fresh") + " 0", "GET " + server.url("/sync") + " 0",
+                                                      "GET " + server.url("/missing") + " 0"}));
+    EXPECT_EQ(cache->offered, (std::vector<std::string>{server.url("/fresh") + " net /fresh", server.url("/sync") + " net /sync"}));
+
+    // A cancelled answer from the cache never calls back; without a cache the load goes out.
+    bool called = false;
+    host::http_cancel(host::http_start(held, [&](const host::HttpResponse&) { called = true; }));
+    host::http_set_url_cache(nullptr);
+    EXPECT_EQ(Fetch(held)->body, "net /held");
+    EXPECT_FALSE(called);
 }
 
 }  // namespace

@@ -176,3 +176,29 @@ TEST(Views, TouchesMeetViewsInTheirOwnCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process's URL cache sees each page load with the page's cache policy and may answer it.
+TEST_F(WebView, PageLoadsGoThroughTheUrlCacheWithTheirPolicy) {
+    struct Cache : host::HttpUrlCache {
+        std::vector<int> policies;
+        std::optional<host::HttpResponse> cached_response(const host::HttpRequest& request) override {
+            policies.push_back(request.cache_policy);
+            host::HttpResponse r;
+            r.status = 200;
+            r.body = "cached";
+            return r;
+        }
+        void store_cached_response(const host::HttpResponse&, const host::HttpRequest&) override {}
+    };
+    auto cache = std::make_shared<Cache>();
+    host::http_set_url_cache(cache);
+    web.load_request(server.url("/page"), 10, host::kUrlCacheReloadIgnoringLocalData);
+    Settle();
+    EXPECT_EQ(web.content(), "cached");
+    EXPECT_EQ(cache->policies, std::vector<int>{host::kUrlCacheReloadIgnoringLocalData});
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+}  // namespace

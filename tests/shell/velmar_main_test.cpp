@@ -277,8 +277,10 @@ TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
         for (const std::string& word : row.words) EXPECT_NE(run.err.find(Replaced(word, dir.path())), std::string::npos) << word << "\n" << run.err;
         ExpectOnlyVelmarLines(run.out);
         ExpectOnlyVelmarLines(run.err);
-        // Nothing half written: no pack installed.
+        // Nothing half written: no pack installed. The promotion image cache's folder stands from
+        // before the application starts, empty.
         if (!row.installs) {
+            std::filesystem::remove(dir.file("home/Documents/Cache"), ec);  // only when empty
             EXPECT_TRUE(std::filesystem::is_empty(dir.file("home/Documents"), ec) || ec) << "Documents written";
         }
     }
@@ -437,6 +439,29 @@ TEST(VelmarTerms, TheAgreementPageHoldsTheBootUntilTheUserAgrees) {
     EXPECT_EQ(Apis(gateway), (std::vector<std::string>{"get_agreement", "download", "agreement", "get_agreement"}));
     EXPECT_TRUE(dir.read("again/frame00055.png") == plain55) << "the title at its usual frame";
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Documents/" + Md5(kGatewayDid)));
+}
+
+// The promotion image cache stands from the start: the account module's requests of a boot go
+// through it to the fake gateway untouched, and nothing is written under Documents/Cache/.
+TEST(VelmarRun, ThePromotionCacheStandsFromTheStartAndLetsOtherRequestsThrough) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir dir;
+    testsupport::FakeGateway gateway(true);
+    AnswerAsAGateway(gateway);
+    const std::string home = dir.file("home");
+    dir.write("home/settings.ini", "account_gateway_live = " + gateway.host_port() + "\nca_file = " + gateway.ca_file() + "\n");
+    std::filesystem::create_directories(dir.file("frames"));
+    const Outcome run = RunVelmar(dir, {"--home", home, "--bundle", BuildDir() + "/bundle", "--headless", "--virtual-clock",
+                                        "--frames", "120", "--dump-every", "5", "--dump", dir.file("frames"), "--script",
+                                        std::string(source) + "/tests/scripts/terms_agree.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectOnlyVelmarLines(run.err);
+    EXPECT_EQ(Apis(gateway), (std::vector<std::string>{"get_agreement", "download", "agreement"}));
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/Documents/Cache"));
+    EXPECT_TRUE(std::filesystem::is_empty(home + "/Documents/Cache"));
+    EXPECT_NE(FileText(home + "/Library/Logs/velmar.log").find("<Tindral> Tindral local cache enabled."), std::string::npos)
+        << "the loads were looked up";
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+#include "purchase/PacketInitialize.h"

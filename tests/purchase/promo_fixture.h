@@ -1,0 +1,110 @@
+// The promotion module's tests: a home folder with a bundle, a device with an id, the promotion
+// image cache activated over the home's Documents/Cache/, and a fake promotion server for each
+// scheme (HTTPS for live and sandbox, plain HTTP for the test host); clean module state.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "account/ActiveUser.h"
+#include "account/NRVCommonData.h"
+#include "host/host_defaults.h"
+#include "host/host_device.h"
+#include "host/host_http.h"
+#include "host/host_paths.h"
+#include "host/host_queue.h"
+#include "host/host_runloop.h"
+#include "host/host_settings.h"
+#include "host/host_textinput.h"
+#include "host/host_view_controller.h"
+#include "purchase/EVURLCache.h"
+#include "purchase/ReviewPopupController.h"
+#include "purchase/Tindral.h"
+#include "support/stored_did.h"
+#include "support/fake_promo_server.h"
+#include "support/temp_dir.h"
+
+class PromoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset();
+        home.write("bundle/Info.plist",
+                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                   "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
+                   "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
+        ASSERT_TRUE(host::paths_init(home.path()));
+        ASSERT_TRUE(host::settings_set(host::kSettingCaFile, secure.ca_file()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoHostLive, secure.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoHostSandbox, secure.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoHostTest, plain.host_port()));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoCookieDomain, "promo.test"));
+        ASSERT_TRUE(host::settings_set(host::kSettingPromoTestCookieDomain, "promo-test.test"));
+        EVURLCache::activate();
+    }
+    void TearDown() override { Reset(); }
+
+    static void Reset() {
+        Tindral::reset();
+        ReviewPopupController::reset();
+        host::windows_reset();
+        host::set_status_bar_orientation(1);
+        EVURLCache::reset();
+        NRVCommonData::reset();
+        host::defaults_reset();
+        host::settings_reset();
+        host::http_reset();
+        host::loop_reset();
+        host::device_profile_reset();
+        host::paths_reset();
+        ActiveUser::reset();
+    }
+
+    static void SetOnline(bool online) { host::device_profile_mut().network_kind = online ? 3 : 1; }
+
+    // Runs the main loop until done answers true (false after five seconds).
+    static bool RunUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            host::run_once(0.01);
+        }
+        return true;
+    }
+
+    // Runs the main loop until nothing has been pending for a while: device ids answered,
+    // requests sent and their replies handled.
+    static void Settle() {
+        auto quiet_since = std::chrono::steady_clock::now();
+        const auto end = quiet_since + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            host::run_once(0.01);
+            if (host::http_pending() != 0) quiet_since = std::chrono::steady_clock::now();
+            else if (std::chrono::steady_clock::now() - quiet_since > std::chrono::milliseconds(250)) return;
+        }
+    }
+
+    std::string CacheRoot() const { return home.path() + "/Documents/Cache"; }
+    static bool Exists(const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    }
+    // Every file under the home folder but the bundle and the defaults.
+    std::vector<std::string> FilesOutsideCache() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
+            if (!e.is_regular_file()) continue;
+            const std::string p = e.path().string();
+            if (p.rfind(CacheRoot() + "/", 0) == 0 || p.rfind(home.path() + "/bundle/", 0) == 0) continue;
+            out.push_back(p);
+        }
+        return out;
+    }
+
+    testsupport::TempDir home;
+    testsupport::FakePromoServer secure{true};
+    testsupport::FakePromoServer plain{false};
+};

@@ -1,0 +1,123 @@
+#include "support/fake_promo_server.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+std::string FakePromoServer::Request::field(const char* key) const {
+    json_t* body = json();
+    const json_t* v = json_object_get(body, key);
+    std::string out = "<none>";
+    if (v != nullptr) {
+        char* dumped = json_dumps(v, JSON_COMPACT | JSON_ENCODE_ANY);
+        out = dumped ? dumped : "?";
+        std::free(dumped);
+    }
+    json_decref(body);
+    return out;
+}
+
+FakePromoServer::FakePromoServer(bool tls) {
+    auto handler = [this](const HttpExchange& exchange) { return answer(exchange); };
+    if (tls) {
+        ca_ = std::make_unique<TestCa>();
+        dir_.write("ca.pem", ca_->certificate_pem());
+        server_ = std::make_unique<FakeHttpServer>(handler, ca_->issue_server());
+    } else {
+        server_ = std::make_unique<FakeHttpServer>(handler);
+    }
+}
+
+FakePromoServer::~FakePromoServer() { server_.reset(); }
+
+std::string FakePromoServer::host_port() const { return "127.0.0.1:" + std::to_string(server_->port()); }
+std::string FakePromoServer::url(const std::string& path) const { return server_->url(path); }
+std::string FakePromoServer::ca_file() const { return ca_ ? dir_.file("ca.pem") : ""; }
+
+void FakePromoServer::set_handler(const std::string& path, Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_[path] = std::move(handler);
+}
+
+void FakePromoServer::set_image(const std::string& path, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    images_[path] = bytes;
+}
+
+void FakePromoServer::set_failure(const std::string& path, Failure failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_[path] = failure;
+}
+
+std::vector<FakePromoServer::Request> FakePromoServer::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::vector<FakePromoServer::Request> FakePromoServer::requests_of(const std::string& path) const {
+    std::vector<Request> out;
+    for (const Request& r : requests())
+        if (r.exchange.path() == path) out.push_back(r);
+    return out;
+}
+
+size_t FakePromoServer::request_count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_.size();
+}
+
+void FakePromoServer::reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.clear();
+    handlers_.clear();
+    images_.clear();
+    failures_.clear();
+}
+
+HttpReply FakePromoServer::Json(const std::string& text, int status) {
+    HttpReply reply;
+    reply.status = status;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = text;
+    return reply;
+}
+
+HttpReply FakePromoServer::answer(const HttpExchange& exchange) {
+    Request request;
+    request.exchange = exchange;
+    const std::string path = exchange.path();
+    Handler handler;
+    Failure failure = Failure::kNone;
+    std::string image;
+    bool has_image = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+        if (auto it = handlers_.find(path); it != handlers_.end()) handler = it->second;
+        if (auto it = failures_.find(path); it != failures_.end()) failure = it->second;
+        if (auto it = images_.find(path); it != images_.end()) {
+            image = it->second;
+            has_image = true;
+        }
+    }
+    HttpReply reply;
+    switch (failure) {
+    case Failure::kNone: break;
+    case Failure::kStatus500: return Json("{\"error\":500}", 500);
+    case Failure::kGarbage: return Json("<html>not json");
+    case Failure::kStall: reply.delay_ms = 60000; return reply;
+    case Failure::kClose: reply.drop = true; return reply;
+    }
+    if (handler) return handler(request);
+    if (path == kInit || path == kBadge) return Json("{\"error\":0}");
+    if (exchange.method == "GET" && has_image) {
+        reply.headers = {{"Content-Type", "image/png"}};
+        reply.body = image;
+        return reply;
+    }
+    reply.status = 404;
+    reply.body = "not found";
+    return reply;
+}
+
+}  // namespace testsupport
