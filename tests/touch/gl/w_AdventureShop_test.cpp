@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/state_game.h"
 #include "graphics/w_Graphic.h"
+#include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_trace.h"
 #include "online/Network.h"
@@ -326,12 +329,22 @@ TEST_F(AdventureShop, BuyAsksTheServerOnlyWithAFreeBagSlot) {
 
 TEST_F(AdventureShop, ABoughtItemGoesIntoTheBagAndAQuantityTheBagCannotTakeChangesNothing) {
     GiveBag();
-    const bool canSave = SAVE_Save() != 0;
+    ASSERT_EQ(SAVE_Save(), 1);
     host::trace_take();
-    const int32_t result = SystemMenuAdventureShop_CreateItem(kFireEther, 3);
-    EXPECT_EQ(result, canSave ? 1 : 0);
-    EXPECT_EQ(INVEN_FindItem(kFireEther) != nullptr, canSave) << "an item that could not be saved is taken out again";
+    EXPECT_EQ(SystemMenuAdventureShop_CreateItem(kFireEther, 3), 1);
+    ASSERT_NE(INVEN_FindItem(kFireEther), nullptr);
     EXPECT_FALSE(Named("SAVE_Save").empty());
+    // With the Documents folder gone (a file in its place) the save fails: the item is taken out.
+    INVEN_Initialize();
+    GiveBag();
+    const std::string documents = host::app_paths().documents;
+    std::filesystem::remove_all(documents);
+    { std::ofstream(documents) << "not a folder"; }
+    EXPECT_EQ(SystemMenuAdventureShop_CreateItem(kFireEther, 3), 0);
+    EXPECT_EQ(INVEN_FindItem(kFireEther), nullptr);
+    std::filesystem::remove(documents);
+    std::filesystem::create_directories(documents);
+    host::trace_take();
     INVEN_Initialize();
     GiveBag();
     for (uint32_t quantity : {0u, 0x80000000u, 0xFFFFFFFFu}) {
