@@ -193,8 +193,8 @@ void ShopAction(int32_t slot, MENUNODE* touched) {
         break;
     }
     case kSlotGemBuy:
-        if (adshopState != 1) return;
-        if (Network_GetState() == 2 && touched != nullptr) {
+        if (adshopState != 1 || touched == nullptr) return;
+        if (Network_GetState() == 2) {
             g_NetStore.nSelectedGem = touched->id;
             Network_SendData(kCmdGemBuy, -1);
         } else {
@@ -346,6 +346,8 @@ int32_t SystemMenuAdventureShop_CreateItem(uint32_t id, uint32_t quantity) {
 }
 
 void SystemMenuAdventureShop_GoToTheGemStore(uint64_t) {
+    // Already there: the list to return to stays the item tab.
+    if (adshopState == 1) return;
     if (itemPopup.bOpen) SystemMenuAdventureShop_UnsetItemPopup(&itemPopup);
     Store_AppInitialize(1);
 }

@@ -356,6 +356,29 @@ TEST_F(AdventureShop, ABoughtItemGoesIntoTheBagAndAQuantityTheBagCannotTakeChang
     EXPECT_TRUE(Named("SAVE_Save").empty());
 }
 
+TEST_F(AdventureShop, TheQuestionForMoreGemsClosesThePopupAndOpensTheGemStore) {
+    Groups({"Potions"});
+    Items({{kShortSword, 1, 30, "A"}, {kFireEther, 1, 10, "B"}});
+    Open();
+    MENULIST* items = curList;
+    OpenRow(0);
+    ASSERT_EQ(itemPopup.bOpen, 1);
+    SystemMenuAdventureShop_GoToTheGemStore(0);
+    EXPECT_EQ(itemPopup.bOpen, 0);
+    EXPECT_EQ(adShopItem.pDesc, nullptr);
+    EXPECT_EQ(adshopState, 1u);
+    EXPECT_EQ(curList, &gemList);
+    EXPECT_EQ(prevList, items);
+    SystemMenuAdventureShop_GoToTheGemStore(0);
+    EXPECT_EQ(prevList, items) << "asked again, the list to return to stays the items";
+    // Items that arrive meanwhile go to the tab the gem store returns to.
+    Items({{kPouch, 1, 2, "C"}});
+    TouchUIView_AddAdventureShopItemList();
+    EXPECT_EQ(items->nCount, 1u);
+    EXPECT_EQ(gemList.nCount, 6u);
+    EXPECT_EQ(curList, &gemList);
+}
+
 TEST_F(AdventureShop, TheGemStoreHasTwoPagesTurnedBySwipesOf78Pixels) {
     Groups({"Potions"});
     Items({{kShortSword, 1, 30, "A"}});
