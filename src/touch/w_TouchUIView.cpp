@@ -16,6 +16,7 @@
 #include "engine/i_sound.h"
 #include "gamestate/gamestate_mercenary_manager.h"
 #include "touch/w_AIConfig.h"
+#include "touch/w_AdventureShop.h"
 #include "touch/w_BattleUI.h"
 #include "touch/w_CharacterPages.h"
 #include "touch/w_PartyPages.h"
@@ -84,7 +85,8 @@ const PageHandlers kPages[TOUCHUI_PAGE_COUNT] = {
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
+    {TouchUIView_InitAdventureShop, TouchUIView_DrawAdventureShop, TouchUIView_TouchAdventureShop,
+     TouchUIView_TerminateAdventureShop},
     {nullptr, nullptr, nullptr, nullptr},
     {TouchUIView_InitSkillEquip, TouchUIView_DrawSkillEquip, TouchUIView_TouchSkillEquip, TouchUIView_TerminateSkillEquip},
 };

@@ -28,6 +28,8 @@
 #include "gamestate/gamestate_npc.h"
 #include "gamestate/state_game.h"
 #include "gamestate/gamestate_wipeout.h"
+#include "online/Network.h"
+#include "touch/w_AdventureShop.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
@@ -144,6 +146,8 @@ void ResetEngine(int64_t start_ms) {
     TEXTCTRLSYSTEM2_Reset();
     NW_nState = 0;
     NW_fpDisconnectNextTask = nullptr;
+    Network_Reset();
+    ADSHOP_Reset();
     NRV_SNSReset();
     HubGlue_SetAuthUser(0);
     TouchUIView_bAIConfig = 0;
