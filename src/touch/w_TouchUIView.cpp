@@ -18,8 +18,10 @@
 #include "touch/w_AIConfig.h"
 #include "touch/w_BattleUI.h"
 #include "touch/w_CharacterPages.h"
+#include "touch/w_PadCustomize.h"
 #include "touch/w_PartyPages.h"
 #include "touch/w_QuestPage.h"
+#include "touch/w_SystemPages.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_equip.h"
 #include "ui/s_ui_inven.h"
@@ -80,10 +82,12 @@ const PageHandlers kPages[TOUCHUI_PAGE_COUNT] = {
     {TouchUIView_InitSkill, TouchUIView_DrawSkill, TouchUIView_TouchSkill, TouchUIView_TerminateSkill},
     {TouchUIView_InitParty, TouchUIView_DrawParty, TouchUIView_TouchParty, TouchUIView_TerminateParty},
     {TouchUIView_InitQuest, TouchUIView_DrawQuest, TouchUIView_TouchQuest, TouchUIView_TerminateQuest},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
+    {TouchUIView_InitSystem, TouchUIView_DrawSystem, TouchUIView_TouchSystem, TouchUIView_TerminateSystem},
+    {TouchUIView_InitSystemHelp, TouchUIView_DrawSystemHelp, TouchUIView_TouchSystemHelp, TouchUIView_TerminateSystemHelp},
+    {TouchUIView_InitSystemSetting, TouchUIView_DrawSystemSetting, TouchUIView_TouchSystemSetting,
+     TouchUIView_TerminateSystemSetting},
+    {TouchUIView_InitSystemSettingCustomize, TouchUIView_DrawSystemSettingCustomize,
+     TouchUIView_TouchSystemSettingCustomize, TouchUIView_TerminateSystemSettingCustomize},
     {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
     {nullptr, nullptr, nullptr, nullptr},
     {TouchUIView_InitSkillEquip, TouchUIView_DrawSkillEquip, TouchUIView_TouchSkillEquip, TouchUIView_TerminateSkillEquip},
