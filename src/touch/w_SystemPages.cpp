@@ -16,6 +16,7 @@
 #include "online/Network.h"
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
+#include "touch/w_CharacterPages.h"
 #include "touch/w_MenuList.h"
 #include "touch/w_QuestPage.h"
 #include "touch/w_TouchUIView.h"
@@ -27,7 +28,6 @@
 int32_t helpIndex;
 int32_t tutorialIdx;
 SGL_Texture_Text* imgHelp;
-uint8_t isPressed;
 
 namespace {
 

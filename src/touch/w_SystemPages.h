@@ -19,7 +19,7 @@ enum {
 extern int32_t helpIndex;          // the help entry shown, a row of HELPTEXTBASE; 0 the screenshot page
 extern int32_t tutorialIdx;        // the callout shown on the screenshot page
 extern SGL_Texture_Text* imgHelp;  // the current help text's image; null before the first arrow
-extern uint8_t isPressed;          // a callout area is held
+// isPressed (w_CharacterPages.h, shared by the pages): on the help page, a callout area is held.
 
 // ---- Page 6: the system list ----
 void TouchUIView_InitSystem();
