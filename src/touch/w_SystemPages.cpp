@@ -632,9 +632,9 @@ void SystemMenu_DrawSettingLine() {
 }
 
 void SystemMenu_DrawContentsTitle() {
-    DrawOn(kListUnit, 84, kPanelUnit, 99, 75, 0, 0);
-    DrawOn(kListUnit, 86, kPanelUnit, 99, 125, 0, 0);
-    DrawOn(kListUnit, 85, kPanelUnit, 99, 175, 0, 0);
+    X_DrawPartEx(kListUnit, 99, 75, 84, 0, 1, 0);
+    X_DrawPartEx(kListUnit, 99, 125, 86, 0, 1, 0);
+    X_DrawPartEx(kListUnit, 99, 175, 85, 0, 1, 0);
 }
 
 void SystemMenu_DrawSettingListFocusFrame(const MENUNODE* node) {
