@@ -16,6 +16,7 @@
 #include "engine/i_appinfo.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
+#include "engine/i_sound.h"
 #include "engine/i_memorytext.h"
 #include "gamestate/gamestate_system.h"
 #include "gamestate/state_game.h"
@@ -352,6 +353,22 @@ TEST_F(SettingsPage, TheSwitchesSetTheirBitsAndPictures) {
         EXPECT_EQ(Picture(c.lit + 1), Part(c.on ? 25 : 24));
         EXPECT_EQ(isValidTouchEvent, 1);
     }
+}
+
+TEST_F(SettingsPage, SoundOffStopsTheMusicAndOnRestartsIt) {
+    MAP_nID = kTown;
+    g_sndBGM = 1;  // a music handle, as if the town's music played
+    g_curBGMIndex = 1;
+    Switch(2);
+    EXPECT_EQ(g_curBGMIndex, -1) << "stopped";
+    Switch(1);
+    EXPECT_GE(g_curBGMIndex, 0) << "the map's music asked for again";
+    const int64_t playing = g_curBGMIndex;
+    Switch(1);
+    EXPECT_EQ(g_curBGMIndex, playing) << "on while on: the same music";
+    SOUNDSYSTEM_StopBGM();
+    g_sndBGM = 0;
+    g_curBGMIndex = -1;
 }
 
 TEST_F(SettingsPage, ThePicturesFollowTheSettingsWhenThePageOpens) {
