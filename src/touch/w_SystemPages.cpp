@@ -340,12 +340,12 @@ int32_t SwapSymbolToNewline(char* destination, int32_t size, const char* text) {
             p += 2;
             continue;
         }
-        // Whole characters only: a lead byte gives its length, a stray continuation byte or a
-        // character cut short by the text's end goes over as one byte.
+        // Whole characters only: a lead byte and the continuation bytes that follow it go
+        // together; a stray byte, or a lead byte whose character is broken off, goes over alone.
         int32_t n = std::max(GetCharByte(static_cast<uint8_t>(*p)), 1);
         for (int32_t k = 1; k < n; ++k) {
-            if (p[k] == '\0') {
-                n = k;
+            if ((static_cast<uint8_t>(p[k]) & 0xC0) != 0x80) {
+                n = 1;
                 break;
             }
         }

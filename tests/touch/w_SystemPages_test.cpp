@@ -54,6 +54,7 @@ TEST(SwapSymbolToNewline, ALongTextIsCutOnACharacterBoundary) {
         {"ab\xea\xb0\x80", 5, "ab"},                   // nor does the three-byte character
         {"ab\xea\xb0\x80", 6, "ab\xea\xb0\x80"},
         {"a\xea\xb0", 8, "a\xea\xb0"},                 // a character cut short by the text's end
+        {"a\xea\xb0&N", 8, "a\xea\xb0\r\n"},            // or by a break
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
