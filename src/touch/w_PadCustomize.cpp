@@ -169,7 +169,13 @@ void TouchUIView_DrawSystemSettingCustomize() {
     VP_Process();
     VP_Draw();
     SystemMenuSetting_DrawCustomizeView();
+    // A long knob move is spread over the next frames: the picked object follows each step.
+    MENUNODE* knob = aniArray[MENU_ANI_NODE][0] == MENU_ANI_RUNNING && curCursor != nullptr &&
+                             (curCursor->id == kAlphaKnob || curCursor->id == kScaleKnob)
+                         ? curCursor
+                         : nullptr;
     SystemMenu_ProcessCustomizeAnimation();
+    if (knob != nullptr && GetNode(&customizeList, knob->id) == knob) SetObjectProperty(knob);
 }
 
 void TouchUIView_TouchSystemSettingCustomize(int32_t x, int32_t y, int32_t event) {

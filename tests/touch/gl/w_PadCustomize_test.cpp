@@ -137,6 +137,19 @@ TEST_F(PadCustomize, AKnobDraggedPastItsTrackStopsAtTheEnd) {
     EXPECT_EQ(isChanged, 1);
 }
 
+TEST_F(PadCustomize, AKnobsLongMoveCarriesTheObjectAlongItsSteps) {
+    Pick(VP_ATTACK);
+    MENUNODE* knob = Node(5);
+    ASSERT_EQ(knob->rect.x1, kTrackLeft + 63);
+    const int x = knob->rect.x1 + 5, y = knob->rect.y1 + 5;
+    Touch(TOUCHUI_PRESS, x, y);
+    Touch(TOUCHUI_MOVE, x + 63, y);  // spread over frames
+    Touch(TOUCHUI_RELEASE, x + 63, y);
+    for (int i = 0; i < 4; ++i) Record([] { TouchUIView_DrawSystemSettingCustomize(); });
+    EXPECT_EQ(knob->rect.x1, kTrackLeft + 126);
+    EXPECT_EQ(gVpControl[VP_ATTACK].scale, 150);
+}
+
 TEST_F(PadCustomize, KnobsArePlacedForTheObjectPicked) {
     gVpControl[VP_ATTACK].alpha = 0;
     gVpControl[VP_ATTACK].scale = 150;
