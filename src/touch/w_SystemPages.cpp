@@ -103,13 +103,12 @@ int32_t HandleListTouch(MENULIST* list, int32_t event, int32_t x, int32_t y) {
     return 1;
 }
 
-// The music-library view of the settings page goes through the application delegate; the library
-// itself is not supported here, so opening it adds no view.
-void StartMusicBase() {}
-void AddViewMusicBase() {
+// The music-library view of the settings page, through the application delegate's hooks (its
+// start hook does nothing).
+void OpenMusicView() {
     if (g_AppDelegate != nullptr) g_AppDelegate->AddViewMusicBase();
 }
-void EndMusicBase() {
+void CloseMusicView() {
     if (g_AppDelegate != nullptr) g_AppDelegate->EndMusicBase();
 }
 
@@ -616,13 +615,12 @@ void TouchUIView_InitSystemSetting() {
     isValidTouchEvent = 1;
     MENULIST_SetPageAction(8, SettingAction);
     CreateSettingList();
-    StartMusicBase();
-    AddViewMusicBase();
+    OpenMusicView();
 }
 
 void TouchUIView_TerminateSystemSetting() {
     DestroySettingList();
-    EndMusicBase();
+    CloseMusicView();
 }
 
 void SystemMenu_DrawSettingCloseButton() { GameMenu_DrawSystmpHelpButton(); }
@@ -684,7 +682,8 @@ int32_t SystemMenu_HandleSettingTouchEvent(int32_t event, int32_t x, int32_t y) 
 void TouchUIView_TouchSystemSetting(int32_t x, int32_t y, int32_t event) { SystemMenu_HandleSettingTouchEvent(event, x, y); }
 
 void SystemPages_Reset() {
-    DestroyHelpImage();
+    // The text image went with the display it was made on.
+    imgHelp = nullptr;
     helpIndex = 0;
     tutorialIdx = 0;
     isPressed = 0;

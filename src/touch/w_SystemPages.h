@@ -83,5 +83,5 @@ int32_t SystemMenu_HandleSettingListTouchEvent(int32_t event, int32_t x, int32_t
 // The on/off pictures after switch node id (1 or 2 sound, 3 or 4 automatic saving) was chosen.
 void SystemMenu_ExchangeButtonImg(int32_t id);
 
-// The pages' state back to the start (tests).
+// The pages' state back to the start, the text image forgotten (tests).
 void SystemPages_Reset();
