@@ -16,6 +16,7 @@
 #include "platform/RZ_kernel.h"
 #include "touch/w_BattleUI.h"
 #include "touch/w_MiniMap.h"
+#include "touch/w_PadCustomize.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_party.h"
@@ -357,6 +358,7 @@ void VP_TouchEvent_Process(int32_t x, int32_t y, int32_t event) {
                     before->aniLength = 1;
                 }
                 gVpState.nTouched = id;
+                SetCustomizePropertyPosition(id);
                 VP_ObjectSetAni(id, VP_ANI_HELD, 1, 0);
             } else {
                 gVpState.nTouched = id;
@@ -374,6 +376,7 @@ void VP_TouchEvent_Process(int32_t x, int32_t y, int32_t event) {
     VPOBJECT* o = Object(gVpState.nTouched);
     if (o == nullptr || o->used == 2) return;
     if (gVpState.bCustomize != 0) {
+        isChanged = 1;
         o->hitX = x - gVpState.nGrabX;
         o->hitY = y - gVpState.nGrabY;
         o->x = o->hitX + o->ox;

@@ -19,8 +19,10 @@
 #include "touch/w_AdventureShop.h"
 #include "touch/w_BattleUI.h"
 #include "touch/w_CharacterPages.h"
+#include "touch/w_PadCustomize.h"
 #include "touch/w_PartyPages.h"
 #include "touch/w_QuestPage.h"
+#include "touch/w_SystemPages.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_equip.h"
 #include "ui/s_ui_inven.h"
@@ -58,14 +60,6 @@ void InitMenu() { IMGSYS_UnitLoad(kMenuPageUnit); }
 void TerminateMenu() { IMGSYS_UnitUnload(kMenuPageUnit); }
 void TouchMenuPage(int32_t x, int32_t y, int32_t event) { TouchUIView_TouchMenu(x, y, event); }
 
-// Least form until the pages land: the page background and tabs; touches go to the menu bar.
-void DrawPageLeast() {
-    TouchUIView_DrawBack();
-    TouchUIView_DrawIconSel();
-}
-void TouchPageLeast(int32_t x, int32_t y, int32_t event) { TouchUIView_TouchMenu(x, y, event); }
-void TerminatePageLeast() {}
-
 struct PageHandlers {
     void (*init)();
     void (*draw)();
@@ -81,10 +75,12 @@ const PageHandlers kPages[TOUCHUI_PAGE_COUNT] = {
     {TouchUIView_InitSkill, TouchUIView_DrawSkill, TouchUIView_TouchSkill, TouchUIView_TerminateSkill},
     {TouchUIView_InitParty, TouchUIView_DrawParty, TouchUIView_TouchParty, TouchUIView_TerminateParty},
     {TouchUIView_InitQuest, TouchUIView_DrawQuest, TouchUIView_TouchQuest, TouchUIView_TerminateQuest},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
-    {nullptr, DrawPageLeast, TouchPageLeast, TerminatePageLeast},
+    {TouchUIView_InitSystem, TouchUIView_DrawSystem, TouchUIView_TouchSystem, TouchUIView_TerminateSystem},
+    {TouchUIView_InitSystemHelp, TouchUIView_DrawSystemHelp, TouchUIView_TouchSystemHelp, TouchUIView_TerminateSystemHelp},
+    {TouchUIView_InitSystemSetting, TouchUIView_DrawSystemSetting, TouchUIView_TouchSystemSetting,
+     TouchUIView_TerminateSystemSetting},
+    {TouchUIView_InitSystemSettingCustomize, TouchUIView_DrawSystemSettingCustomize,
+     TouchUIView_TouchSystemSettingCustomize, TouchUIView_TerminateSystemSettingCustomize},
     {TouchUIView_InitAdventureShop, TouchUIView_DrawAdventureShop, TouchUIView_TouchAdventureShop,
      TouchUIView_TerminateAdventureShop},
     {nullptr, nullptr, nullptr, nullptr},

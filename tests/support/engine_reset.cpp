@@ -52,6 +52,8 @@
 #include "touch/vp_control.h"
 #include "touch/w_MiniMap.h"
 #include "touch/w_MenuList.h"
+#include "touch/w_PadCustomize.h"
+#include "touch/w_SystemPages.h"
 #include "touch/w_TouchUIView.h"
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui_control.h"
@@ -154,6 +156,8 @@ void ResetEngine(int64_t start_ms) {
     g_uiView = TOUCHUIVIEW{};
     g_TouchEffect = TOUCHEFFECT{};
     MENULIST_Reset();
+    SystemPages_Reset();
+    PadCustomize_Reset();
     TEXTINPUTSYSTEM_Reset();
     FORM_ResetPools();
     LISTBOXPOOL_Reset();

@@ -14,6 +14,7 @@
 
 #include "character/s_character.h"
 #include "character/s_character_system.h"
+#include "engine/i_appinfo.h"
 #include "engine/i_mem.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
@@ -110,6 +111,17 @@ TEST_F(PlaySave, TheGateSavesTheGameAndTheTitleContinuesIt) {
     EXPECT_EQ(Party(), party);
     EXPECT_EQ(INVEN_GetMoney(), money);
     EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(PLAYER_pActivePlayer->x));
+}
+
+TEST_F(PlaySave, WithAutomaticSavingOffTheGateDoesNotSave) {
+    LoadScript("town_walk.txt");
+    DelegateCall_startClet();
+    RunUntil(75);
+    ASSERT_EQ(MAP_nID, kTown);
+    envInfoData[0] = static_cast<uint8_t>(envInfoData[0] & ~0x04);  // the settings page's switch
+    RunUntil(380);
+    ASSERT_EQ(STATE_nState, STATE_GAME);
+    EXPECT_TRUE(testsupport::ReadWholeFile(SaveFile()).empty()) << "neither way through the gate saved";
 }
 
 TEST_F(PlaySave, ADamagedSaveReturnsToTheMainMenuWithAMessage) {

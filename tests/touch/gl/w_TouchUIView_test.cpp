@@ -243,7 +243,7 @@ TEST_F(GameMenu, LeavingTheStatusPageFreesNoListBoxes) {
     TouchUIView_SetState(1);
     ASSERT_NE(LISTBOXPOOL_Allocate(), nullptr);
     TouchUIView_SetState(6);
-    EXPECT_EQ(UsedBoxes(), 1) << "page 1 has no Terminate";
+    EXPECT_EQ(UsedBoxes(), 2) << "page 1 has no Terminate; page 6 takes its keyboard list";
     TouchUIView_SetState(7);
     EXPECT_EQ(UsedBoxes(), 0) << "page 6's Terminate frees them all";
 }
