@@ -119,6 +119,8 @@ bool QuorSocialBoolValue(const json_t* value) {
 }
 
 json_t* QuorSocialParseReply(const std::string& data, json_error_t* error) {
+    json_error_t local;
+    if (error == nullptr) error = &local;
     json_t* v = json_loadb(data.data(), data.size(), 0, error);
     if (v == nullptr && json_error_code(error) == json_error_numeric_overflow)
         v = json_loadb(data.data(), data.size(), JSON_DECODE_INT_AS_REAL, error);

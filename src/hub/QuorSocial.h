@@ -138,5 +138,6 @@ int64_t QuorSocialIntegerValue(const json_t* value);
 // "T", "t" or a digit 1 to 9 (after blanks and zeros).
 bool QuorSocialBoolValue(const json_t* value);
 // A reply's bytes as JSON: a number beyond the 64-bit range does not fail the parse (the reply
-// is read again with its numbers as reals). Null with the error filled when it does not parse.
+// is read again with its numbers as reals). Null, with the error filled when one is given, when
+// it does not parse.
 json_t* QuorSocialParseReply(const std::string& data, json_error_t* error);

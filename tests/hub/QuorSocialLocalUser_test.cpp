@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ TEST_F(HubLocalUser, TheSyncCountRepliesCallAsTheyShould) {
         {"{\"data\":{\"is_mdn\":true}}", {{false, 0}, {true, 0}}},
         {"{\"data\":{\"is_mdn\":true,\"sync_count\":2}}", {{true, 2}}},
         {"{\"data\":{\"is_mdn\":1,\"sync_count\":\"3\"}}", {{true, 3}}},
+        {"{\"data\":{\"is_mdn\":true,\"sync_count\":123456789012345678901234567890}}",
+         {{true, std::numeric_limits<int64_t>::max()}}},
         {"{\"data\":{\"sync_count\":2}}", {{false, 0}}},
         {"{\"data\":\"none\"}", {{false, 0}}},
         {"{}", {{false, 0}}},
