@@ -138,8 +138,11 @@ TEST_F(HubLocalUser, TheAddressBookGoesUpEverySoManyLogins) {
         ASSERT_TRUE(Pump([&] { return fake.requests(kCountPath).size() > asked; }));
         ASSERT_TRUE(Pump([&] {
             host::global_drain();
-            return fake.requests(kSyncPath).size() == s.uploads && QuorSocialLocalUser::loadLoginCount() == s.countAfter;
+            // Every answer handled before the next login.
+            return host::http_pending() == 0 && fake.requests(kSyncPath).size() == s.uploads &&
+                   QuorSocialLocalUser::loadLoginCount() == s.countAfter;
         }));
+        Turns(20);
     }
     const auto uploads = fake.requests(kSyncPath);
     ASSERT_EQ(uploads.size(), 1u);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <string>
 
 #include "hub/QuorSocialCookie.h"
@@ -353,13 +356,21 @@ TEST_F(HubFacade, LoginSavesTheCookieAndAsksForTheSyncIntervalLogoutForgetsBoth)
 TEST_F(HubFacade, UninitialisingWithARequestInFlightDropsItsCompletion) {
     FakeHubServer& fake = StartHub();
     fake.on("user/me", [](const HubExchange&) { return HubReply::stalled(); });
-    fake.on("device/registered", [](const HubExchange&) { return HubReply::json("{\"is_registered\":true}"); });
+    // The answer is held back until the hub has gone.
+    std::atomic<bool> release{false};
+    fake.on("device/registered", [&](const HubExchange& e) {
+        while (e.attempt == 1 && !release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return HubReply::json("{\"is_registered\":true}");
+    });
     ASSERT_EQ(Init(), kQuorResultOK);
     HubCall& stalled = Request("user/me");
     HubCall& answered = Request("device/registered");
     ASSERT_TRUE(Pump([&] { return fake.requests().size() >= 2; }));
     EXPECT_EQ(QuorSocial::unInitialize(), kQuorResultOK);
     EXPECT_EQ(QuorSocial::sharedInstance(), nullptr);
+    release = true;
+    ASSERT_TRUE(Pump([] { return host::http_pending() <= 1; }));  // the answer came; the stall stays
+    Turns();
     Advance(31);
     Turns();
     EXPECT_EQ(stalled.completions, 0);
