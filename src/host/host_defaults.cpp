@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "host/host_file.h"
 #include "host/host_paths.h"
 #include "host/host_plist.h"
 
@@ -108,7 +109,9 @@ bool defaults_synchronize() {
     json_t* v = values();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    return plist_save_file(file, v);
+    // Owner-only: the hub's login cookie and the account module's device id live here.
+    const std::optional<std::string> text = plist_serialize(v);
+    return text && file_replace_private(file, text->data(), text->size());
 }
 
 void defaults_reset() {

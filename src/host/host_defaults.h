@@ -1,6 +1,6 @@
 // The user defaults: one property-list dictionary of texts, numbers, booleans, dictionaries and
 // arrays, kept in memory and written to HOME/Library/Preferences/UserDefaults.plist when
-// synchronised (replaced atomically). Safe from any thread; readers get copies.
+// synchronised (replaced atomically, readable by the owner only). Safe from any thread; readers get copies.
 #pragma once
 #include <jansson.h>
 

@@ -24,6 +24,9 @@ enum class Kind {
     Port,      // a port number, 1 to 65535
     Digits10,  // exactly ten decimal digits
     Address,   // "" or a host name or dotted address of at most 29 characters
+    Bit,       // "0" or "1"
+    ContactsAccess,  // "authorized", "denied", "restricted" or "not_determined"
+    SortOrder,       // "first" or "last"
 };
 
 struct Definition {
@@ -79,6 +82,13 @@ const Definition kDefinitions[] = {
     {kSettingHubMainDomain, Kind::Domain, ""},
     // Hub API paths that change the server's state: a time-out never sends them again.
     {kSettingHubNoResendPaths, Kind::Text, "savedata/upload,savedata/delete"},
+    // The protocol of the hub's addresses set at initialisation: 1 https (peers verified against
+    // the trusted certificates), 0 plain http.
+    {kSettingHubProtocolType, Kind::Bit, "1"},
+    // The address book's answer to an access request, and whether names sort by first or last
+    // name. Refused by default: no contact leaves the machine unless the user allows it.
+    {kSettingContactsAccess, Kind::ContactsAccess, "denied"},
+    {kSettingContactsSortOrder, Kind::SortOrder, "first"},
     // The game server of the engine's own packet client; none by default, so it never connects.
     {kSettingGameServer, Kind::HostPort, ""},
     // The carrier's save server, its port and the content id the game is known by there; no
@@ -182,6 +192,10 @@ bool accepts(Kind kind, const std::string& v) {
             if (!std::isalnum(u) && c != '-' && c != '.') return false;
         }
         return true;
+    case Kind::Bit: return v == "0" || v == "1";
+    case Kind::ContactsAccess:
+        return v == "authorized" || v == "denied" || v == "restricted" || v == "not_determined";
+    case Kind::SortOrder: return v == "first" || v == "last";
     case Kind::BaseUrl: {
         if (v.empty()) return true;
         size_t host_at;

@@ -40,6 +40,12 @@ public:
     // Not owned: the delegate must outlive the outcome or be cleared first.
     QuorSocialRequestDelegate* delegate() const { return delegate_; }
     void setDelegate(QuorSocialRequestDelegate* delegate) { delegate_ = delegate; }
+    // A delegate the request keeps alive until it is dropped (a relay that holds its real
+    // receiver weakly, say).
+    void setDelegateHolder(std::shared_ptr<QuorSocialRequestDelegate> delegate) {
+        delegate_ = delegate.get();
+        delegateHolder_ = std::move(delegate);
+    }
     const std::string& urlString() const { return urlString_; }
     const std::string& requestType() const { return requestType_; }
     const json_t* params() const { return params_; }
@@ -59,6 +65,7 @@ private:
     json_t* result() const;
 
     QuorSocialRequestDelegate* delegate_ = nullptr;
+    std::shared_ptr<QuorSocialRequestDelegate> delegateHolder_;
     std::string urlString_;
     std::string requestType_;
     json_t* params_ = nullptr;

@@ -1,4 +1,5 @@
-// Least form until the hub platform lands.
 #include "hub/Sorrelwick.h"
 
-std::string Sorrelwick::getVersion() { return "2.5.0"; }
+#include "hub/QuorSocial.h"
+
+std::string Sorrelwick::getVersion() { return QuorSocial::getSDKVersion(); }

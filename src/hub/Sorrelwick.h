@@ -1,4 +1,4 @@
-// Least form of the hub platform's class until the hub lands: only its version probe.
+// The hub platform's version probe for the account module's version collector.
 #pragma once
 #include <string>
 

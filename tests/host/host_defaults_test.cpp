@@ -1,6 +1,7 @@
 #include "host/host_defaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -50,6 +51,21 @@ TEST_F(HostDefaults, SynchronisedValuesSurviveARestart) {
     json_t* compare = host::defaults_object("compareData");
     EXPECT_STREQ(json_string_value(json_object_get(compare, "osversion")), "6.1");
     json_decref(compare);
+}
+
+// The file holds the device id and the hub's login cookie: only its owner reads it, also when
+// an older file or a left-over temporary carried a wider mode.
+TEST_F(HostDefaults, TheFileIsOwnerOnly) {
+    home.write("Library/Preferences/UserDefaults.plist", "");
+    home.write("Library/Preferences/UserDefaults.plist.tmp", "");
+    ::chmod(host::defaults_file().c_str(), 0644);
+    ::chmod((host::defaults_file() + ".tmp").c_str(), 0666);
+    host::defaults_set_string("__hub2_auth__", "x");
+    ASSERT_TRUE(host::defaults_synchronize());
+    struct stat st;
+    ASSERT_EQ(::stat(host::defaults_file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(host::defaults_file() + ".tmp"));
 }
 
 // Values not synchronised are lost with the process; a file that does not read starts empty.

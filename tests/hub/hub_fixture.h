@@ -21,8 +21,12 @@
 #include "host/host_settings.h"
 #include "host/host_view_controller.h"
 #include "hub/QuorInnerTimer.h"
+#include "hub/QuorSocial.h"
+#include "hub/QuorSocialCookie.h"
+#include "hub/QuorSocialDialog.h"
 #include "hub/QuorSocialResources.h"
 #include "hub/QuorSocialURLGenerator.h"
+#include "social/QuorExternalSocialManager.h"
 #include "support/temp_dir.h"
 
 class HubTest : public ::testing::Test {
@@ -42,6 +46,10 @@ protected:
         Reset();
     }
     static void Reset() {
+        QuorSocial::reset();
+        QuorSocialDialog::resetShownDialogs();
+        QuorExternalSocialManager::resetCalls();
+        QuorSocialCookie::setDidWaitSeconds(kQuorCookieDidWaitSeconds);
         QuorInnerTimer::resetSchedules();
         host::http_reset();
         host::loop_reset();
@@ -52,6 +60,7 @@ protected:
         host::paths_reset();
         QuorSocialURLConfiguration::resetSharedInstance();
         QuorSocialResources::reset();
+        host::defaults_reset();
     }
 
     // Runs posted tasks and due timers without moving the clock until done() holds (at most 10 s

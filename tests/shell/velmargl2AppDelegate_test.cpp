@@ -6,9 +6,11 @@
 #include "host/host_device.h"
 #include "host/host_runloop.h"
 #include "host/host_textinput.h"
+#include "hub/QuorSocial.h"
 #include "online/hub_glue.h"
 #include "shell/MyEAGLView.h"
 #include "shell/velmargl2AppDelegate.h"
+#include "social/QuorExternalSocialManager.h"
 #include "support/engine_reset.h"
 
 namespace {
@@ -20,6 +22,7 @@ protected:
         host::device_profile_reset();
         AppDelegate_Reset();
         g_hubGlueCalls = HubGlueCalls{};
+        QuorExternalSocialManager::resetCalls();
     }
     void TearDown() override {
         AppDelegate_Reset();
@@ -74,7 +77,8 @@ TEST_F(Delegate, ActivationResumesOnlyAfterAResignation) {
     pauseClet();
     delegate.applicationDidBecomeActive();
     EXPECT_EQ(gAppSleepInfo, 1);
-    EXPECT_EQ(g_hubGlueCalls.becameActive, 3);
+    // Every activation reaches the hub's social services.
+    EXPECT_EQ(QuorExternalSocialManager::calls().becameActive, 3);
 }
 
 TEST_F(Delegate, OtherAudioComesFromTheAudioSession) {
@@ -156,10 +160,11 @@ TEST_F(Delegate, NoticeReplies) {
 TEST_F(Delegate, OpenURLAnswersWhatTheHubAnswersAndTerminationRunsInOrder) {
     velmargl2AppDelegate delegate(nullptr, nullptr, nullptr);
     EXPECT_FALSE(delegate.applicationOpenURL("velmar://open?x=1"));
-    EXPECT_EQ(g_hubGlueCalls.lastURL, "velmar://open?x=1");
+    EXPECT_EQ(QuorExternalSocialManager::calls().lastURL, "velmar://open?x=1");
+    // The hub is not initialised here: termination leaves nothing of it.
     delegate.applicationWillTerminate();
     EXPECT_EQ(g_hubGlueCalls.storeFinalize, 1);
-    EXPECT_EQ(g_hubGlueCalls.uninitialize, 1);
+    EXPECT_EQ(QuorSocial::sharedInstance(), nullptr);
 }
 
 TEST_F(Delegate, WithoutMusicLibraryTheMusicHooksOnlySetTheStatusBar) {

@@ -64,6 +64,11 @@ HubReply HubReply::redirect(const std::string& location, int status) {
     return r;
 }
 
+HubReply& HubReply::set_cookie(const std::string& name, const std::string& value, const std::string& domain) {
+    headers.push_back({"Set-Cookie", name + "=" + value + "; Domain=" + domain + "; Path=/"});
+    return *this;
+}
+
 HubHandler AnswerFromTry(int n, HubReply reply) {
     return [n, reply](const HubExchange& request) { return request.attempt < n ? HubReply::stalled() : reply; };
 }

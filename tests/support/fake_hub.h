@@ -43,6 +43,9 @@ struct HubReply {
     static HubReply json(const std::string& text, int status = 200);
     static HubReply stalled();
     static HubReply redirect(const std::string& location, int status = 302);
+    // Adds a cookie the hub sets on its whole domain (as its login does with "sorrelwick").
+    HubReply& set_cookie(const std::string& name, const std::string& value,
+                         const std::string& domain = kFakeHubDomain);
 };
 
 using HubHandler = std::function<HubReply(const HubExchange& request)>;
