@@ -24,6 +24,7 @@ enum class Kind {
     Port,      // a port number, 1 to 65535
     Digits10,  // exactly ten decimal digits
     Address,   // "" or a host name or dotted address of at most 29 characters
+    AuthStatus,  // one digit 0 to 3: not determined, restricted, denied, authorised
 };
 
 struct Definition {
@@ -89,6 +90,13 @@ const Definition kDefinitions[] = {
     // The application key and secret the social buttons hand to the platform.
     {kSettingSnsAppKey, Kind::Phrase, "c4e1a09b7d3f52e68a0d19b4f7c2e351"},
     {kSettingSnsAppSecret, Kind::Phrase, "7be02f9d41c6a83e05d97b2c6fa14e08"},
+    // The picture library's folder (HOME/Pictures when empty), and the library's and the camera's
+    // authorisation status and the user's answer when asked: refused (2) by default.
+    {kSettingPhotoLibraryFolder, Kind::Text, ""},
+    {kSettingPhotoLibraryStatus, Kind::AuthStatus, "2"},
+    {kSettingPhotoLibraryAnswer, Kind::AuthStatus, "2"},
+    {kSettingCameraStatus, Kind::AuthStatus, "2"},
+    {kSettingCameraAnswer, Kind::AuthStatus, "2"},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -167,6 +175,8 @@ bool accepts(Kind kind, const std::string& v) {
         for (char c : v)
             if (!std::isdigit(static_cast<unsigned char>(c))) return false;
         return true;
+    case Kind::AuthStatus:
+        return v.size() == 1 && v[0] >= '0' && v[0] <= '3';
     case Kind::Address:
         if (v.size() > 29) return false;
         for (char c : v) {

@@ -35,6 +35,11 @@ inline constexpr const char* kSettingCarrierPort = "carrier_port";            //
 inline constexpr const char* kSettingCarrierContentId = "carrier_content_id";  // the game's 10-digit content id there
 inline constexpr const char* kSettingSnsAppKey = "sns_app_key";                // application key of the social buttons
 inline constexpr const char* kSettingSnsAppSecret = "sns_app_secret";          // and its secret
+inline constexpr const char* kSettingPhotoLibraryFolder = "photo_library_folder";  // the picture library's folder, "" for HOME/Pictures
+inline constexpr const char* kSettingPhotoLibraryStatus = "photo_library_status";  // its authorisation status, 0 to 3
+inline constexpr const char* kSettingPhotoLibraryAnswer = "photo_library_answer";  // the user's answer when asked, 0 to 3
+inline constexpr const char* kSettingCameraStatus = "camera_status";                // the camera's authorisation status, 0 to 3
+inline constexpr const char* kSettingCameraAnswer = "camera_answer";                // the user's answer when asked, 0 to 3
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.
