@@ -411,6 +411,10 @@ public:
     std::string title;
     Action action;
     bool enabled = true;
+    // A system item (1: Cancel), or -1 for a titled one.
+    int system_item = -1;
+    // A view shown in place of the title (a button that takes the taps itself), or null.
+    std::shared_ptr<View> custom_view;
     // A tap: the action, when enabled; false when nothing ran.
     bool tap();
 };
