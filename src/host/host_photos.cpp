@@ -100,20 +100,27 @@ std::shared_ptr<const Image> load_scaled(const std::string& path, double width, 
     return std::make_shared<const Image>(photo_scale(*image, width, height, mode));
 }
 
-struct StepTimer {
-    std::function<void()> run;
-};
+// Steps waiting for their time, by timer (main thread only); a loop reset that drops their
+// timers leaves them held here rather than lost.
+std::map<LoopTimer*, std::function<void()>>& waiting_steps() {
+    static std::map<LoopTimer*, std::function<void()>> steps;
+    return steps;
+}
 
 void after(double seconds, std::function<void()> run) {
-    auto* step = new StepTimer{std::move(run)};
-    timer_create(clock_now_seconds() + seconds, 0,
-                 [](LoopTimer* timer, void* context) {
-                     auto* s = static_cast<StepTimer*>(context);
-                     timer_invalidate(timer);
-                     s->run();
-                     delete s;
-                 },
-                 step);
+    LoopTimer* timer = timer_create(clock_now_seconds() + seconds, 0,
+                                    [](LoopTimer* fired, void*) {
+                                        std::function<void()> step;
+                                        auto it = waiting_steps().find(fired);
+                                        if (it != waiting_steps().end()) {
+                                            step = std::move(it->second);
+                                            waiting_steps().erase(it);
+                                        }
+                                        timer_invalidate(fired);
+                                        if (step) step();
+                                    },
+                                    nullptr);
+    waiting_steps()[timer] = std::move(run);
 }
 
 }  // namespace
