@@ -164,3 +164,28 @@ TEST_F(PhotoEdit, ACapturedPictureHasNoTitleAndAMissingDelegateOnlyCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library change that edits the shown picture shows the new content.
+TEST_F(PhotoEdit, ALibraryChangeOfTheShownPictureShowsItAgain) {
+    PutPicture("shown.jpg", testsupport::photo_jpeg(40, 30));
+    const auto assets = host::photo_library_fetch();
+    ASSERT_EQ(assets.size(), 1u);
+    auto screen = Open(QSPhotoEditAsset::library(assets[0]));
+    Advance(0.5);
+    ASSERT_TRUE(screen->imageView()->picture);
+    EXPECT_EQ(screen->imageView()->picture->bitmap.width, 40);
+    PutPicture("shown.jpg", testsupport::photo_jpeg(80, 30));
+    screen->photoLibraryDidChange(host::photo_library_fetch()[0], true);
+    Advance(0.5);
+    EXPECT_EQ(screen->imageView()->picture->bitmap.width, 80);
+    // Another picture's change leaves the screen alone.
+    host::PhotoAsset other;
+    other.local_identifier = "other.jpg";
+    screen->photoLibraryDidChange(other, true);
+    Advance(0.5);
+    EXPECT_EQ(screen->asset().asset.local_identifier, "shown.jpg");
+}
+
+}  // namespace
