@@ -269,3 +269,29 @@ TEST_F(PhotoPicker, ACloudPictureDownloadsOnTheFirstTapAndOpensOnTheSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turning switches layouts without animation; the item side stays that of the short side.
+TEST_F(PhotoPicker, RotationSwitchesLayoutsWithoutAnimation) {
+    host::device_profile_mut().system_version = "9.0";
+    host::device_profile_mut().screen_width = 568;
+    host::device_profile_mut().screen_height = 320;
+    PutMany(4);
+    auto picker = Open();
+    auto grid = picker->collectionView();
+    EXPECT_EQ(grid->layout(), picker->portraitFlowLayout());
+    host::set_status_bar_orientation(3);
+    picker->didRotateFromInterfaceOrientation(1);
+    EXPECT_EQ(grid->layout(), picker->landscapeFlowLayout());
+    EXPECT_FALSE(grid->last_layout_change_animated());
+    EXPECT_EQ(picker->landscapeFlowLayout()->item_width, 78.5f);
+    EXPECT_EQ(picker->landscapeFlowLayout()->section_inset.top, 3);
+    EXPECT_EQ(picker->landscapeFlowLayout()->minimum_line_spacing, 1.5f);
+    host::set_status_bar_orientation(2);
+    picker->didRotateFromInterfaceOrientation(3);
+    EXPECT_EQ(grid->layout(), picker->portraitFlowLayout());
+    EXPECT_EQ(picker->portraitFlowLayout()->item_width, 78.5f);
+}
+
+}  // namespace
