@@ -37,6 +37,7 @@ const float kStandardEdgeGap = 20;
 
 struct Parser {
     const std::string& s;
+    const std::map<std::string, float>* metrics = nullptr;
     size_t i = 0;
     bool at(char c) const { return i < s.size() && s[i] == c; }
     bool eat(char c) {
@@ -50,13 +51,32 @@ struct Parser {
         if (i == start || i - start > 12) return std::nullopt;
         return std::strtof(s.substr(start, i - start).c_str(), nullptr);
     }
+    std::string name() {
+        size_t start = i;
+        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+        return s.substr(start, i - start);
+    }
+    // A number or the name of a metric.
+    std::optional<float> value() {
+        if (i < s.size() && (std::isalpha(static_cast<unsigned char>(s[i])) || s[i] == '_')) {
+            const size_t start = i;
+            const std::string key = name();
+            if (metrics) {
+                auto found = metrics->find(key);
+                if (found != metrics->end()) return found->second;
+            }
+            i = start;
+            return std::nullopt;
+        }
+        return number();
+    }
     // "-n-", "-" or nothing before a view or an edge; when "-" stands alone, the standard gap
     // before a view or before the edge.
     std::optional<float> connection(bool* bad, bool from_edge = false) {
         if (!eat('-')) return 0.0f;
         if (at('[')) return from_edge ? kStandardEdgeGap : kStandardGap;
         if (at('|')) return kStandardEdgeGap;
-        std::optional<float> n = number();
+        std::optional<float> n = value();
         if (!n || !eat('-')) {
             *bad = true;
             return std::nullopt;
@@ -70,11 +90,18 @@ struct Parser {
 std::vector<LayoutConstraint> constraints_with_visual_format(const std::string& format,
                                                              const std::map<std::string, std::shared_ptr<View>>& views,
                                                              std::string* error) {
+    return constraints_with_visual_format(format, {}, views, error);
+}
+
+std::vector<LayoutConstraint> constraints_with_visual_format(const std::string& format,
+                                                             const std::map<std::string, float>& metrics,
+                                                             const std::map<std::string, std::shared_ptr<View>>& views,
+                                                             std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = "visual format \"" + format + "\": " + why;
         return std::vector<LayoutConstraint>{};
     };
-    Parser p{format};
+    Parser p{format, &metrics};
     auto chain = std::make_shared<LayoutConstraint::Chain>();
     if (format.rfind("V:", 0) == 0) {
         chain->vertical = true;
@@ -99,9 +126,19 @@ std::vector<LayoutConstraint> constraints_with_visual_format(const std::string& 
         if (name.empty() || found == views.end() || !found->second) return fail("no view named \"" + name + "\"");
         if (p.eat('(')) {
             p.eat('=') && p.eat('=');
-            std::optional<float> size = p.number();
-            if (!size || !p.eat(')')) return fail("the size of \"" + name + "\" is not \"(==n)\"");
-            out.push_back(LayoutConstraint::fixed(found->second, size_attribute, *size));
+            std::optional<float> size = p.value();
+            std::shared_ptr<View> same;
+            if (!size) {
+                // The size of another view of the bindings.
+                const size_t at = p.i;
+                const std::string other = p.name();
+                auto named = views.find(other);
+                if (!other.empty() && named != views.end() && named->second) same = named->second;
+                else p.i = at;
+            }
+            if ((!size && !same) || !p.eat(')')) return fail("the size of \"" + name + "\" is not \"(==n)\"");
+            if (size) out.push_back(LayoutConstraint::fixed(found->second, size_attribute, *size));
+            else out.push_back(LayoutConstraint::equal(found->second, size_attribute, same, size_attribute));
         }
         if (!p.eat(']')) return fail("\"" + name + "\" is not closed");
         chain->views.push_back(found->second);

@@ -58,6 +58,13 @@ std::vector<LayoutConstraint> constraints_with_visual_format(const std::string& 
                                                              const std::map<std::string, std::shared_ptr<View>>& views,
                                                              std::string* error = nullptr);
 
+// The same with named metrics: a size "(==name)" or a margin "-name-" takes the metric's value,
+// and a size "(==view)" naming a view of the bindings makes the sizes equal.
+std::vector<LayoutConstraint> constraints_with_visual_format(const std::string& format,
+                                                             const std::map<std::string, float>& metrics,
+                                                             const std::map<std::string, std::shared_ptr<View>>& views,
+                                                             std::string* error = nullptr);
+
 // Solves the constraints held by holder (for its descendants, in holder's coordinates) and sets
 // the frames of the views they place that do not translate their frames.
 void layout_solve(View* holder);

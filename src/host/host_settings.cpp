@@ -27,6 +27,7 @@ enum class Kind {
     Bit,       // "0" or "1"
     ContactsAccess,  // "authorized", "denied", "restricted" or "not_determined"
     SortOrder,       // "first" or "last"
+    AuthStatus,  // one digit 0 to 3: not determined, restricted, denied, authorised
 };
 
 struct Definition {
@@ -107,6 +108,13 @@ const Definition kDefinitions[] = {
     {kSettingPromoHostTest, Kind::HostPort, ""},
     {kSettingPromoCookieDomain, Kind::Domain, ""},
     {kSettingPromoTestCookieDomain, Kind::Domain, ""},
+    // The picture library's folder (HOME/Pictures when empty), and the library's and the camera's
+    // authorisation status and the user's answer when asked: refused (2) by default.
+    {kSettingPhotoLibraryFolder, Kind::Text, ""},
+    {kSettingPhotoLibraryStatus, Kind::AuthStatus, "2"},
+    {kSettingPhotoLibraryAnswer, Kind::AuthStatus, "2"},
+    {kSettingCameraStatus, Kind::AuthStatus, "2"},
+    {kSettingCameraAnswer, Kind::AuthStatus, "2"},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -185,6 +193,8 @@ bool accepts(Kind kind, const std::string& v) {
         for (char c : v)
             if (!std::isdigit(static_cast<unsigned char>(c))) return false;
         return true;
+    case Kind::AuthStatus:
+        return v.size() == 1 && v[0] >= '0' && v[0] <= '3';
     case Kind::Address:
         if (v.size() > 29) return false;
         for (char c : v) {

@@ -43,6 +43,11 @@ inline constexpr const char* kSettingPromoHostSandbox = "promo_host_sandbox";  /
 inline constexpr const char* kSettingPromoHostTest = "promo_host_test";        // promotion test host[:port] (plain http), "" for none
 inline constexpr const char* kSettingPromoCookieDomain = "promo_cookie_domain";  // cookie domain of the live and sandbox hosts
 inline constexpr const char* kSettingPromoTestCookieDomain = "promo_test_cookie_domain";  // cookie domain of the test host
+inline constexpr const char* kSettingPhotoLibraryFolder = "photo_library_folder";  // the picture library's folder, "" for HOME/Pictures
+inline constexpr const char* kSettingPhotoLibraryStatus = "photo_library_status";  // its authorisation status, 0 to 3
+inline constexpr const char* kSettingPhotoLibraryAnswer = "photo_library_answer";  // the user's answer when asked, 0 to 3
+inline constexpr const char* kSettingCameraStatus = "camera_status";                // the camera's authorisation status, 0 to 3
+inline constexpr const char* kSettingCameraAnswer = "camera_answer";                // the user's answer when asked, 0 to 3
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -563,3 +563,140 @@ GraphicsContext* current_graphics_context() { return g_context; }
 void set_current_graphics_context(GraphicsContext* context) { g_context = context; }
 
 }  // namespace host
+
+// ---- Collection views ----
+
+namespace host {
+
+int CollectionViewFlowLayout::columns(float width) const {
+    const float room = width - section_inset.left - section_inset.right;
+    const int n = item_width > 0 ? static_cast<int>((room + minimum_inter_item_spacing) /
+                                                    (item_width + minimum_inter_item_spacing))
+                                 : 1;
+    return n < 1 ? 1 : n;
+}
+
+std::vector<Rect> CollectionViewFlowLayout::frames(float width, int count) const {
+    std::vector<Rect> out;
+    const int n = columns(width);
+    const float room = width - section_inset.left - section_inset.right;
+    const float gap = n > 1 ? (room - item_width * static_cast<float>(n)) / static_cast<float>(n - 1) : 0;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / n, column = i % n;
+        out.push_back(Rect{section_inset.left + static_cast<float>(column) * (item_width + gap),
+                           section_inset.top + static_cast<float>(row) * (item_height + minimum_line_spacing), item_width,
+                           item_height});
+    }
+    return out;
+}
+
+void CollectionView::set_collection_view_layout(std::shared_ptr<CollectionViewFlowLayout> layout, bool animated) {
+    if (!layout) return;
+    layout_ = std::move(layout);
+    layout_animated_ = animated;
+    show_visible();
+}
+
+void CollectionView::register_cell(const std::string& identifier,
+                                   std::function<std::shared_ptr<CollectionViewCell>()> make) {
+    factories_[identifier] = std::move(make);
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::dequeue_reusable_cell(const std::string& identifier,
+                                                                          const IndexPath& path) {
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+        if ((*it)->reuse_identifier != identifier) continue;
+        std::shared_ptr<CollectionViewCell> cell = *it;
+        free_.erase(it);
+        cell->frame = frame_for_item(path.row);
+        return cell;
+    }
+    auto factory = factories_.find(identifier);
+    if (factory == factories_.end() || !factory->second) return nullptr;
+    std::shared_ptr<CollectionViewCell> cell = factory->second();
+    if (!cell) return nullptr;
+    cell->reuse_identifier = identifier;
+    cell->frame = frame_for_item(path.row);
+    return cell;
+}
+
+void CollectionView::reload_data() {
+    for (auto& [item, cell] : shown_) {
+        cell->remove_from_superview();
+        free_.push_back(cell);
+    }
+    shown_.clear();
+    count_ = delegate ? std::max(0, delegate->number_of_items(this, 0)) : 0;
+    show_visible();
+}
+
+void CollectionView::set_content_offset(Point offset) {
+    offset_ = offset;
+    show_visible();
+    if (delegate) delegate->did_scroll(this);
+}
+
+Rect CollectionView::frame_for_item(int item) const {
+    if (!layout_ || item < 0) return {};
+    const int n = layout_->columns(frame.width);
+    const std::vector<Rect> row = layout_->frames(frame.width, std::min(n, item + 1));
+    Rect r = row[static_cast<size_t>(item % n)];
+    r.y = layout_->section_inset.top + static_cast<float>(item / n) * (layout_->item_height + layout_->minimum_line_spacing);
+    return r;
+}
+
+std::vector<IndexPath> CollectionView::index_paths_in_rect(const Rect& rect) const {
+    std::vector<IndexPath> out;
+    if (!layout_) return out;
+    const std::vector<Rect> frames = layout_->frames(frame.width, count_);
+    for (int i = 0; i < count_; ++i) {
+        const Rect& f = frames[static_cast<size_t>(i)];
+        if (f.x < rect.x + rect.width && rect.x < f.x + f.width && f.y < rect.y + rect.height && rect.y < f.y + f.height)
+            out.push_back(IndexPath{0, i});
+    }
+    return out;
+}
+
+std::vector<IndexPath> CollectionView::index_paths_for_visible_items() const {
+    std::vector<IndexPath> out;
+    for (const auto& [item, cell] : shown_) out.push_back(IndexPath{0, item});
+    return out;
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::cell_for_item(const IndexPath& path) const {
+    auto it = shown_.find(path.row);
+    return it == shown_.end() ? nullptr : it->second;
+}
+
+bool CollectionView::tap_item(int item) {
+    if (item < 0 || item >= count_) return false;
+    if (delegate) delegate->did_select_item(this, IndexPath{0, item});
+    return true;
+}
+
+void CollectionView::show_visible() {
+    std::vector<IndexPath> visible = index_paths_in_rect(bounds());
+    std::map<int, bool> wanted;
+    for (const IndexPath& p : visible) wanted[p.row] = true;
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (wanted.count(it->first)) {
+            it->second->frame = frame_for_item(it->first);
+            ++it;
+            continue;
+        }
+        it->second->remove_from_superview();
+        free_.push_back(it->second);
+        it = shown_.erase(it);
+    }
+    if (!delegate) return;
+    for (const IndexPath& p : visible) {
+        if (shown_.count(p.row)) continue;
+        std::shared_ptr<CollectionViewCell> cell = delegate->cell_for_item(this, p);
+        if (!cell) continue;
+        cell->frame = frame_for_item(p.row);
+        add_subview(cell);
+        shown_[p.row] = cell;
+    }
+}
+
+}  // namespace host

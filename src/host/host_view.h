@@ -402,6 +402,92 @@ private:
     std::optional<IndexPath> selected_;
 };
 
+// ---- Collection views ----
+struct EdgeInsets {
+    float top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const EdgeInsets&) const = default;
+};
+
+// A grid layout of one section: rows of items of one size, as many to a row as fit with the
+// minimum inter-item spacing between them (a full row spreads its items from edge to edge of the
+// insets), rows apart by the line spacing.
+class CollectionViewFlowLayout {
+public:
+    EdgeInsets section_inset;
+    float minimum_inter_item_spacing = 10;
+    float minimum_line_spacing = 10;
+    float item_width = 50, item_height = 50;
+    // The frames of count items in a grid of the width.
+    std::vector<Rect> frames(float width, int count) const;
+    // Items to a row in a grid of the width (at least 1).
+    int columns(float width) const;
+};
+
+class CollectionViewCell : public View {
+public:
+    using View::View;
+    std::string reuse_identifier;
+};
+
+class CollectionView;
+
+// What a grid asks of the object that fills it, and tells it.
+class CollectionViewDelegate {
+public:
+    virtual ~CollectionViewDelegate() = default;
+    virtual int number_of_items(CollectionView* grid, int section) = 0;
+    virtual std::shared_ptr<CollectionViewCell> cell_for_item(CollectionView* grid, const IndexPath& path) = 0;
+    virtual void did_select_item(CollectionView* grid, const IndexPath& path) {}
+    virtual void did_scroll(CollectionView* grid) {}
+};
+
+// A scrolling grid of one section (index paths: section 0, row = the item): it shows the cells of
+// the items its bounds meet, takes them back for reuse when they scroll out, and gives the
+// layout's frames of the items in a rect.
+class CollectionView : public View {
+public:
+    CollectionView(Rect frame, std::shared_ptr<CollectionViewFlowLayout> layout)
+        : View(frame), layout_(std::move(layout)) {}
+    CollectionViewDelegate* delegate = nullptr;  // not owned
+    const std::shared_ptr<CollectionViewFlowLayout>& layout() const { return layout_; }
+    // Switches layouts (animated is recorded) and shows the items again.
+    void set_collection_view_layout(std::shared_ptr<CollectionViewFlowLayout> layout, bool animated);
+    bool last_layout_change_animated() const { return layout_animated_; }
+
+    // Cells are made by the factory registered for their identifier and reused after that.
+    void register_cell(const std::string& identifier, std::function<std::shared_ptr<CollectionViewCell>()> make);
+    std::shared_ptr<CollectionViewCell> dequeue_reusable_cell(const std::string& identifier, const IndexPath& path);
+
+    // Asks the delegate for the items again; the cells shown become free for reuse first.
+    void reload_data();
+    int number_of_items() const { return count_; }
+    // The visible part: the content offset and the frame's size.
+    Rect bounds() const { return Rect{offset_.x, offset_.y, frame.width, frame.height}; }
+    Point content_offset() const { return offset_; }
+    // Scrolls: cells of items leaving the bounds become free, items entering get cells, and the
+    // delegate hears did_scroll.
+    void set_content_offset(Point offset);
+    // The items whose frames meet the rect, in order.
+    std::vector<IndexPath> index_paths_in_rect(const Rect& rect) const;
+    std::vector<IndexPath> index_paths_for_visible_items() const;
+    // The cell shown for the item, or null when it is not visible.
+    std::shared_ptr<CollectionViewCell> cell_for_item(const IndexPath& path) const;
+    // The frame of the item in the grid's content.
+    Rect frame_for_item(int item) const;
+    // The finger taps the item: the delegate hears it; false for no such item.
+    bool tap_item(int item);
+
+private:
+    void show_visible();
+    std::shared_ptr<CollectionViewFlowLayout> layout_;
+    bool layout_animated_ = false;
+    std::map<std::string, std::function<std::shared_ptr<CollectionViewCell>()>> factories_;
+    std::map<int, std::shared_ptr<CollectionViewCell>> shown_;
+    std::vector<std::shared_ptr<CollectionViewCell>> free_;
+    int count_ = 0;
+    Point offset_;
+};
+
 // ---- Bar-button items ----
 // A button of a navigation bar or a toolbar: a title and the action a tap sends.
 class BarButtonItem {
@@ -411,6 +497,10 @@ public:
     std::string title;
     Action action;
     bool enabled = true;
+    // A system item (1: Cancel), or -1 for a titled one.
+    int system_item = -1;
+    // A view shown in place of the title (a button that takes the taps itself), or null.
+    std::shared_ptr<View> custom_view;
     // A tap: the action, when enabled; false when nothing ran.
     bool tap();
 };

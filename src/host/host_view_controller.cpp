@@ -210,3 +210,14 @@ WebView* open_web_view() {
 }
 
 }  // namespace host
+
+namespace host {
+
+NavigationBarAppearance& navigation_bar_appearance() {
+    static NavigationBarAppearance appearance;
+    return appearance;
+}
+
+void navigation_bar_appearance_reset() { navigation_bar_appearance() = NavigationBarAppearance{}; }
+
+}  // namespace host

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ public:
     int modal_transition_style = 0;
     // The navigation controller whose stack holds the controller, or null.
     class NavigationController* navigation_controller() const { return navigation_; }
+    // What a navigation bar shows for the controller: its bar-button items on either side.
+    struct NavigationItem {
+        std::vector<std::shared_ptr<BarButtonItem>> left_bar_button_items;
+        std::vector<std::shared_ptr<BarButtonItem>> right_bar_button_items;
+    };
+    NavigationItem navigation_item;
+    // Whether the status bar hides while the controller shows; the orientations it turns to
+    // (a mask of 1 << orientation) and the one it is presented in.
+    virtual bool prefers_status_bar_hidden() { return false; }
+    virtual unsigned supported_interface_orientations() { return 30; }
+    virtual int preferred_interface_orientation_for_presentation() { return 1; }
 
     // ---- Containment ----
     // Adds the child (taking it from its old parent); calls the child's will_move_to_parent.
@@ -116,7 +128,28 @@ public:
     void push_view_controller(const std::shared_ptr<ViewController>& controller, bool animated);
     // Takes the top controller off (never the root); it disappears and the one below appears.
     std::shared_ptr<ViewController> pop_view_controller(bool animated);
+    // The navigation bar: hidden or shown, and whether the last change was animated.
+    bool navigation_bar_hidden() const { return bar_hidden_; }
+    void set_navigation_bar_hidden(bool hidden, bool animated) {
+        bar_hidden_ = hidden;
+        bar_hidden_animated_ = animated;
+    }
+    bool navigation_bar_hidden_animated() const { return bar_hidden_animated_; }
+
+private:
+    bool bar_hidden_ = false;
+    bool bar_hidden_animated_ = false;
 };
+
+// The look every navigation bar made afterwards takes (the appearance proxy).
+struct NavigationBarAppearance {
+    std::optional<Color> bar_tint_color;
+    std::optional<Color> tint_color;
+    std::optional<Color> title_text_color;
+};
+NavigationBarAppearance& navigation_bar_appearance();
+// Back to no settings (tests).
+void navigation_bar_appearance_reset();
 
 // A window: a view with a root controller, whose view fills it.
 class Window : public View {

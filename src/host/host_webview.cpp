@@ -25,6 +25,14 @@ void View::add_subview(const std::shared_ptr<View>& view) {
     subviews_.push_back(keep);
 }
 
+void View::insert_subview(const std::shared_ptr<View>& view, size_t index) {
+    if (!view || view.get() == this) return;
+    std::shared_ptr<View> keep = view;
+    view->remove_from_superview();
+    view->superview_ = this;
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
+}
+
 void View::remove_from_superview() {
     View* parent = superview_;
     if (parent == nullptr) return;
@@ -68,6 +76,10 @@ void View::add_constraint(const LayoutConstraint& constraint) {
 
 void View::add_constraints(const std::vector<LayoutConstraint>& constraints) {
     for (const LayoutConstraint& c : constraints) add_constraint(c);
+}
+
+void View::remove_all_constraints() {
+    if (constraints_) constraints_->clear();
 }
 
 void View::layout_if_needed() {

@@ -62,6 +62,7 @@ public:
     int tag = 0;
     bool user_interaction_enabled = true;
     int content_mode = kContentModeScaleToFill;
+    float transform_rotation = 0;  // the view's transform: a rotation in radians about its centre
     unsigned autoresizing_mask = kAutoresizingNone;
     // True: the frame stands as set; false: the constraints of its ancestors place the view.
     bool translates_autoresizing_mask_into_constraints = true;
@@ -80,6 +81,8 @@ public:
     void add_constraint(const LayoutConstraint& constraint);
     void add_constraints(const std::vector<LayoutConstraint>& constraints);
     const std::vector<LayoutConstraint>& constraints() const;
+    // Drops every constraint the view holds.
+    void remove_all_constraints();
     // Solves the constraints held in this tree and sets the frames of the views they place.
     void layout_if_needed();
 
@@ -90,6 +93,8 @@ public:
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     // Adds the view on top (taking it from its old superview); the superview keeps it alive.
     void add_subview(const std::shared_ptr<View>& view);
+    // The same at the index of the subviews (0: beneath all others; past the end: on top).
+    void insert_subview(const std::shared_ptr<View>& view, size_t index);
     void remove_from_superview();
     // A point of the window in this view's own coordinates.
     Point convert_from_window(Point p) const;

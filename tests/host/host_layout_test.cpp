@@ -122,3 +122,23 @@ TEST(Layout, AViewThatIsGoneIsLeftOut) {
     holder->layout_if_needed();
     EXPECT_EQ(a->frame.height, 4);
 }
+
+// Named metrics stand for sizes and margins, and a size may name another view.
+TEST(Layout, MetricsAndSizesEqualToAnotherView) {
+    auto holder = std::make_shared<View>(Rect{0, 0, 200, 100});
+    auto a = Placed(holder), b = Placed(holder);
+    const std::map<std::string, float> metrics = {{"side", 30}, {"pad", 12.5f}};
+    const std::map<std::string, std::shared_ptr<View>> views = {{"a", a}, {"b", b}};
+    for (const char* line : {"H:|-pad-[a(==side)]-[b(==a)]", "V:|[a(==side)]", "V:[b(==a)]-pad-|"}) {
+        std::string error;
+        auto cs = host::constraints_with_visual_format(line, metrics, views, &error);
+        ASSERT_FALSE(cs.empty()) << line << ": " << error;
+        holder->add_constraints(cs);
+    }
+    host::layout_solve(holder.get());
+    EXPECT_EQ(Show(a->frame), Show(Rect{12.5f, 0, 30, 30}));
+    EXPECT_EQ(Show(b->frame), Show(Rect{50.5f, 57.5f, 30, 30}));
+    std::string error;
+    EXPECT_TRUE(host::constraints_with_visual_format("H:[a(==nothing)]", metrics, views, &error).empty());
+    EXPECT_TRUE(host::constraints_with_visual_format("H:|-gap-[a]", metrics, views, &error).empty());
+}
