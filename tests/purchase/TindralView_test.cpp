@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "account/nrvImageNamedBundle.h"
+#include "host/host_plist.h"
 #include "promo_pages_fixture.h"
 
 namespace {
@@ -223,6 +228,35 @@ TEST_F(ViewTest, TheLabelTextsFollowTheLanguage) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "Bunu bugün tekrar gösterme");
     EXPECT_GT(label->font.size, 10.0f) << "fitted to the label's height";
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's resource bundle: version 2 and nine pictures of sizes of their own, laid out
+// as a framed pop-up at scale 1.0.
+TEST_F(ViewTest, TheSampleResourceBundle) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string dir = std::string(source) + "/data/TindralResource.bundle";
+    json_t* info = host::plist_load_file(dir + "/Info.plist");
+    EXPECT_STREQ(json_string_value(json_object_get(info, "CFBundleVersion")), "2");
+    json_decref(info);
+    std::set<std::pair<float, float>> sizes;
+    for (const PromoPicture& p : PromoPictures()) {
+        auto image = UIImageWithContentsOfFile(dir + "/" + p.name);
+        ASSERT_TRUE(image) << p.name;
+        sizes.insert({image->width(), image->height()});
+        std::filesystem::copy_file(dir + "/" + p.name, home.path() + "/bundle/TindralResource.bundle/" + p.name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(sizes.size(), PromoPictures().size());
+    std::filesystem::copy_file(dir + "/Info.plist", home.path() + "/bundle/TindralResource.bundle/Info.plist",
+                               std::filesystem::copy_options::overwrite_existing);
+    auto v = Make(R"({"board":"custom","wratio":16})");
+    EXPECT_DOUBLE_EQ(v->sizeScaleFactor, 1.0);
+    EXPECT_GT(v->containerView->subviews().at(1)->frame.width, 0);
 }
 
 }  // namespace
