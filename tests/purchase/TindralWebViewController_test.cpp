@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_log.h"
 #include "host/host_window.h"
 #include "promo_pages_fixture.h"
 #include "purchase/Tindral.h"
@@ -391,6 +392,9 @@ TEST_F(PagesTest, ClosingAllPagesAtEachPointReportsEachCallOnce) {
 // pages, hides a kind for the day, shows both again the next day, and runs the review pop-up.
 TEST_F(PagesTest, APromotionRunAgainstTheFakeServer) {
     testsupport::StoreDid("100000000042");
+    host::device_profile_mut().mac_address = "0a:1b:2c:3d:4e:5f";
+    std::string log;
+    host::log_capture(&log);
     std::vector<int32_t> codes;
     promo->tindralCB = [&codes](int32_t code) { codes.push_back(code); };
     const std::string reply = Reply(1, 0, {Entry("main", "m1", "/p1"), Entry("notice", "n1", "/p2", "full")});
@@ -450,6 +454,11 @@ TEST_F(PagesTest, APromotionRunAgainstTheFakeServer) {
     EXPECT_EQ(plain.requests_of(FakePromoServer::kReviewLog)[0].field("mq_buttontype"), "\"ok\"");
     EXPECT_EQ(root->presented(), nullptr);
     EXPECT_EQ(codes.back(), 12);
+
+    // Neither the page bodies nor the module's cookies reach the log.
+    host::log_capture(nullptr);
+    for (const char* secret : {"100000000042", "0A:1B:2C:3D:4E:5F", "0a:1b:2c:3d:4e:5f", "mq_webview", "mq_did"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 }  // namespace
