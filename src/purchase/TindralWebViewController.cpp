@@ -7,6 +7,7 @@
 
 #include "account/NRVCommonData.h"
 #include "host/host_defaults.h"
+#include "host/host_plist.h"
 #include "host/host_text.h"
 #include "host/host_textinput.h"
 #include "host/host_window.h"
@@ -431,4 +432,23 @@ void TindralWebViewController::webViewDidFailLoadWithError(host::WebView*, int) 
 
 int TindralWebViewController::supportedInterfaceOrientations() {
     return host::user_interface_idiom() == host::kIdiomPad ? 30 : 26;
+}
+
+int TindralWebViewController::preferredInterfaceOrientationForPresentation() { return host::status_bar_orientation(); }
+
+bool TindralWebViewController::should_autorotate_to_interface_orientation(int orientation) {
+    static const char* const kNames[] = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+                                         "UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"};
+    if (orientation < 1 || orientation > 4) return false;
+    json_t* info = host::plist_load_file(host::ResourceBundle::main_bundle().path + "/Info.plist");
+    const json_t* list = json_object_get(info, "UISupportedInterfaceOrientations");
+    bool listed = false;
+    for (size_t i = 0; json_is_array(list) && i < json_array_size(list); ++i) {
+        const json_t* name = json_array_get(list, i);
+        if (json_is_string(name) && std::string(json_string_value(name)) == kNames[orientation - 1]) listed = true;
+    }
+    json_decref(info);
+    const int present = host::status_bar_orientation();
+    const bool sameFamily = (orientation <= 2) == (present >= 1 && present <= 2);
+    return listed && sameFamily;
 }

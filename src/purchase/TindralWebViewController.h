@@ -73,8 +73,13 @@ public:
     void webViewDidFinishLoad(host::WebView* webView) override;
     void webViewDidFailLoadWithError(host::WebView* webView, int error) override;
 
+    // Orientation answers, used only if the controller is ever presented.
     bool should_autorotate() override { return false; }
     static int supportedInterfaceOrientations();
+    static int preferredInterfaceOrientationForPresentation();
+    // Whether the application lists the orientation and it lies in the family (portrait or
+    // landscape) of the present status bar orientation.
+    bool should_autorotate_to_interface_orientation(int orientation) override;
 
     std::weak_ptr<TindralWebViewControllerDelegate> delegate;
     std::vector<std::shared_ptr<TindralView>> viewList;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host_log.h"
+#include "host/host_textinput.h"
 #include "host/host_window.h"
 #include "promo_pages_fixture.h"
 #include "purchase/Tindral.h"
@@ -459,6 +460,34 @@ TEST_F(PagesTest, APromotionRunAgainstTheFakeServer) {
     host::log_capture(nullptr);
     for (const char* secret : {"100000000042", "0A:1B:2C:3D:4E:5F", "0a:1b:2c:3d:4e:5f", "mq_webview", "mq_did"})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PagesTest, TheOrientationAnswers) {
+    home.write("bundle/Info.plist",
+               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
+               "<key>UISupportedInterfaceOrientations</key><array>"
+               "<string>UIInterfaceOrientationLandscapeRight</string><string>UIInterfaceOrientationPortrait</string>"
+               "</array></dict></plist>");
+    TindralWebViewController c;
+    EXPECT_FALSE(c.should_autorotate());
+    EXPECT_EQ(TindralWebViewController::supportedInterfaceOrientations(), 26);
+    host::device_profile_mut().model = "iPad";
+    EXPECT_EQ(TindralWebViewController::supportedInterfaceOrientations(), 30);
+    host::set_status_bar_orientation(3);
+    EXPECT_EQ(TindralWebViewController::preferredInterfaceOrientationForPresentation(), 3);
+    const struct {
+        int present, asked;
+        bool answer;
+    } cases[] = {{3, 3, true}, {3, 4, false}, {3, 1, false}, {1, 1, true}, {1, 2, false}, {1, 3, false}, {4, 3, true}, {3, 0, false}};
+    for (const auto& k : cases) {
+        host::set_status_bar_orientation(k.present);
+        EXPECT_EQ(c.should_autorotate_to_interface_orientation(k.asked), k.answer) << k.present << " " << k.asked;
+    }
 }
 
 }  // namespace
