@@ -8,6 +8,7 @@
 #include "account/NRVCommonData.h"
 #include "account/nrvImageNamedBundle.h"
 #include "host/host_plist.h"
+#include "host/host_runloop.h"
 #include "host/host_text.h"
 #include "purchase/TindralUtility.h"
 
@@ -288,6 +289,9 @@ void TindralView::closeSelf() {
     }
     if (auto delegate = closeDelegate.lock()) delegate->tindralWebViewClosed(checkBoxSelected, pid);
     remove_from_superview();
+    // The close may come from one of this view's own buttons, inside its action: the view
+    // outlives the call even when nothing else holds it any more.
+    host::post([keep] {});
 }
 
 void TindralView::buttonAction() { closeSelf(); }

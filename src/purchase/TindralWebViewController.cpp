@@ -379,7 +379,10 @@ bool TindralWebViewController::canOpenURL(const std::string& url) {
 bool TindralWebViewController::webViewShouldStartLoadWithRequest(host::WebView*, const std::string& url, int) {
     if (NRVCommonData::processQuorInterwork(url, reinterpret_cast<void*>(static_cast<intptr_t>(4)))) return false;
     if (scheme_of(url) != kScheme) return true;
+    // A command may end the run and with it the promotion controller's hold on this controller
+    // and its pages, while the asking web view is still inside its navigation.
     auto keep = shared_from_this();
+    host::post([keep] {});
     const std::string command = percent_decode(url);
     auto argument = [&command](const char* prefix) -> std::optional<std::string> {
         const std::string p = prefix;

@@ -491,3 +491,43 @@ TEST_F(PagesTest, TheOrientationAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The delegate lets the controller go when the last page closes, as the promotion controller
+// does: the page closing from its own button, and the web view asking about a command, outlive
+// their calls.
+class Releaser : public TindralWebViewControllerDelegate {
+public:
+    explicit Releaser(std::shared_ptr<TindralWebViewController>* held) : held_(held) {}
+    void tindralWebViewDidAppear() override {}
+    void tindralWebViewDidDisappear() override { held_->reset(); }
+
+private:
+    std::shared_ptr<TindralWebViewController>* held_;
+};
+
+TEST_F(PagesTest, TheLastCloseMayReleaseTheController) {
+    auto releaser = std::make_shared<Releaser>(&controller);
+    controller = Make(Reply(1, 0, {Entry("notice", "n", "/p1", "full")}));
+    ASSERT_TRUE(controller);
+    controller->delegate = releaser;
+    controller->openFirstWebView();
+    Loaded();
+    host::Button* close = controller->viewList[0]->noticeCloseButton.get();
+    close->send_actions(host::kControlEventTouchUpInside);
+    EXPECT_FALSE(controller);
+    Settle();
+
+    controller = Make(Reply(1, 0, {Entry("main", "m", "/p1")}));
+    ASSERT_TRUE(controller);
+    controller->delegate = releaser;
+    controller->openFirstWebView();
+    Loaded();
+    host::WebView* web = controller->viewList[0]->webView.get();
+    web->navigate("nrvtindral://offauto?main|m");
+    EXPECT_FALSE(controller);
+    Settle();
+}
+
+}  // namespace
