@@ -135,6 +135,14 @@ void WebView::load_request(const std::string& url, double timeout, int cache_pol
     navigate(url, kWebNavigationOther);
 }
 
+void WebView::load_request(const PageRequest& request) {
+    timeout_ = request.timeout;
+    cache_policy_ = request.cache_policy;
+    page_request_ = request;
+    navigate(request.url, kWebNavigationOther);
+    page_request_.reset();
+}
+
 namespace {
 
 // The HTML-string loads waiting on the loop, by load number; a web view that stops or goes
@@ -198,6 +206,13 @@ bool WebView::go(const std::string& url, int navigationType) {
     request.timeout = timeout_;
     request.cache_policy = cache_policy_;  // for the process's URL cache
     request.follow_redirects = false;  // each redirect is a navigation of its own
+    if (page_request_ && page_request_->url == url) {
+        request.method = page_request_->method;
+        request.body = page_request_->body;
+        request.headers = page_request_->headers;
+        request.use_cookies = page_request_->use_cookies;
+        page_request_.reset();
+    }
     request_ = http_start(std::move(request), [this](const HttpResponse& response) { did_receive(response); });
     return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -59,6 +60,7 @@ public:
     bool hidden = false;
     float alpha = 1;
     std::optional<Color> background_color;  // none: clear
+    bool opaque = true;
     int tag = 0;
     bool user_interaction_enabled = true;
     int content_mode = kContentModeScaleToFill;
@@ -196,6 +198,9 @@ public:
     using View::View;
     ScrollViewDelegate* delegate = nullptr;
     float content_width = 0, content_height = 0;
+    bool scroll_enabled = true;
+    bool bounces = true;
+    bool delays_content_touches = true;
     Point content_offset() const { return offset_; }
     // Moves the offset and tells the delegate.
     void set_content_offset(Point offset);
@@ -219,6 +224,18 @@ public:
     // The same with the request's time-out in seconds and cache policy (read back by the caller
     // and handed to the process's URL cache with each load of the page).
     void load_request(const std::string& url, double timeout, int cache_policy);
+    // A page request with its method, body and header fields (sent after the store's cookies
+    // when use_cookies); redirects that follow are plain navigations of their own.
+    struct PageRequest {
+        std::string url;
+        double timeout = 60.0;
+        int cache_policy = kUrlCacheProtocolDefault;
+        std::string method = "GET";
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> headers;
+        bool use_cookies = true;
+    };
+    void load_request(const PageRequest& request);
     double request_timeout() const { return timeout_; }
     int request_cache_policy() const { return cache_policy_; }
     // Shows the HTML text as the page "about:blank" (no base address): asks the delegate, starts,
@@ -226,6 +243,8 @@ public:
     void load_html_string(const std::string& html);
     // Its scroll view, sized as the web view (made on first use).
     ScrollView& scroll_view();
+    // Whether the page is scaled to fit the view.
+    bool scales_page_to_fit = false;
     // Follows a link of the page (what a tap or a script does).
     void navigate(const std::string& url, int navigationType = kWebNavigationLinkClicked);
     void stop_loading();
@@ -245,6 +264,7 @@ private:
     uint64_t html_load_ = 0;  // the HTML-string load waiting on the loop, 0 for none
     double timeout_ = 60.0;
     int cache_policy_ = kUrlCacheProtocolDefault;
+    std::optional<PageRequest> page_request_;  // for the next navigation only
     std::shared_ptr<ScrollView> scroll_;
     std::string requested_;  // the URL being loaded
     int redirects_ = 0;

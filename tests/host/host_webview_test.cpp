@@ -202,3 +202,33 @@ TEST_F(WebView, PageLoadsGoThroughTheUrlCacheWithTheirPolicy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page request carries its method, body and header fields on its first navigation only: the
+// redirect that follows is a plain navigation of its own.
+TEST_F(WebView, PageRequestsPostTheirBodyAndHeaderFields) {
+    host::WebView::PageRequest request;
+    request.url = server.url("/old");
+    request.method = "POST";
+    request.body = "mq_webview={\"a\":\"b&c d\"}";
+    request.headers = {{"X-Page", "one"}};
+    request.timeout = 15;
+    web.load_request(request);
+    Settle();
+    EXPECT_EQ(web.request_timeout(), 15);
+    EXPECT_EQ(web.content(), "page /new");
+    const std::vector<HttpExchange> sent = server.requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].body, request.body);
+    EXPECT_EQ(sent[0].header("X-Page"), "one");
+    EXPECT_EQ(sent[1].method, "GET");
+    EXPECT_EQ(sent[1].header("X-Page"), "");
+
+    web.load_request(server.url("/plain"));
+    Settle();
+    EXPECT_EQ(server.requests().back().method, "GET") << "a plain load after it";
+}
+
+}  // namespace

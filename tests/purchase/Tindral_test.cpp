@@ -100,18 +100,16 @@ TEST_F(ControllerTest, OpenAndCloseCodesFollowTheShowType) {
         {[](Tindral& c) { c.requestForcedShowForEventWith("u", ""); }, 3}, {[](Tindral& c) { c.requestShowForNoticeOnlyWith("u", ""); }, 5},
         {[](Tindral& c) { c.requestShowforCustom("u", 200000, ""); }, 7}, {[](Tindral& c) { c.requestShowforCustom("u", 300001, ""); }, 9},
     };
-    Reply("{\"error\":0,\"webview\":[{\"url\":\"http://p/page\"}]}");
+    Reply("{\"error\":0,\"show\":2,\"count\":1,\"webview\":[{\"url\":\"http://p/page\"}]}");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.open);
         codes.clear();
         c.show(*t);
         Finish();
         ASSERT_TRUE(t->webViewController);
-        EXPECT_EQ(t->webViewController->calls, std::vector<std::string>{"openFirstWebView"});
+        ASSERT_EQ(t->webViewController->viewList.size(), 1u);
+        EXPECT_EQ(codes, std::vector<int32_t>{c.open}) << "the first page appeared";
         t->closeAllTindralView();
-        EXPECT_EQ(t->webViewController->calls.back(), "closeAllWebView");
-        t->tindralWebViewDidAppear();
-        t->tindralWebViewDidDisappear();
         EXPECT_EQ(codes, (std::vector<int32_t>{c.open, c.open + 1}));
         EXPECT_FALSE(t->webViewController);
     }
@@ -161,7 +159,7 @@ TEST_F(ControllerTest, ASecondRequestInFlightGetsTheFirstOnesCloseCodeAndOneOnSc
     t->network = nullptr;
 
     plain.reset();
-    Reply("{\"error\":0,\"webview\":[{\"url\":\"http://p/page\"}]}");
+    Reply("{\"error\":0,\"show\":2,\"count\":1,\"webview\":[{\"url\":\"http://p/page\"}]}");
     t->requestShowForEventWith("u", "");
     Finish();
     ASSERT_TRUE(t->webViewController);
@@ -190,11 +188,11 @@ TEST_F(ControllerTest, ABlockKeepsEveryCodeUntilAClosingOne) {
     EXPECT_EQ(block, std::vector<int32_t>{16});
     EXPECT_TRUE(t->blockCallback) << "16 keeps the block";
     plain.reset();
-    Reply("{\"error\":0,\"webview\":[{\"url\":\"http://p/page\"}]}");
+    Reply("{\"error\":0,\"show\":2,\"count\":1,\"webview\":[{\"url\":\"http://p/page\"}]}");
     t->tindralShowEx("u", -11, "", nullptr);
     Finish();
-    t->tindralWebViewDidAppear();
-    t->tindralWebViewDidDisappear();
+    ASSERT_TRUE(t->webViewController);
+    t->closeAllTindralView();
     EXPECT_EQ(block, (std::vector<int32_t>{16, 1, 2}));
     EXPECT_FALSE(t->blockCallback) << "2 clears it";
     EXPECT_TRUE(codes.empty()) << "the host callback hears nothing while a block is set";
@@ -510,22 +508,22 @@ TEST_F(ControllerTest, TheReviewPopUpShowsOnlyWhenEveryConditionHolds) {
     auto window = host::Window::make();
     auto root = std::make_shared<host::ViewController>();
     window->set_root_view_controller(root);
-    t->isUsingStagingURL = false;
+    plain.set_handler("/api/review", [](const FakePromoServer::Request&) {
+        return FakePromoServer::Json(R"({"error":0,"url":"u","label":"l","show":0})");
+    });
     EXPECT_EQ(t->requestShowAppReviewPopup("u", "v", "d"), 0);
-    ASSERT_EQ(ReviewPopupController::requests().size(), 1u);
-    const auto& request = ReviewPopupController::requests()[0];
-    EXPECT_EQ(request.uid, "u");
-    EXPECT_EQ(request.vid, "v");
-    EXPECT_EQ(request.did, "d");
-    EXPECT_FALSE(request.staging);
-    host::HttpResponse refused;
-    refused.status = 200;
-    refused.body = R"({"error":0,"url":"u","label":"l","show":0})";
-    request.completion(refused);
+    Settle();
+    ASSERT_EQ(plain.requests_of("/api/review").size(), 1u);
+    const auto request = plain.requests_of("/api/review")[0];
+    EXPECT_EQ(request.field("mq_uid"), "\"u\"");
+    EXPECT_EQ(request.field("mq_vid"), "\"v\"");
+    EXPECT_EQ(request.field("mq_did"), "\"d\"");
     EXPECT_EQ(root->presented(), nullptr);
-    host::HttpResponse ok = refused;
-    ok.body = R"({"error":0,"url":"u","label":"l","show":1})";
-    request.completion(ok);
+    plain.set_handler("/api/review", [](const FakePromoServer::Request&) {
+        return FakePromoServer::Json(R"({"error":0,"url":"u","label":"l","show":1})");
+    });
+    EXPECT_EQ(t->requestShowAppReviewPopup("u", "v", "d"), 0);
+    Settle();
     auto* popup = dynamic_cast<ReviewPopupController*>(root->presented());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->nibName, "ReviewPopupiPhone");

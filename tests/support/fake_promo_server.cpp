@@ -61,6 +61,26 @@ std::vector<FakePromoServer::Request> FakePromoServer::requests_of(const std::st
     return out;
 }
 
+void FakePromoServer::set_page(const std::string& path, const std::string& html) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_[path] = html;
+}
+
+std::string FakePromoServer::Request::cookie(const std::string& name) const {
+    const std::string header = exchange.header("Cookie");
+    size_t at = 0;
+    while (at < header.size()) {
+        size_t end = header.find(';', at);
+        if (end == std::string::npos) end = header.size();
+        std::string pair = header.substr(at, end - at);
+        while (!pair.empty() && pair[0] == ' ') pair.erase(0, 1);
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos && pair.substr(0, eq) == name) return pair.substr(eq + 1);
+        at = end + 1;
+    }
+    return "<none>";
+}
+
 size_t FakePromoServer::request_count() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_.size();
@@ -71,6 +91,7 @@ void FakePromoServer::reset() {
     requests_.clear();
     handlers_.clear();
     images_.clear();
+    pages_.clear();
     failures_.clear();
 }
 
@@ -90,6 +111,8 @@ HttpReply FakePromoServer::answer(const HttpExchange& exchange) {
     Failure failure = Failure::kNone;
     std::string image;
     bool has_image = false;
+    std::string page;
+    bool has_page = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
@@ -98,6 +121,10 @@ HttpReply FakePromoServer::answer(const HttpExchange& exchange) {
         if (auto it = images_.find(path); it != images_.end()) {
             image = it->second;
             has_image = true;
+        }
+        if (auto it = pages_.find(path); it != pages_.end()) {
+            page = it->second;
+            has_page = true;
         }
     }
     HttpReply reply;
@@ -109,7 +136,13 @@ HttpReply FakePromoServer::answer(const HttpExchange& exchange) {
     case Failure::kClose: reply.drop = true; return reply;
     }
     if (handler) return handler(request);
-    if (path == kInit || path == kBadge) return Json("{\"error\":0}");
+    if (path == kInit || path == kBadge || path == kReviewLog) return Json("{\"error\":0}");
+    if (path == kReview) return Json("{\"error\":0,\"show\":0}");
+    if (has_page) {
+        reply.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        reply.body = page;
+        return reply;
+    }
     if (exchange.method == "GET" && has_image) {
         reply.headers = {{"Content-Type", "image/png"}};
         reply.body = image;
