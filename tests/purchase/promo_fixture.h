@@ -24,6 +24,7 @@
 #include "purchase/EVURLCache.h"
 #include "purchase/ReviewPopupController.h"
 #include "purchase/Tindral.h"
+#include "main_loop_wait.h"
 #include "support/stored_did.h"
 #include "support/fake_promo_server.h"
 #include "support/temp_dir.h"
@@ -65,27 +66,8 @@ protected:
 
     static void SetOnline(bool online) { host::device_profile_mut().network_kind = online ? 3 : 1; }
 
-    // Runs the main loop until done answers true (false after five seconds).
-    static bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            host::run_once(0.01);
-        }
-        return true;
-    }
-
-    // Runs the main loop until nothing has been pending for a while: device ids answered,
-    // requests sent and their replies handled.
-    static void Settle() {
-        auto quiet_since = std::chrono::steady_clock::now();
-        const auto end = quiet_since + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            host::run_once(0.01);
-            if (host::http_pending() != 0) quiet_since = std::chrono::steady_clock::now();
-            else if (std::chrono::steady_clock::now() - quiet_since > std::chrono::milliseconds(250)) return;
-        }
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return purchasetest::RunUntil(done); }
+    static void Settle() { purchasetest::Settle(); }
 
     std::string CacheRoot() const { return home.path() + "/Documents/Cache"; }
     static bool Exists(const std::string& path) {

@@ -22,6 +22,7 @@
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "purchase/TokenSenderDelegate.h"
+#include "main_loop_wait.h"
 #include "support/fake_push_server.h"
 #include "support/stored_did.h"
 #include "support/temp_dir.h"
@@ -69,26 +70,8 @@ protected:
         ActiveUser::reset();
     }
 
-    // Runs the main loop until done answers true (false after five seconds).
-    static bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            host::run_once(0.01);
-        }
-        return true;
-    }
-    // Runs the main loop until nothing has been pending for a while: device ids answered,
-    // requests sent and their replies handled.
-    static void Settle() {
-        auto quiet_since = std::chrono::steady_clock::now();
-        const auto end = quiet_since + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            host::run_once(0.01);
-            if (host::http_pending() != 0) quiet_since = std::chrono::steady_clock::now();
-            else if (std::chrono::steady_clock::now() - quiet_since > std::chrono::milliseconds(250)) return;
-        }
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return purchasetest::RunUntil(done); }
+    static void Settle() { purchasetest::Settle(); }
 
     std::string DataPath() const { return home.path() + "/Documents/NRVPush.dat"; }
     // The saved body's value under key as compact JSON ("<none>" without it or the file).

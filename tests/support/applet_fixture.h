@@ -91,12 +91,14 @@ protected:
     }
 
     // As RunUntil, with the script's touches handed in as the window hands them: in device pixels.
-    void RunWithTouches(uint32_t frames) {
+    // Moves go in as touches too with moves, else as keys.
+    void RunWithTouches(uint32_t frames, bool moves = false) {
         while (g_nGlobalFrame < frames) {
             for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
                 const RunScriptEvent& e = script[next];
                 if (RunScript_HandGameEvent(e)) continue;
-                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
+                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP ||
+                    (moves && e.nEvent == RUNSCRIPT_TOUCH_MOVE)) {
                     int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
                                         ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
                     handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);

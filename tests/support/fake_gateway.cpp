@@ -64,21 +64,13 @@ std::optional<std::string> FakeGateway::Decipher(const std::string& base64, cons
     return plain;
 }
 
-FakeGateway::FakeGateway(bool tls) {
-    auto handler = [this](const HttpExchange& exchange) { return answer(exchange); };
-    if (tls) {
-        ca_ = std::make_unique<TestCa>();
-        dir_.write("ca.pem", ca_->certificate_pem());
-        server_ = std::make_unique<FakeHttpServer>(handler, ca_->issue_server());
-    } else {
-        server_ = std::make_unique<FakeHttpServer>(handler);
-    }
-}
+FakeGateway::FakeGateway(bool tls)
+    : endpoint_(std::make_unique<HttpsEndpoint>([this](const HttpExchange& exchange) { return answer(exchange); }, tls)) {}
 
-FakeGateway::~FakeGateway() { server_.reset(); }  // stops the server before the state it reads goes
+FakeGateway::~FakeGateway() { endpoint_.reset(); }  // stops the server before the state it reads goes
 
-std::string FakeGateway::host_port() const { return "127.0.0.1:" + std::to_string(server_->port()); }
-std::string FakeGateway::ca_file() const { return ca_ ? dir_.file("ca.pem") : ""; }
+std::string FakeGateway::host_port() const { return endpoint_->host_port(); }
+std::string FakeGateway::ca_file() const { return endpoint_->ca_file(); }
 
 void FakeGateway::set_handler(Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "support/http_server.h"
-#include "support/temp_dir.h"
-#include "support/test_ca.h"
+#include "support/https_endpoint.h"
 
 namespace testsupport {
 
@@ -54,8 +53,8 @@ public:
     std::string host_port() const;
     // The file with the test authority's certificate (empty for plain HTTP).
     std::string ca_file() const;
-    int port() const { return server_->port(); }
-    std::string url(const std::string& path) const { return server_->url(path); }
+    int port() const { return endpoint_->port(); }
+    std::string url(const std::string& path) const { return endpoint_->url(path); }
 
     void set_handler(Handler handler);
     // The reply JSON text for one "api" ("download", "get_did", "session_log"...), before the
@@ -80,9 +79,7 @@ public:
 private:
     HttpReply answer(const HttpExchange& exchange);
 
-    TempDir dir_;
-    std::unique_ptr<TestCa> ca_;
-    std::unique_ptr<FakeHttpServer> server_;
+    std::unique_ptr<HttpsEndpoint> endpoint_;
     mutable std::mutex mutex_;
     Handler handler_;
     std::map<std::string, ApiHandler> api_handlers_;

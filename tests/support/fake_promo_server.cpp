@@ -17,22 +17,14 @@ std::string FakePromoServer::Request::field(const char* key) const {
     return out;
 }
 
-FakePromoServer::FakePromoServer(bool tls) {
-    auto handler = [this](const HttpExchange& exchange) { return answer(exchange); };
-    if (tls) {
-        ca_ = std::make_unique<TestCa>();
-        dir_.write("ca.pem", ca_->certificate_pem());
-        server_ = std::make_unique<FakeHttpServer>(handler, ca_->issue_server());
-    } else {
-        server_ = std::make_unique<FakeHttpServer>(handler);
-    }
-}
+FakePromoServer::FakePromoServer(bool tls)
+    : endpoint_(std::make_unique<HttpsEndpoint>([this](const HttpExchange& exchange) { return answer(exchange); }, tls)) {}
 
-FakePromoServer::~FakePromoServer() { server_.reset(); }
+FakePromoServer::~FakePromoServer() { endpoint_.reset(); }
 
-std::string FakePromoServer::host_port() const { return "127.0.0.1:" + std::to_string(server_->port()); }
-std::string FakePromoServer::url(const std::string& path) const { return server_->url(path); }
-std::string FakePromoServer::ca_file() const { return ca_ ? dir_.file("ca.pem") : ""; }
+std::string FakePromoServer::host_port() const { return endpoint_->host_port(); }
+std::string FakePromoServer::url(const std::string& path) const { return endpoint_->url(path); }
+std::string FakePromoServer::ca_file() const { return endpoint_->ca_file(); }
 
 void FakePromoServer::set_handler(const std::string& path, Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);

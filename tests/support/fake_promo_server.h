@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "support/http_server.h"
-#include "support/temp_dir.h"
-#include "support/test_ca.h"
+#include "support/https_endpoint.h"
 
 namespace testsupport {
 
@@ -69,9 +68,7 @@ public:
 private:
     HttpReply answer(const HttpExchange& exchange);
 
-    TempDir dir_;
-    std::unique_ptr<TestCa> ca_;
-    std::unique_ptr<FakeHttpServer> server_;
+    std::unique_ptr<HttpsEndpoint> endpoint_;
     mutable std::mutex mutex_;
     std::map<std::string, Handler> handlers_;
     std::map<std::string, std::string> images_;

@@ -6,21 +6,13 @@
 
 namespace testsupport {
 
-FakePushServer::FakePushServer(bool tls) {
-    auto handler = [this](const HttpExchange& exchange) { return answer(exchange); };
-    if (tls) {
-        ca_ = std::make_unique<TestCa>();
-        dir_.write("ca.pem", ca_->certificate_pem());
-        server_ = std::make_unique<FakeHttpServer>(handler, ca_->issue_server());
-    } else {
-        server_ = std::make_unique<FakeHttpServer>(handler);
-    }
-}
+FakePushServer::FakePushServer(bool tls)
+    : endpoint_(std::make_unique<HttpsEndpoint>([this](const HttpExchange& exchange) { return answer(exchange); }, tls)) {}
 
-FakePushServer::~FakePushServer() { server_.reset(); }
+FakePushServer::~FakePushServer() { endpoint_.reset(); }
 
-std::string FakePushServer::host_port() const { return "127.0.0.1:" + std::to_string(server_->port()); }
-std::string FakePushServer::ca_file() const { return ca_ ? dir_.file("ca.pem") : ""; }
+std::string FakePushServer::host_port() const { return endpoint_->host_port(); }
+std::string FakePushServer::ca_file() const { return endpoint_->ca_file(); }
 
 void FakePushServer::set_path_handler(const std::string& path, PathHandler handler) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "support/http_server.h"
-#include "support/temp_dir.h"
-#include "support/test_ca.h"
+#include "support/https_endpoint.h"
 
 namespace testsupport {
 
@@ -61,9 +60,7 @@ public:
 private:
     HttpReply answer(const HttpExchange& exchange);
 
-    TempDir dir_;
-    std::unique_ptr<TestCa> ca_;
-    std::unique_ptr<FakeHttpServer> server_;
+    std::unique_ptr<HttpsEndpoint> endpoint_;
     mutable std::mutex mutex_;
     std::map<std::string, PathHandler> handlers_;
     std::vector<Request> requests_;

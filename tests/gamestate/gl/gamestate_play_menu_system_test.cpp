@@ -47,40 +47,7 @@ protected:
         return MEM_ReadInt16(reinterpret_cast<const uint8_t*>(bytes.data()) + 2 + 8 * (VP_ATTACK - 1));
     }
     static std::string BoxText() { return POPUPMSG_bOn & 1 && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
-    // As RunWithTouches, with moves handed in too.
-    void Play(uint32_t frames) {
-        while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
-                const RunScriptEvent& e = script[next];
-                if (RunScript_HandGameEvent(e)) continue;
-                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP || e.nEvent == RUNSCRIPT_TOUCH_MOVE) {
-                    int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
-                                        ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
-                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
-                } else {
-                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
-                }
-            }
-            testsupport::RunFor(10);
-        }
-    }
-    // Starts the applet again over the same home, as a second run of velmar would, with a script.
-    void Restart(const std::string& name) {
-        testsupport::ResetEngine();
-        FlatTest::TearDown();
-        MEM_Reset();
-        testsupport::ResetEngine();
-        FlatTest::SetUp();
-        MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
-        const char* source = std::getenv("VELMAR_SOURCE_DIR");
-        const std::string text =
-            testsupport::ReadWholeFile(std::string(source != nullptr ? source : ".") + "/tests/scripts/" + name);
-        std::string error;
-        script.clear();
-        next = 0;
-        ASSERT_TRUE(RunScript_Parse(text, &script, &error)) << error;
-    }
+    void Play(uint32_t frames) { RunWithTouches(frames, true); }
 };
 
 TEST_F(MenuSystemScript, HelpSettingsThePadLayoutSaveAndQuit) {

@@ -48,23 +48,7 @@ constexpr int kWeaponSlot = 6, kThirdSlot = 2, kHiredSlot = 3, kWolfHunt = 1, kW
 
 class TouchPagesPlay : public testsupport::AppletTest {
 protected:
-    // As RunWithTouches, with moves handed in too.
-    void Play(uint32_t frames) {
-        while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
-                const RunScriptEvent& e = script[next];
-                if (RunScript_HandGameEvent(e)) continue;
-                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP || e.nEvent == RUNSCRIPT_TOUCH_MOVE) {
-                    int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
-                                        ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
-                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
-                } else {
-                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
-                }
-            }
-            testsupport::RunFor(10);
-        }
-    }
+    void Play(uint32_t frames) { RunWithTouches(frames, true); }
     static bool Saved() {
         const auto calls = host::trace_take();
         return std::any_of(calls.begin(), calls.end(), [](const host::TraceEntry& e) { return e.name == "SAVE_Save"; });

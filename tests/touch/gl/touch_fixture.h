@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "character/s_character_system.h"
+#include "gamestate/state_game.h"
 #include "graphics/sgl/SGL.h"
 #include "graphics/w_ImageSystem.h"
 #include "support/ui_fixture.h"
 #include "touch/vp_control.h"
+#include "touch/w_MenuList.h"
+#include "ui/s_ui_control.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 
@@ -60,6 +63,13 @@ protected:
         ASSERT_NE(CHARSYSTEM_pPool, nullptr);
         PARTY_Initialize();
         PLAYER_Initialize();
+    }
+    // The game menu's state from scratch: sub-states, the list-box pool and the menu lists.
+    static void ResetGameMenu() {
+        GAMESTATE_Reset();
+        LISTBOXPOOL_Reset();
+        LISTBOXPOOL_Create();
+        MENULIST_Reset();
     }
     void TearDown() override {
         PARTY_Initialize();

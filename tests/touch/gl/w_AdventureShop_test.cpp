@@ -55,10 +55,7 @@ protected:
         ITEMSYSTEM_Reset();
         ITEMSYSTEM_Create();
         ASSERT_NE(ITEMPOOL_pPool, nullptr);
-        GAMESTATE_Reset();
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        MENULIST_Reset();
+        ResetGameMenu();
         ADSHOP_Reset();
         Network_Reset();
         INVEN_Initialize();

@@ -40,10 +40,7 @@ protected:
         ITEMSYSTEM_Reset();
         ITEMSYSTEM_Create();
         ASSERT_NE(ITEMPOOL_pPool, nullptr);
-        GAMESTATE_Reset();
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        MENULIST_Reset();
+        ResetGameMenu();
         INVEN_Initialize();
         DESC_Reset();
         DESC_Initialize();

@@ -24,10 +24,7 @@ class PadCustomize : public touchtest::TouchGl {
 protected:
     void SetUp() override {
         TouchGl::SetUp();
-        GAMESTATE_Reset();
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        MENULIST_Reset();
+        ResetGameMenu();
         PadCustomize_Reset();
         InitEnvInfo();
         VP_ObjectInit();

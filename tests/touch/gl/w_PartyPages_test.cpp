@@ -22,10 +22,7 @@ class ShortcutPage : public touchtest::TouchGl {
 protected:
     void SetUp() override {
         TouchGl::SetUp();
-        GAMESTATE_Reset();
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        MENULIST_Reset();
+        ResetGameMenu();
         InitEnvInfoVPad(1);
         VP_ObjectInit();
         ASSERT_GT(gVpControl[VP_SKILL1].hitW, 0);

@@ -28,10 +28,7 @@ class QuestPage : public touchtest::TouchGl {
 protected:
     void SetUp() override {
         TouchGl::SetUp();
-        GAMESTATE_Reset();
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        MENULIST_Reset();
+        ResetGameMenu();
         TouchUIView_Init();
         GAMESTATE_nState = GAMESTATE_GAME_MENU;
         TouchUIView_SetState(0);

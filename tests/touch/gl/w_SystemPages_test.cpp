@@ -45,10 +45,7 @@ class SystemPages : public touchtest::TouchGl {
 protected:
     void SetUp() override {
         TouchGl::SetUp();
-        GAMESTATE_Reset();
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        MENULIST_Reset();
+        ResetGameMenu();
         SystemPages_Reset();
         InitEnvInfo();
         TouchUIView_Init();

@@ -134,10 +134,7 @@ class GameMenu : public touchtest::TouchGl {
 protected:
     void SetUp() override {
         TouchGl::SetUp();
-        GAMESTATE_Reset();
-        LISTBOXPOOL_Reset();
-        LISTBOXPOOL_Create();
-        MENULIST_Reset();
+        ResetGameMenu();
         g_TouchEffect = TOUCHEFFECT{};
         MAP_nBaseEffect = 0;
         isSaveLcdOn = false;
