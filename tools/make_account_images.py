@@ -9,25 +9,9 @@ a darker edge), so the controls have real files to look up and decode. Run it fr
     python3 tools/make_account_images.py [out_dir]
 """
 import os
-import struct
 import sys
-import zlib
 
-
-def png(width, height, pixel):
-    """PNG bytes of an RGBA picture; pixel(x, y) gives (r, g, b, a)."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+from png_rgba import png
 
 
 def darker(c):

@@ -12,26 +12,11 @@ logo (125x24) and the arrow (16x26). Run it from the repository's top folder:
 """
 import base64
 import os
-import struct
 import sys
-import zlib
+
 from xml.sax.saxutils import escape
 
-
-def png(width, height, pixel):
-    """PNG bytes of an RGBA picture; pixel(x, y) gives (r, g, b, a)."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+from png_rgba import png
 
 
 CLEAR = (0, 0, 0, 0)
