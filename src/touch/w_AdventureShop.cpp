@@ -661,18 +661,7 @@ int32_t SystemMenu_HandleAdventureShopTouchEvent(int32_t event, int32_t x, int32
 int32_t SystemMenu_HandleAdventureShopItemsTouchEvent(int32_t event, int32_t x, int32_t y) {
     RZ_knlPrintk("type: %d, x: %d, y: %d\n", static_cast<int>(event), static_cast<int>(x), static_cast<int>(y));
     if (curList == nullptr || curList->pHead == nullptr) return 0;
-    if (event == TOUCHUI_PRESS) nMoveTouchCount = nPrevTouchX = nPrevTouchY = 0;
-    if (x != nPrevTouchX || y != nPrevTouchY) {
-        ++nMoveTouchCount;
-        nPrevTouchX = x;
-        nPrevTouchY = y;
-    }
-    if (!isScrolled && event == TOUCHUI_MOVE && nMoveTouchCount >= 2) {
-        SetCoordinate(x, y);
-        SetScrollBorder(0);
-        isScrolled = 1;
-        SetAnimationStart(MENU_ANI_SCROLLBAR, 2);
-    }
+    MENULIST_TrackListDrag(event, x, y);
     if (isScrolled && event == TOUCHUI_MOVE) {
         cursor = nullptr;
         ScrollList(curList, 0, y - srcCoordinate[1], &border);

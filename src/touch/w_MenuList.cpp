@@ -319,6 +319,21 @@ void ScrollNode(MENUNODE* node, int32_t dx, int32_t dy, const PopupRect* bound) 
     }
 }
 
+void MENULIST_TrackListDrag(int32_t event, int32_t x, int32_t y) {
+    if (event == TOUCHUI_PRESS) nMoveTouchCount = nPrevTouchX = nPrevTouchY = 0;
+    if (x != nPrevTouchX || y != nPrevTouchY) {
+        ++nMoveTouchCount;
+        nPrevTouchX = x;
+        nPrevTouchY = y;
+    }
+    if (!isScrolled && event == TOUCHUI_MOVE && nMoveTouchCount >= 2) {
+        SetCoordinate(x, y);
+        SetScrollBorder(0);
+        isScrolled = 1;
+        SetAnimationStart(MENU_ANI_SCROLLBAR, 2);
+    }
+}
+
 void SetScrollBorder(int32_t kind) {
     const int32_t w = GRPX_GetScreenWidth(), h = GRPX_GetScreenHeight();
     int32_t left = 0, top = 0, width = w, height = h;

@@ -101,6 +101,9 @@ void ScrollList(MENULIST* list, int32_t dx, int32_t dy, const PopupRect* bound);
 void ScrollNode(MENUNODE* node, int32_t dx, int32_t dy, const PopupRect* bound);
 // 0 free drag, 1 the screen, 2 the pad customisation slider track.
 void SetScrollBorder(int32_t kind);
+// A list page's drag tracking: a press clears the moves, each new point counts one, and the second
+// move on without a drag starts one (a free border and the scroll bar's fade).
+void MENULIST_TrackListDrag(int32_t event, int32_t x, int32_t y);
 
 // Runs the action of the page whose animation slot ran out.
 void HandleAfterAnimationEvent(int32_t page, int32_t slot);

@@ -241,18 +241,7 @@ int32_t GameMenu_HandleQuestTouchEvent(int32_t event, int32_t x, int32_t y) {
         return 1;
     }
     if (questList.pHead == nullptr) return 0;
-    if (event == TOUCHUI_PRESS) nMoveTouchCount = nPrevTouchX = nPrevTouchY = 0;
-    if (x != nPrevTouchX || y != nPrevTouchY) {
-        ++nMoveTouchCount;
-        nPrevTouchX = x;
-        nPrevTouchY = y;
-    }
-    if (!isScrolled && event == TOUCHUI_MOVE && nMoveTouchCount >= 2) {
-        SetCoordinate(x, y);
-        SetScrollBorder(0);
-        isScrolled = 1;
-        SetAnimationStart(MENU_ANI_SCROLLBAR, 2);
-    }
+    MENULIST_TrackListDrag(event, x, y);
     if (isScrolled && event == TOUCHUI_MOVE && cursor != nullptr) {
         ScrollList(&questList, 0, y - srcCoordinate[1], &border);
         SetCoordinate(x, y);
