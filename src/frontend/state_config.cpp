@@ -267,5 +267,5 @@ void Config_SaveDataDownloadConfirm(uint64_t) {
 void Config_EventHubLogout(UICONTROL*, int32_t event) {
     if (!Released(event) || isAuthUser() != 1) return;
     POPUPMSG_CreateYesNO(GetCharStringFromPlist("config", "ALERT_LOGOUT", Language()), 0, POPUPMSG_DISPLAY_WIDE,
-                         [](uint64_t) { onHubLogout(); }, nullptr, 0);
+                         onHubLogout, nullptr, 0);
 }

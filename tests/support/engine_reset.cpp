@@ -88,6 +88,10 @@
 #include "host/host_alert.h"
 #include "host/host_window.h"
 #include "online/hub_glue.h"
+#include "hub/QuorInnerTimer.h"
+#include "hub/QuorSocial.h"
+#include "hub/QuorSocialDialog.h"
+#include "hub/QuorSocialURLGenerator.h"
 #include "online/s_network.h"
 #include "shell/velmargl2AppDelegate.h"
 
@@ -100,6 +104,11 @@ void ResetEngine(int64_t start_ms) {
     Main_Reset();
     STATE_Reset();
     UninitializeApp();
+    // The hub the title initialises, with its dialogs and timers.
+    QuorSocial::reset();
+    QuorSocialDialog::resetShownDialogs();
+    QuorInnerTimer::resetSchedules();
+    QuorSocialURLConfiguration::resetSharedInstance();
     host::http_reset();
     host::loop_reset();
     host::clock_set_virtual(true, start_ms * 1000);
@@ -152,6 +161,7 @@ void ResetEngine(int64_t start_ms) {
     ADSHOP_Reset();
     NRV_SNSReset();
     HubGlue_SetAuthUser(0);
+    HubGlue_Reset();
     TouchUIView_bAIConfig = 0;
     g_uiView = TOUCHUIVIEW{};
     g_TouchEffect = TOUCHEFFECT{};

@@ -1,6 +1,11 @@
 #include "support/fake_hub.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jansson.h>
+#include <openssl/evp.h>
 
 #include "host/host_http.h"
 #include "host/host_settings.h"
@@ -155,6 +160,153 @@ HttpReply FakeHubServer::answer(const HttpExchange& request) {
     // A stall outlasts any try; the server's stop cuts it short.
     if (reply.stall) out.delay_ms = 10 * 60 * 1000;
     return out;
+}
+
+// ---- The game's endpoints ----
+
+struct FakeHubGame::State {
+    mutable std::mutex mutex;
+    std::string registered = "{\"error_code\":0,\"is_registered\":false}";
+    std::string userId = "H-1062";
+    bool retryRequired = false;
+    std::map<std::string, std::string> images;
+    int hashRefusals = 0;
+};
+
+namespace {
+
+std::string LoginOf(const HubExchange& request) {
+    auto it = request.cookies.find(FakeHubGame::kLoginCookie);
+    return it == request.cookies.end() ? "" : it->second;
+}
+
+// A text member of the request's JSON body ("" when missing).
+std::string BodyText(const std::string& body, const char* key) {
+    json_t* json = json_loads(body.c_str(), 0, nullptr);
+    const char* text = json_string_value(json_object_get(json, key));
+    std::string out = text != nullptr ? text : "";
+    json_decref(json);
+    return out;
+}
+
+std::string JsonText(const std::string& text) {
+    json_t* s = json_stringn(text.data(), text.size());
+    char* out = json_dumps(s, JSON_ENCODE_ANY);
+    std::string r = out != nullptr ? out : "\"\"";
+    std::free(out);
+    json_decref(s);
+    return r;
+}
+
+}  // namespace
+
+FakeHubGame::FakeHubGame(FakeHubServer& hub) : state_(std::make_shared<State>()) {
+    std::shared_ptr<State> st = state_;
+    hub.on("device/registered", [st](const HubExchange&) {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        return HubReply::json(st->registered);
+    });
+    hub.on("user/me", [st](const HubExchange&) {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        return HubReply::json("{\"error_code\":0,\"id\":" + JsonText(st->userId) + "}");
+    });
+    hub.on("savedata/download", [st](const HubExchange& request) {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        auto it = st->images.find(LoginOf(request));
+        if (it != st->images.end()) return HubReply::json("{\"error_code\":0,\"data\":" + JsonText(it->second) + "}");
+        if (st->retryRequired) return HubReply::json("{\"error_code\":0,\"retry_required\":true}");
+        return HubReply::json("{\"error_code\":0}");
+    });
+    hub.on("savedata/upload", [st](const HubExchange& request) {
+        const std::string data = BodyText(request.body, "data");
+        const std::string hash = BodyText(request.body, "hash");
+        const std::optional<std::string> bytes = OpenSslBase64Decode(data);
+        std::lock_guard<std::mutex> lock(st->mutex);
+        if (!bytes || data.empty() || OpenSslMd5Hex(*bytes) != hash) {
+            ++st->hashRefusals;
+            return HubReply::json("{\"error_code\":0,\"result_code\":\"hash_mismatch\"}");
+        }
+        st->images[LoginOf(request)] = data;
+        return HubReply::json("{\"error_code\":0}");
+    });
+    hub.on("savedata/delete", [st](const HubExchange& request) {
+        std::lock_guard<std::mutex> lock(st->mutex);
+        st->images.erase(LoginOf(request));
+        return HubReply::json("{\"error_code\":0}");
+    });
+    hub.on("auth/logout_proc", [](const HubExchange&) {
+        HubReply r;
+        r.body = "<html><body><script>location.href = \"nrvhub://logout?result=ok\";</script></body></html>";
+        r.headers = {{"Content-Type", "text/html"}};
+        return r;
+    });
+}
+
+void FakeHubGame::set_registered_reply(const std::string& json) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->registered = json;
+}
+
+void FakeHubGame::set_user_id(const std::string& id) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->userId = id;
+}
+
+void FakeHubGame::set_retry_required(bool on) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->retryRequired = on;
+}
+
+std::optional<std::string> FakeHubGame::image(const std::string& login) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    auto it = state_->images.find(login);
+    if (it == state_->images.end()) return std::nullopt;
+    return it->second;
+}
+
+void FakeHubGame::put_image(const std::string& base64, const std::string& login) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->images[login] = base64;
+}
+
+int FakeHubGame::hash_refusals() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->hashRefusals;
+}
+
+std::optional<std::string> OpenSslBase64Decode(const std::string& text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out(text.size() / 4 * 3 + 1, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    size_t length = static_cast<size_t>(n);
+    // The block decoder counts the pads as zero bytes.
+    if (!text.empty() && text.back() == '=') --length;
+    if (text.size() > 1 && text[text.size() - 2] == '=') --length;
+    out.resize(length);
+    return out;
+}
+
+std::string OpenSslBase64Encode(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+std::string OpenSslMd5Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &n, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < n; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,5 +87,40 @@ private:
     std::map<std::string, int> attempts_;
     std::vector<HubExchange> requests_;
 };
+
+// ---- The game's endpoints: its identity, the cloud save and the logout page ----
+// Handlers of "device/registered", "user/me", "savedata/download", "savedata/upload",
+// "savedata/delete" and the logout page "auth/logout_proc" on a fake hub. The cloud save holds one
+// Base64 image per value of the login cookie ("" for requests without it); an upload whose "hash"
+// is not the MD5 of its decoded "data" is refused with a "result_code". A test may still replace
+// any of these handlers with FakeHubServer::on.
+class FakeHubGame {
+public:
+    static constexpr const char* kLoginCookie = "sorrelwick";
+
+    explicit FakeHubGame(FakeHubServer& hub);
+    // The body "device/registered" answers (default {"error_code":0,"is_registered":false}).
+    void set_registered_reply(const std::string& json);
+    // The hub id "user/me" answers (default "H-1062").
+    void set_user_id(const std::string& id);
+    // While set, "savedata/download" without an image answers "retry_required": true.
+    void set_retry_required(bool on);
+    // The image held for a login cookie value.
+    std::optional<std::string> image(const std::string& login = "") const;
+    void put_image(const std::string& base64, const std::string& login = "");
+    // Uploads refused because the hash did not match.
+    int hash_refusals() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// The bytes of a Base64 text as OpenSSL decodes it, pads removed; nothing when it does not decode.
+std::optional<std::string> OpenSslBase64Decode(const std::string& text);
+// OpenSSL's Base64 of the bytes (one line, padded) and its MD5 as 32 lower-case hex digits.
+std::string OpenSslBase64Encode(const std::string& bytes);
+std::string OpenSslMd5Hex(const std::string& bytes);
 
 }  // namespace testsupport

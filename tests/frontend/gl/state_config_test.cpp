@@ -13,7 +13,9 @@
 #include "frontend/s_save.h"
 #include "frontend/state_config.h"
 #include "graphics/w_ImageSystem.h"
+#include "host/host_log.h"
 #include "host/host_trace.h"
+#include "hub/QuorSocial.h"
 #include "online/hub_glue.h"
 #include "shell/w_Extend.h"
 #include "support/engine_reset.h"
@@ -61,11 +63,27 @@ protected:
         Step();
     }
     static std::string BoxText() { return POPUPMSG_bOn & 1 && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
-    static std::vector<std::string> Calls() {
-        std::vector<std::string> out;
-        for (const host::TraceEntry& e : host::trace_take()) out.push_back(e.name + " " + std::to_string(e.a));
-        return out;
+    // Whether the cloud save's check request was asked for since the log was taken last.
+    bool AskedTheServer() {
+        const bool asked = log.find("savedata") != std::string::npos ||
+                           log.find("NRVHubSaveDataCheckExistFromServer") != std::string::npos;
+        log.clear();
+        return asked;
     }
+    // The hub page open over the game ("" for none).
+    static std::string ShownPage() {
+        const std::shared_ptr<QuorSocial> hub = QuorSocial::sharedInstance();
+        return hub && hub->quorDialog() ? hub->quorDialog()->subPath() : "";
+    }
+    void SetUp() override {
+        testsupport::ScreenTest::SetUp();
+        host::log_capture(&log);
+    }
+    void TearDown() override {
+        host::log_capture(nullptr);
+        testsupport::ScreenTest::TearDown();
+    }
+    std::string log;
 public:
     Point PrevResolution() const { return {c - 63, y0 + 100}; }
     Point NextResolution() const { return {c + 63, y0 + 100}; }
@@ -184,7 +202,7 @@ TEST_F(Config, ANewResolutionAsksBeforeTheApplicationQuits) {
 TEST_F(Config, LoggedOutTheDataButtonsAskForTheLogin) {
     EnterConfig();
     TapAt(dataTab);
-    host::trace_take();
+    log.clear();
     TapAt(upload);
     EXPECT_EQ(BoxText(), GetStringFromPlist("config", "NEED_LOGIN_FOR_SAVE", 0));
     EXPECT_EQ(POPUPMSG_nType, POPUPMSG_TYPE_OK);
@@ -192,22 +210,23 @@ TEST_F(Config, LoggedOutTheDataButtonsAskForTheLogin) {
     TapAt(download);
     EXPECT_EQ(BoxText(), GetStringFromPlist("config", "NEED_LOGIN_FOR_LOAD", 0));
     Answer(true);
-    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_FALSE(AskedTheServer());
 }
 
 TEST_F(Config, UploadWithoutASaveShowsText218AndSendsNothing) {
     EnterConfig();
     HubGlue_SetAuthUser(1);
     TapAt(dataTab);
-    host::trace_take();
+    log.clear();
     TapAt(upload);
     EXPECT_EQ(BoxText(), UI_GetTableText(EXCELDATA_TEXTDATABASE, 218));
     Answer(true);
-    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_FALSE(AskedTheServer());
 }
 
 // With a save, an upload asks with the device name filled in; Yes merges the slot files and
-// sends the request, whose failure to go out is reported with text 217 and lets the blob go.
+// asks the hub, whose refusal (it was shut down meanwhile) is reported with text 217 and lets
+// the blob go.
 TEST_F(Config, UploadWithASaveAsksThenMergesAndSends) {
     EnterConfig();
     HubGlue_SetAuthUser(1);
@@ -218,15 +237,16 @@ TEST_F(Config, UploadWithASaveAsksThenMergesAndSends) {
     TapAt(upload);
     EXPECT_EQ(BoxText(),
               "Hub user : back up the saves of this iPhone to the cloud? The saves in the cloud are replaced.");
-    host::trace_take();
+    QuorSocial::reset();
+    log.clear();
     Answer(true);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"NRVHubSaveDataCheckExistFromServer 0"});
+    EXPECT_NE(log.find("NRVHubSaveDataCheckExistFromServer: RZ_hubAsyncRequest() return code = -16"), std::string::npos);
     EXPECT_EQ(BoxText(), UI_GetTableText(EXCELDATA_TEXTDATABASE, 217));
     EXPECT_EQ(SAVE_GetMergeData()->pData, nullptr);
 }
 
-// A download asks with the hub user id and the device name filled in; Yes sends the request,
-// whose failure to go out is reported with text 217.
+// A download asks with the hub user id and the device name filled in; Yes asks the hub, whose
+// refusal is reported with text 217.
 TEST_F(Config, DownloadAsksWithTheUserAndTheDeviceThenSends) {
     EnterConfig();
     HubGlue_SetAuthUser(1);
@@ -235,9 +255,10 @@ TEST_F(Config, DownloadAsksWithTheUserAndTheDeviceThenSends) {
     TapAt(download);
     EXPECT_EQ(BoxText(),
               "Hub user : restore the saves from the cloud to this iPhone? The saves on it are replaced.");
-    host::trace_take();
+    QuorSocial::reset();
+    log.clear();
     Answer(true);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"NRVHubSaveDataCheckExistFromServer 1"});
+    EXPECT_NE(log.find("NRVHubSaveDataCheckExistFromServer: RZ_hubAsyncRequest() return code = -16"), std::string::npos);
     EXPECT_EQ(BoxText(), UI_GetTableText(EXCELDATA_TEXTDATABASE, 217));
 }
 
@@ -252,22 +273,20 @@ TEST_F(Config, TheLogoutButtonAnswersOnlyWhileLoggedIn) {
     TapAt(at);
     EXPECT_EQ(BoxText(), GetStringFromPlist("config", "ALERT_LOGOUT", 0));
     EXPECT_EQ(POPUPMSG_nDisplayType, POPUPMSG_DISPLAY_WIDE);
-    host::trace_take();
     Answer(true);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"onHubLogout 0"});
+    EXPECT_EQ(ShownPage(), "auth/logout_proc");
 }
 
 TEST_F(Config, TheRestoreStatusIs100OnEntryAndOnExit) {
     BootToTitle();
-    host::trace_take();
+    NRV_HubSetRestoreComplete(101);
     STATE_Set(STATE_CONFIG);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"NRV_HubSetRestoreComplete 100"});
+    EXPECT_EQ(NRV_HubCheckRestoreComplete(), 100u);
     Step();
+    NRV_HubSetRestoreComplete(101);
     TapAt(kBack);
     ASSERT_EQ(STATE_nState, STATE_MENU);
-    const std::vector<std::string> calls = Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls[0], "NRV_HubSetRestoreComplete 100");
+    EXPECT_EQ(NRV_HubCheckRestoreComplete(), 100u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/QuorSocial.h"
 #include "engine/m_state.h"
 #include "frontend/state_hub.h"
 #include "frontend/w_HubSave.h"
@@ -34,10 +35,10 @@ protected:
         Tap(at[0], at[1]);
         Step(4);
     }
-    static std::vector<std::string> Calls() {
-        std::vector<std::string> out;
-        for (const host::TraceEntry& e : host::trace_take()) out.push_back(e.name);
-        return out;
+    // The hub page open over the game ("" for none).
+    static std::string ShownPage() {
+        const std::shared_ptr<QuorSocial> hub = QuorSocial::sharedInstance();
+        return hub && hub->quorDialog() ? hub->quorDialog()->subPath() : "";
     }
     // Back to the title and a tap on it: where it leads.
     static uint16_t TapTheTitle() {
@@ -78,11 +79,10 @@ TEST_F(Hub, TheTickShowsOnTheScreen) {
 TEST_F(Hub, RegisterWithTheTickOpensTheLoginAndNeverInvitesAgain) {
     EnterHub();
     Tap(kBox[0], kBox[1]);
-    host::trace_take();
     Press(kRegister);
     EXPECT_EQ(STATE_nState, STATE_MENU);
-    const std::vector<std::string> calls = Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "NRV_HubMain"), calls.end());
+    // Logged out, the hub button opens the login page.
+    EXPECT_EQ(ShownPage(), "auth");
     EXPECT_EQ(HUBINSTALL_Load(), 0);
     EXPECT_EQ(TapTheTitle(), STATE_MENU);
     host::clock_advance_us(100 * kHour);
@@ -91,11 +91,9 @@ TEST_F(Hub, RegisterWithTheTickOpensTheLoginAndNeverInvitesAgain) {
 
 TEST_F(Hub, LaterWithTheBoxEmptyInvitesAgain48HoursOn) {
     EnterHub();
-    host::trace_take();
     Press(kLater);
     EXPECT_EQ(STATE_nState, STATE_MENU);
-    const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "NRV_HubMain"), calls.end());
+    EXPECT_EQ(ShownPage(), "");
     EXPECT_EQ(TapTheTitle(), STATE_MENU);
     host::clock_advance_us(47 * kHour);
     EXPECT_EQ(TapTheTitle(), STATE_MENU);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/QuorSocial.h"
 #include "engine/i_game.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
@@ -50,10 +51,10 @@ public:
         Step(4);
     }
 protected:
-    static std::vector<std::string> Calls() {
-        std::vector<std::string> out;
-        for (const host::TraceEntry& e : host::trace_take()) out.push_back(e.name);
-        return out;
+    // The hub page open over the game ("" for none).
+    static std::string ShownPage() {
+        const std::shared_ptr<QuorSocial> hub = QuorSocial::sharedInstance();
+        return hub && hub->quorDialog() ? hub->quorDialog()->subPath() : "";
     }
 };
 
@@ -94,14 +95,13 @@ TEST_F(Menu, WithoutASaveOrALoginMoreGamesDoesNothing) {
     EnterMenu();
     Step(12);
     EXPECT_EQ(saveFileExistFlag, 0u);
-    host::trace_take();
     Press(kMoreGames);
     EXPECT_EQ(STATE_nState, STATE_MENU);
-    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_EQ(ShownPage(), "");
     // With a save it opens the hub's more-games dialog.
     saveFileExistFlag = 1;
     Press(kMoreGames);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"onHubMoreGames"});
+    EXPECT_EQ(ShownPage(), "game");
 }
 
 TEST_F(Menu, AReleaseOutsideTheButtonRunsNothing) {

@@ -19,6 +19,7 @@
 #include "graphics/i_graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "host/host_trace.h"
+#include "hub/QuorSocial.h"
 #include "online/hub_glue.h"
 #include "shell/run_script.h"
 #include "support/front_applet.h"
@@ -73,12 +74,12 @@ TEST_F(Title, TheTouchLabelFadesOutOver25FramesAndShowsAgain) {
 }
 
 TEST_F(Title, EnteringStartsTheHubAndAKeyGoesToTheMainMenu) {
-    host::trace_take();
     BootToTitle();
-    std::vector<std::string> calls;
-    for (const host::TraceEntry& e : host::trace_take()) calls.push_back(e.name);
-    const std::vector<std::string> hub{"NRV_HubLoadFirstLogin", "NRV_HubInit", "NRV_HubAutoLogin"};
-    EXPECT_NE(std::search(calls.begin(), calls.end(), hub.begin(), hub.end()), calls.end());
+    // The hub stands with the game's identity; with no hub domain set the automatic login's
+    // request goes nowhere and leaves the player logged out.
+    ASSERT_NE(QuorSocial::sharedInstance(), nullptr);
+    EXPECT_EQ(QuorSocial::sharedInstance()->gameIndex(), std::optional<std::string>("1062"));
+    EXPECT_EQ(isAuthUser(), 0);
     Key(-5);
     EXPECT_EQ(STATE_nState, STATE_MENU);
     // The invitation was not asked for.
