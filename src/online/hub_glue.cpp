@@ -113,7 +113,10 @@ void onHubUserInfo() {
 std::string HubGlue_LogText(const char* result) {
     if (result == nullptr) return "(null)";
     json_t* json = json_loads(result, JSON_DECODE_ANY, nullptr);
-    if (json == nullptr) return "<" + std::to_string(std::strlen(result)) + " bytes, not JSON>";
+    if (!json_is_object(json)) {
+        json_decref(json);
+        return "<" + std::to_string(std::strlen(result)) + " bytes, not a JSON object>";
+    }
     HideSecrets(json);
     char* text = json_dumps(json, JSON_ENCODE_ANY);
     json_decref(json);

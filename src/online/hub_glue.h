@@ -64,8 +64,8 @@ void hubCallbackDialog(const char* result, void* userData);
 void hubCallbackLogout(const char* result, void* userData);
 
 // The result text as the log may show it: inside a JSON value every "uid", "did", "sessionkey"
-// and "id" text is masked and every "data" text stands as its length; a text that is not JSON
-// stands as its length.
+// and "id" text is masked and every "data" text stands as its length; a text that is not a JSON
+// object stands as its length.
 std::string HubGlue_LogText(const char* result);
 
 // Sets the login flag (tests).
