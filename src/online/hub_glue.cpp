@@ -194,10 +194,15 @@ void hubCallbackAuth(const char* result, void*) {
         // Without the whole identity a key left from an earlier account would name the saves and
         // the shop's user: the login counts as failed.
         Log(__func__, __LINE__, "login result without a complete identity: not logged in");
+    } else if (error == 0 && (RZ_hlpSetAppProperty(kUserIdProperty, uid) != 0 ||
+                              RZ_hlpSetAppProperty(kDeviceIdProperty, did) != 0 ||
+                              RZ_hlpSetAppProperty(kSessionKeyProperty, sessionKey) != 0)) {
+        // No identity of two accounts may stay mixed: what was stored goes again.
+        RZ_hlpRemoveAppProperty(kUserIdProperty);
+        RZ_hlpRemoveAppProperty(kDeviceIdProperty);
+        RZ_hlpRemoveAppProperty(kSessionKeyProperty);
+        Log(__func__, __LINE__, "the login's identity could not be stored: not logged in");
     } else if (error == 0) {
-        if (RZ_hlpSetAppProperty(kUserIdProperty, uid) != 0 || RZ_hlpSetAppProperty(kDeviceIdProperty, did) != 0 ||
-            RZ_hlpSetAppProperty(kSessionKeyProperty, sessionKey) != 0)
-            Log(__func__, __LINE__, "the login's identity was not stored");
         onHubUserInfo();
         IapInitialize();
         g_isAuthUser = true;
