@@ -1,9 +1,11 @@
 #include "host/host_store.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,26 @@ TEST_F(HostStore, TheTransactionsFileSurvivesACrashWhileItIsReplaced) {
             }
         });
     EXPECT_GT(points, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostStoreSample, TheSampleProductsFileSellsTheSixGemBoxes) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/data/store/StoreProducts.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const auto products = host::store_parse_products(text, &error);
+    ASSERT_TRUE(products) << error;
+    std::vector<std::string> ids;
+    for (const auto& p : *products) ids.push_back(p.id + " " + p.currency + "|" + host::store_price_in_locale(p));
+    EXPECT_EQ(ids, (std::vector<std::string>{
+                       "com.malvik.velmar3.woodtier2 USD|1.99", "com.malvik.velmar3.steel_tier5 USD|4.99",
+                       "com.malvik.velmar3.goldtier10 USD|9.99", "com.malvik.velmar3.firetier30 USD|29.99",
+                       "com.malvik.velmar3.thundertier50 USD|49.99", "com.malvik.velmar3.suntier60 USD|99.99"}));
 }
 
 }  // namespace
