@@ -181,6 +181,18 @@ TEST_F(LogQueueTest, TheServerFollowsTheServerState) {
     EXPECT_FALSE(StoreObserver::create()->senderQueue()->isTest);
 }
 
+// The server's certificate is checked: one the trusted certificates do not vouch for gets nothing.
+TEST_F(LogQueueTest, AnUntrustedServerGetsNoRecord) {
+    testsupport::FakeBillingServer stranger(true);  // its own test authority
+    ASSERT_TRUE(host::settings_set(host::kSettingBillingHostLive, stranger.host_port()));
+    auto q = Queue();
+    q->addFinishedLog(Purchase("p"));
+    ASSERT_TRUE(q->saveTransactionLogs());
+    Drain(q);
+    EXPECT_EQ(stranger.request_count(), 0u);
+    EXPECT_EQ(SavedPids(), std::vector<std::string>{"p"});
+}
+
 TEST_F(LogQueueTest, AnUnreadableLogFileGivesAnEmptyList) {
     home.write(std::string("Documents/") + InAppData::kLogsFileName, "not an archive");
     auto q = Queue();
