@@ -250,9 +250,9 @@ void StoreObserver::fillFromTransaction(const host::StoreTransaction& t) {
 }
 
 void StoreObserver::completeTransaction(const host::StoreTransaction& t) {
-    if (inAppData->transaction && *inAppData->transaction == t.receipt && InAppData::checkDBFile()) {
-        // Recorded in an earlier run that ended before the store heard it was finished: the
-        // record is granted from the pending file, so the store only needs telling.
+    if (inAppData->transaction && *inAppData->transaction == t.receipt) {
+        // Already recorded (in an earlier run that ended before the store heard the transaction
+        // was finished): it is granted from the record, so the store only needs telling.
         host::store_finish_transaction(t.id);
         return;
     }
@@ -261,6 +261,7 @@ void StoreObserver::completeTransaction(const host::StoreTransaction& t) {
     // The record is written before the store forgets the transaction: a kill in between leaves
     // both, never neither.
     if (!inAppData->saveInAppData()) {
+        inAppData->resetData();  // not recorded: a later delivery is a new completion
         callback(kIapFailed, &record.info, const_cast<char*>(kNotRecorded));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,27 @@ TEST_F(IapTest, NeitherTheReceiptNorTheDeviceIsLogged) {
     EXPECT_EQ(log.find("0a:1b:2c"), std::string::npos);
 }
 
+// A completed payment whose record cannot be written is reported as a failure and left with the
+// store, which delivers it again at the next start.
+TEST_F(IapTest, ARecordThatCannotBeWrittenLeavesThePaymentWithTheStore) {
+    Start();
+    std::filesystem::create_directory(home.path() + "/Documents/NRVCommon.archive");  // blocks the file
+    Buy(kWood, host::StoreOutcome::kPaid);
+    EXPECT_EQ(reports().back().code, kIapFailed);
+    EXPECT_EQ(reports().back().text, "The purchase could not be recorded; it will be delivered again.");
+    ASSERT_EQ(host::store_unfinished_transactions().size(), 1u);
+    EXPECT_EQ(CountOf(kIapCompleted), 0);
+
+    std::filesystem::remove(home.path() + "/Documents/NRVCommon.archive");
+    RZ_IapStoreStart();
+    ASSERT_TRUE(RunUntil([] { return CountOf(kIapCompleted) == 1; }));
+    EXPECT_EQ(reports().back().pid, kWood);
+    const auto pending = InAppData::loadData();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->transaction, reports().back().text);
+    EXPECT_TRUE(host::store_unfinished_transactions().empty());
+}
+
 // A kill at any point of recording a completed purchase leaves it to be granted once at the next
 // start: the record is written before the store is told the transaction is finished.
 TEST_F(IapTest, AKillWhileAPurchaseCompletesNeverLosesItNorGrantsItTwice) {
@@ -209,6 +231,8 @@ TEST_F(IapTest, AKillWhileAPurchaseCompletesNeverLosesItNorGrantsItTwice) {
             const std::string text = host::store_transactions_text({paid});
             home.write(std::string("Library/") + host::kStoreTransactionsFile, text);
             host::store_reset();
+            StoreObserver::reset();  // the run that is killed starts afresh
+            ASSERT_EQ(RZ_IapInitialize(iaptest::kIds, iaptest::Record), 1);
         },
         [&] { StoreObserver::shared()->store_updated_transactions(host::store_unfinished_transactions()); },
         [&](const std::string& label) {
@@ -223,14 +247,22 @@ TEST_F(IapTest, AKillWhileAPurchaseCompletesNeverLosesItNorGrantsItTwice) {
             reports().clear();
             host::alerts_reset();
             host::store_reset();
-            ASSERT_EQ(RZ_IapInitialize(iaptest::kIds, iaptest::Record), 1);
+            // The game grants at once, inside the report, as the gem glue does.
+            ASSERT_EQ(RZ_IapInitialize(iaptest::kIds,
+                                       [](int32_t code, void* info, void* text) {
+                                           iaptest::Record(code, info, text);
+                                           if (code == kIapCompleted) RZ_IapBuyFinish();
+                                       }),
+                      1);
             ASSERT_TRUE(RunUntil([] { return CountOf(kIapProductList) == 1; }));
+            const size_t logged = billing.request_count();
             RZ_IapStoreStart();
             Settle();
             EXPECT_EQ(CountOf(kIapCompleted), 1);
             EXPECT_EQ(reports().back().text, paid.receipt);
             EXPECT_TRUE(host::store_unfinished_transactions().empty());
-            EXPECT_TRUE(InAppData::checkDBFile());
+            EXPECT_FALSE(InAppData::checkDBFile());
+            EXPECT_EQ(billing.request_count(), logged + 1);
         });
     EXPECT_GT(points, 1);
 }
