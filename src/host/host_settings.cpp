@@ -115,6 +115,15 @@ const Definition kDefinitions[] = {
     {kSettingPhotoLibraryAnswer, Kind::AuthStatus, "2"},
     {kSettingCameraStatus, Kind::AuthStatus, "2"},
     {kSettingCameraAnswer, Kind::AuthStatus, "2"},
+    // The purchase module's key text for its two archives (the pending purchase and the billing
+    // log); archives read back only under the key they were written with.
+    {kSettingIapArchiveKey, Kind::Phrase, "Vn4kZq8pWs1xMe7rBt3yLh6cUd9jPa2f"},
+    // The billing log's servers: live and sandbox over verified HTTPS, the development server over
+    // plain HTTP (which nothing in this game selects). None by default: a log send fails at once
+    // and the record waits for the next try.
+    {kSettingBillingHostLive, Kind::HostPort, ""},
+    {kSettingBillingHostSandbox, Kind::HostPort, ""},
+    {kSettingBillingHostTest, Kind::HostPort, ""},
 };
 
 std::map<std::string, std::string>& overrides() {

@@ -48,6 +48,10 @@ inline constexpr const char* kSettingPhotoLibraryStatus = "photo_library_status"
 inline constexpr const char* kSettingPhotoLibraryAnswer = "photo_library_answer";  // the user's answer when asked, 0 to 3
 inline constexpr const char* kSettingCameraStatus = "camera_status";                // the camera's authorisation status, 0 to 3
 inline constexpr const char* kSettingCameraAnswer = "camera_answer";                // the user's answer when asked, 0 to 3
+inline constexpr const char* kSettingIapArchiveKey = "iap_archive_key";            // key text of the purchase module's archives
+inline constexpr const char* kSettingBillingHostLive = "billing_host_live";        // billing log host[:port] (https), "" for none
+inline constexpr const char* kSettingBillingHostSandbox = "billing_host_sandbox";  // billing sandbox host[:port] (https), "" for none
+inline constexpr const char* kSettingBillingHostTest = "billing_host_test";        // billing development host[:port] (plain http), "" for none
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -12,6 +12,7 @@
 #include "frontend/s_save.h"
 #include "frontend/statemainmenu_selectclass.h"
 #include "host/host_alert.h"
+#include "host/host_store.h"
 #include "host/host_view_controller.h"
 #include "host/host_log.h"
 
@@ -136,6 +137,13 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
                                   : action == "newgame" ? RUNSCRIPT_NEW_GAME
                                                         : RUNSCRIPT_CONTINUE;
             out.push_back(RunScriptEvent{at, event, static_cast<int32_t>(value), 0});
+        } else if (action == "store") {
+            long code = 0;
+            if (w.size() == 3 && w[2] == "ok") out.push_back(RunScriptEvent{at, RUNSCRIPT_STORE, 0, 0});
+            else if (w.size() == 3 && w[2] == "cancel") out.push_back(RunScriptEvent{at, RUNSCRIPT_STORE, 2, 0});
+            else if (w.size() == 4 && w[2] == "fail" && Number(w[3], 0, 9999, &code))
+                out.push_back(RunScriptEvent{at, RUNSCRIPT_STORE, 1, static_cast<int32_t>(code)});
+            else return Fail(error, number, "store takes ok, cancel or fail with a code from 0 to 9999");
         } else {
             return Fail(error, number, "unknown action " + Quoted(action));
         }
@@ -161,6 +169,12 @@ bool RunScript_HandGameEvent(const RunScriptEvent& event) {
         // The confirmation passes straight on into the new game, as after class selection.
         CREATECHARACTER_nLoadType = 0;
         STATE_Set(STATE_CONFIRMCHAR);
+        return true;
+    case RUNSCRIPT_STORE:
+        host::store_set_outcome(event.a == 0   ? host::StoreOutcome::kPaid
+                                : event.a == 2 ? host::StoreOutcome::kCancelled
+                                               : host::StoreOutcome::kFailed,
+                                event.b);
         return true;
     case RUNSCRIPT_CONTINUE: {
         // Only a slot that holds a save resumes.

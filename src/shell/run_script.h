@@ -17,6 +17,9 @@
 //   N newgame C     a new game of hero class C (0 to 5) starts in slot 0 at once, past the front end
 //   N continue S    the game saved in slot S (0 to 2) resumes at once, past the front end
 //   N web URL       the open web view goes to the URL, as a link of its page would
+//   N store ok      the store's next payment is paid (the one waiting, or the next one made)
+//   N store fail E  the store's next payment fails with error code E (0 to 9999)
+//   N store cancel  the store's next payment is cancelled by the player
 // While the application is suspended no frame runs; the script's frames then go on counting
 // one for every 66 ms of the clock, so that "active" can follow "resign".
 // Keys: left, right, up, down, select, back, star, hash, 0 to 9, or a logical key code as
@@ -42,6 +45,7 @@ enum {
     RUNSCRIPT_NEW_GAME = 107, // a: the hero class
     RUNSCRIPT_CONTINUE = 108, // a: the slot
     RUNSCRIPT_WEB = 109,      // text: the URL
+    RUNSCRIPT_STORE = 116,    // a: 0 paid, 1 failed, 2 cancelled; b: the error code of a failure
     RUNSCRIPT_MAX_LINE = 256,       // characters of one line
     RUNSCRIPT_MAX_EVENTS = 100000,  // events of one script
     RUNSCRIPT_MAX_POINT = 4096,     // coordinates lie in 0 .. this - 1
@@ -59,6 +63,6 @@ struct RunScriptEvent {
 bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* events, std::string* error);
 // The logical key code of a key name; false for an unknown name.
 bool RunScript_KeyCode(const std::string& name, int32_t* code);
-// Hands an alert answer, a new game, a continued game or a web navigation (to the top-most
-// shown web view, when there is one) to the game; false for any other event.
+// Hands an alert answer, a new game, a continued game, a web navigation (to the top-most shown
+// web view, when there is one) or a store outcome to the game; false for any other event.
 bool RunScript_HandGameEvent(const RunScriptEvent& event);

@@ -362,6 +362,7 @@ void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32
         case RUNSCRIPT_ALERT:
         case RUNSCRIPT_NEW_GAME:
         case RUNSCRIPT_CONTINUE:
+        case RUNSCRIPT_STORE:
         case RUNSCRIPT_WEB: RunScript_HandGameEvent(e); break;
         default: shell.touch_points(e.nEvent, static_cast<float>(e.a), static_cast<float>(e.b)); break;
         }

@@ -31,6 +31,9 @@ bool Write(const std::vector<RunScriptEvent>& events, std::string* text) {
         case RUNSCRIPT_ALERT: *text += " alert " + std::to_string(e.a); break;
         case RUNSCRIPT_NEW_GAME: *text += " newgame " + std::to_string(e.a); break;
         case RUNSCRIPT_CONTINUE: *text += " continue " + std::to_string(e.a); break;
+        case RUNSCRIPT_STORE:
+            *text += e.a == 0 ? " store ok" : e.a == 2 ? " store cancel" : " store fail " + std::to_string(e.b);
+            break;
         default: __builtin_trap();  // the reader gave an event it does not name
         }
         if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN && e.nEvent <= RUNSCRIPT_TOUCH_MOVE) *text += " " + std::to_string(e.a) + " " + std::to_string(e.b);

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "host/host_view_controller.h"
+#include "host/host_paths.h"
+#include "host/host_runloop.h"
+#include "host/host_store.h"
 #include "host/host_webview.h"
 #include "shell/run_script.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -95,6 +99,29 @@ TEST(RunScript, AlertAnswersNewGamesAndContinuedGames) {
     for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], expected[i])) << i;
 }
 
+// Store outcomes go to the simulated store: each settles the oldest waiting payment.
+TEST(RunScript, StoreOutcomesSettleTheStoresPayments) {
+    const std::vector<RunScriptEvent> events = Parse("30 store cancel\n10 store ok\n20 store fail 5\n");
+    const RunScriptEvent expected[] = {
+        {10, RUNSCRIPT_STORE, 0, 0}, {20, RUNSCRIPT_STORE, 1, 5}, {30, RUNSCRIPT_STORE, 2, 0}};
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], expected[i])) << i;
+
+    testsupport::TempDir home;
+    ASSERT_TRUE(host::paths_init(home.path()));
+    host::store_reset();
+    for (const char* product : {"a", "b", "c"}) host::store_add_payment(product, 1, "");
+    for (const auto& e : events) EXPECT_TRUE(RunScript_HandGameEvent(e));
+    const auto done = host::store_unfinished_transactions();
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[0].state, host::kStorePurchased);
+    EXPECT_EQ(done[1].error_code, 5);
+    EXPECT_EQ(done[2].error_code, host::kStoreErrorCancelled);
+    host::store_reset();
+    host::loop_reset();
+    host::paths_reset();
+}
+
 TEST(RunScript, LinesThatCannotBeReadAreNamed) {
     const struct {
         const char* text;
@@ -127,6 +154,11 @@ TEST(RunScript, LinesThatCannotBeReadAreNamed) {
         {"5 newgame -1\n", "line 1: newgame takes a number from 0 to 5"},
         {"5 continue 3\n", "line 1: continue takes a number from 0 to 2"},
         {"5 continue 0 1\n", "line 1: continue takes a number from 0 to 2"},
+        {"5 store\n", "line 1: store takes ok, cancel or fail with a code from 0 to 9999"},
+        {"5 store paid\n", "line 1: store takes ok, cancel or fail with a code from 0 to 9999"},
+        {"5 store fail\n", "line 1: store takes ok, cancel or fail with a code from 0 to 9999"},
+        {"5 store fail 10000\n", "line 1: store takes ok, cancel or fail with a code from 0 to 9999"},
+        {"5 store ok 1\n", "line 1: store takes ok, cancel or fail with a code from 0 to 9999"},
         {"\x1b[2J key select\n", "line 1: '\\x1b[2J' is no frame number"},
         {"5 key \xff\x07\n", "line 1: unknown key '\\xff\\x07'"},
         {"5 \xea\xb0\x80\xea\n", "line 1: unknown action '\xea\xb0\x80\\xea'"},
