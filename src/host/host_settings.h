@@ -48,6 +48,12 @@ inline constexpr const char* kSettingPhotoLibraryStatus = "photo_library_status"
 inline constexpr const char* kSettingPhotoLibraryAnswer = "photo_library_answer";  // the user's answer when asked, 0 to 3
 inline constexpr const char* kSettingCameraStatus = "camera_status";                // the camera's authorisation status, 0 to 3
 inline constexpr const char* kSettingCameraAnswer = "camera_answer";                // the user's answer when asked, 0 to 3
+// The social sign-in clients.
+inline constexpr const char* kSettingSocial1Host = "social1_host";                  // first service's server host[:port] (https), "" for none
+inline constexpr const char* kSettingSocial1CookieDomain = "social1_cookie_domain";  // its web cookies' domain, "" for none
+inline constexpr const char* kSettingSocial1CacheKey = "social1_cache_key";          // pass phrase of its token cache
+inline constexpr const char* kSettingSocial1AppInstalled = "social1_app_installed";  // 1: the service's own app is installed
+inline constexpr const char* kSettingSocial2Host = "social2_host";                  // second service's server host[:port] (https), "" for none
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.
