@@ -300,7 +300,8 @@ void login_request(const std::string& path, const json_t* params, const std::str
     request.use_cookies = false;
     request.timeout = 30;
     request.max_body = 1024 * 1024;
-    http_start(std::move(request), [reply](const HttpResponse& response) {
+    const std::string token = s->token;
+    http_start(std::move(request), [reply, token](const HttpResponse& response) {
         if (!reply) return;
         if (response.error != HTTP_OK) {
             const SignInError e = reply_error(0, response.description);
@@ -313,7 +314,9 @@ void login_request(const std::string& path, const json_t* params, const std::str
             // The service's own error message, when it gave one; never the body as a whole.
             std::string message = "the request answered " + std::to_string(response.status);
             const json_t* m = json_object_get(json_object_get(body, "error"), "message");
-            if (json_is_string(m)) message = std::string(json_string_value(m)).substr(0, 120);
+            // A message that repeats the token is not passed on: errors reach the page.
+            if (json_is_string(m) && std::string(json_string_value(m)).find(token) == std::string::npos)
+                message = std::string(json_string_value(m)).substr(0, 120);
             const SignInError e = reply_error(response.status, message);
             reply(nullptr, &e);
         }

@@ -6,6 +6,7 @@
 
 #include "signin_fixture.h"
 #include "social/QuorSocialSessionCache.h"
+#include "support/test_ca.h"
 
 namespace {
 
@@ -153,6 +154,18 @@ TEST_F(FirstService, WithoutAServerNothingLeavesTheMachine) {
     EXPECT_TRUE(server->requests().empty());
 }
 
+TEST_F(FirstService, AServerOutsideTheTrustedCertificatesIsNotTalkedTo) {
+    testsupport::TestCa other;
+    home.write("other-ca.pem", other.certificate_pem());
+    host::settings_set(host::kSettingCaFile, home.file("other-ca.pem"));
+    host::device_profile_mut().system_version = "8.4";
+    auto token = Run(1, 2);
+    ASSERT_TRUE(Done(token));
+    EXPECT_EQ(token->error.code, 2002);
+    EXPECT_EQ(root->presented(), nullptr);
+    EXPECT_TRUE(server->requests().empty());
+}
+
 TEST_F(FirstService, ACachedTokenIsRestoredAfterARestartAndLogoutEndsIt) {
     SignIn();
     ASSERT_TRUE(std::filesystem::exists(QuorSocialSessionCache::path()));
@@ -286,6 +299,22 @@ TEST_F(FirstService, AFailedProfileStillCarriesEveryField) {
         EXPECT_EQ(me->field(key), "null") << key;
     // The error that reaches the page names no token.
     for (const auto& [key, value] : me->error.userInfo) EXPECT_EQ(value.find("T-social-1"), std::string::npos);
+}
+
+TEST_F(FirstService, AnErrorThatRepeatsTheTokenDoesNotPassItOn) {
+    SignIn();
+    server->on("/me/ids_for_business", 400, "{\"error\":{\"message\":\"bad token T-social-1\"}}");
+    server->on("/me/invitable_friends", 400, "{\"error\":{\"message\":\"try later\"}}");
+    auto business = Run(1, 10);
+    auto list = Run(1, 6);
+    ASSERT_TRUE(Done(business) && Done(list));
+    EXPECT_EQ(business->error.code, 2003);
+    const std::string text = QuorSocial::parseResponse(nullptr, &business->error);
+    EXPECT_EQ(text.find("T-social-1"), std::string::npos) << text;
+    EXPECT_EQ(business->error.userInfo[QuorLocalizedDescriptionKey], "the request answered 400");
+    // An error passed on unchanged keeps the service's own code and message.
+    EXPECT_EQ(list->error.code, 400);
+    EXPECT_EQ(list->error.userInfo[QuorLocalizedDescriptionKey], "try later");
 }
 
 TEST_F(FirstService, FriendsInvitationListAndBusinessIds) {
