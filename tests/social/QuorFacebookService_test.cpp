@@ -130,6 +130,43 @@ TEST_F(FirstService, ACancelledOrFailedSignInRunsNothing) {
     EXPECT_TRUE(server->requests("/oauth/token").empty());
 }
 
+// A client whose sign-in fails with the error given.
+class FailingSignIn : public QuorFacebookService {
+public:
+    explicit FailingSignIn(QuorSocialError error) : error_(std::move(error)) {}
+    void openSession(SessionHandler handler) override { handler(false, &error_); }
+    bool isOpenSession() override { return false; }
+
+private:
+    QuorSocialError error_;
+};
+
+TEST_F(FirstService, ASignInErrorWithoutAFailureReasonIsAFailure) {
+    const struct {
+        const char* reason;
+        long code;
+    } cases[] = {{nullptr, 2002}, {host::kSignInReasonFailed, 2002}, {host::kSignInReasonUserCancelled, 2004}};
+    for (const auto& c : cases) {
+        QuorSocialError e = QuorSocialError::make("client.domain", 7);
+        if (c.reason) e.userInfo["NSLocalizedFailureReason"] = c.reason;
+        auto adapter = std::make_shared<FailingSignIn>(e);
+        SocialAnswer answer;
+        adapter->setActionType(4);
+        adapter->setCompletion([&](const json_t* result, const QuorSocialError* error) {
+            ++answer.count;
+            answer.error = *error;
+            char* text = json_dumps(result, JSON_COMPACT | JSON_SORT_KEYS);
+            answer.result = text;
+            free(text);
+        });
+        adapter->request();
+        EXPECT_EQ(answer.count, 1);
+        EXPECT_EQ(answer.error.code, c.code) << (c.reason ? c.reason : "no reason");
+        EXPECT_EQ(answer.error.domain, "client.domain");
+        EXPECT_EQ(answer.result, "{\"service\":\"facebook\",\"type\":\"social/request_user_profile\"}");
+    }
+}
+
 TEST_F(FirstService, BecomingActiveWhileTheBrowserIsOpenCancels) {
     auto token = Run(1, 2);
     ASSERT_TRUE(Pump([] { return !host::opened_urls().empty(); }));
