@@ -124,6 +124,15 @@ const Definition kDefinitions[] = {
     {kSettingBillingHostLive, Kind::HostPort, ""},
     {kSettingBillingHostSandbox, Kind::HostPort, ""},
     {kSettingBillingHostTest, Kind::HostPort, ""},
+    // The social sign-in clients: each service's server (verified HTTPS), none by default, so a
+    // sign-in fails at once and nothing leaves the machine; the domain of the first service's web
+    // cookies, deleted when its session closes (none by default: nothing is deleted); the pass
+    // phrase of its token cache; whether its own application is installed on the device.
+    {kSettingSocial1Host, Kind::HostPort, ""},
+    {kSettingSocial1CookieDomain, Kind::Domain, ""},
+    {kSettingSocial1CacheKey, Kind::Phrase, "Vt4pQz8mLw2xKc7rNb5hYs3gJd9fTa6e"},
+    {kSettingSocial1AppInstalled, Kind::Bit, "0"},
+    {kSettingSocial2Host, Kind::HostPort, ""},
 };
 
 std::map<std::string, std::string>& overrides() {

@@ -52,6 +52,12 @@ inline constexpr const char* kSettingIapArchiveKey = "iap_archive_key";         
 inline constexpr const char* kSettingBillingHostLive = "billing_host_live";        // billing log host[:port] (https), "" for none
 inline constexpr const char* kSettingBillingHostSandbox = "billing_host_sandbox";  // billing sandbox host[:port] (https), "" for none
 inline constexpr const char* kSettingBillingHostTest = "billing_host_test";        // billing development host[:port] (plain http), "" for none
+// The social sign-in clients.
+inline constexpr const char* kSettingSocial1Host = "social1_host";                  // first service's server host[:port] (https), "" for none
+inline constexpr const char* kSettingSocial1CookieDomain = "social1_cookie_domain";  // its web cookies' domain, "" for none
+inline constexpr const char* kSettingSocial1CacheKey = "social1_cache_key";          // pass phrase of its token cache
+inline constexpr const char* kSettingSocial1AppInstalled = "social1_app_installed";  // 1: the service's own app is installed
+inline constexpr const char* kSettingSocial2Host = "social2_host";                  // second service's server host[:port] (https), "" for none
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

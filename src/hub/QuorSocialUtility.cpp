@@ -16,6 +16,7 @@
 #include "account/NRVEncryption.h"
 #include "host/host_device.h"
 #include "host/host_digest.h"
+#include "host/host_settings.h"
 #include "host/host_image.h"
 #include "host/host_paths.h"
 #include "host/host_plist.h"
@@ -381,3 +382,5 @@ host::ViewController* UIWindowTopMostViewController::_topMostViewController(host
     }
     return controller;
 }
+
+bool QuorSocialUtility::isFacebookAppInstalled() { return host::setting(host::kSettingSocial1AppInstalled) == "1"; }

@@ -72,8 +72,9 @@ public:
     // first name that is none of the four ends the walk with false.
     static bool isSupportedOrientation(int orientation);
     static bool isApplicationSupportedFullScreen();
-    // No other application can be opened here.
-    static bool isFacebookAppInstalled() { return false; }
+    // Whether the first social service's own application is installed: the device's setting
+    // says so (none by default).
+    static bool isFacebookAppInstalled();
 };
 
 // The picture category: recolouring and turning upright.

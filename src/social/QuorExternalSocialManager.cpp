@@ -1,48 +1,74 @@
-// Least form until the social sign-in adapters land.
 #include "social/QuorExternalSocialManager.h"
 
 #include <mutex>
 
+#include "social/QuorFacebookService.h"
+#include "social/QuorGoogleSignInService.h"
+
 namespace {
 
 const char* const kActionNames[] = {
-    "social/is_authorized",          "social/request_user_token",   "social/logout",
-    "social/request_user_profile",   "social/request_friends",      "social/request_invitation_list",
-    "social/share_app_activity",     "social/send_app_message",     "social/send_app_invitation",
-    "social/business_model",         "social/invite_dialog",        "social/received_invite",
-    "social/user_profile_image",     "social/query",                "social/connect",
+    kQuorExternalSocialActionIsAuthorized,       kQuorExternalSocialActionRequestUserToken,
+    kQuorExternalSocialActionLogout,             kQuorExternalSocialActionRequestUserProfile,
+    kQuorExternalSocialActionRequestFriends,     kQuorExternalSocialActionInviteList,
+    kQuorExternalSocialActionAppActivity,        kQuorExternalSocialActionAppMessage,
+    kQuorExternalSocialActionAppInvite,          kQuorExternalSocialActionBusinessModel,
+    kQuorExternalSocialActionInviteDialog,       kQuorExternalSocialActionReceivedInvite,
+    kQuorExternalSocialActionUserProfileImage,   kQuorExternalSocialActionQuery,
+    kQuorExternalSocialActionSocialConnect,
 };
 constexpr int64_t kActionCount = sizeof(kActionNames) / sizeof(kActionNames[0]);
 
-std::mutex g_mutex;
-QuorExternalSocialManager::Calls g_calls;
-
 }  // namespace
 
-std::shared_ptr<QuorExternalSocialService> QuorExternalSocialManager::request(int64_t, int64_t, const json_t*,
-                                                                             QuorExternalSocialService::Completion) {
-    return nullptr;
+QuorExternalSocialManager& QuorExternalSocialManager::sharedInstance() {
+    static std::mutex m;
+    static QuorExternalSocialManager* instance = nullptr;
+    std::lock_guard<std::mutex> lock(m);
+    if (instance == nullptr) instance = new QuorExternalSocialManager();
+    return *instance;
 }
 
-bool QuorExternalSocialManager::isSupportSocialServiceByType(int64_t) { return false; }
+std::shared_ptr<QuorExternalSocialService> QuorExternalSocialManager::request(
+    int64_t serviceType, int64_t actionType, const json_t* parameters, QuorExternalSocialService::Completion completion) {
+    std::shared_ptr<QuorExternalSocialService> adapter;
+    if (serviceType == 2) {
+        // The shared adapter may still serve an earlier request: the action waits its turn.
+        std::shared_ptr<QuorGoogleSignInService> shared = QuorGoogleSignInService::sharedInstance();
+        shared->prime(actionType, parameters, std::move(completion));
+        return shared;
+    }
+    if (serviceType == 1) adapter = std::make_shared<QuorFacebookService>();
+    else return nullptr;
+    adapter->setActionType(actionType);
+    adapter->setParameters(parameters);
+    adapter->setCompletion(std::move(completion));
+    return adapter;
+}
 
-bool QuorExternalSocialManager::isSupportSocialAction(int64_t, int64_t) { return false; }
+bool QuorExternalSocialManager::isSupportSocialServiceByType(int64_t serviceType) {
+    if (serviceType == 1) return QuorFacebookService::isSupportService();
+    if (serviceType == 2) return QuorGoogleSignInService::isSupportService();
+    return false;
+}
+
+bool QuorExternalSocialManager::isSupportSocialAction(int64_t actionType, int64_t serviceType) {
+    if (serviceType == 1) return QuorFacebookService::isSupportAction(actionType);
+    if (serviceType == 2) return QuorGoogleSignInService::isSupportAction(actionType);
+    return false;
+}
 
 void QuorExternalSocialManager::closeAllSession() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    ++g_calls.closeAllSession;
+    QuorFacebookService::closeSession();
+    QuorGoogleSignInService::closeSession();
 }
 
-void QuorExternalSocialManager::applicationDidBecomeActive() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    ++g_calls.becameActive;
-}
+void QuorExternalSocialManager::applicationDidBecomeActive() { QuorFacebookService::applicationDidBecomeActive(); }
 
-bool QuorExternalSocialManager::applicationHandleOpenURL(const std::string& url, const std::string&, const void*) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    ++g_calls.openURL;
-    g_calls.lastURL = url;
-    return false;
+bool QuorExternalSocialManager::applicationHandleOpenURL(const std::string& url, const std::string& sourceApplication,
+                                                         const void* annotation) {
+    if (QuorFacebookService::applicationHandleOpenURL(url, sourceApplication, annotation)) return true;
+    return QuorGoogleSignInService::applicationHandleOpenURL(url, sourceApplication, annotation);
 }
 
 std::optional<std::string> QuorExternalSocialManager::getExternalSocialServiceNameByType(int64_t serviceType) {
@@ -66,14 +92,4 @@ int64_t QuorExternalSocialManager::getExternalSocialActionTypeByName(const std::
     for (int64_t i = 0; i < kActionCount; ++i)
         if (name == kActionNames[i]) return i + 1;
     return 0;
-}
-
-QuorExternalSocialManager::Calls QuorExternalSocialManager::calls() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_calls;
-}
-
-void QuorExternalSocialManager::resetCalls() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_calls = Calls{};
 }

@@ -128,8 +128,6 @@ TEST_F(HubFlat, AFailedResourceCheckMakesNothing) {
 TEST_F(HubFlat, LifecycleCallsWorkBeforeInitialisation) {
     RZ_hubApplicationDidBecomeActive();
     EXPECT_FALSE(RZ_hubApplicationOpenURL("fb1://x", "com.example", nullptr));
-    EXPECT_EQ(QuorExternalSocialManager::calls().becameActive, 1);
-    EXPECT_EQ(QuorExternalSocialManager::calls().lastURL, "fb1://x");
     EXPECT_EQ(RZ_hubUninitialize(), 0);
 }
 

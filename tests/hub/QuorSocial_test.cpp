@@ -47,8 +47,6 @@ TEST_F(HubFacade, BeforeInitialisationOnlyOptionsAndEventsWork) {
     EXPECT_EQ(QuorSocial::setOption(std::string("quorApp"), std::string("disable_dismiss")), kQuorResultOK);
     QuorSocial::applicationDidBecomeActive();
     EXPECT_FALSE(QuorSocial::applicationHandleOpenURL("fb123://authorize", "com.example", nullptr));
-    EXPECT_EQ(QuorExternalSocialManager::calls().becameActive, 1);
-    EXPECT_EQ(QuorExternalSocialManager::calls().openURL, 1);
     Turns();
 }
 
@@ -336,6 +334,17 @@ TEST_F(HubFacade, LoginSavesTheCookieAndAsksForTheSyncIntervalLogoutForgetsBoth)
     ASSERT_TRUE(Pump([&] { return !fake.requests("api/addressbook/addressbooksynccount").empty(); }));
     EXPECT_EQ(QuorSocialCookie::savedAuthCookieWithURL("http://.hub.test/")->value, "S1");
 
+    // The first social service is configured: the hub's logout ends its session too, which
+    // deletes its web cookies.
+    home.write("bundle/Info.plist",
+               "<plist><dict><key>FacebookAppID</key><string>123</string></dict></plist>");
+    ASSERT_TRUE(host::settings_set(host::kSettingSocial1CookieDomain, "social.test"));
+    host::HttpCookie social;
+    social.domain = ".social.test";
+    social.name = "c_user";
+    social.value = "1";
+    host::http_set_cookie(social);
+
     HubCall& out = calls.Start([](QuorSocial::Completion d) { return QuorSocial::logout(d); });
     ASSERT_EQ(out.code, 0);
     EXPECT_EQ(OpenDialog()->subPath(), "auth/logout_proc");
@@ -343,7 +352,7 @@ TEST_F(HubFacade, LoginSavesTheCookieAndAsksForTheSyncIntervalLogoutForgetsBoth)
     EXPECT_EQ(q->localUser(), nullptr);
     EXPECT_FALSE(QuorSocialCookie::savedAuthCookieWithURL("http://.hub.test/"));
     EXPECT_TRUE(StoredCookies(kQuorAuthCookieName).empty());
-    EXPECT_EQ(QuorExternalSocialManager::calls().closeAllSession, 1);
+    EXPECT_TRUE(StoredCookies("c_user").empty());
     ASSERT_TRUE(WaitDone(out));
     // No later request of this run carries the old login.
     HubCall& after = Request("user/me");

@@ -13,6 +13,7 @@
 #include "host/host_defaults.h"
 #include "host/host_device.h"
 #include "host/host_http.h"
+#include "host/host_login_client.h"
 #include "host/host_log.h"
 #include "host/host_notify.h"
 #include "host/host_paths.h"
@@ -27,6 +28,7 @@
 #include "hub/QuorSocialResources.h"
 #include "hub/QuorSocialURLGenerator.h"
 #include "social/QuorExternalSocialManager.h"
+#include "social/QuorGoogleSignInService.h"
 #include "support/temp_dir.h"
 
 class HubTest : public ::testing::Test {
@@ -48,7 +50,8 @@ protected:
     static void Reset() {
         QuorSocial::reset();
         QuorSocialDialog::resetShownDialogs();
-        QuorExternalSocialManager::resetCalls();
+        host::login_reset();
+        QuorGoogleSignInService::resetSharedInstance();
         QuorSocialCookie::setDidWaitSeconds(kQuorCookieDidWaitSeconds);
         QuorInnerTimer::resetSchedules();
         host::http_reset();

@@ -4,13 +4,13 @@
 
 #include "engine/main.h"
 #include "host/host_device.h"
+#include "host/host_login_client.h"
 #include "host/host_runloop.h"
 #include "host/host_textinput.h"
 #include "hub/QuorSocial.h"
 #include "online/hub_glue.h"
 #include "shell/MyEAGLView.h"
 #include "shell/velmargl2AppDelegate.h"
-#include "social/QuorExternalSocialManager.h"
 #include "support/engine_reset.h"
 
 namespace {
@@ -22,7 +22,7 @@ protected:
         host::device_profile_reset();
         AppDelegate_Reset();
         g_hubGlueCalls = HubGlueCalls{};
-        QuorExternalSocialManager::resetCalls();
+        host::login_reset();
     }
     void TearDown() override {
         AppDelegate_Reset();
@@ -77,8 +77,6 @@ TEST_F(Delegate, ActivationResumesOnlyAfterAResignation) {
     pauseClet();
     delegate.applicationDidBecomeActive();
     EXPECT_EQ(gAppSleepInfo, 1);
-    // Every activation reaches the hub's social services.
-    EXPECT_EQ(QuorExternalSocialManager::calls().becameActive, 3);
 }
 
 TEST_F(Delegate, OtherAudioComesFromTheAudioSession) {
@@ -160,7 +158,6 @@ TEST_F(Delegate, NoticeReplies) {
 TEST_F(Delegate, OpenURLAnswersWhatTheHubAnswersAndTerminationRunsInOrder) {
     velmargl2AppDelegate delegate(nullptr, nullptr, nullptr);
     EXPECT_FALSE(delegate.applicationOpenURL("velmar://open?x=1"));
-    EXPECT_EQ(QuorExternalSocialManager::calls().lastURL, "velmar://open?x=1");
     // The hub is not initialised here: termination leaves nothing of it.
     delegate.applicationWillTerminate();
     EXPECT_EQ(g_hubGlueCalls.storeFinalize, 1);

@@ -375,4 +375,34 @@ TEST(BundleBuild, InfoPropertyListFromTheInfoObject) {
     EXPECT_NE(std::string(escaped.begin(), escaped.end()).find("<string>a&amp;b&lt;c&gt;</string>"), std::string::npos);
 }
 
+TEST(BundleBuild, TheSocialServicesConfiguration) {
+    bundle::Bundle sample = bundle::build_bundle(source_data_dir());
+    const Bytes& info = sample.files.at(bundle::kInfoFile);
+    EXPECT_NE(std::string(info.begin(), info.end()).find("<key>FacebookAppID</key>\n\t<string>100000000000001</string>"),
+              std::string::npos);
+    const Bytes& list = sample.files.at(bundle::kSigninConfigFile);
+    EXPECT_NE(std::string(list.begin(), list.end()).find("<key>CLIENT_ID</key>\n\t<string>velmar-test-client.apps.example</string>"),
+              std::string::npos);
+
+    TempDir dir;
+    write_fixture(dir);
+    EXPECT_EQ(bundle::build_bundle(dir.path()).files.count(bundle::kSigninConfigFile), 0u);  // optional
+    const std::string base = dir.read("bundle.json");
+    const struct {
+        const char* entry;
+        const char* message;
+    } cases[] = {
+        {R"("signin_config": {"client_id": ""},)", "client_id must not be empty"},
+        {R"("signin_config": {"client_id": 5},)", "'client_id'"},
+        {R"("signin_config": {"client_id": "a", "secret": "b"},)", "unknown key 'secret'"},
+        {R"("signin_config": [],)", "must be an object"},
+        {R"("info": {"identifier": "a", "version": "1", "social_app_id": 1},)", "'social_app_id'"},
+    };
+    for (const auto& c : cases) {
+        dir.write("bundle.json", "{" + std::string(c.entry) + base.substr(1));
+        const std::string error = build_error(dir.path());
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.entry << ": " << error;
+    }
+}
+
 }  // namespace

@@ -124,15 +124,36 @@ void add_info(Bundle& b, json_t* root, const std::string& path) {
     if (info == nullptr) return;
     const std::string where = path + ": info";
     if (!json_is_object(info)) throw BundleError(where + ": must be an object");
-    check_keys(info, {"identifier", "version"}, where);
+    check_keys(info, {"identifier", "version", "social_app_id"}, where);
     const std::string identifier = required_string(info, "identifier", where);
     const std::string version = required_string(info, "version", where);
     if (identifier.empty() || version.empty()) throw BundleError(where + ": identifier and version must not be empty");
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                             "\t<key>CFBundleIdentifier</key>\n\t<string>" + xml_text(identifier, where) + "</string>\n"
-                             "\t<key>CFBundleVersion</key>\n\t<string>" + xml_text(version, where) + "</string>\n"
-                             "</dict>\n</plist>\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                       "\t<key>CFBundleIdentifier</key>\n\t<string>" + xml_text(identifier, where) + "</string>\n"
+                       "\t<key>CFBundleVersion</key>\n\t<string>" + xml_text(version, where) + "</string>\n";
+    // The first social service's application id: the service counts as configured.
+    if (json_object_get(info, "social_app_id")) {
+        const std::string app_id = required_string(info, "social_app_id", where);
+        text += "\t<key>" + std::string(kSocialAppIdKey) + "</key>\n\t<string>" + xml_text(app_id, where) + "</string>\n";
+    }
+    text += "</dict>\n</plist>\n";
     add_file(b, kInfoFile, Bytes(text.begin(), text.end()), Container::Raw, where);
+}
+
+// The second social service's configuration list, from the "signin_config" object of
+// bundle.json: {"client_id": "..."} becomes a property list with its CLIENT_ID.
+void add_signin_config(Bundle& b, json_t* root, const std::string& path) {
+    json_t* config = json_object_get(root, "signin_config");
+    if (config == nullptr) return;
+    const std::string where = path + ": signin_config";
+    if (!json_is_object(config)) throw BundleError(where + ": must be an object");
+    check_keys(config, {"client_id"}, where);
+    const std::string client_id = required_string(config, "client_id", where);
+    if (client_id.empty()) throw BundleError(where + ": client_id must not be empty");
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>CLIENT_ID</key>\n\t<string>" + xml_text(client_id, where) + "</string>\n"
+                             "</dict>\n</plist>\n";
+    add_file(b, kSigninConfigFile, Bytes(text.begin(), text.end()), Container::Raw, where);
 }
 
 // The string tables of strings/: each NAME.json becomes NAME.plist, a dictionary whose keys hold
@@ -190,7 +211,7 @@ Bundle build_bundle(const std::string& data_dir) {
     const std::string config_path = data_dir + "/bundle.json";
     JsonPtr config = load_json(config_path);
     if (!json_is_object(config.get())) throw BundleError(config_path + ": the source must be a JSON object");
-    check_keys(config.get(), {"game_container", "files", "info"}, config_path);
+    check_keys(config.get(), {"game_container", "files", "info", "signin_config"}, config_path);
     const Container game_container =
         container_from_name(required_string(config.get(), "game_container", config_path), config_path);
     if (game_container == Container::Raw) throw BundleError(config_path + ": game.dat needs a plain or lzma container");
@@ -203,6 +224,7 @@ Bundle build_bundle(const std::string& data_dir) {
 
     add_listed_files(b, config.get(), config_path, data_dir);
     add_info(b, config.get(), config_path);
+    add_signin_config(b, config.get(), config_path);
     add_string_tables(b, data_dir);
     check_install(b);
     check_maps(b);

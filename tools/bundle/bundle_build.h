@@ -27,6 +27,10 @@ inline constexpr const char* kGameFile = "game.dat";
 inline constexpr const char* kIndependentTextFile = "memorytext_e.dat";
 // The bundle's information: identifier and version, from the "info" object of bundle.json.
 inline constexpr const char* kInfoFile = "Info.plist";
+// The key of the first social service's application id in the information list.
+inline constexpr const char* kSocialAppIdKey = "FacebookAppID";
+// The second social service's configuration list.
+inline constexpr const char* kSigninConfigFile = "GoogleService-Info.plist";
 // The name the installer walks past without installing anything.
 inline constexpr const char* kSkippedInstallName = "filetext.dat";
 
