@@ -115,6 +115,10 @@ const Definition kDefinitions[] = {
     {kSettingPhotoLibraryAnswer, Kind::AuthStatus, "2"},
     {kSettingCameraStatus, Kind::AuthStatus, "2"},
     {kSettingCameraAnswer, Kind::AuthStatus, "2"},
+    // The shop server of the in-game shop and its port; none by default: a shop visit then ends
+    // at once with the network error and no connection is opened.
+    {kSettingShopHost, Kind::Address, ""},
+    {kSettingShopPort, Kind::Port, "20021"},
 };
 
 std::map<std::string, std::string>& overrides() {

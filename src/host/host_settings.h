@@ -48,6 +48,8 @@ inline constexpr const char* kSettingPhotoLibraryStatus = "photo_library_status"
 inline constexpr const char* kSettingPhotoLibraryAnswer = "photo_library_answer";  // the user's answer when asked, 0 to 3
 inline constexpr const char* kSettingCameraStatus = "camera_status";                // the camera's authorisation status, 0 to 3
 inline constexpr const char* kSettingCameraAnswer = "camera_answer";                // the user's answer when asked, 0 to 3
+inline constexpr const char* kSettingShopHost = "shop_host";  // the shop server's host name or address, "" for none
+inline constexpr const char* kSettingShopPort = "shop_port";  // its TCP port
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.
