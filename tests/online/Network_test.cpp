@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,6 +261,28 @@ TEST_F(ShopConnection, FifteenSilentSecondsSendAPing) {
     EXPECT_TRUE(NetworkErrorShown());
     EXPECT_EQ(Network_GetState(), 0);
     EXPECT_EQ(gAppSleepInfo, 0);
+}
+
+// A socket that takes one byte and then nothing more.
+int32_t g_taken;
+int32_t Stuck(RZ_NetSocket* socket, const void* buffer, int32_t length) {
+    if (g_taken > 0) return RZ_ERR_WOULD_BLOCK;
+    g_taken = 1;
+    return RZ_netSocketWrite(socket, buffer, std::min(length, 1));
+}
+
+TEST_F(ShopConnection, APingWaitsWhileAPacketIsPartlySent) {
+    Visit(NETCMD_CONNECT);
+    g_taken = 0;
+    Network_SetIo(nullptr, Stuck);
+    Network_SendData(NETCMD_ITEMSTORE_GROUP, -1);
+    testsupport::RunFor(g_netWorkTimer.time + 16000 - RZ_knlCurrentTime());
+    EXPECT_EQ(g_netWork.pingOut, 0) << "no ping while the request is half out";
+    EXPECT_EQ(g_netWork.sendBuffer[3], NETCMD_ITEMSTORE_GROUP) << "the request's bytes are kept";
+    EXPECT_EQ(g_netWork.toSend, 8u);
+    EXPECT_EQ(Network_GetState(), 2);
+    testsupport::RunFor(15000);
+    EXPECT_TRUE(NetworkErrorShown()) << "the request went unanswered";
 }
 
 TEST_F(ShopConnection, APingAloneLeavesTheIndicatorAlone) {
