@@ -718,6 +718,62 @@ TEST_F(ShopConnection, AnErrorReplyShowsTheServersText) {
     EXPECT_STREQ(g_netWork.errorText, "The shop is closed.");
 }
 
+// Every road pauses the game while its request is out and resumes it with the reply or the error
+// path; only the gem order's reply keeps the pause for the payment that follows.
+TEST_F(ShopConnection, EveryRoadPausesWhileWaitingAndResumesAfter) {
+    const struct {
+        const char* what;
+        uint8_t command;
+        std::string reply;  // empty: the catalogue's answer
+        bool pausedAfter;
+    } cases[] = {
+        {"item store", NETCMD_ITEMSTORE_GROUP, "", false},
+        {"item page", NETCMD_ITEMSTORE_ITEM, "", false},
+        {"buy", NETCMD_ITEMSTORE_BUY, "", false},
+        {"buy confirmation", NETCMD_ITEMSTORE_BUYCONFIRM, "", false},
+        {"revival", NETCMD_REVIVAL, "", false},
+        {"revival confirmation", NETCMD_REVIVAL_CONFIRM, "", false},
+        {"gem order", NETCMD_BUYMONEY, "", true},
+        {"gem confirmation", NETCMD_BUYMONEY_CONFIRM, "", false},
+        {"error reply", NETCMD_ITEMSTORE_GROUP, ShopPacketBytes(NETCMD_ERROR, std::string("\0no\0", 4)), false},
+        {"lying reply", NETCMD_ITEMSTORE_GROUP, ShopPacketBytes(60, Be32(9)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Network_Reset();
+        POPUPMSG_Free();
+        GAMESTATE_SetState(33);
+        Serve(Catalogue());
+        Visit(NETCMD_CONNECT);
+        ASSERT_EQ(gAppSleepInfo, 0);
+        const uint8_t command = c.command;
+        const std::string reply = c.reply;
+        shop->SetHook([this, command, reply](const ShopPacket& p, ShopAction* a) {
+            if (p.command != command) return false;
+            a->hold = true;
+            a->bytes = reply.empty() ? shop->Answer(p) : reply;
+            return true;
+        });
+        g_NetStore.nSelectedItem = 0;
+        g_NetStore.item[0].nProduct = 100;
+        g_NetStore.item[0].nItemID = kShortSword;
+        g_NetStore.item[0].nCount = 1;
+        NetworkStoreConfirm_Save(1, 3, 1, 2, reinterpret_cast<const uint8_t*>("ok"));
+        Network_SendData(command, command == NETCMD_ITEMSTORE_ITEM ? 0 : -1);
+        Pump([this, command] { return !Sent(command).empty(); });
+        EXPECT_EQ(gAppSleepInfo, 1) << "paused while the request is out";
+        EXPECT_TRUE(Extend_ActivityShown());
+        shop->Release();
+        Pump([] { return g_netWork.awaited < 0 && !Extend_ActivityShown(); }, 60);
+        Settle();
+        EXPECT_EQ(gAppSleepInfo, c.pausedAfter ? 1 : 0);
+        EXPECT_FALSE(Extend_ActivityShown());
+        NetworkStoreConfirm_Remove();
+        Network_Disonnect();
+        EXPECT_EQ(gAppSleepInfo, 0) << "closing the shop always resumes";
+    }
+}
+
 // The shop data as it stood when a request of one command went out.
 uint8_t g_snapOn;
 bool g_snapped;
