@@ -133,6 +133,10 @@ const Definition kDefinitions[] = {
     {kSettingSocial1CacheKey, Kind::Phrase, "Vt4pQz8mLw2xKc7rNb5hYs3gJd9fTa6e"},
     {kSettingSocial1AppInstalled, Kind::Bit, "0"},
     {kSettingSocial2Host, Kind::HostPort, ""},
+    // The shop server of the in-game shop and its port; none by default: a shop visit then ends
+    // at once with the network error and no connection is opened.
+    {kSettingShopHost, Kind::Address, ""},
+    {kSettingShopPort, Kind::Port, "20021"},
 };
 
 std::map<std::string, std::string>& overrides() {

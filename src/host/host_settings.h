@@ -58,6 +58,8 @@ inline constexpr const char* kSettingSocial1CookieDomain = "social1_cookie_domai
 inline constexpr const char* kSettingSocial1CacheKey = "social1_cache_key";          // pass phrase of its token cache
 inline constexpr const char* kSettingSocial1AppInstalled = "social1_app_installed";  // 1: the service's own app is installed
 inline constexpr const char* kSettingSocial2Host = "social2_host";                  // second service's server host[:port] (https), "" for none
+inline constexpr const char* kSettingShopHost = "shop_host";  // the shop server's host name or address, "" for none
+inline constexpr const char* kSettingShopPort = "shop_port";  // its TCP port
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

@@ -18,7 +18,10 @@
 #include "gamestate/gamestate_event.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/state_game.h"
+#include "host/host_settings.h"
+#include "online/Network.h"
 #include "play_fixture.h"
+#include "support/fake_shop.h"
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_npcbox.h"
 #include "ui/s_ui_popupmsg.h"
@@ -74,8 +77,15 @@ protected:
         Start();
         hero->nLevel = 7;
         CHAR_SetAttribute(hero, CHAR_ATTR_MAX_MANA, 50);
+        // A fake shop server for the revival's connection.
+        Network_Reset();
+        ASSERT_TRUE(host::settings_set(host::kSettingShopHost, "127.0.0.1"));
+        ASSERT_TRUE(host::settings_set(host::kSettingShopPort, std::to_string(shop.port())));
     }
     void TearDown() override {
+        Network_Disonnect();
+        Network_Reset();
+        host::settings_reset();
         POPUPMSG_Free();
         POPUPMSG_Reset();
         INVEN_Initialize();
@@ -86,6 +96,8 @@ protected:
         GAMESTATE_bNetworkMode = 0;
         PlayTest::TearDown();
     }
+
+    testsupport::FakeShop shop;
 
     // A party member in place i: a hired mercenary of a level, in a situation.
     CHARACTER* Member(int place, int level, int situation, int mercenarySlot = -1) {
@@ -290,13 +302,13 @@ TEST_F(Wipeout, TouchesSelectFirstAndActOnTheSelectedButton) {
         Touch(c.x, c.y);
         EXPECT_EQ(WIPEOUT_nMenuIndex, c.wantChoice);
         EXPECT_EQ(Box(), c.box);
-        const std::vector<host::TraceEntry> connect = Named("Network_Connect");
         if (c.buys) {
-            ASSERT_EQ(connect.size(), 1u);
-            EXPECT_EQ(connect[0].a, 64);
+            EXPECT_EQ(Network_GetState(), 1) << "the shop connection is opening";
+            EXPECT_EQ(g_netWork.pendingCommand, 64u) << "for the revival";
         } else {
-            EXPECT_TRUE(connect.empty());
+            EXPECT_EQ(Network_GetState(), 0);
         }
+        Network_Disonnect();
         POPUPMSG_Free();
     }
 }
@@ -312,36 +324,34 @@ TEST_F(Wipeout, PressesAndMovesOnTheButtonsDoNothing) {
 TEST_F(Wipeout, ABoughtRevivalOrdersTheNextStateBeforeConnecting) {
     WipeOut(100, 120);
     WIPEOUT_nMenuIndex = 1;
-    Calls();
     Touch(kReviveX, kReviveY);
-    std::vector<std::string> shop;
-    for (const std::string& name : Calls()) {
-        if (name.rfind("Network_", 0) == 0) shop.push_back(name);
-    }
-    EXPECT_EQ(shop, (std::vector<std::string>{"Network_Connect", "Network_SetNextState"}));
+    EXPECT_EQ(Network_GetState(), 1);
+    EXPECT_EQ(g_netWork.pendingCommand, 64u);
+    EXPECT_EQ(Network_GetNextState(), 0) << "no game-menu page follows the revival";
+    Network_Disonnect();
+    // The offer's Yes over an open connection sends the revival, and its reply revives.
+    Network_Connect(0);
+    ASSERT_TRUE(testsupport::PumpShop(shop, [] { return Network_GetState() == 2 && g_netWork.awaited < 0; }));
     WIPEOUT_BuyItem(0);
-    const std::vector<host::TraceEntry> sent = Named("Network_SendData");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].a, 64);
-    EXPECT_EQ(sent[0].b, 0);
+    ASSERT_TRUE(testsupport::PumpShop(shop, [this] { return shop.packets().size() >= 3; }));
+    const std::vector<testsupport::ShopPacket> sent = shop.packets();
+    EXPECT_EQ(sent[1].command, 64);
+    EXPECT_EQ(sent[1].body, "");
+    EXPECT_EQ(sent[2].command, 65) << "the revival is confirmed";
+    EXPECT_EQ(GAMESTATE_nState, 34) << "the party revives";
 }
 
 TEST_F(Wipeout, TheGemShopReturnsToTheWipeOut) {
     WipeOut(100, 120);
     ToPopup();
-    Calls();
     WIPEOUT_GoToTheAdventureShop(0);
     EXPECT_EQ(isMemorized, 1);
     EXPECT_EQ(GAMESTATE_nState, 3);
     EXPECT_EQ(WipeOutPopup.nFlags & 1, 0u);
-    const std::vector<host::TraceEntry> calls = host::trace_take();
-    std::vector<long> connect, page;
-    for (const host::TraceEntry& e : calls) {
-        if (e.name == "Network_Connect") connect.push_back(e.a);
-        if (e.name == "Network_SetNextState") page.push_back(e.a);
-    }
-    EXPECT_EQ(connect, std::vector<long>{0});
-    EXPECT_EQ(page, std::vector<long>{10});
+    EXPECT_EQ(Network_GetState(), 1);
+    EXPECT_EQ(g_netWork.pendingCommand, 0u) << "a plain Connect";
+    EXPECT_EQ(Network_GetNextState(), 10) << "then the shop page";
+    Network_Disonnect();
     WIPEOUT_GoToTheWipeOut();
     EXPECT_EQ(isMemorized, 0);
     EXPECT_EQ(GAMESTATE_nState, 33);

@@ -15,6 +15,7 @@
 
 #include "touch/gl/touch_fixture.h"
 
+#include "engine/i_exceldata.h"
 #include "engine/i_memorytext.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_wipeout.h"
@@ -24,10 +25,13 @@
 #include "host/host_png.h"
 #include "host/host_trace.h"
 #include "online/Network.h"
+#include "host/host_settings.h"
 #include "support/bundle_images.h"
+#include "support/fake_shop.h"
 #include "touch/w_AdventureShop.h"
 #include "touch/w_MenuList.h"
 #include "touch/w_TouchUIView.h"
+#include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_inventory.h"
@@ -77,7 +81,10 @@ protected:
         g_LangTypeInfo = 0;
         for (int field = 0; field < 4; ++field)
             for (int p = 0; p < 6; ++p) Store_SetInfo(field, p, "");
+        Network_Disonnect();
         Network_Reset();
+        shop.reset();
+        host::settings_reset();
         ADSHOP_Reset();
         INVEN_Initialize();
         GAMESTATE_Reset();
@@ -88,10 +95,36 @@ protected:
         TouchGl::TearDown();
     }
 
+    // A visit to a fake shop server that answers the Connect and leaves every later request
+    // unanswered, so the requests the page makes can be read off the server. The Connect reply
+    // clears the shop data: connect before filling it.
+    void Connect() {
+        shop = std::make_unique<testsupport::FakeShop>();
+        shop->SetHook([](const testsupport::ShopPacket& p, testsupport::ShopAction*) { return p.command != 0; });
+        ASSERT_TRUE(host::settings_set(host::kSettingShopHost, "127.0.0.1"));
+        ASSERT_TRUE(host::settings_set(host::kSettingShopPort, std::to_string(shop->port())));
+        Network_Connect(0);
+        Network_SetNextState(0);
+        ASSERT_TRUE(testsupport::PumpShop(*shop, [] { return Network_GetState() == 2 && g_netWork.awaited < 0; }));
+    }
+    // The requests of a command the server received so far.
+    std::vector<testsupport::ShopPacket> Sent(uint8_t command) {
+        std::vector<testsupport::ShopPacket> out;
+        shop->WaitIdle();
+        for (const testsupport::ShopPacket& p : shop->packets())
+            if (p.command == command) out.push_back(p);
+        return out;
+    }
+    static std::string Be32(uint32_t v) { return testsupport::Be32(v); }
+    std::unique_ptr<testsupport::FakeShop> shop;
+
     // The shop data as the item store's replies leave it.
     static void Groups(std::initializer_list<const char*> names) {
         int g = 0;
-        for (const char* name : names) std::strncpy(g_NetStore.groupName[g++], name, NETSTORE_GROUP_NAME);
+        for (const char* name : names) {
+            g_NetStore.groupId[g] = static_cast<int8_t>(20 + g);
+            std::strncpy(g_NetStore.groupName[g++], name, NETSTORE_GROUP_NAME);
+        }
         g_NetStore.nGroupCount = static_cast<uint8_t>(names.size());
     }
     static void Items(const std::vector<Item>& items) {
@@ -230,6 +263,7 @@ TEST_F(AdventureShop, TwoRowsDraggedUpSnapSoTheLastRowEndsAt274) {
 }
 
 TEST_F(AdventureShop, TabsAskForTheirGroupOnlyWhenAnotherGroupIsThere) {
+    Connect();
     Groups({"Potions", "Gear"});
     Items({{kShortSword, 1, 30, "A"}});
     Open();
@@ -237,15 +271,14 @@ TEST_F(AdventureShop, TabsAskForTheirGroupOnlyWhenAnotherGroupIsThere) {
     host::trace_take();
     EXPECT_EQ(Touch(TOUCHUI_PRESS, 54 + 30, 30), 0) << "the current tab";
     EXPECT_EQ(tabs[0]->nCount, 1u) << "is not reloaded";
-    EXPECT_TRUE(Named("Network_SendData").empty());
+    EXPECT_TRUE(Sent(61).empty());
 
     EXPECT_EQ(Touch(TOUCHUI_PRESS, 54 + 74 + 30, 30), 1);
     EXPECT_EQ(curList, tabs[1]);
     EXPECT_EQ(tabs[0]->pHead, nullptr) << "the old tab's rows are freed";
-    std::vector<host::TraceEntry> sent = Named("Network_SendData");
+    const std::vector<testsupport::ShopPacket> sent = Sent(61);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].a, 61);
-    EXPECT_EQ(sent[0].b, 1);
+    EXPECT_EQ(sent[0].body, Be32(21) + Be32(0)) << "the second group's first page";
     // The group's items arrive.
     Items({{kFireEther, 3, 7, "B"}, {kPouch, 1, 2, "C"}});
     TouchUIView_AddAdventureShopItemList();
@@ -253,7 +286,7 @@ TEST_F(AdventureShop, TabsAskForTheirGroupOnlyWhenAnotherGroupIsThere) {
 
     // A tab without a group asks for nothing and shows four dimmed empty rows.
     EXPECT_EQ(Touch(TOUCHUI_PRESS, 54 + 74 * 3 + 30, 30), 1);
-    EXPECT_TRUE(Named("Network_SendData").empty());
+    EXPECT_EQ(Sent(61).size(), 1u);
     const Draws d = Record([] { SystemMenuAdventureShop_DrawItems(); });
     const IMGLOC* row = Loc(9, 9);
     ASSERT_NE(row, nullptr);
@@ -294,6 +327,7 @@ TEST_F(AdventureShop, ARowOpensItsPopupAfterItsFadeAndCancelThenAnotherItemShows
 }
 
 TEST_F(AdventureShop, BuyAsksTheServerOnlyWithAFreeBagSlot) {
+    Connect();
     Groups({"Potions"});
     Items({{kShortSword, 1, 30, "A"}});
     Open();
@@ -310,13 +344,13 @@ TEST_F(AdventureShop, BuyAsksTheServerOnlyWithAFreeBagSlot) {
         POPUPMSG_Reset();
         OpenRow(0);
         ASSERT_EQ(itemPopup.bOpen, 1);
-        host::trace_take();
+        const size_t before = Sent(62).size();
         const ICGRect buy = itemPopup.pButton->rect;
         Tap(buy.origin.x + 10, buy.origin.y + 10);
-        const std::vector<host::TraceEntry> sent = Named("Network_SendData");
-        EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
-        if (!sent.empty()) {
-            EXPECT_EQ(sent[0].a, 62);
+        const std::vector<testsupport::ShopPacket> sent = Sent(62);
+        EXPECT_EQ(sent.size() - before, c.sent ? 1u : 0u);
+        if (sent.size() > before) {
+            EXPECT_EQ(sent.back().body, Be32(100)) << "the row's store item id";
         }
         EXPECT_EQ((POPUPMSG_bOn & 1) != 0, !c.sent) << "text 0 in an OK box";
         EXPECT_EQ(itemPopup.bOpen, 1) << "the pop-up stays until Cancel";
@@ -484,22 +518,26 @@ TEST_F(AdventureShop, AGemBuySendsTheProductWhenConnectedAndReportsTheErrorOther
     ToGems();
     struct Case {
         const char* name;
-        int32_t state;
-        const char* call;
-    } cases[] = {{"connected", 2, "Network_SendData"}, {"closed", 0, "Network_Error"}};
+        bool connected;
+    } cases[] = {{"connected", true}, {"closed", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Network_SetState(c.state);
-        host::trace_take();
+        POPUPMSG_Free();
+        POPUPMSG_Reset();
+        if (c.connected) Connect();
         Tap(159 * 1 + 20 + 60, 192 + 25);  // product 1's button
         EXPECT_EQ(cursor, gemList.pHead->pNext);
         Frames(4);
-        const std::vector<host::TraceEntry> calls = Named(c.call);
-        ASSERT_EQ(calls.size(), 1u);
-        if (c.state == 2) {
-            EXPECT_EQ(calls[0].a, 58);
+        if (c.connected) {
+            const std::vector<testsupport::ShopPacket> sent = Sent(58);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].body, testsupport::Be16(30) + "com.malvik.velmar3.steel_tier5");
             EXPECT_EQ(g_NetStore.nSelectedGem, 1u);
+            EXPECT_FALSE(POPUPMSG_bOn & 1);
+        } else {
+            EXPECT_STREQ(POPUPMSG_pText, UI_GetTableText(EXCELDATA_TEXTDATABASE, 171)) << "the network error";
         }
+        Network_Disonnect();
         EXPECT_EQ(cursor, nullptr);
         EXPECT_EQ(isValidTouchEvent, 1);
     }
@@ -530,8 +568,7 @@ TEST_F(AdventureShop, TheBackIconLeavesTheWayTheShopWasEntered) {
         Tap(W - 25, 25);
         Frames(4);
         EXPECT_EQ(TouchUIView_getState(), c.page);
-        EXPECT_EQ(Network_GetState(), 0);
-        EXPECT_EQ(Named("Network_Disonnect").size(), 1u) << "leaving by the back icon closes the connection";
+        EXPECT_EQ(Network_GetState(), 0) << "leaving by the back icon closes the connection";
         EXPECT_EQ(isPlaying, 0);
         EXPECT_EQ(isMemorized, 0);
         if (c.memorized) {

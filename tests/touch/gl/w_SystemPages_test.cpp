@@ -4,6 +4,10 @@
 // to four lines; the settings switches and the settings file written only by the close button.
 #include <gtest/gtest.h>
 
+#include "host/host_settings.h"
+#include "online/Network.h"
+#include "support/fake_shop.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -96,11 +100,6 @@ protected:
         const char* t = UI_GetTableText(EXCELDATA_TEXTDATABASE, row);
         return t != nullptr ? t : "";
     }
-    static std::vector<std::string> Calls() {
-        std::vector<std::string> out;
-        for (const auto& e : host::trace_take()) out.push_back(e.name + "(" + std::to_string(e.a) + ")");
-        return out;
-    }
     static int HelpRows() { return static_cast<int>(HELPTEXTBASE_nRecordCount); }
     // Turns the help page with an arrow (0 left, 1 right).
     static void Arrow(int right) {
@@ -146,17 +145,25 @@ TEST_F(SystemPages, SaveIsAnsweredByABox) {
 }
 
 TEST_F(SystemPages, TheShopConnectsOnlyWhereSavingIsAllowed) {
+    testsupport::FakeShop shop;
+    ASSERT_TRUE(host::settings_set(host::kSettingShopHost, "127.0.0.1"));
+    ASSERT_TRUE(host::settings_set(host::kSettingShopPort, std::to_string(shop.port())));
     MAP_nID = kDungeon;
     Choose(3);
     EXPECT_EQ(BoxText(), Text(202));
-    EXPECT_TRUE(Calls().empty()) << "no connection is made";
+    EXPECT_EQ(Network_GetState(), 0) << "no connection is made";
     POPUPMSG_Free();
     POPUPMSG_Reset();
     MAP_nID = kTown;
     MERCENARYSYSTEM_bEventBlock = 0;
     Choose(3);
     EXPECT_EQ(BoxText(), "(none)");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"Network_Connect(60)", "Network_SetNextState(10)"}));
+    // The item store is fetched, then the shop page opens.
+    EXPECT_TRUE(testsupport::PumpShop(shop, [] { return TouchUIView_getState() == 10; }));
+    EXPECT_EQ(shop.commands(), (std::vector<uint8_t>{0, 60, 61}));
+    Network_Disonnect();
+    Network_Reset();
+    host::settings_reset();
 }
 
 TEST_F(SystemPages, QuitAsksBeforeReturningToTheMainMenu) {
