@@ -115,6 +115,10 @@ const Definition kDefinitions[] = {
     {kSettingPhotoLibraryAnswer, Kind::AuthStatus, "2"},
     {kSettingCameraStatus, Kind::AuthStatus, "2"},
     {kSettingCameraAnswer, Kind::AuthStatus, "2"},
+    // Whether the device can send text messages (yes), and the schemes besides http and https the
+    // system can open: none, so a page can hand the system no other kind of address.
+    {kSettingSmsCanSend, Kind::Bit, "1"},
+    {kSettingOpenUrlSchemes, Kind::Text, ""},
 };
 
 std::map<std::string, std::string>& overrides() {

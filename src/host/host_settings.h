@@ -48,6 +48,10 @@ inline constexpr const char* kSettingPhotoLibraryStatus = "photo_library_status"
 inline constexpr const char* kSettingPhotoLibraryAnswer = "photo_library_answer";  // the user's answer when asked, 0 to 3
 inline constexpr const char* kSettingCameraStatus = "camera_status";                // the camera's authorisation status, 0 to 3
 inline constexpr const char* kSettingCameraAnswer = "camera_answer";                // the user's answer when asked, 0 to 3
+// The hub dialog's system services: whether the device can send text messages, and the schemes
+// besides http and https that the system can open (comma-separated, none by default).
+inline constexpr const char* kSettingSmsCanSend = "sms_can_send";
+inline constexpr const char* kSettingOpenUrlSchemes = "open_url_schemes";
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.
