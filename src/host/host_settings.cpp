@@ -137,6 +137,10 @@ const Definition kDefinitions[] = {
     // at once with the network error and no connection is opened.
     {kSettingShopHost, Kind::Address, ""},
     {kSettingShopPort, Kind::Port, "20021"},
+    // Whether the device can send text messages (yes), and the schemes besides http and https the
+    // system can open: none, so a page can hand the system no other kind of address.
+    {kSettingSmsCanSend, Kind::Bit, "1"},
+    {kSettingOpenUrlSchemes, Kind::Text, ""},
 };
 
 std::map<std::string, std::string>& overrides() {

@@ -60,6 +60,10 @@ inline constexpr const char* kSettingSocial1AppInstalled = "social1_app_installe
 inline constexpr const char* kSettingSocial2Host = "social2_host";                  // second service's server host[:port] (https), "" for none
 inline constexpr const char* kSettingShopHost = "shop_host";  // the shop server's host name or address, "" for none
 inline constexpr const char* kSettingShopPort = "shop_port";  // its TCP port
+// The hub dialog's system services: whether the device can send text messages, and the schemes
+// besides http and https that the system can open (comma-separated, none by default).
+inline constexpr const char* kSettingSmsCanSend = "sms_can_send";
+inline constexpr const char* kSettingOpenUrlSchemes = "open_url_schemes";
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.

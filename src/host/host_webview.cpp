@@ -187,7 +187,13 @@ void ScrollView::set_content_offset(Point offset) {
 
 void WebView::navigate(const std::string& url, int navigationType) {
     redirects_ = 0;
+    source_ = url_;
     if (go(url, navigationType) && delegate) delegate->webViewDidStartLoad(this);
+}
+
+std::string WebView::evaluate_script(const std::string& script) {
+    scripts_.push_back(script);
+    return "";
 }
 
 void WebView::stop_loading() {
@@ -211,6 +217,7 @@ bool WebView::go(const std::string& url, int navigationType) {
         request.body = page_request_->body;
         request.headers = page_request_->headers;
         request.use_cookies = page_request_->use_cookies;
+        request.loop_timeout = page_request_->loop_timeout;
         page_request_.reset();
     }
     request_ = http_start(std::move(request), [this](const HttpResponse& response) { did_receive(response); });
@@ -222,11 +229,19 @@ void WebView::did_receive(const HttpResponse& response) {
     const std::string location = response.header("Location");
     if (response.error == HTTP_OK && IsRedirect(response.status) && !location.empty() && redirects_ < kMaxRedirects) {
         ++redirects_;
-        if (!go(url_resolve(requested_, location), kWebNavigationOther) && delegate)
-            delegate->webViewDidFailLoadWithError(this, kWebErrorCancelled);
+        source_ = requested_;
+        const bool going = go(url_resolve(requested_, location), kWebNavigationOther);
+        source_ = url_;
+        if (!going) {
+            error_code_ = kHttpCodeCancelled;
+            error_description_ = http_code_description(kHttpCodeCancelled);
+            if (delegate) delegate->webViewDidFailLoadWithError(this, kWebErrorCancelled);
+        }
         return;
     }
     if (response.error != HTTP_OK) {
+        error_code_ = response.code != kHttpCodeNone ? response.code : kHttpCodeUnknown;
+        error_description_ = response.description.empty() ? http_code_description(error_code_) : response.description;
         if (delegate) delegate->webViewDidFailLoadWithError(this, response.error);
         return;
     }

@@ -234,6 +234,9 @@ public:
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;
         bool use_cookies = true;
+        // Seconds on the main loop's clock (virtual in tests) after which the load fails with
+        // the platform's time-out code; 0 for none.
+        double loop_timeout = 0;
     };
     void load_request(const PageRequest& request);
     double request_timeout() const { return timeout_; }
@@ -256,6 +259,19 @@ public:
     // the load.
     void did_receive(const HttpResponse& response);
 
+    // The platform's code of the last failed load (host_http.h HttpFailureCode: -1001 timed out,
+    // -999 cancelled...) and its description; 0 and "" before any failure.
+    int last_error_code() const { return error_code_; }
+    const std::string& last_error_description() const { return error_description_; }
+    // The address of the document a navigation under decision comes from: the answer that
+    // redirects to it, else the page shown ("" before any).
+    const std::string& navigation_source() const { return source_; }
+    // Runs a script in the page: there is no script engine, so the text is only recorded and the
+    // result is empty.
+    std::string evaluate_script(const std::string& script);
+    // Every script evaluated in this view, oldest first.
+    const std::vector<std::string>& evaluated_scripts() const { return scripts_; }
+
 private:
     // Asks the delegate and starts the transfer; false when the navigation was refused.
     bool go(const std::string& url, int navigationType);
@@ -270,6 +286,10 @@ private:
     int redirects_ = 0;
     std::string url_;
     std::string content_;
+    int error_code_ = 0;
+    std::string error_description_;
+    std::string source_;
+    std::vector<std::string> scripts_;
 };
 
 // A URL of a link relative to the page it is on.

@@ -1,6 +1,9 @@
 #include "host/host_window.h"
 
+#include <cctype>
+
 #include "host/host_device.h"
+#include "host/host_settings.h"
 
 namespace host {
 namespace {
@@ -31,6 +34,38 @@ View& app_window() {
 void open_url(const std::string& url) { state().urls.push_back(url); }
 
 const std::vector<std::string>& opened_urls() { return state().urls; }
+
+std::string url_scheme(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return "";
+    std::string out;
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        const bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!ok || c >= 0x80) return "";
+        out += static_cast<char>(std::tolower(c));
+    }
+    return out;
+}
+
+bool can_open_url(const std::string& url) {
+    const std::string scheme = url_scheme(url);
+    if (scheme.empty()) return false;
+    if (scheme == "http" || scheme == "https") return true;
+    const std::string& list = setting(kSettingOpenUrlSchemes);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        std::string item = list.substr(start, end - start);
+        const size_t b = item.find_first_not_of(" \t");
+        item = b == std::string::npos ? "" : item.substr(b, item.find_last_not_of(" \t") - b + 1);
+        for (char& c : item) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!item.empty() && item == scheme) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 void app_window_reset() {
     state().window.reset();

@@ -15,6 +15,12 @@ View& app_window();
 // Asks the system to open the URL in its browser: recorded in opened_urls.
 void open_url(const std::string& url);
 const std::vector<std::string>& opened_urls();
+// Whether the system can open the URL: http and https, and the schemes of the setting
+// "open_url_schemes" (compared without regard to case); never for text without a scheme.
+bool can_open_url(const std::string& url);
+// The scheme of a URL text in lower case: a letter, then letters, digits, "+", "-" or ".", before
+// the first ":"; "" when the text begins with none.
+std::string url_scheme(const std::string& url);
 // A new empty window and no opened URLs (tests).
 void app_window_reset();
 

@@ -77,7 +77,34 @@ TEST_F(WebView, RefusedNavigationsDoNotLoad) {
     Settle();
     EXPECT_EQ(recorder.asked.back(), server.url("/blocked/x") + " 5");
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start", "fail -999"}));
+    EXPECT_EQ(web.last_error_code(), host::kHttpCodeCancelled);
     EXPECT_EQ(server.request_count(), 1u);
+}
+
+// A redirect is decided as coming from the page that answered with it; a link as coming from the
+// page shown.
+TEST_F(WebView, NavigationsKnowTheDocumentTheyComeFrom) {
+    std::vector<std::string> sources;
+    struct Source : Recorder {
+        std::vector<std::string>* sources = nullptr;
+        bool webViewShouldStartLoadWithRequest(host::WebView* w, const std::string& url, int type) override {
+            sources->push_back(w->navigation_source());
+            return Recorder::webViewShouldStartLoadWithRequest(w, url, type);
+        }
+    } source;
+    source.sources = &sources;
+    web.delegate = &source;
+    web.load_request(server.url("/old"));
+    Settle();
+    web.navigate(server.url("/link"));
+    Settle();
+    EXPECT_EQ(sources, (std::vector<std::string>{"", server.url("/old"), server.url("/new")}));
+}
+
+TEST_F(WebView, ScriptsAreRecordedInTheOrderEvaluated) {
+    EXPECT_EQ(web.evaluate_script("a()"), "");
+    web.evaluate_script("b('x')");
+    EXPECT_EQ(web.evaluated_scripts(), (std::vector<std::string>{"a()", "b('x')"}));
 }
 
 // HTML text shows as "about:blank" after the policy allowed it, finishing on the loop; a load
@@ -232,3 +259,34 @@ TEST_F(WebView, PageRequestsPostTheirBodyAndHeaderFields) {
 }
 
 }  // namespace
+
+// A page load's time-out on the loop's clock: the load fails with the platform's time-out code
+// when the virtual clock passes it, whatever the wall clock says.
+TEST(WebViewTimeOut, APageThatDoesNotAnswerFailsWhenTheLoopsClockPassesItsTimeOut) {
+    host::loop_reset();
+    host::http_reset();
+    host::clock_set_virtual(true, 1000000);
+    {
+        FakeHttpServer slow{[](const HttpExchange&) { return HttpReply{200, {}, "late", 10 * 60 * 1000, false}; }};
+        Recorder recorder;
+        host::WebView web;
+        web.delegate = &recorder;
+        host::WebView::PageRequest request;
+        request.url = slow.url("/never");
+        request.loop_timeout = 4;
+        web.load_request(request);
+        ASSERT_TRUE(slow.wait_for_requests(1));
+        host::run_virtual_until(host::clock_now_us() + 3900000);
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"start"}));
+        host::run_virtual_until(host::clock_now_us() + 200000);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (web.loading() && std::chrono::steady_clock::now() < end) host::run_virtual_until(host::clock_now_us());
+        ASSERT_EQ(recorder.events.size(), 2u);
+        EXPECT_EQ(recorder.events[1].rfind("fail ", 0), 0u);
+        EXPECT_EQ(web.last_error_code(), host::kHttpCodeTimedOut);
+        EXPECT_EQ(web.last_error_description(), host::http_code_description(host::kHttpCodeTimedOut));
+    }
+    host::http_reset();
+    host::loop_reset();
+    host::clock_set_virtual(false, 0);
+}

@@ -100,14 +100,31 @@ TEST_F(HubFlat, CodesAndCallbacks) {
     EXPECT_EQ(RZ_hubAsyncRequest("device/registered", "{\"a\":[1]}", nullptr, nullptr), 0);
     ASSERT_TRUE(Pump([&] { return fake.requests("device/registered").size() == 1; }));
     EXPECT_EQ(fake.requests("device/registered")[0].body, "{\"a\":[1]}");
-    // A page: reported two turns after the dialog's report at least.
+    // A page: reported on a later turn than the dialog's report.
     ASSERT_EQ(Call([&] { return RZ_hubLogout(Record, &got); }), 0);
     EXPECT_EQ(RZ_hubUninitialize(), kQuorResultDialogOpen);
-    QuorSocial::sharedInstance()->quorDialog()->testReportLogout();
-    host::run_once(0);
-    EXPECT_TRUE(got.texts.empty());
+    // The dialog's report reaches the facade through a relay that looks at the callbacks as it
+    // passes: none may come inside the report.
+    struct Relay : QuorSocialDialogDelegate {
+        QuorSocialDialogDelegate* to = nullptr;
+        const Received* got = nullptr;
+        int reports = 0;
+        bool calledInside = false;
+        void didLogoutDialog(QuorSocialDialog* d) override { to->didLogoutDialog(d); }
+        void dialogDidDismiss(QuorSocialDialog* d, const json_t* r, const QuorSocialError* e) override {
+            ++reports;
+            to->dialogDidDismiss(d, r, e);
+            calledInside |= !got->texts.empty();
+        }
+    } relay;
+    relay.to = QuorSocial::sharedInstance().get();
+    relay.got = &got;
+    OpenDialog()->setDelegate(&relay);
+    ASSERT_TRUE(PageNavigates("nrvhub://logout?done=1"));
     ASSERT_TRUE(Pump([&] { return !got.texts.empty(); }));
-    EXPECT_EQ(SortedJson(got.texts[0]), "{\"error_code\":0,\"type\":\"logout\"}");
+    EXPECT_EQ(relay.reports, 1);
+    EXPECT_FALSE(relay.calledInside);
+    EXPECT_EQ(SortedJson(got.texts[0]), "{\"done\":\"1\",\"error_code\":0,\"type\":\"logout\"}");
     EXPECT_EQ(RZ_hubUninitialize(), 0);
     Turns();
     EXPECT_EQ(got.texts.size(), 1u);

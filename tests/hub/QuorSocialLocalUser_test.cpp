@@ -130,9 +130,7 @@ TEST_F(HubLocalUser, TheAddressBookGoesUpEverySoManyLogins) {
         const size_t asked = fake.requests(kCountPath).size();
         HubCall& login = calls.Start([](QuorSocial::Completion d) { return QuorSocial::auth(d); });
         ASSERT_EQ(login.code, 0);
-        json_t* args = json_pack("{ssssss}", "uid", "u", "did", "d", "sessionkey", "SECRET-KEY");
-        QuorSocial::sharedInstance()->quorDialog()->testReportLogin(args);
-        json_decref(args);
+        ASSERT_TRUE(PageNavigates("nrvhub://login?uid=u&did=d&sessionkey=SECRET-KEY"));
         EXPECT_EQ(QuorSocialLocalUser::loadLoginCount(), s.countAfterLogin);
         ASSERT_TRUE(WaitDone(login));
         ASSERT_TRUE(Pump([&] { return fake.requests(kCountPath).size() > asked; }));

@@ -27,10 +27,6 @@ protected:
         });
     }
     HubCall& Auth() { return calls.Start([](QuorSocial::Completion done) { return QuorSocial::auth(done); }); }
-    static std::shared_ptr<QuorSocialDialog> OpenDialog() {
-        auto q = QuorSocial::sharedInstance();
-        return q ? q->quorDialog() : nullptr;
-    }
 };
 
 TEST_F(HubFacade, BeforeInitialisationOnlyOptionsAndEventsWork) {
@@ -212,7 +208,7 @@ TEST_F(HubFacade, OnePageAtATimeAndItsReportComesOnALaterTurn) {
     EXPECT_EQ(calls.Start([](QuorSocial::Completion d) { return QuorSocial::showDialog(std::string("home"), d); }).code,
               kQuorResultDialogOpen);
     EXPECT_EQ(QuorSocial::unInitialize(), kQuorResultDialogOpen);
-    dialog->testReportClose();
+    dialog->_onClose();
     EXPECT_EQ(first.completions, 0);
     ASSERT_TRUE(WaitDone(first));
     EXPECT_EQ(SortedJson(first.text),
@@ -224,13 +220,11 @@ TEST_F(HubFacade, OnePageAtATimeAndItsReportComesOnALaterTurn) {
     HubCall& home = calls.Start([](QuorSocial::Completion d) { return QuorSocial::showDialog(std::string("home"), d); });
     ASSERT_EQ(home.code, 0);
     EXPECT_TRUE(OpenDialog()->isViewVisibleMode());
-    json_t* result = json_pack("{ss}", "type", "dialog");
-    OpenDialog()->testReportDismiss(result, nullptr);
-    json_decref(result);
+    ASSERT_TRUE(PageNavigates("nrvhub://close?x=1"));
     ASSERT_TRUE(WaitDone(home));
+    EXPECT_EQ(SortedJson(home.text), "{\"error_code\":0,\"type\":\"dialog\",\"x\":\"1\"}");
     EXPECT_EQ(QuorSocial::unInitialize(), kQuorResultOK);
     EXPECT_EQ(Auth().code, kQuorResultNotInitialized);
-    EXPECT_EQ(QuorSocialDialog::shownDialogs().size(), 2u);
 }
 
 TEST_F(HubFacade, AServerChangeForgetsTheOpenPage) {
@@ -249,7 +243,7 @@ TEST_F(HubFacade, AServerChangeForgetsTheOpenPage) {
     HubCall& next = Auth();
     ASSERT_EQ(next.code, 0);
     EXPECT_EQ(OpenDialog()->requestURL(), "http://hub.hubmain.test/auth");
-    old->testReportClose();
+    old->_onClose();
     Turns();
     EXPECT_EQ(page.completions, 0);
     EXPECT_EQ(next.completions, 0);
@@ -322,9 +316,7 @@ TEST_F(HubFacade, LoginSavesTheCookieAndAsksForTheSyncIntervalLogoutForgetsBoth)
     ASSERT_EQ(Init(), kQuorResultOK);
     ASSERT_TRUE(WaitDone(Request("user/me")));
     HubCall& login = Auth();
-    json_t* args = json_pack("{ssssssss}", "uid", "u1", "did", "d1", "sessionkey", "k1", "auth_by", "mail");
-    OpenDialog()->testReportLogin(args);
-    json_decref(args);
+    ASSERT_TRUE(PageNavigates("nrvhub://login?uid=u1&did=d1&sessionkey=k1&auth_by=mail"));
     auto q = QuorSocial::sharedInstance();
     ASSERT_NE(q->localUser(), nullptr);
     EXPECT_EQ(q->localUser()->uid(), "u1");
@@ -348,7 +340,7 @@ TEST_F(HubFacade, LoginSavesTheCookieAndAsksForTheSyncIntervalLogoutForgetsBoth)
     HubCall& out = calls.Start([](QuorSocial::Completion d) { return QuorSocial::logout(d); });
     ASSERT_EQ(out.code, 0);
     EXPECT_EQ(OpenDialog()->subPath(), "auth/logout_proc");
-    OpenDialog()->testReportLogout();
+    ASSERT_TRUE(PageNavigates("nrvhub://logout?done=1"));
     EXPECT_EQ(q->localUser(), nullptr);
     EXPECT_FALSE(QuorSocialCookie::savedAuthCookieWithURL("http://.hub.test/"));
     EXPECT_TRUE(StoredCookies(kQuorAuthCookieName).empty());

@@ -89,11 +89,13 @@ protected:
         HubTest::SetUp();
         RZ_ActiveUserReset();
         InstallBundle();
+        ShowWindow();
     }
     void TearDown() override {
         calls.Check();
         ActiveUser::shared().downloadQueue().drain();
         hub.reset();
+        window.reset();
         HubTest::TearDown();
         RZ_ActiveUserReset();
     }
@@ -106,6 +108,29 @@ protected:
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
     }
+    // The application's window with a root controller, which hub pages present over.
+    void ShowWindow() {
+        window = host::Window::make();
+        window->set_root_view_controller(std::make_shared<host::ViewController>());
+        window->make_key_and_visible();
+    }
+    // The page open in the facade's dialog, or null.
+    static std::shared_ptr<QuorSocialDialog> OpenDialog() {
+        auto q = QuorSocial::sharedInstance();
+        return q ? q->quorDialog() : nullptr;
+    }
+    // Waits for the open dialog's page to load, lets the page go to the address (a command of the
+    // page), and lets the dialog slide out.
+    bool PageNavigates(const std::string& url) {
+        std::shared_ptr<QuorSocialDialog> d = OpenDialog();
+        if (!d || !Pump([&] { return !d->webView()->url().empty(); })) return false;
+        d->webView()->navigate(url);
+        Advance(kSlideSeconds);
+        return true;
+    }
+    // Longer than the dialog's slide in or out.
+    static constexpr double kSlideSeconds = 0.5;
+
     // A fake hub the hub's hosts are sent to.
     testsupport::FakeHubServer& StartHub(const testsupport::TestCa* ca = nullptr) {
         hub = std::make_unique<testsupport::FakeHubServer>(ca);
@@ -136,4 +161,5 @@ protected:
 
     HubCalls calls;
     std::unique_ptr<testsupport::FakeHubServer> hub;
+    std::shared_ptr<host::Window> window;
 };

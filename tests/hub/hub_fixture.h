@@ -20,7 +20,9 @@
 #include "host/host_queue.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
+#include "host/host_image_picker.h"
 #include "host/host_view_controller.h"
+#include "host/host_window.h"
 #include "hub/QuorInnerTimer.h"
 #include "hub/QuorSocial.h"
 #include "hub/QuorSocialCookie.h"
@@ -49,9 +51,11 @@ protected:
     }
     static void Reset() {
         QuorSocial::reset();
-        QuorSocialDialog::resetShownDialogs();
         host::login_reset();
         QuorGoogleSignInService::resetSharedInstance();
+        QuorSocialDialog::setSocialRequester({});
+        host::ImagePickerController::set_camera_available(false);
+        host::app_window_reset();
         QuorSocialCookie::setDidWaitSeconds(kQuorCookieDidWaitSeconds);
         QuorInnerTimer::resetSchedules();
         host::http_reset();

@@ -106,7 +106,6 @@ void ResetEngine(int64_t start_ms) {
     UninitializeApp();
     // The hub the title initialises, with its dialogs and timers.
     QuorSocial::reset();
-    QuorSocialDialog::resetShownDialogs();
     QuorInnerTimer::resetSchedules();
     QuorSocialURLConfiguration::resetSharedInstance();
     host::http_reset();

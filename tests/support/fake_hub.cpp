@@ -162,6 +162,77 @@ HttpReply FakeHubServer::answer(const HttpExchange& request) {
     return out;
 }
 
+// ---- The hub's web pages ----
+
+namespace {
+
+HubReply html_page(const std::string& body) {
+    HubReply r;
+    r.body = "<html><body>" + body + "</body></html>";
+    r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    return r;
+}
+
+}  // namespace
+
+void FakeHubServer::set_login_user(const std::string& uid, const std::string& did, const std::string& sessionkey,
+                                   const std::string& auth_by) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    login_user_ = {{"uid", uid}, {"did", did}, {"sessionkey", sessionkey}, {"auth_by", auth_by}};
+}
+
+std::string FakeHubServer::login_command() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out = "nrvhub://login";
+    char sep = '?';
+    for (const char* key : {"uid", "did", "sessionkey", "auth_by"}) {
+        auto it = login_user_.find(key);
+        if (it == login_user_.end()) continue;
+        out += sep + std::string(key) + "=" + it->second;
+        sep = '&';
+    }
+    return out;
+}
+
+std::vector<std::string> FakeHubServer::issued_logins() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return issued_;
+}
+
+void FakeHubServer::serve_pages() {
+    on("auth", [this](const HubExchange& request) {
+        auto cookie = request.cookies.find("sorrelwick");
+        bool known = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (cookie != request.cookies.end())
+                for (const std::string& v : issued_)
+                    if (v == cookie->second) known = true;
+        }
+        if (known) return HubReply::redirect(login_command());
+        std::string value;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            value = "login-" + std::to_string(issued_.size() + 1);
+            issued_.push_back(value);
+        }
+        HubReply r = html_page("<form>Sign in</form>");
+        r.set_cookie("sorrelwick", value);
+        return r;
+    });
+    page("auth/logout_proc", "Signed out");
+    page("", "Hub home");
+    page("home", "Hub home");
+    page("game", "Game page");
+}
+
+void FakeHubServer::page(const std::string& path, const std::string& html, const std::string& redirect) {
+    on(path, [html, redirect](const HubExchange&) {
+        return redirect.empty() ? html_page(html) : HubReply::redirect(redirect);
+    });
+}
+
+
 // ---- The game's endpoints ----
 
 struct FakeHubGame::State {

@@ -76,6 +76,22 @@ public:
     // Every host name route() sends here.
     static std::vector<std::string> host_names();
 
+    // ---- The hub's web pages (GET) ----
+    // Serves "auth" (the login page: it sets the login cookie "sorrelwick" on the hub domain, and
+    // when the request carries a login cookie this server issued it redirects at once to the
+    // login command with the login user's fields), "auth/logout_proc", "home" and "game" as
+    // small HTML pages (the home page also at the empty path), and the test pages added with page().
+    void serve_pages();
+    // The user whose fields the "auth" redirect carries.
+    void set_login_user(const std::string& uid, const std::string& did, const std::string& sessionkey,
+                        const std::string& auth_by);
+    // A page of the path: the HTML text, or with redirect set a 302 to that address.
+    void page(const std::string& path, const std::string& html, const std::string& redirect = "");
+    // The login cookie values this server has issued, oldest first.
+    std::vector<std::string> issued_logins() const;
+    // The login command address of the login user.
+    std::string login_command() const;
+
 private:
     HttpReply answer(const HttpExchange& request);
 
@@ -86,6 +102,8 @@ private:
     std::map<std::string, HubHandler> handlers_;
     std::map<std::string, int> attempts_;
     std::vector<HubExchange> requests_;
+    std::vector<std::string> issued_;
+    std::map<std::string, std::string> login_user_;
 };
 
 // ---- The game's endpoints: its identity, the cloud save and the logout page ----
