@@ -46,7 +46,6 @@ inline constexpr const char* kQuorDialogPathLogout = "logout";
 inline constexpr const char* kQuorDialogPathGuestAcquireUid = "guest/acquire_uid";
 inline constexpr const char* kQuorDialogPathGuestBind = "guest/bind";
 inline constexpr const char* kQuorDialogPathDefault = "dialog";
-inline constexpr const char* kQuorSocialFieldSocialService = "service";
 // The longer side of a picture handed to a page, in points.
 inline constexpr double kQuorPictureLength = 500.0;
 
