@@ -24,6 +24,8 @@
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "host/host_trace.h"
+#include "host/host_view_controller.h"
+#include "host/host_window.h"
 #include "shell/run_script.h"
 #include "shell/velmargl2AppDelegate.h"
 #include "shell/w_Extend.h"
@@ -98,7 +100,10 @@ TEST_F(Menu, WithoutASaveOrALoginMoreGamesDoesNothing) {
     Press(kMoreGames);
     EXPECT_EQ(STATE_nState, STATE_MENU);
     EXPECT_EQ(ShownPage(), "");
-    // With a save it opens the hub's more-games dialog.
+    // With a save it opens the hub's more-games dialog over the application's window.
+    const std::shared_ptr<host::Window> window = host::Window::make();
+    window->set_root_view_controller(std::make_shared<host::ViewController>());
+    window->make_key_and_visible();
     saveFileExistFlag = 1;
     Press(kMoreGames);
     EXPECT_EQ(ShownPage(), "game");
