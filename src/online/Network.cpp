@@ -13,7 +13,6 @@
 #include "gamestate/gamestate_wipeout.h"
 #include "host/host_alert.h"
 #include "host/host_settings.h"
-#include "host/host_trace.h"
 #include "online/hub_glue.h"
 #include "online/sns_buttons.h"
 #include "platform/ApplicationSetting.h"

@@ -28,7 +28,6 @@
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "host/host_store.h"
-#include "host/host_trace.h"
 #include "online/hub_glue.h"
 #include "platform/ApplicationSetting.h"
 #include "platform/CountryInformation.h"
