@@ -5,19 +5,22 @@
 #include <cstring>
 #include <string>
 
+#include "engine/i_encrypt.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_file.h"
 #include "engine/i_memorytext.h"
 #include "engine/i_util.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "host/host_alert.h"
 #include "host/host_settings.h"
-#include "host/host_trace.h"
 #include "online/hub_glue.h"
 #include "online/sns_buttons.h"
 #include "platform/ApplicationSetting.h"
 #include "platform/CountryInformation.h"
+#include "platform/RZ_fs.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_net.h"
+#include "purchase/StoreObserver.h"
 #include "shell/w_Extend.h"
 #include "touch/w_AdventureShop.h"
 #include "touch/w_MenuList.h"
@@ -28,6 +31,12 @@
 NETWORK g_netWork;
 NETSTORE g_NetStore;
 const GEMSTOREITEM gGemStoreItem[GEMSTORE_PRODUCT_COUNT] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+const char* const s_pids[GEMSTORE_PRODUCT_COUNT + 1] = {
+    "com.malvik.velmar3.woodtier2",   "com.malvik.velmar3.steel_tier5",   "com.malvik.velmar3.goldtier10",
+    "com.malvik.velmar3.firetier30", "com.malvik.velmar3.thundertier50", "com.malvik.velmar3.suntier60",
+    nullptr};
+PURCHASEITEMINFO g_purchaseItemInfo[GEMSTORE_PRODUCT_COUNT];
+NETSTORECONFIRM g_NetstoreConfirm;
 
 // The connect watchdog and its start time, the ping watchdog with the time of the last received
 // packet, and the reply watchdog.
@@ -80,17 +89,17 @@ const CommandEvents* EventsOf(int32_t command) {
 }
 
 const char* const kLanguageCodes[] = {"eng", "kor", "jpn", "fra", "zh-t", "zh-s"};
-const char* const kProductIds[GEMSTORE_PRODUCT_COUNT] = {
-    "com.malvik.velmar3.woodtier2",   "com.malvik.velmar3.steel_tier5",   "com.malvik.velmar3.goldtier10",
-    "com.malvik.velmar3.firetier30", "com.malvik.velmar3.thundertier50", "com.malvik.velmar3.suntier60"};
 
 NetworkReadFunc g_read = RZ_netSocketRead;
 NetworkWriteFunc g_write = RZ_netSocketWrite;
 
-constexpr int32_t kStoreFields = 4;
-std::string g_storeInfo[kStoreFields][GEMSTORE_PRODUCT_COUNT];
-bool g_confirmHeld;
-NETSTORECONFIRM g_confirm;
+// A failed payment, or one that cannot be confirmed, resumes the game with this event and shows
+// the store's error text.
+constexpr uint32_t kEventStoreResume = 17;
+void ShowStoreError() {
+    const std::string text = GetStringFromPlist("store", "MessageError", static_cast<int32_t>(GetConfigLanguage()));
+    POPUPMSG_CreateOK(text.c_str(), 1, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+}
 
 void ClearRecord() {
     std::memset(&g_netWork, 0, sizeof g_netWork);
@@ -630,8 +639,9 @@ int32_t Network_MakePaket_Send_BuyMoney(uint8_t* b, uint32_t* length) {
 
 int32_t Network_MakePaket_Send_BuyMoney_Confirm(uint8_t* b, uint32_t* length) {
     uint32_t pos = NETWORK_HEADER_SIZE;
+    // Only a paid purchase whose record reads is confirmed.
     const NETSTORECONFIRM* record = NetworkStoreConfirm_Load();
-    if (record == nullptr || record->textLength > NETSTORECONFIRM_TEXT) return 0;
+    if (record->state != 1 || record->textLength > NETSTORECONFIRM_SENDABLE) return 0;
     const int32_t ok = SetDataLongLong(b, &pos, kBodyEnd, record->orderId) && SetDataByte(b, &pos, kBodyEnd, record->kind) &&
                        SetDataShort(b, &pos, kBodyEnd, record->textLength) &&
                        SetDataBytes(b, &pos, kBodyEnd, record->text, record->textLength);
@@ -826,8 +836,14 @@ int32_t Network_MakePaket_Receive_BuyMoney(const uint8_t* p, uint32_t length) {
     NETREPLY reply{};
     if (!Network_ReadReply_BuyMoney(p, length, &reply)) return 0;
     ReplyEvent(NETCMD_BUYMONEY);
-    NetworkStoreConfirm_Save(0, reply.id, 1, 0, nullptr);
     g_NetStore.nGemOrderId = reply.id;
+    if (!NetworkStoreConfirm_Save(0, reply.id, 1, 0, nullptr)) {
+        // Without the order on disk a payment could not be confirmed after a kill: none starts.
+        NETWORK_LOG("the gem order could not be kept; no payment starts");
+        Extend_handleEvent(kEventStoreResume, 0);
+        ShowStoreError();
+        return 1;
+    }
     Store_Buy(static_cast<int32_t>(g_NetStore.nSelectedGem));
     return 1;
 }
@@ -920,55 +936,327 @@ int32_t Network_MakePaket_Receive_Revival_Confirm(const uint8_t* p, uint32_t len
     return 1;
 }
 
-// ---- The gem purchase glue as far as the shop needs it ----
+// ---- The gem purchase glue ----
 
-// Least form: the purchase module is not started; the shop page's side of opening the gem store.
-void Store_AppInitialize(int32_t target) {
-    host::trace("Store_AppInitialize", target);
-    adshopState = 1;
-    if (target == 1) prevList = curList;
-    if (target == 2) DestroyList(&gemList);
-    CreateChargeGemList(gGemStoreItem, GEMSTORE_PRODUCT_COUNT);
+namespace {
+
+struct DefaultProduct {
+    const char* shortId;
+    const char* price;
+    const char* title;
+    const char* description;
+};
+constexpr DefaultProduct kDefaultProducts[GEMSTORE_PRODUCT_COUNT] = {
+    {"woodtier2", "$1.99", "Wooden GEMBOX", "16 GEM + 4 Bonus!"},
+    {"steel_tier5", "$4.99", "Steel GEMBOX", "40 GEM + 20 Bonus!"},
+    {"goldtier10", "$9.99", "Gold GEMBOX", "80 GEM + 60 Bonus!"},
+    {"firetier30", "$29.99", "Fire GEMBOX", "240 GEM + 220 Bonus!"},
+    {"thundertier50", "$49.99", "Thunder GEMBOX", "400 GEM + 380 Bonus!"},
+    {"suntier60", "$99.99", "Sun GEMBOX", "800 GEM + 800 Bonus!"},
+};
+
+struct CurrencyFormat {
+    char code[4];
+    char format[64];
+};
+constexpr CurrencyFormat kCurrencyFormats[24] = {
+    {"USD", "USD %s"}, {"CAD", "$%s"},       {"DKK", "%s kr"},     {"NOK", "%s kr"},  {"CHF", "CHF %s"},
+    {"SEK", "%s kr"},  {"TRY", "%s TL"},     {"GBP", "\xC2\xA3%s"}, {"RUB", "%sp."},  {"INR", "Rs. %s"},
+    {"ILS", "NIS %s"}, {"SAR", "SR %s"},     {"ZAR", "R%s"},       {"AED", "AED %s"}, {"AUD", "$%s"},
+    {"HKD", "HK$%s"},  {"IDR", "Rp %sribu"}, {"NZD", "$%s"},       {"SGD", "S$%s"},  {"TWD", "NT$ %s"},
+    {"CNY", "\xC2\xA5%s"}, {"JPY", "\xC2\xA5%s"}, {"MXN", "$%s"}, {"EUR", "%s \xE2\x82\xAC"},
+};
+constexpr const char* kUnknownCurrencyFormat = "$%s";
+
+// Shell events of the purchase: the payment starts, a paid purchase is confirmed, a failure and a
+// cancellation resume the game.
+constexpr uint32_t kEventPayment = 12, kEventConfirm = 14, kEventCancelled = 36;
+
+int32_t g_storeTarget;
+
+#define STORE_LOG(...)                                                          \
+    do {                                                                        \
+        char line_[160];                                                        \
+        std::snprintf(line_, sizeof line_, __VA_ARGS__);                        \
+        RZ_knlPrintk("[%s %s:%d] %s", "Store", __func__, __LINE__, line_);     \
+    } while (0)
+
+// The length of text's first n bytes or fewer that ends on a character boundary.
+size_t WholeBytes(const char* text, size_t length, size_t n) {
+    if (length <= n) return length;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
 }
 
-// Least form: the texts the store answered, empty until then.
+void CopyCut(char* out, size_t size, const char* text) {
+    const size_t n = WholeBytes(text, std::strlen(text), size - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+void StoreDefaults() {
+    for (int32_t i = 0; i < GEMSTORE_PRODUCT_COUNT; ++i) {
+        PURCHASEITEMINFO& info = g_purchaseItemInfo[i];
+        CopyCut(info.shortId, sizeof info.shortId, kDefaultProducts[i].shortId);
+        CopyCut(info.price, sizeof info.price, kDefaultProducts[i].price);
+        CopyCut(info.title, sizeof info.title, kDefaultProducts[i].title);
+        info.description = kDefaultProducts[i].description;
+    }
+}
+
+const bool g_storeDefaultsSet = (StoreDefaults(), true);
+
+void PutLe(uint8_t* p, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+uint64_t GetLe(const uint8_t* p, int bytes) {
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+const char* DeviceText() {
+    const char* text = UTIL_GetUDID();
+    return text != nullptr ? text : "";
+}
+
+// The file's record; 0 (record cleared) when it is missing or does not read.
+int32_t LoadRecord(NETSTORECONFIRM* record) {
+    std::memset(record, 0, sizeof *record);
+    if (!FILE_IsExist(kStoreConfirmFile)) return 0;
+    const intptr_t h = FILE_Open(kStoreConfirmFile, RZ_FS_READ, 1);
+    if (FILE_IsError(h)) return 0;
+    const uint32_t size = FILE_GetSizeFromHandle(h);
+    uint8_t bytes[NETSTORECONFIRM_FILE];
+    const bool read = size == NETSTORECONFIRM_FILE && FILE_ReadFully(h, bytes, size);
+    FILE_Close(h);
+    if (!read) {
+        STORE_LOG("%s of %u bytes is not a pending purchase", kStoreConfirmFile, static_cast<unsigned>(size));
+        return 0;
+    }
+    return NetworkStoreConfirm_Read(bytes, size, DeviceText(), record);
+}
+
+}  // namespace
+
+void Store_AppInitialize(int32_t target) {
+    RZ_knlPrintk("RZ_IapSelectTarget called!!");
+    g_storeTarget = target;
+    adshopState = 1;
+    if (target == 1) prevList = curList;
+    if (target == 2) {
+        IapInitialize();
+        DestroyList(&gemList);
+    } else if (!StoreObserver::shared()) {
+        // Never started (no hub login this run): without it no price or payment would answer.
+        IapInitialize();
+    }
+    CreateChargeGemList(gGemStoreItem, GEMSTORE_PRODUCT_COUNT);
+    Store_Start();
+}
+
+void Store_Start() { RZ_IapStoreStart(); }
+
 const char* Store_GetInfo(int32_t field, int32_t index) {
-    if (field < 0 || field >= kStoreFields || index < 0 || index >= GEMSTORE_PRODUCT_COUNT) return nullptr;
-    return g_storeInfo[field][index].c_str();
+    if (index < 0 || index >= GEMSTORE_PRODUCT_COUNT) return nullptr;
+    const PURCHASEITEMINFO& info = g_purchaseItemInfo[index];
+    switch (field) {
+    case 0: return info.price;
+    case 1: return info.shortId;
+    case 2: return info.title;
+    case 3: return info.description.c_str();
+    default: return nullptr;
+    }
 }
 
 void Store_SetInfo(int32_t field, int32_t index, const char* text) {
-    if (field < 0 || field >= kStoreFields || index < 0 || index >= GEMSTORE_PRODUCT_COUNT) return;
-    g_storeInfo[field][index] = text != nullptr ? text : "";
+    if (index < 0 || index >= GEMSTORE_PRODUCT_COUNT) return;
+    if (text == nullptr) text = "";
+    PURCHASEITEMINFO& info = g_purchaseItemInfo[index];
+    switch (field) {
+    case 0: CopyCut(info.price, sizeof info.price, text); break;
+    case 1: CopyCut(info.shortId, sizeof info.shortId, text); break;
+    case 2: CopyCut(info.title, sizeof info.title, text); break;
+    case 3: info.description = text; break;
+    default: break;
+    }
 }
 
-// Least form: the product ids of the gem boxes.
 const char* Store_GetItemListInfo(int32_t index) {
     if (index < 0 || index >= GEMSTORE_PRODUCT_COUNT) return nullptr;
-    return kProductIds[index];
+    return s_pids[index];
 }
 
-// Least form: recorded; no payment starts.
-void Store_Buy(int32_t index) { host::trace("Store_Buy", index); }
-
-// Least forms: the pending-purchase record lives in memory only.
-int32_t NetworkStoreConfirm_Check() { return g_confirmHeld ? 1 : 0; }
-
-void NetworkStoreConfirm_Save(uint8_t state, uint64_t orderId, uint8_t kind, uint16_t textLength, const uint8_t* text) {
-    g_confirm = NETSTORECONFIRM{};
-    g_confirm.state = state;
-    g_confirm.orderId = orderId;
-    g_confirm.kind = kind;
-    g_confirm.textLength = std::min<uint16_t>(textLength, NETSTORECONFIRM_TEXT);
-    if (text != nullptr && g_confirm.textLength != 0) std::memcpy(g_confirm.text, text, g_confirm.textLength);
-    g_confirmHeld = true;
+void Store_SetPrice(const char* productId, const char* text) {
+    if (productId == nullptr || text == nullptr) return;
+    for (int32_t i = 0; i < GEMSTORE_PRODUCT_COUNT; ++i)
+        if (std::strcmp(s_pids[i], productId) == 0) CopyCut(g_purchaseItemInfo[i].price, sizeof g_purchaseItemInfo[i].price, text);
 }
 
-const NETSTORECONFIRM* NetworkStoreConfirm_Load() { return g_confirmHeld ? &g_confirm : nullptr; }
+void Store_Buy(int32_t index) {
+    if (index < 0 || index >= GEMSTORE_PRODUCT_COUNT) return;
+    Extend_handleEvent(kEventPayment, 0);
+    IapBuyItem(index);
+}
+
+void IapBuyItem(int32_t index) {
+    if (index < 0 || index >= GEMSTORE_PRODUCT_COUNT) return;
+    const std::string hubId = Property("uniqueUserId");
+    char bundleId[256] = {};
+    RZ_hlpGetAppProperty("APPLICATIONID", bundleId, sizeof bundleId, "");
+    bundleId[sizeof bundleId - 1] = '\0';
+    const std::string key = hubId + std::to_string(RZ_knlCurrentTime()) + bundleId;
+    char orderKey[256];
+    CopyCut(orderKey, sizeof orderKey, key.c_str());
+    const Iap_ItemInfo item{s_pids[index], 1, hubId.c_str(), orderKey};
+    RZ_IapBuyItem(&item);
+}
+
+void IapUninitialize() { RZ_IapUninitialize(); }
+
+const char* IapGetCurrencyFormat(const char* code) {
+    if (code != nullptr)
+        for (const CurrencyFormat& c : kCurrencyFormats)
+            if (std::strcmp(c.code, code) == 0) return c.format;
+    return kUnknownCurrencyFormat;
+}
+
+void Store_FormatPrice(const char* format, const char* price, char* out, size_t size) {
+    if (out == nullptr || size == 0) return;
+    const std::string f = format != nullptr ? format : kUnknownCurrencyFormat;
+    std::string text = f;
+    const size_t at = f.find("%s");
+    if (at != std::string::npos) text = f.substr(0, at) + (price != nullptr ? price : "") + f.substr(at + 2);
+    CopyCut(out, size, text.c_str());
+}
+
+void IapResultFunc(int32_t code, void* info, void* text) {
+    switch (code) {
+    case kIapProductList: {
+        if (info == nullptr || text == nullptr) return;
+        const int32_t count = *static_cast<const int32_t*>(info);
+        const auto* list = static_cast<const RZ_IapProductInfo*>(text);
+        const char* format = nullptr;
+        for (int32_t i = 0; i < count; ++i) {
+            if (list[i].productId == nullptr || list[i].price == nullptr) continue;
+            char priceText[32];
+            CopyCut(priceText, sizeof priceText, list[i].price);
+            char* bar = std::strchr(priceText, '|');
+            const char* currency = "";
+            const char* price = priceText;
+            if (bar != nullptr) {
+                *bar = '\0';
+                currency = priceText;
+                price = bar + 1;
+            }
+            if (format == nullptr) format = IapGetCurrencyFormat(currency);
+            char shown[31];
+            Store_FormatPrice(format, price, shown, sizeof shown);
+            Store_SetPrice(list[i].productId, shown);
+        }
+        return;
+    }
+    case kIapCompleted: {
+        if (NetworkStoreConfirm_Check()) {
+            const char* receipt = text != nullptr ? static_cast<const char*>(text) : "";
+            const size_t length = std::strlen(receipt);
+            if (length > NETSTORECONFIRM_SENDABLE ||
+                !Network_SetGEMStoreLog(reinterpret_cast<const uint8_t*>(receipt), static_cast<uint32_t>(length))) {
+                // Not confirmed, and not finished with the purchase module: both records wait.
+                STORE_LOG("the paid purchase's transaction text of %zu bytes cannot be confirmed", length);
+                Extend_handleEvent(kEventStoreResume, 0);
+                ShowStoreError();
+                return;
+            }
+            Extend_handleEvent(kEventConfirm, 0);
+            Network_SendData(NETCMD_BUYMONEY_CONFIRM, -1);
+        }
+        RZ_IapBuyFinish();
+        return;
+    }
+    case kIapFailed:
+        Extend_handleEvent(kEventStoreResume, 0);
+        ShowStoreError();
+        return;
+    case kIapCancelled: Extend_handleEvent(kEventCancelled, 0); return;
+    default: return;
+    }
+}
+
+// ---- The pending-purchase file ----
+
+int32_t NetworkStoreConfirm_Check() { return FILE_IsExist(kStoreConfirmFile) ? 1 : 0; }
+
+void NetworkStoreConfirm_Write(const NETSTORECONFIRM& record, const char* deviceText, uint8_t* bytes) {
+    std::memset(bytes, 0, NETSTORECONFIRM_FILE);
+    bytes[0] = record.state;
+    bytes[1] = record.kind;
+    PutLe(bytes + 8, record.orderId, 8);
+    const uint16_t length = std::min<uint16_t>(record.textLength, NETSTORECONFIRM_TEXT);
+    PutLe(bytes + 16, length, 2);
+    std::memcpy(bytes + 18, record.text, length);
+    ENCRYPT_Process2(bytes, NETSTORECONFIRM_RECORD, 0, deviceText);
+}
+
+int32_t NetworkStoreConfirm_Read(const uint8_t* bytes, uint32_t size, const char* deviceText, NETSTORECONFIRM* record) {
+    std::memset(record, 0, sizeof *record);
+    if (bytes == nullptr || size != NETSTORECONFIRM_FILE) return 0;
+    uint8_t plain[NETSTORECONFIRM_FILE];
+    std::memcpy(plain, bytes, size);
+    // The trailer's verdict is not used: a record scrambled under another device text reads
+    // garbled and is taken as it reads.
+    ENCRYPT_Process2(plain, NETSTORECONFIRM_RECORD, 1, deviceText);
+    const uint16_t length = static_cast<uint16_t>(GetLe(plain + 16, 2));
+    if (length > NETSTORECONFIRM_SENDABLE) return 0;
+    record->state = plain[0];
+    record->kind = plain[1];
+    record->orderId = GetLe(plain + 8, 8);
+    record->textLength = length;
+    std::memcpy(record->text, plain + 18, NETSTORECONFIRM_TEXT);
+    return 1;
+}
+
+int32_t NetworkStoreConfirm_Save(uint8_t state, uint64_t orderId, uint8_t kind, uint16_t textLength, const uint8_t* text) {
+    std::memset(&g_NetstoreConfirm, 0, sizeof g_NetstoreConfirm);
+    if (textLength > NETSTORECONFIRM_TEXT || (textLength != 0 && text == nullptr)) {
+        STORE_LOG("a transaction text of %u bytes does not fit %s", static_cast<unsigned>(textLength), kStoreConfirmFile);
+        return 0;
+    }
+    g_NetstoreConfirm.state = state;
+    g_NetstoreConfirm.orderId = orderId;
+    g_NetstoreConfirm.kind = kind;
+    g_NetstoreConfirm.textLength = textLength;
+    if (textLength != 0) std::memcpy(g_NetstoreConfirm.text, text, textLength);
+    uint8_t bytes[NETSTORECONFIRM_FILE];
+    NetworkStoreConfirm_Write(g_NetstoreConfirm, DeviceText(), bytes);
+    if (!FILE_Replace(kStoreConfirmFile, bytes, NETSTORECONFIRM_FILE)) {
+        STORE_LOG("%s not written", kStoreConfirmFile);
+        return 0;
+    }
+    return 1;
+}
+
+const NETSTORECONFIRM* NetworkStoreConfirm_Load() {
+    LoadRecord(&g_NetstoreConfirm);
+    return &g_NetstoreConfirm;
+}
 
 void NetworkStoreConfirm_Remove() {
-    g_confirm = NETSTORECONFIRM{};
-    g_confirmHeld = false;
+    if (FILE_IsExist(kStoreConfirmFile)) FILE_Remove(kStoreConfirmFile);
+    std::memset(&g_NetstoreConfirm, 0, sizeof g_NetstoreConfirm);
+}
+
+int32_t Network_SetGEMStoreLog(const uint8_t* text, uint32_t length) {
+    if (length > NETSTORECONFIRM_SENDABLE || (length != 0 && text == nullptr)) return 0;
+    NETSTORECONFIRM order;
+    if (!LoadRecord(&order)) {
+        STORE_LOG("no readable gem order to mark as paid");
+        return 0;
+    }
+    std::memset(g_netWork.purchaseText, 0, sizeof g_netWork.purchaseText);
+    if (length != 0) std::memcpy(g_netWork.purchaseText, text, length);
+    g_netWork.purchaseTextLength = length;
+    return NetworkStoreConfirm_Save(1, order.orderId, 1, static_cast<uint16_t>(length), text);
 }
 
 void Network_Reset() {
@@ -982,8 +1270,8 @@ void Network_Reset() {
     g_netReplyTimer = RZ_KnlTimer{};
     g_NeteorkConnectTime = 0;
     std::memset(&g_NetStore, 0, sizeof g_NetStore);
-    for (auto& field : g_storeInfo)
-        for (auto& text : field) text.clear();
-    NetworkStoreConfirm_Remove();
+    StoreDefaults();
+    std::memset(&g_NetstoreConfirm, 0, sizeof g_NetstoreConfirm);
+    g_storeTarget = 0;
     Network_SetIo(nullptr, nullptr);
 }

@@ -2,7 +2,9 @@
 // (big-endian total length, 0, command, 0) before a big-endian body, the keep-alive ping, the
 // busy indicator and the pause of the game while a request is out, and the one error path.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/RZ_kernel.h"
 
@@ -212,24 +214,64 @@ extern const GEMSTOREITEM gGemStoreItem[GEMSTORE_PRODUCT_COUNT];
 
 // ---- The gem purchase glue ----
 
+// The six gem products: their store ids (null-terminated) and what the gem store shows of them.
+// The prices are defaults until the store's price list arrives.
+enum {
+    PURCHASEITEM_SHORTID = 64,
+    PURCHASEITEM_PRICE = 16,
+    PURCHASEITEM_TITLE = 255,
+};
+struct PURCHASEITEMINFO {
+    char shortId[PURCHASEITEM_SHORTID];
+    char price[PURCHASEITEM_PRICE];
+    char title[PURCHASEITEM_TITLE];
+    std::string description;
+};
+extern const char* const s_pids[GEMSTORE_PRODUCT_COUNT + 1];
+extern PURCHASEITEMINFO g_purchaseItemInfo[GEMSTORE_PRODUCT_COUNT];
+
 // Opens the gem store of the shop page: target 1 from the item store (it remembers the item list
 // to return to), target 2 from the wipe-out screen (the purchase module restarts and the old gem
-// list goes).
+// list goes); then the store is started.
 void Store_AppInitialize(int32_t target);
+// Starts the store: its prices, and any purchase an earlier run left unfinished.
+void Store_Start();
 // A text of gem product index: field 0 price, 1 short id, 2 title, 3 description; null for another
-// field or index. Empty until the store has answered.
+// field or index.
 const char* Store_GetInfo(int32_t field, int32_t index);
-// What the store's answer puts in (tests, until the purchase glue lands): the text of a field of
-// a product, kept whole.
+// Puts a text into a field of a product, cut on a character boundary to what the field holds
+// (tests).
 void Store_SetInfo(int32_t field, int32_t index, const char* text);
-
-// Least form until the gem purchase lands: the gem product's App Store id (0..5), else null.
+// The gem product's store id (0..5), else null.
 const char* Store_GetItemListInfo(int32_t index);
-// Least form until the gem purchase lands: starts the App Store purchase of gem product index.
+// Keeps the price text (at most 15 bytes, cut on a character boundary) of the product with that
+// store id; an unknown id changes nothing.
+void Store_SetPrice(const char* productId, const char* text);
+// Pauses the game and starts the store payment of gem product index (0..5); another index does
+// nothing.
 void Store_Buy(int32_t index);
+// Starts the store payment of gem product index for the logged-in user.
+void IapBuyItem(int32_t index);
+// Shuts the purchase module down.
+void IapUninitialize();
+// The purchase module's results: 1 the price list, 2 a purchase completed, 3 failed, 4 cancelled.
+void IapResultFunc(int32_t code, void* info, void* text);
+// The price format of a currency code ("USD %s"); "$%s" for a code not in the table.
+const char* IapGetCurrencyFormat(const char* code);
+// The price text in the format's one "%s", at most size - 1 bytes cut on a character boundary.
+void Store_FormatPrice(const char* format, const char* price, char* out, size_t size);
 
-// The pending-purchase record: state 0 ordered, 1 paid (confirmation pending).
-enum { NETSTORECONFIRM_TEXT = 4102 };
+// The pending-purchase file "StoreConFirm.sav": state 0 ordered, 1 paid (confirmation pending).
+// The record is scrambled with the device text and replaced atomically; a file of another size,
+// or whose text is longer than a confirmation carries, reads as an empty record of state 0.
+enum {
+    NETSTORECONFIRM_TEXT = 4102,
+    NETSTORECONFIRM_RECORD = 4120,
+    NETSTORECONFIRM_FILE = NETSTORECONFIRM_RECORD + 3,
+    // The longest transaction text one confirmation packet carries.
+    NETSTORECONFIRM_SENDABLE = NETWORK_PACKET_SIZE - NETWORK_HEADER_SIZE - 8 - 1 - 2,
+};
+inline constexpr const char* kStoreConfirmFile = "StoreConFirm.sav";
 struct NETSTORECONFIRM {
     uint8_t state;
     uint8_t kind;
@@ -237,12 +279,26 @@ struct NETSTORECONFIRM {
     uint16_t textLength;
     uint8_t text[NETSTORECONFIRM_TEXT];
 };
-// Least forms until the gem purchase lands: the record is held in memory, no file is written.
+extern NETSTORECONFIRM g_NetstoreConfirm;
+// 1 when "StoreConFirm.sav" exists.
 int32_t NetworkStoreConfirm_Check();
-void NetworkStoreConfirm_Save(uint8_t state, uint64_t orderId, uint8_t kind, uint16_t textLength, const uint8_t* text);
+// Writes the file; 1, or 0 when it could not be written (the old file stands) or the text is
+// longer than the file holds.
+int32_t NetworkStoreConfirm_Save(uint8_t state, uint64_t orderId, uint8_t kind, uint16_t textLength, const uint8_t* text);
+// Reads the file into g_NetstoreConfirm and returns it (an empty record when it is missing or
+// does not read).
 const NETSTORECONFIRM* NetworkStoreConfirm_Load();
+// The record of a file's bytes; 0 (record cleared) when they are not one.
+int32_t NetworkStoreConfirm_Read(const uint8_t* bytes, uint32_t size, const char* deviceText, NETSTORECONFIRM* record);
+// The file's bytes of a record (NETSTORECONFIRM_FILE of them).
+void NetworkStoreConfirm_Write(const NETSTORECONFIRM& record, const char* deviceText, uint8_t* bytes);
+// Deletes the file and clears the in-memory record.
 void NetworkStoreConfirm_Remove();
+// Keeps the paid purchase's transaction text for the confirmation and rewrites the file as paid
+// under its order id; 0 when there is no readable order or the text is longer than a confirmation
+// carries (nothing changes then).
+int32_t Network_SetGEMStoreLog(const uint8_t* text, uint32_t length);
 
-// Connection closed, the shop data cleared, the store's texts and the pending record emptied
-// (tests).
+// Connection closed, the shop data cleared, the store's texts back to their defaults and the
+// in-memory pending record emptied; the file stays (tests).
 void Network_Reset();

@@ -10,20 +10,22 @@
 #include "engine/i_memorytext.h"
 #include "engine/i_util.h"
 #include "frontend/w_HubSave.h"
+#include "online/Network.h"
 #include "online/hub_cloud_save.h"
 #include "platform/ApplicationSetting.h"
 #include "platform/RZ_fs.h"
 #include "platform/RZ_kernel.h"
+#include "purchase/StoreObserver.h"
 #include "shell/w_Extend.h"
 #include "ui/s_ui_popupmsg.h"
 
-HubGlueCalls g_hubGlueCalls;
+void Store_AppFinalize() { IapUninitialize(); }
 
-// Least form until the shop's finalisation lands: records the call.
-void Store_AppFinalize() { ++g_hubGlueCalls.storeFinalize; }
-
-// Least form until the purchase module lands: records the call.
-void IapInitialize() { ++g_hubGlueCalls.iapInitialize; }
+void IapInitialize() {
+    IapUninitialize();
+    const int32_t result = RZ_IapInitialize(s_pids, IapResultFunc);
+    RZ_knlPrintk("call initializeEX result : %d\n", static_cast<int>(result));
+}
 
 namespace {
 

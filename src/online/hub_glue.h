@@ -16,17 +16,10 @@ int32_t NRV_HubUninitialize();
 // The application's lifecycle calls into the hub (RZ_hubApplicationDidBecomeActive,
 // RZ_hubApplicationOpenURL, RZ_hubUninitialize) are the hub's flat interface: hub/NRVHub2.h.
 
-// The application terminates: the purchase shop lets go of its queue.
+// The application terminates: the purchase module shuts down.
 void Store_AppFinalize();
 // Re-initialises the purchase module with the game's product list (after every hub login).
 void IapInitialize();
-
-// What the least forms above were asked (tests).
-struct HubGlueCalls {
-    int storeFinalize = 0;
-    int iapInitialize = 0;
-};
-extern HubGlueCalls g_hubGlueCalls;
 
 // ---- The hub platform as the front end calls it ----
 // Byte 0 of "hublogin" (1 once the first hub login succeeded); 0 when the file is missing.

@@ -6,21 +6,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/i_encrypt.h"
 #include "engine/i_exceldata.h"
+#include "engine/i_file.h"
 #include "engine/i_memorytext.h"
+#include "engine/i_util.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "host/host_alert.h"
 #include "host/host_device.h"
+#include "host/host_log.h"
+#include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
-#include "host/host_trace.h"
+#include "host/host_store.h"
 #include "online/hub_glue.h"
 #include "platform/ApplicationSetting.h"
 #include "platform/CountryInformation.h"
@@ -28,8 +35,11 @@
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_net.h"
+#include "purchase/InAppData.h"
+#include "purchase/StoreObserver.h"
 #include "shell/w_Extend.h"
 #include "support/bundle_images.h"
+#include "support/crash_point.h"
 #include "support/engine_reset.h"
 #include "support/fake_shop.h"
 #include "support/platform_start.h"
@@ -660,36 +670,6 @@ TEST_F(ShopConnection, ARevivalRevivesOrOffersTheShopAndIsConfirmed) {
     }
 }
 
-TEST_F(ShopConnection, AGemOrderAndItsConfirmation) {
-    Visit(NETCMD_CONNECT);
-    g_NetStore.nSelectedGem = 2;
-    host::trace_take();
-    Network_SendData(NETCMD_BUYMONEY, -1);
-    Pump([] { return false; }, 20);
-    const std::vector<ShopPacket> order = Sent(NETCMD_BUYMONEY);
-    ASSERT_EQ(order.size(), 1u);
-    const std::string product = "com.malvik.velmar3.goldtier10";
-    EXPECT_EQ(order[0].body, Be16(product.size()) + product);
-    EXPECT_EQ(g_NetStore.nGemOrderId, 0x0A0B0C0D0E0F1011ULL);
-    ASSERT_NE(NetworkStoreConfirm_Load(), nullptr);
-    EXPECT_EQ(NetworkStoreConfirm_Load()->state, 0);
-    EXPECT_EQ(NetworkStoreConfirm_Load()->orderId, 0x0A0B0C0D0E0F1011ULL);
-    bool bought = false;
-    for (const host::TraceEntry& e : host::trace_take()) bought |= e.name == "Store_Buy" && e.a == 2;
-    EXPECT_TRUE(bought);
-    // The payment went through: the confirmation carries the receipt.
-    const std::string receipt(4000, 'r');
-    NetworkStoreConfirm_Save(1, 0x0A0B0C0D0E0F1011ULL, 1, static_cast<uint16_t>(receipt.size()),
-                             reinterpret_cast<const uint8_t*>(receipt.data()));
-    Network_SendData(NETCMD_BUYMONEY_CONFIRM, -1);
-    Pump([] { return false; }, 20);
-    const std::vector<ShopPacket> confirm = Sent(NETCMD_BUYMONEY_CONFIRM);
-    ASSERT_EQ(confirm.size(), 1u);
-    EXPECT_EQ(confirm[0].body, Be64(0x0A0B0C0D0E0F1011ULL) + "\x01" + Be16(4000) + receipt);
-    EXPECT_EQ(g_NetStore.nGemBalance, 500u);
-    EXPECT_EQ(NetworkStoreConfirm_Check(), 0);
-}
-
 TEST_F(ShopConnection, ARequestThatDoesNotFitAPacketIsNotSent) {
     Visit(NETCMD_CONNECT);
     // A receipt longer than a packet can carry.
@@ -855,6 +835,396 @@ TEST_F(ShopConnection, LyingRepliesEndTheVisitAndChangeNothing) {
         EXPECT_EQ(std::memcmp(&g_snapshot, &g_NetStore, sizeof g_snapshot), 0);
         EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU) << "a wrong reply runs nothing";
     }
+}
+
+// ---- The gem purchase ----
+
+// A shop visit with the purchase module over the simulated store: six products in the store's
+// file (the first priced in USD, the last missing), the module started, and the log captured.
+class GemPurchase : public ShopConnection {
+protected:
+    void SetUp() override {
+        ShopConnection::SetUp();
+        std::string products = "{\"products\": [";
+        for (int i = 0; i < 5; ++i) {
+            if (i != 0) products += ",";
+            products += std::string("{\"id\": \"") + s_pids[i] + "\", \"price\": \"" + std::to_string(i + 1) +
+                        ".49\", \"currency\": \"USD\", \"locale\": \"en_US\", \"title\": \"Box\", \"description\": \"Gems\"}";
+        }
+        products += "]}";
+        std::ofstream(host::app_paths().library + "/" + host::kStoreProductsFile) << products;
+        host::log_capture(&log);
+        StartStore();
+    }
+    void TearDown() override {
+        host::log_capture(nullptr);
+        ShopConnection::TearDown();
+    }
+    // The module as the game starts it, once its price list has come.
+    void StartStore() {
+        IapInitialize();
+        ASSERT_TRUE(Pump([] { return std::strcmp(Store_GetInfo(0, 0), "$1.99") != 0; }));
+        Store_Start();
+    }
+    // A new run of the game over the same files.
+    void Restart() {
+        POPUPMSG_Free();
+        Network_Reset();
+        StoreObserver::reset();
+        host::store_reset();
+        host::alerts_reset();
+        Extend_Reset();
+        gAppSleepInfo = 0;
+        Serve(Catalogue());
+    }
+    // Orders gem product 2 and answers its payment with the outcome.
+    void Order(host::StoreOutcome outcome, int code = 0) {
+        host::store_set_outcome(outcome, code);
+        g_NetStore.nSelectedGem = 2;
+        Network_SendData(NETCMD_BUYMONEY, -1);
+    }
+    static bool PendingFile() { return NetworkStoreConfirm_Check() == 1; }
+    static std::string PendingText() {
+        const NETSTORECONFIRM* r = NetworkStoreConfirm_Load();
+        return std::string(reinterpret_cast<const char*>(r->text), r->textLength);
+    }
+    static bool ModuleRecord() { return InAppData::checkDBFile(); }
+    std::string log;
+};
+
+TEST_F(GemPurchase, StorePricesReplaceTheDefaultsAndAMissingProductKeepsItsOwn) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Store_GetInfo(0, i), "USD " + std::to_string(i + 1) + ".49");
+    EXPECT_STREQ(Store_GetInfo(0, 5), "$99.99");
+    EXPECT_STREQ(Store_GetInfo(1, 2), "goldtier10");
+    EXPECT_STREQ(Store_GetInfo(2, 3), "Fire GEMBOX");
+    EXPECT_STREQ(Store_GetInfo(3, 5), "800 GEM + 800 Bonus!");
+    EXPECT_EQ(Store_GetInfo(4, 0), nullptr);
+    EXPECT_EQ(Store_GetInfo(0, 6), nullptr);
+    EXPECT_EQ(Store_GetItemListInfo(6), nullptr);
+    EXPECT_NE(log.find("call initializeEX result : 1"), std::string::npos);
+}
+
+TEST_F(GemPurchase, PriceListsAreFormattedByTheFirstCurrencyAndCutOnACharacterBoundary) {
+    const struct {
+        const char* what;
+        std::vector<const char*> prices;  // of products 0, 1, ...
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"pounds", {"GBP|1.99", "USD|4.99"}, {"\xC2\xA3" "1.99", "\xC2\xA3" "4.99"}},
+        {"an unknown first code", {"XYZ|1.00", "GBP|2.00"}, {"$1.00", "$2.00"}},
+        {"euros", {"EUR|1,99"}, {"1,99 \xE2\x82\xAC"}},
+        {"yen kept whole", {"JPY|1234567890123"}, {"\xC2\xA5" "1234567890123"}},
+        {"a euro sign that does not fit is left out whole", {"EUR|123456789012"}, {"123456789012 "}},
+        {"no code", {"7.77"}, {"$7.77"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Network_Reset();
+        std::vector<RZ_IapProductInfo> list;
+        for (size_t i = 0; i < c.prices.size(); ++i) list.push_back({s_pids[i], c.prices[i], "t", "d"});
+        int32_t count = static_cast<int32_t>(list.size());
+        IapResultFunc(kIapProductList, &count, list.data());
+        for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_STREQ(Store_GetInfo(0, static_cast<int32_t>(i)), c.shown[i]);
+        EXPECT_STREQ(Store_GetInfo(0, 5), "$99.99");
+    }
+}
+
+TEST_F(GemPurchase, AnIndexPastTheProductsBuysNothing) {
+    for (int32_t index : {6, 7, -1}) {
+        Store_Buy(index);
+        host::run_once(0);
+        EXPECT_EQ(gAppSleepInfo, 0);
+        EXPECT_EQ(host::store_waiting_payments(), 0);
+    }
+}
+
+// The whole road: the order, the payment, the confirmation, with the file ordered, paid, gone.
+TEST_F(GemPurchase, APaidOrderIsConfirmedWithItsReceiptAndTheFileGoes) {
+    Visit(NETCMD_CONNECT);
+    shop->SetHook([](const ShopPacket& p, ShopAction* a) {
+        if (p.command != NETCMD_BUYMONEY) return false;
+        a->hold = true;
+        a->bytes = ShopPacketBytes(NETCMD_BUYMONEY, Be64(0x0A0B0C0D0E0F1011ULL));
+        return true;
+    });
+    Order(host::StoreOutcome::kPaid);
+    Pump([this] { return !Sent(NETCMD_BUYMONEY).empty(); });
+    EXPECT_FALSE(PendingFile());
+    const std::string product = "com.malvik.velmar3.goldtier10";
+    EXPECT_EQ(Sent(NETCMD_BUYMONEY)[0].body, Be16(product.size()) + product);
+    // Ordered: the file holds the order before the payment starts; the confirmation is held.
+    shop->SetHook([this](const ShopPacket& p, ShopAction* a) {
+        if (p.command != NETCMD_BUYMONEY_CONFIRM) return false;
+        a->hold = true;
+        a->bytes = shop->Answer(p);
+        return true;
+    });
+    shop->Release();
+    Pump([this] { return !Sent(NETCMD_BUYMONEY_CONFIRM).empty(); });
+    // Paid: the file holds the receipt under the order id.
+    ASSERT_TRUE(PendingFile());
+    const NETSTORECONFIRM paid = *NetworkStoreConfirm_Load();
+    EXPECT_EQ(paid.state, 1);
+    EXPECT_EQ(paid.kind, 1);
+    EXPECT_EQ(paid.orderId, 0x0A0B0C0D0E0F1011ULL);
+    const std::string receipt = PendingText();
+    EXPECT_FALSE(receipt.empty());
+    EXPECT_EQ(Sent(NETCMD_BUYMONEY_CONFIRM)[0].body, Be64(0x0A0B0C0D0E0F1011ULL) + "\x01" + Be16(receipt.size()) + receipt);
+    EXPECT_FALSE(ModuleRecord()) << "the module was told the purchase is granted";
+    shop->Release();
+    Pump([] { return !PendingFile(); });
+    Settle();
+    EXPECT_FALSE(PendingFile());
+    EXPECT_EQ(g_NetStore.nGemBalance, 500u);
+    ASSERT_EQ(host::alerts_shown().size(), 1u);
+    EXPECT_EQ(host::alerts_shown()[0].title, "Purchase complete");
+    EXPECT_EQ(host::alerts_shown()[0].message, "Your gems have arrived.");
+    EXPECT_EQ(gAppSleepInfo, 0);
+    EXPECT_EQ(log.find(receipt), std::string::npos) << "the receipt never reaches the log";
+}
+
+TEST_F(GemPurchase, AFailedOrCancelledPaymentChangesNothing) {
+    const struct {
+        const char* what;
+        host::StoreOutcome outcome;
+        int code;
+        bool error;
+    } cases[] = {
+        {"cancelled", host::StoreOutcome::kCancelled, host::kStoreErrorCancelled, false},
+        {"failed", host::StoreOutcome::kFailed, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        POPUPMSG_Free();
+        Visit(NETCMD_CONNECT);
+        Order(c.outcome, c.code);
+        Pump([] { return gAppSleepInfo == 0 && PendingFile() && host::store_waiting_payments() == 0; });
+        Settle();
+        EXPECT_EQ(gAppSleepInfo, 0) << "the game goes on";
+        EXPECT_TRUE(Sent(NETCMD_BUYMONEY_CONFIRM).empty());
+        EXPECT_EQ(NetworkStoreConfirm_Load()->state, 0) << "the order waits for the next one to replace it";
+        EXPECT_EQ(g_NetStore.nGemBalance, 120u);
+        EXPECT_EQ(BoxText(), c.error ? "The purchase could not be completed." : "");
+        EXPECT_TRUE(host::alerts_shown().empty());
+        Network_Disonnect();
+    }
+}
+
+// A run ends after the payment; the next visit confirms it first and credits it once.
+TEST_F(GemPurchase, APaymentCutOffBeforeItsConfirmationIsConfirmedAtTheNextVisit) {
+    const struct {
+        const char* what;
+        bool gameHeard;  // the game heard of the payment and sent the confirmation
+    } cases[] = {{"confirmation unanswered", true}, {"payment never reported", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        NetworkStoreConfirm_Remove();
+        if (!c.gameHeard) {
+            // The module records the payment, but the run ends before the game hears of it.
+            IapUninitialize();
+            ASSERT_EQ(RZ_IapInitialize(s_pids, [](int32_t, void*, void*) {}), 1);
+            Pump([] { return StoreObserver::shared()->myProduct.size() == 5; });
+            Store_Start();
+        } else {
+            StartStore();
+        }
+        Visit(NETCMD_CONNECT);
+        shop->SetHook([](const ShopPacket& p, ShopAction* a) {
+            if (p.command != NETCMD_BUYMONEY_CONFIRM) return false;
+            a->hold = true;  // never released: the run ends first
+            return true;
+        });
+        Order(host::StoreOutcome::kPaid);
+        const bool heard = c.gameHeard;
+        Pump([this, heard] {
+            return heard ? !Sent(NETCMD_BUYMONEY_CONFIRM).empty()
+                         : ModuleRecord() && host::store_unfinished_transactions().empty();
+        });
+        if (c.gameHeard) {
+            ASSERT_EQ(Sent(NETCMD_BUYMONEY_CONFIRM).size(), 1u);
+            EXPECT_EQ(NetworkStoreConfirm_Load()->state, 1);
+        } else {
+            EXPECT_TRUE(Sent(NETCMD_BUYMONEY_CONFIRM).empty());
+            EXPECT_EQ(NetworkStoreConfirm_Load()->state, 0);
+            EXPECT_TRUE(ModuleRecord());
+        }
+        const uint64_t order = NetworkStoreConfirm_Load()->orderId;
+
+        Restart();
+        StartStore();
+        Visit(NETCMD_CONNECT);
+        Pump([] { return !PendingFile(); });
+        Settle();
+        const std::vector<ShopPacket> confirms = Sent(NETCMD_BUYMONEY_CONFIRM);
+        ASSERT_EQ(confirms.size(), 1u) << "confirmed once";
+        EXPECT_EQ(confirms[0].body.substr(0, 9), Be64(order) + "\x01");
+        EXPECT_EQ(shop->commands().front(), NETCMD_CONNECT);
+        EXPECT_EQ(g_NetStore.nGemBalance, 500u);
+        EXPECT_FALSE(PendingFile());
+        EXPECT_FALSE(ModuleRecord());
+        // The store starting again delivers nothing more.
+        Store_Start();
+        Pump([] { return false; }, 20);
+        EXPECT_EQ(Sent(NETCMD_BUYMONEY_CONFIRM).size(), 1u);
+        Network_Disonnect();
+    }
+}
+
+TEST_F(GemPurchase, AReceiptLongerThanAConfirmationCarriesIsNotCut) {
+    const struct {
+        const char* what;
+        size_t length;
+        bool sent;
+    } cases[] = {{"the most a confirmation carries", NETSTORECONFIRM_SENDABLE, true},
+                 {"one byte more", NETSTORECONFIRM_SENDABLE + 1, false},
+                 {"longer than the file", 5000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        POPUPMSG_Free();
+        log.clear();
+        Visit(NETCMD_CONNECT);
+        const size_t before = Sent(NETCMD_BUYMONEY_CONFIRM).size();
+        ASSERT_EQ(NetworkStoreConfirm_Save(0, 77, 1, 0, nullptr), 1);
+        InAppData pending;
+        pending.pid = s_pids[0];
+        pending.transaction = "t";
+        ASSERT_TRUE(pending.saveInAppData());
+        std::string receipt(c.length, 'R');
+        const Iap_ItemInfo item{s_pids[0], 1, nullptr, nullptr};
+        IapResultFunc(kIapCompleted, const_cast<Iap_ItemInfo*>(&item), receipt.data());
+        Pump([] { return false; }, 20);
+        Settle();
+        EXPECT_EQ(Sent(NETCMD_BUYMONEY_CONFIRM).size(), before + (c.sent ? 1 : 0));
+        EXPECT_EQ(PendingFile(), !c.sent);
+        EXPECT_EQ(ModuleRecord(), !c.sent) << "the module keeps its record until the purchase can be confirmed";
+        if (!c.sent) {
+            EXPECT_EQ(NetworkStoreConfirm_Load()->state, 0);
+            EXPECT_EQ(BoxText(), "The purchase could not be completed.");
+            EXPECT_NE(log.find(std::to_string(c.length) + " bytes"), std::string::npos);
+        }
+        InAppData::removeDataFile();
+        NetworkStoreConfirm_Remove();
+        Network_Disonnect();
+    }
+}
+
+TEST_F(GemPurchase, ACompletionWithoutAnOrderIsFinishedButNotConfirmed) {
+    Visit(NETCMD_CONNECT);
+    InAppData pending;
+    pending.pid = s_pids[1];
+    pending.transaction = "t";
+    ASSERT_TRUE(pending.saveInAppData());
+    char receipt[] = "receipt";
+    const Iap_ItemInfo item{s_pids[1], 1, nullptr, nullptr};
+    IapResultFunc(kIapCompleted, const_cast<Iap_ItemInfo*>(&item), receipt);
+    Pump([] { return false; }, 20);
+    EXPECT_TRUE(Sent(NETCMD_BUYMONEY_CONFIRM).empty());
+    EXPECT_FALSE(ModuleRecord());
+    EXPECT_FALSE(PendingFile());
+}
+
+// ---- The pending-purchase file ----
+
+TEST_F(GemPurchase, TheFileRoundTripsScrambledUnderTheDeviceText) {
+    const std::string text = "receipt \xC3\xA9 text";
+    ASSERT_EQ(NetworkStoreConfirm_Save(1, 0x1122334455667788ULL, 1, static_cast<uint16_t>(text.size()),
+                                       reinterpret_cast<const uint8_t*>(text.data())),
+              1);
+    const std::string path = host::app_paths().documents + "/" + kStoreConfirmFile;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(NETSTORECONFIRM_FILE));
+    EXPECT_EQ(bytes.find("receipt"), std::string::npos) << "scrambled";
+    // Unscrambled with the device text, the record's fields stand at their offsets.
+    std::vector<uint8_t> plain(bytes.begin(), bytes.end());
+    EXPECT_EQ(ENCRYPT_Process2(plain.data(), NETSTORECONFIRM_RECORD, 1, UTIL_GetUDID()), 1);
+    EXPECT_EQ(plain[0], 1);
+    EXPECT_EQ(plain[1], 1);
+    EXPECT_EQ(std::vector<uint8_t>(plain.begin() + 2, plain.begin() + 8), std::vector<uint8_t>(6, 0));
+    EXPECT_EQ(std::vector<uint8_t>(plain.begin() + 8, plain.begin() + 16),
+              (std::vector<uint8_t>{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
+    EXPECT_EQ(plain[16] | plain[17] << 8, static_cast<int>(text.size()));
+    EXPECT_EQ(std::string(plain.begin() + 18, plain.begin() + 18 + static_cast<long>(text.size())), text);
+    std::memset(&g_NetstoreConfirm, 0, sizeof g_NetstoreConfirm);
+    const NETSTORECONFIRM* r = NetworkStoreConfirm_Load();
+    EXPECT_EQ(r, &g_NetstoreConfirm);
+    EXPECT_EQ(r->orderId, 0x1122334455667788ULL);
+    EXPECT_EQ(PendingText(), text);
+    NetworkStoreConfirm_Remove();
+    EXPECT_FALSE(PendingFile());
+    EXPECT_EQ(NetworkStoreConfirm_Load()->orderId, 0u);
+}
+
+TEST_F(GemPurchase, AFileOfAnotherSizeOrAnOverlongTextReadsAsNoConfirmationAndStays) {
+    NETSTORECONFIRM record{};
+    record.state = 1;
+    record.kind = 1;
+    record.orderId = 9;
+    uint8_t good[NETSTORECONFIRM_FILE];
+    const struct {
+        const char* what;
+        size_t size;
+        uint16_t textLength;
+    } cases[] = {{"empty", 0, 4}, {"two bytes", 2, 4}, {"one short", NETSTORECONFIRM_FILE - 1, 4},
+                 {"one over", NETSTORECONFIRM_FILE + 1, 4}, {"far over", 3 * NETSTORECONFIRM_FILE, 4},
+                 {"a text past a confirmation", NETSTORECONFIRM_FILE, NETSTORECONFIRM_SENDABLE + 1},
+                 {"a text past the record", NETSTORECONFIRM_FILE, 0xFFFF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record.textLength = c.textLength;
+        NetworkStoreConfirm_Write(record, UTIL_GetUDID(), good);
+        std::string bytes(reinterpret_cast<const char*>(good), sizeof good);
+        bytes.resize(c.size, 'x');
+        ASSERT_TRUE(FILE_Replace(kStoreConfirmFile, bytes.data(), static_cast<int32_t>(bytes.size())));
+        EXPECT_EQ(NetworkStoreConfirm_Load()->state, 0);
+        EXPECT_EQ(NetworkStoreConfirm_Load()->orderId, 0u);
+        EXPECT_TRUE(PendingFile()) << "it stays until the next order replaces it";
+        // A visit sends no confirmation for it.
+        Visit(NETCMD_CONNECT);
+        EXPECT_TRUE(Sent(NETCMD_BUYMONEY_CONFIRM).empty());
+        Network_Disonnect();
+    }
+}
+
+TEST_F(GemPurchase, ARecordWrittenUnderAnotherDeviceTextReadsGarbled) {
+    NETSTORECONFIRM record{};
+    record.state = 1;
+    record.kind = 1;
+    record.orderId = 0x55;
+    record.textLength = 3;
+    std::memcpy(record.text, "abc", 3);
+    for (const char* other : {"01099998888", "aa:bb:cc:dd:ee:ff", ""}) {
+        SCOPED_TRACE(other);
+        uint8_t bytes[NETSTORECONFIRM_FILE];
+        NetworkStoreConfirm_Write(record, "01012345678", bytes);
+        NETSTORECONFIRM read{};
+        const int32_t used = NetworkStoreConfirm_Read(bytes, sizeof bytes, other, &read);
+        EXPECT_FALSE(read.orderId == record.orderId && read.textLength == 3 && std::memcmp(read.text, "abc", 3) == 0);
+        if (!used) EXPECT_EQ(read.state, 0);
+        else EXPECT_LE(read.textLength, NETSTORECONFIRM_SENDABLE);
+        NETSTORECONFIRM same{};
+        ASSERT_EQ(NetworkStoreConfirm_Read(bytes, sizeof bytes, "01012345678", &same), 1);
+        EXPECT_EQ(same.orderId, 0x55u);
+    }
+}
+
+TEST_F(GemPurchase, AKilledSaveLeavesTheOldFileOrTheNewOne) {
+    const std::string text = "paid-receipt";
+    const int points = testsupport::KillAtEveryPoint(
+        [] {
+            ASSERT_EQ(NetworkStoreConfirm_Save(0, 41, 1, 0, nullptr), 1);
+        },
+        [&] { NetworkStoreConfirm_Save(1, 41, 1, static_cast<uint16_t>(text.size()), reinterpret_cast<const uint8_t*>(text.data())); },
+        [&](const std::string& label) {
+            SCOPED_TRACE(label);
+            ASSERT_TRUE(PendingFile());
+            const NETSTORECONFIRM* r = NetworkStoreConfirm_Load();
+            EXPECT_EQ(r->orderId, 41u);
+            if (r->state == 0) EXPECT_EQ(r->textLength, 0);
+            else EXPECT_EQ(PendingText(), text);
+        });
+    EXPECT_GT(points, 0);
 }
 
 }  // namespace

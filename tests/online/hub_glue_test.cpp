@@ -10,6 +10,7 @@
 #include "host/host_http.h"
 #include "host/host_paths.h"
 #include "hub_glue_fixture.h"
+#include "purchase/StoreObserver.h"
 #include "support/crash_point.h"
 
 namespace {
@@ -79,14 +80,14 @@ TEST_F(HubGlueTest, OnlyACompleteLoginResultLogsIn) {
         ASSERT_EQ(RZ_hlpSetAppProperty("uniqueDeviceId", "earlier-device"), 0);
         ASSERT_EQ(RZ_hlpSetAppProperty("sessionKey", "earlier-session"), 0);
         const size_t asked = hub->requests("user/me").size();
-        const int iap = g_hubGlueCalls.iapInitialize;
+        StoreObserver::reset();
         log.clear();
         hubCallbackAuth(c.result, nullptr);
         EXPECT_EQ(isAuthUser(), c.logsIn ? 1 : 0);
         EXPECT_EQ(Property("uniqueUserId"), c.logsIn ? "U-4711" : "earlier-account");
         EXPECT_EQ(Property("uniqueDeviceId"), c.logsIn ? "D-0815" : "earlier-device");
         EXPECT_EQ(Property("sessionKey"), c.logsIn ? "S-secret-42" : "earlier-session");
-        EXPECT_EQ(g_hubGlueCalls.iapInitialize, iap + (c.logsIn ? 1 : 0));
+        EXPECT_EQ(StoreObserver::shared() != nullptr, c.logsIn) << "a login restarts the purchase module";
         EXPECT_EQ(FirstLoginFile(), c.logsIn ? std::vector<uint8_t>({1, 0, 0, 0}) : std::vector<uint8_t>());
         if (c.logsIn) {
             ASSERT_TRUE(Pump([&] { return hub->requests("user/me").size() > asked; }));

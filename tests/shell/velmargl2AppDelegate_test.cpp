@@ -9,6 +9,7 @@
 #include "host/host_textinput.h"
 #include "hub/QuorSocial.h"
 #include "online/hub_glue.h"
+#include "purchase/StoreObserver.h"
 #include "shell/MyEAGLView.h"
 #include "shell/velmargl2AppDelegate.h"
 #include "support/engine_reset.h"
@@ -21,7 +22,7 @@ protected:
         testsupport::ResetEngine();
         host::device_profile_reset();
         AppDelegate_Reset();
-        g_hubGlueCalls = HubGlueCalls{};
+        StoreObserver::reset();
         host::login_reset();
     }
     void TearDown() override {
@@ -158,9 +159,11 @@ TEST_F(Delegate, NoticeReplies) {
 TEST_F(Delegate, OpenURLAnswersWhatTheHubAnswersAndTerminationRunsInOrder) {
     velmargl2AppDelegate delegate(nullptr, nullptr, nullptr);
     EXPECT_FALSE(delegate.applicationOpenURL("velmar://open?x=1"));
-    // The hub is not initialised here: termination leaves nothing of it.
+    // The hub is not initialised here: termination leaves nothing of it, nor of the purchase module.
+    IapInitialize();
+    ASSERT_NE(StoreObserver::shared(), nullptr);
     delegate.applicationWillTerminate();
-    EXPECT_EQ(g_hubGlueCalls.storeFinalize, 1);
+    EXPECT_EQ(StoreObserver::shared(), nullptr);
     EXPECT_EQ(QuorSocial::sharedInstance(), nullptr);
 }
 

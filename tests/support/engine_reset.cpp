@@ -48,6 +48,8 @@
 #include "platform/RZ_graphic.h"
 #include "platform/RZ_kernel.h"
 #include "shell/velmargl2AppDelegate.h"
+#include "purchase/StoreObserver.h"
+#include "host/host_store.h"
 #include "shell/w_Extend.h"
 #include "touch/vp_control.h"
 #include "touch/w_MiniMap.h"
@@ -220,6 +222,9 @@ void ResetEngine(int64_t start_ms) {
     ITEMSYSTEM_Reset();
     SAVE_Reset();
     HubSave_Reset();
+    // The purchase module the gem store starts, and the simulated store behind it.
+    StoreObserver::reset();
+    host::store_reset();
 }
 
 void RunFor(int64_t ms) { host::run_virtual_until(host::clock_now_us() + ms * 1000); }
