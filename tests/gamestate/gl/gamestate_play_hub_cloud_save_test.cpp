@@ -212,6 +212,15 @@ TEST_F(PlayHubCloudSave, LoginUploadDownloadAndTheNextLaunchLogsInAgain) {
     EXPECT_NE(result.find("\"uid\": \"*******\""), std::string::npos) << result;
     EXPECT_NE(result.find("\"error_code\": 0"), std::string::npos) << result;
     EXPECT_EQ(StoredProperty(home, "uniqueUserId"), std::optional<std::string>(kUid));
+
+    // The same start in a fresh home with the default settings: no hub, no request, no login.
+    const size_t asked = hub->requests().size();
+    home = dir.file("plain");
+    const Outcome plain = Run("", 60, "plain");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(hub->requests().size(), asked);
+    EXPECT_EQ(Log().find("hubCallbackAuth"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(home + "/Documents/hublogin"));
 }
 
 }  // namespace
