@@ -315,10 +315,17 @@ std::unique_ptr<Transfer> make_transfer_locked(HttpRequest request) {
     t->ca_file = !h.ca_file.empty() ? h.ca_file : setting(kSettingCaFile);
     const std::string host = url_host(t->request.url);
     auto remap = h.remaps.find(host);
+    std::string to;
+    int to_port = 0;
     if (!host.empty() && remap != h.remaps.end()) {
-        const std::string& to = remap->second.first;
+        to = remap->second.first;
+        to_port = remap->second.second;
+    } else if (!host.empty()) {
+        setting_host_remap(host, &to, &to_port);
+    }
+    if (!to.empty()) {
         const std::string target = to.find(':') != std::string::npos ? "[" + to + "]" : to;
-        t->connect_to = host + "::" + target + ":" + std::to_string(remap->second.second);
+        t->connect_to = host + "::" + target + ":" + std::to_string(to_port);
     }
     return t;
 }

@@ -28,6 +28,7 @@ enum class Kind {
     ContactsAccess,  // "authorized", "denied", "restricted" or "not_determined"
     SortOrder,       // "first" or "last"
     AuthStatus,  // one digit 0 to 3: not determined, restricted, denied, authorised
+    HostRemap,   // "" or comma-separated "name=address:port" entries
 };
 
 struct Definition {
@@ -141,6 +142,8 @@ const Definition kDefinitions[] = {
     // system can open: none, so a page can hand the system no other kind of address.
     {kSettingSmsCanSend, Kind::Bit, "1"},
     {kSettingOpenUrlSchemes, Kind::Text, ""},
+    // Host names sent to another address; none by default, so every name is looked up as it is.
+    {kSettingHttpHostRemap, Kind::HostRemap, ""},
 };
 
 std::map<std::string, std::string>& overrides() {
@@ -160,6 +163,52 @@ int hex_value(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+bool host_name_char(char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return std::isalnum(c) || c == '-' || c == '.';
+}
+
+struct Remap {
+    std::string name, address;
+    int port = 0;
+};
+
+// The entries of a "name=address:port,..." text; false for an entry that is not one. The address
+// is a host name, a dotted address or an IPv6 address in brackets (kept without them).
+bool parse_remaps(const std::string& v, std::vector<Remap>* out) {
+    size_t start = 0;
+    while (start <= v.size() && !v.empty()) {
+        size_t end = v.find(',', start);
+        if (end == std::string::npos) end = v.size();
+        const std::string entry = v.substr(start, end - start);
+        const size_t eq = entry.find('=');
+        const size_t colon = entry.rfind(':');
+        if (eq == std::string::npos || eq == 0 || colon == std::string::npos || colon < eq + 2) return false;
+        Remap r;
+        r.name = entry.substr(0, eq);
+        r.address = entry.substr(eq + 1, colon - eq - 1);
+        const std::string port = entry.substr(colon + 1);
+        if (r.name.size() > 253 || !std::all_of(r.name.begin(), r.name.end(), host_name_char)) return false;
+        if (r.address.size() > 2 && r.address.front() == '[' && r.address.back() == ']') {
+            r.address = r.address.substr(1, r.address.size() - 2);
+            for (char c : r.address)
+                if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+        } else if (r.address.size() > 253 || !std::all_of(r.address.begin(), r.address.end(), host_name_char)) {
+            return false;
+        }
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return false;
+        r.port = static_cast<int>(std::strtol(port.c_str(), nullptr, 10));
+        if (r.port < 1 || r.port > 65535) return false;
+        for (char& c : r.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (out != nullptr) out->push_back(r);
+        start = end + 1;
+        if (end == v.size()) break;
+    }
+    return true;
 }
 
 bool accepts(Kind kind, const std::string& v) {
@@ -232,6 +281,7 @@ bool accepts(Kind kind, const std::string& v) {
     case Kind::ContactsAccess:
         return v == "authorized" || v == "denied" || v == "restricted" || v == "not_determined";
     case Kind::SortOrder: return v == "first" || v == "last";
+    case Kind::HostRemap: return parse_remaps(v, nullptr);
     case Kind::BaseUrl: {
         if (v.empty()) return true;
         size_t host_at;
@@ -280,6 +330,20 @@ std::vector<uint8_t> setting_bytes(const char* name) {
         out.push_back(static_cast<uint8_t>(hi * 16 + lo));
     }
     return out;
+}
+
+bool setting_host_remap(const std::string& name, std::string* address, int* port) {
+    std::vector<Remap> remaps;
+    if (name.empty() || !parse_remaps(setting(kSettingHttpHostRemap), &remaps)) return false;
+    std::string lowered = name;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Remap& r : remaps) {
+        if (r.name != lowered) continue;
+        if (address != nullptr) *address = r.address;
+        if (port != nullptr) *port = r.port;
+        return true;
+    }
+    return false;
 }
 
 bool settings_load(const std::string& path, std::string* error) {

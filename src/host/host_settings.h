@@ -64,12 +64,20 @@ inline constexpr const char* kSettingShopPort = "shop_port";  // its TCP port
 // besides http and https that the system can open (comma-separated, none by default).
 inline constexpr const char* kSettingSmsCanSend = "sms_can_send";
 inline constexpr const char* kSettingOpenUrlSchemes = "open_url_schemes";
+// Host names the HTTP stand-in sends to another address and port (servers of a test on the
+// loopback): comma-separated "name=address:port" entries, none by default. Certificates are
+// still checked against the name.
+inline constexpr const char* kSettingHttpHostRemap = "http_host_remap";
 
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.
 const std::string& setting(const char* name);
 // A hex setting as bytes (empty when the value is not hex).
 std::vector<uint8_t> setting_bytes(const char* name);
+
+// The address and port the "http_host_remap" setting sends a host name to (the name compared
+// without regard to case); false when it names none.
+bool setting_host_remap(const std::string& name, std::string* address, int* port);
 
 // Reads "name = value" lines ('#' starts a comment line) over the defaults. A missing file
 // leaves the defaults. False, with the reason in *error, for an unreadable file, an unknown

@@ -11,6 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     host::settings_load(fuzzsupport::UseFuzzHome() + "/settings.ini", &error);
     host::setting_bytes(host::kSettingScramblerKeyTable);
+    std::string address;
+    int port = 0;
+    host::setting_host_remap("api.hub.test", &address, &port);
     host::settings_reset();
     return 0;
 }

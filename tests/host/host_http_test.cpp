@@ -314,6 +314,35 @@ TEST_F(Http, HttpsPeersAreVerifiedAgainstTheCaFile) {
               host::HTTP_ERR_TLS);
 }
 
+// The settings file's remap sends a name to a server on the loopback (an explicit remap of the
+// same name wins), and the server's certificate is still checked against the name.
+TEST_F(Http, TheRemapSettingSendsANameElsewhereAndItsCertificateIsChecked) {
+    testsupport::TestCa ca;
+    testsupport::TempDir dir;
+    dir.write("ca.pem", ca.certificate_pem());
+    auto handler = [](const HttpExchange& r) { return HttpReply{.body = r.header("Host") + r.path()}; };
+    FakeHttpServer named(handler, ca.issue_server({"api.hub.test"}));
+    FakeHttpServer other(handler, ca.issue_server({"api.hub.test"}));
+    ASSERT_TRUE(host::settings_set(host::kSettingCaFile, dir.file("ca.pem")));
+    ASSERT_TRUE(host::settings_set(host::kSettingHttpHostRemap, "api.hub.test=127.0.0.1:" + std::to_string(named.port()) +
+                                                                    ",wrong.hub.test=127.0.0.1:" +
+                                                                    std::to_string(named.port())));
+    auto got = Fetch({.url = "https://api.hub.test/user/me"});
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->error, host::HTTP_OK);
+    EXPECT_EQ(got->body, "api.hub.test/user/me");
+    EXPECT_EQ(named.requests().size(), 1u);
+    auto wrong = Fetch({.url = "https://wrong.hub.test/"});
+    ASSERT_TRUE(wrong.has_value());
+    EXPECT_EQ(wrong->error, host::HTTP_ERR_TLS);
+
+    host::http_remap_host("api.hub.test", "127.0.0.1", other.port());
+    EXPECT_EQ(host::http_exchange({.url = "https://api.hub.test/b"}).body, "api.hub.test/b");
+    EXPECT_EQ(other.requests().size(), 1u);
+    host::http_remap_host("api.hub.test", "", 0);
+    host::settings_reset();
+}
+
 // A request's loop time-out runs on the main loop's clock: on the virtual clock it passes only
 // when the loop's time does, cancels the transfer and answers with the platform's time-out code.
 TEST_F(Http, TheLoopTimeOutFollowsTheLoopsClockAndCancelsTheTransfer) {

@@ -113,6 +113,49 @@ TEST_F(Settings, HubDomainsAreBareDomainNames) {
     }
 }
 
+// Host names sent elsewhere: "name=address:port" entries, taken whole or not at all, looked up
+// without regard to case.
+TEST_F(Settings, HostRemapsNameAnAddressAndAPortForEachHost) {
+    EXPECT_EQ(host::setting(host::kSettingHttpHostRemap), "");
+    EXPECT_FALSE(host::setting_host_remap("api.hub.test", nullptr, nullptr));
+    const struct {
+        const char* value;
+        bool taken;
+    } values[] = {
+        {"", true},
+        {"api.hub.test=127.0.0.1:8443", true},
+        {"api.hub.test=127.0.0.1:8443,HUB.hub.test=localhost:1", true},
+        {"v6.test=[::1]:65535", true},
+        {"api.hub.test=127.0.0.1", false},         // no port
+        {"api.hub.test=127.0.0.1:0", false},
+        {"api.hub.test=127.0.0.1:65536", false},
+        {"api.hub.test=127.0.0.1:80a", false},
+        {"=127.0.0.1:80", false},                  // no name
+        {"api.hub.test=:80", false},               // no address
+        {"api.hub.test=127.0.0.1:80,", false},     // an empty entry
+        {"api hub=127.0.0.1:80", false},
+        {"api.hub.test=127.0.0.1/x:80", false},
+        {"v6.test=[::1x]:80", false},
+    };
+    for (const auto& v : values) {
+        host::settings_reset();
+        EXPECT_EQ(host::settings_set(host::kSettingHttpHostRemap, v.value), v.taken) << v.value;
+    }
+
+    tmp.write("settings.ini", "http_host_remap = api.hub.test=127.0.0.1:8443,HUB.hub.test=[::1]:9\n");
+    ASSERT_TRUE(host::settings_load(tmp.file("settings.ini")));
+    std::string address;
+    int port = 0;
+    ASSERT_TRUE(host::setting_host_remap("API.Hub.Test", &address, &port));
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_EQ(port, 8443);
+    ASSERT_TRUE(host::setting_host_remap("hub.hub.test", &address, &port));
+    EXPECT_EQ(address, "::1");
+    EXPECT_EQ(port, 9);
+    EXPECT_FALSE(host::setting_host_remap("hub.test", &address, &port));
+    EXPECT_FALSE(host::setting_host_remap("", &address, &port));
+}
+
 TEST_F(Settings, TheCarrierServerAndTheSocialButtonsKeys) {
     host::settings_reset();
     EXPECT_EQ(host::setting(host::kSettingGameServer), "");
