@@ -161,7 +161,13 @@ bool RunScript_HandGameEvent(const RunScriptEvent& event) {
         host::alert_answer(event.a);
         return true;
     case RUNSCRIPT_WEB:
-        if (host::WebView* page = host::open_web_view()) page->navigate(event.text, host::kWebNavigationLinkClicked);
+        if (host::WebView* page = host::open_web_view()) {
+            // A link that begins with "/" lies on the host of the page shown, whose address (a
+            // test server's port, say) a script cannot know.
+            const std::string url =
+                event.text.rfind('/', 0) == 0 && !page->url().empty() ? host::url_resolve(page->url(), event.text) : event.text;
+            page->navigate(url, host::kWebNavigationLinkClicked);
+        }
         return true;
     case RUNSCRIPT_NEW_GAME:
         GAMEINFO_nActiveSlot = 0;

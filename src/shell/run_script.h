@@ -16,7 +16,8 @@
 //   N alert B       the open alert is answered with button B (0 the first)
 //   N newgame C     a new game of hero class C (0 to 5) starts in slot 0 at once, past the front end
 //   N continue S    the game saved in slot S (0 to 2) resumes at once, past the front end
-//   N web URL       the open web view goes to the URL, as a link of its page would
+//   N web URL       the open web view goes to the URL, as a link of its page would; a URL that
+//                   begins with "/" is a path on the host of the page shown
 //   N store ok      the store's next payment is paid (the one waiting, or the next one made)
 //   N store fail E  the store's next payment fails with error code E (0 to 9999)
 //   N store cancel  the store's next payment is cancelled by the player

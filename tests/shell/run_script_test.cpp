@@ -2,15 +2,18 @@
 // lines it refuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "host/host_view_controller.h"
+#include "host/host_http.h"
 #include "host/host_paths.h"
 #include "host/host_runloop.h"
 #include "host/host_store.h"
 #include "host/host_webview.h"
 #include "shell/run_script.h"
+#include "support/http_server.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -207,6 +210,42 @@ TEST(RunScript, WebNavigationGoesToTheOpenWebView) {
     EXPECT_EQ(top.urls, std::vector<std::string>{"nrv://activeuser?agreement=1 0"});
     EXPECT_TRUE(hidden.urls.empty());
     host::windows_reset();
+}
+
+// A link that begins with "/" lies on the host of the page shown (a test server's port the
+// script cannot know); full addresses and other schemes go as written, and so does a path while
+// no page has been shown.
+TEST(RunScript, AWebPathGoesToTheHostOfThePageShown) {
+    struct Asked : host::WebViewDelegate {
+        std::vector<std::string> urls;
+        bool webViewShouldStartLoadWithRequest(host::WebView*, const std::string& url, int) override {
+            urls.push_back(url);
+            return url.find("/start") != std::string::npos;
+        }
+    } asked;
+    host::loop_reset();
+    host::http_reset();
+    host::windows_reset();
+    testsupport::FakeHttpServer server{[](const testsupport::HttpExchange&) { return testsupport::HttpReply{200, {}, "page", 0, false}; }};
+    auto window = host::Window::make();
+    auto root = std::make_shared<host::ViewController>();
+    window->set_root_view_controller(root);
+    auto page = std::make_shared<host::WebView>(host::Rect{0, 0, 100, 100});
+    page->delegate = &asked;
+    root->view()->add_subview(page);
+
+    EXPECT_TRUE(RunScript_HandGameEvent(RunScriptEvent{5, RUNSCRIPT_WEB, 0, 0, "/early"}));
+    page->load_request(server.url("/start/page"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (page->loading() && std::chrono::steady_clock::now() < end) host::run_once(0.01);
+    ASSERT_EQ(page->url(), server.url("/start/page"));
+    for (const char* link : {"/oauth/approve?x=1", "nrvhub://social/logout?service=facebook", "https://elsewhere.test/a"})
+        EXPECT_TRUE(RunScript_HandGameEvent(RunScriptEvent{6, RUNSCRIPT_WEB, 0, 0, link}));
+    EXPECT_EQ(asked.urls, (std::vector<std::string>{"/early", server.url("/start/page"), server.url("/oauth/approve?x=1"),
+                                                    "nrvhub://social/logout?service=facebook", "https://elsewhere.test/a"}));
+    host::windows_reset();
+    host::http_reset();
+    host::loop_reset();
 }
 
 }  // namespace

@@ -314,6 +314,20 @@ TEST(VelmarRun, PrintsOnlyItsOwnLinesAndKeepsTheLogInAFile) {
     }
 }
 
+// A run that opened the hub's page from the title's invitation ends well: the hub's shared
+// instance lets go of its observer while the program exits.
+TEST(VelmarRun, ARunThatOpenedTheHubEndsWell) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir dir;
+    const Outcome run = RunVelmar(dir, {"--home", dir.file("home"), "--bundle", BuildDir() + "/bundle", "--headless",
+                                        "--virtual-clock", "--frames", "60", "--script",
+                                        std::string(source) + "/tests/scripts/social_signin.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "velmar: stopped after 60 frames\n");
+    ExpectOnlyVelmarLines(run.err);
+}
+
 // The application resigns in the middle of a walk and becomes active thirty frames' time later:
 // no game frame runs in between, the walk goes on, and terminate ends the run well.
 TEST(VelmarRun, ResignAndActiveSkipNoFrameAndTerminateEndsTheRun) {

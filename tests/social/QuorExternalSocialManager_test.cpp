@@ -139,6 +139,41 @@ TEST_F(SocialManager, OpenedURLsGoToTheFirstServiceThenTheSecond) {
     (void)first;
 }
 
+// The first service's answer, opened while the second service's sign-in waits on its page, ends
+// only the first service's sign-in: the second one still waits and ends on its own approval.
+TEST_F(SocialManager, AnAddressTheFirstServiceTakesLeavesTheSecondServiceWaiting) {
+    testsupport::TestCa ca;
+    testsupport::FakeSocialServer first(ca);
+    first.route(1);
+    first.set_token("TOKEN-ONE");
+    testsupport::FakeSocialServer second(ca);
+    second.route(2);
+    second.set_token("TOKEN-TWO");
+    second.set_authorize(testsupport::FakeSocialServer::Authorize::kWait);
+    WriteGoogleList();
+    host::device_profile_mut().system_version = "10.1";
+
+    auto two = Run(2, 2);
+    ASSERT_TRUE(Pump([&] { return !second.approve_link().empty() && Web() != nullptr && !Web()->loading(); }));
+    auto one = Run(1, 2);
+    ASSERT_TRUE(Pump([] { return !host::opened_urls().empty(); }));
+    const std::string answer = FollowBrowser();
+    ASSERT_EQ(answer.rfind(host::login_redirect_uri(), 0), 0u) << answer;
+    EXPECT_TRUE(QuorExternalSocialManager::applicationHandleOpenURL(answer, "", nullptr));
+    ASSERT_TRUE(Done(one));
+    EXPECT_FALSE(one->hasError);
+    EXPECT_EQ(one->field("token"), "\"TOKEN-ONE\"");
+    Turns();
+    EXPECT_EQ(two->count, 0) << "the second service's sign-in still waits";
+    ASSERT_NE(Web(), nullptr);
+    EXPECT_FALSE(second.approve_link().empty());
+
+    Web()->navigate(second.approve_link());
+    ASSERT_TRUE(Done(two));
+    EXPECT_FALSE(two->hasError);
+    EXPECT_EQ(two->field("token"), "\"TOKEN-TWO\"");
+}
+
 TEST_F(SocialManager, ClosingAllSessionsWithNothingConfiguredDoesNothing) {
     WriteInfo("", false);
     host::HttpCookie c;

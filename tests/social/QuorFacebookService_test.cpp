@@ -477,6 +477,30 @@ TEST_F(FirstService, DialogOutcomes) {
     }
 }
 
+// A dialog the client itself cannot show (one is already open) answers 2003 in the client's
+// domain with the client's description; the open dialog is left as it was.
+TEST_F(FirstService, ADialogTheClientRefusesAnswersWithItsDescription) {
+    SignIn();
+    server->set_dialog(testsupport::FakeSocialServer::Dialog::kStay);
+    auto open = Run(1, 7, "{\"link\":\"https://x\"}");
+    ASSERT_TRUE(Pump([] { return Web() != nullptr && !Web()->loading(); }));
+    for (int64_t action : {7, 8, 9, 11}) {
+        SCOPED_TRACE(action);
+        auto refused = Run(1, action, "{\"link\":\"https://x\"}");
+        ASSERT_TRUE(Done(refused));
+        ASSERT_TRUE(refused->hasError);
+        EXPECT_EQ(refused->error.code, 2003);
+        EXPECT_EQ(refused->error.domain, host::kLoginErrorDomain);
+        EXPECT_EQ(refused->error.userInfo[QuorLocalizedDescriptionKey], "the dialog cannot be shown");
+        EXPECT_EQ(refused->field("type"), "\"" + QuorExternalSocialManager::getExternalSocialActionNameByType(action) + "\"");
+    }
+    Turns();
+    EXPECT_EQ(open->count, 0);
+    host::login_close_dialog();
+    ASSERT_TRUE(Done(open));
+    EXPECT_EQ(open->error.code, 2004);
+}
+
 TEST_F(FirstService, TheInvitationDialogRewritesItsParameters) {
     SignIn();
     server->set_dialog(testsupport::FakeSocialServer::Dialog::kComplete, "request=1&to%5B0%5D=3");
