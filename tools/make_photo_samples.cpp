@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
         {"tower.jpg", 64, 48, 3, true, 0xFF3333AAu, 0xFF6666DDu},
         {"market.jpg", 80, 60, 8, true, 0xFF2288CCu, 0xFF44AAEEu},
         {"mirror.jpg", 72, 48, 2, false, 0xFF884488u, 0xFFAA66AAu},
+        // Larger than the 500 points a page is handed, so that the hand-over shrinks it.
+        {"lake.jpg", 1000, 750, 0, false, 0xFF1F5F8Bu, 0xFF4F8FBBu},
         {"cloud/summit.jpg", 96, 72, 0, false, 0xFFEEEEEEu, 0xFFBBBBBBu},
         {"camera/back.jpg", 300, 200, 6, false, 0xFF555555u, 0xFF888888u},
         {"camera/front.jpg", 200, 300, 0, false, 0xFF775533u, 0xFF997755u},

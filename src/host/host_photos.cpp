@@ -249,4 +249,50 @@ void photo_library_drain() {
     download_queue().drain();
 }
 
+// ---- The sample pictures ----
+
+namespace {
+
+// Fills the folder "to" from the picture files of "from" (and of its subfolders named in "subfolders"),
+// unless "to" exists: first into a folder beside it, then renamed into place. True when "to" stands
+// afterwards, or when "from" has nothing to give.
+bool install_folder(const fs::path& from, const fs::path& to, const std::vector<std::string>& subfolders) {
+    std::error_code ec;
+    if (fs::exists(to, ec) || ec) return !ec;
+    if (!fs::is_directory(from, ec)) return true;
+    const fs::path part = to.string() + ".part";
+    fs::remove_all(part, ec);
+    std::vector<std::string> parts{""};
+    parts.insert(parts.end(), subfolders.begin(), subfolders.end());
+    for (const std::string& sub : parts) {
+        const fs::path into = sub.empty() ? part : part / sub;
+        fs::create_directories(into, ec);
+        if (ec) return false;
+        for (const fs::path& file : pictures_in(sub.empty() ? from : from / sub)) {
+            const std::string name = file.filename().string();
+            if (name.empty() || name[0] == '.') continue;
+            std::error_code link_ec;
+            if (fs::is_symlink(file, link_ec)) continue;
+            const fs::path target = into / name;
+            if (!copy_into(file.string(), target)) return false;
+            const fs::file_time_type when = fs::last_write_time(file, ec);
+            if (!ec) fs::last_write_time(target, when, ec);
+            ec.clear();
+        }
+    }
+    fs::rename(part, to, ec);
+    return !ec;
+}
+
+}  // namespace
+
+bool photo_samples_install(const std::string& samples_folder) {
+    const fs::path from = samples_folder;
+    bool ok = true;
+    if (setting(kSettingPhotoLibraryFolder).empty())
+        ok = install_folder(from, photo_library_folder(), {"cloud"}) && ok;
+    ok = install_folder(from / "camera", fs::path(app_paths().home) / "Camera", {}) && ok;
+    return ok;
+}
+
 }  // namespace host

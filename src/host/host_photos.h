@@ -96,4 +96,13 @@ Image photo_scale(const Image& image, double width, double height, int content_m
 // queue.
 void photo_library_drain();
 
+// ---- The sample pictures ----
+// Gives a home the sample pictures of a folder (the bundle's pictures/): its pictures and those of
+// its cloud/ subfolder become the library (HOME/Pictures, when the "photo_library_folder" setting
+// names no folder of its own) and its camera/ stills the camera's (HOME/Camera). Each folder is
+// made only when it does not exist yet, whole or not at all (filled beside it, then renamed), so a
+// folder the user already has, even an empty one, stays as it is. A copy keeps the sample's
+// modification time, which dates it in the library. False when a folder could not be made.
+bool photo_samples_install(const std::string& samples_folder);
+
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/i_file.h"
@@ -144,6 +145,14 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
             else if (w.size() == 4 && w[2] == "fail" && Number(w[3], 0, 9999, &code))
                 out.push_back(RunScriptEvent{at, RUNSCRIPT_STORE, 1, static_cast<int32_t>(code)});
             else return Fail(error, number, "store takes ok, cancel or fail with a code from 0 to 9999");
+        } else if (action == "tap") {
+            if (w.size() != 3) return Fail(error, number, "tap takes one control name");
+            out.push_back(RunScriptEvent{at, RUNSCRIPT_TAP, 0, 0, w[2]});
+        } else if (action == "item") {
+            long item = 0;
+            if (w.size() != 3 || !Number(w[2], 0, 99999, &item))
+                return Fail(error, number, "item takes an item number from 0 to 99999");
+            out.push_back(RunScriptEvent{at, RUNSCRIPT_ITEM, static_cast<int32_t>(item), 0});
         } else {
             return Fail(error, number, "unknown action " + Quoted(action));
         }
@@ -189,7 +198,126 @@ bool RunScript_HandGameEvent(const RunScriptEvent& event) {
         if (FILE_IsExist(name)) GAME_StartResumeGame(event.a);
         return true;
     }
+    case RUNSCRIPT_TAP:
+        RunScript_TapControl(event.text);
+        return true;
+    case RUNSCRIPT_ITEM:
+        RunScript_TapItem(event.a);
+        return true;
     default:
         return false;
     }
+}
+
+// ---- Taps on the shown screens' controls ----
+
+namespace {
+
+// A line of the log about a tap that found nothing to do.
+void SayTap(const std::string& what) {
+    const std::string line = "run script: " + host::log_printable(what) + "\n";
+    host::log_write(line.data(), line.size());
+}
+
+// Whether the controller's view shows: loaded, not hidden and inside a view tree.
+bool Shows(host::ViewController* c) {
+    if (c == nullptr || !c->is_view_loaded()) return false;
+    const host::View* v = c->view().get();
+    return !v->hidden && v->superview() != nullptr;
+}
+
+// The shown button of the tree named so, the one drawn last (top-most) when there are several;
+// hidden views are passed over with their subviews.
+host::Button* FindButton(host::View* v, const std::string& name) {
+    if (v == nullptr || v->hidden) return nullptr;
+    host::Button* found = nullptr;
+    if (auto* b = dynamic_cast<host::Button*>(v)) {
+        const std::shared_ptr<const host::ViewImage> image = b->image_for_state(host::kControlStateNormal);
+        if (b->title_for_state(host::kControlStateNormal) == name ||
+            (image && !image->path.empty() && std::filesystem::path(image->path).stem().string() == name))
+            found = b;
+    }
+    for (const auto& sub : v->subviews())
+        if (host::Button* inner = FindButton(sub.get(), name)) found = inner;
+    return found;
+}
+
+// The first shown grid of the tree.
+host::CollectionView* FindGrid(host::View* v) {
+    if (v == nullptr || v->hidden) return nullptr;
+    if (auto* grid = dynamic_cast<host::CollectionView*>(v)) return grid;
+    for (const auto& sub : v->subviews())
+        if (host::CollectionView* grid = FindGrid(sub.get())) return grid;
+    return nullptr;
+}
+
+bool ItemNamed(const host::BarButtonItem& item, const std::string& name) {
+    if (item.title == name || (item.system_item == 1 && name == "Cancel")) return true;
+    auto* button = dynamic_cast<host::Button*>(item.custom_view.get());
+    return button != nullptr && button->title_for_state(host::kControlStateNormal) == name;
+}
+
+}  // namespace
+
+host::ViewController* RunScript_TopScreen() {
+    host::ViewController* c = nullptr;
+    for (const auto& window : host::application_windows())
+        if (!window->hidden && window->root_view_controller() != nullptr) c = window->root_view_controller();
+    // Each step moves to a controller shown over the last; the guard bounds a malformed chain.
+    for (int guard = 0; c != nullptr && guard < 1024; ++guard) {
+        host::ViewController* next = c->presented();
+        if (dynamic_cast<host::AlertViewController*>(next) != nullptr) return c;
+        if (next == nullptr) {
+            const auto& children = c->children();
+            for (auto it = children.rbegin(); it != children.rend() && next == nullptr; ++it)
+                if (Shows(it->get())) next = it->get();
+        }
+        if (next == nullptr)
+            if (auto* nav = dynamic_cast<host::NavigationController*>(c)) next = nav->top_view_controller();
+        if (next == nullptr || next == c) return c;
+        c = next;
+    }
+    return c;
+}
+
+bool RunScript_TapControl(const std::string& name) {
+    host::ViewController* screen = RunScript_TopScreen();
+    if (screen == nullptr) {
+        SayTap("tap " + name + ": no screen is shown");
+        return false;
+    }
+    for (const auto* side : {&screen->navigation_item.right_bar_button_items, &screen->navigation_item.left_bar_button_items}) {
+        for (const std::shared_ptr<host::BarButtonItem>& item : *side) {
+            if (!item || !ItemNamed(*item, name)) continue;
+            // The item may replace itself or close the screen: it is kept for the tap.
+            const std::shared_ptr<host::BarButtonItem> keep = item;
+            if (keep->tap()) return true;
+            SayTap("tap " + name + ": the bar button is disabled");
+            return false;
+        }
+    }
+    host::Button* button = FindButton(screen->view().get(), name);
+    if (button == nullptr) {
+        SayTap("tap " + name + ": the top screen has no such control");
+        return false;
+    }
+    if (!button->enabled) {
+        SayTap("tap " + name + ": the button is disabled");
+        return false;
+    }
+    const std::shared_ptr<host::View> keep = button->shared_from_this();
+    button->send_actions(host::kControlEventTouchUpInside);
+    return true;
+}
+
+bool RunScript_TapItem(int32_t item) {
+    host::ViewController* screen = RunScript_TopScreen();
+    host::CollectionView* grid = screen != nullptr ? FindGrid(screen->view().get()) : nullptr;
+    if (grid == nullptr) {
+        SayTap("item " + std::to_string(item) + ": the top screen has no grid");
+        return false;
+    }
+    if (grid->tap_item(item)) return true;
+    SayTap("item " + std::to_string(item) + ": the grid has " + std::to_string(grid->number_of_items()) + " items");
+    return false;
 }

@@ -21,6 +21,11 @@
 //   N store ok      the store's next payment is paid (the one waiting, or the next one made)
 //   N store fail E  the store's next payment fails with error code E (0 to 9999)
 //   N store cancel  the store's next payment is cancelled by the player
+//   N tap NAME      the top-most shown screen's control named NAME is tapped: a bar-button item
+//                   of its navigation bar (by its title, its button's title, or "Cancel"), else a
+//                   shown button (by its title or its picture's file name without the extension,
+//                   such as "camera_shutter")
+//   N item I        the top-most shown screen's grid gets a tap on its item I (0 the first)
 // While the application is suspended no frame runs; the script's frames then go on counting
 // one for every 66 ms of the clock, so that "active" can follow "resign".
 // Keys: left, right, up, down, select, back, star, hash, 0 to 9, or a logical key code as
@@ -29,6 +34,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace host {
+class ViewController;
+}
 
 enum {
     RUNSCRIPT_KEY_PRESS = 2,
@@ -47,6 +56,8 @@ enum {
     RUNSCRIPT_CONTINUE = 108, // a: the slot
     RUNSCRIPT_WEB = 109,      // text: the URL
     RUNSCRIPT_STORE = 116,    // a: 0 paid, 1 failed, 2 cancelled; b: the error code of a failure
+    RUNSCRIPT_TAP = 140,      // text: the control's name
+    RUNSCRIPT_ITEM = 141,     // a: the grid item
     RUNSCRIPT_MAX_LINE = 256,       // characters of one line
     RUNSCRIPT_MAX_EVENTS = 100000,  // events of one script
     RUNSCRIPT_MAX_POINT = 4096,     // coordinates lie in 0 .. this - 1
@@ -65,5 +76,14 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
 // The logical key code of a key name; false for an unknown name.
 bool RunScript_KeyCode(const std::string& name, int32_t* code);
 // Hands an alert answer, a new game, a continued game, a web navigation (to the top-most shown
-// web view, when there is one) or a store outcome to the game; false for any other event.
+// web view, when there is one), a store outcome or a tap on a screen's control or grid item to the
+// game; false for any other event.
 bool RunScript_HandGameEvent(const RunScriptEvent& event);
+// The top-most shown screen of the application's windows: the last window's root controller,
+// followed up through what it presents, its last child whose view shows and a navigation stack's
+// top; null without windows.
+host::ViewController* RunScript_TopScreen();
+// What a tap or item line found and did: false when the screen has no such control or item, or
+// it is disabled (logged).
+bool RunScript_TapControl(const std::string& name);
+bool RunScript_TapItem(int32_t item);

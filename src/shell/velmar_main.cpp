@@ -26,6 +26,7 @@
 #include "host/host_gl_view.h"
 #include "host/host_log.h"
 #include "host/host_notify.h"
+#include "host/host_photos.h"
 #include "host/host_paths.h"
 #include "host/host_png.h"
 #include "host/host_runloop.h"
@@ -363,7 +364,9 @@ void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32
         case RUNSCRIPT_NEW_GAME:
         case RUNSCRIPT_CONTINUE:
         case RUNSCRIPT_STORE:
-        case RUNSCRIPT_WEB: RunScript_HandGameEvent(e); break;
+        case RUNSCRIPT_WEB:
+        case RUNSCRIPT_TAP:
+        case RUNSCRIPT_ITEM: RunScript_HandGameEvent(e); break;
         default: shell.touch_points(e.nEvent, static_cast<float>(e.a), static_cast<float>(e.b)); break;
         }
     }
@@ -404,6 +407,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmar: bad settings: %s\n", host::log_printable(settings_error).c_str());
         return 1;
     }
+    // A home without pictures gets the bundle's sample pictures, as a phone's library and camera.
+    if (!host::photo_samples_install(host::app_paths().bundle + "/pictures"))
+        std::fprintf(stderr, "velmar: warning: the sample pictures could not be copied into the home\n");
     std::string font_error;
     if (!host::text_fonts_usable(&font_error)) {
         std::fprintf(stderr, "velmar: %s\n", host::log_printable(font_error).c_str());

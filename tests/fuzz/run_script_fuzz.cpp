@@ -1,6 +1,6 @@
 // The run script reader over arbitrary script files, as a user's --script file reaches it; and the
 // round trip: the events read, written out again as a script (one press, release, down, move or
-// up, lifecycle event, rotation or URL a line) and read back, are the same events in the same order.
+// up, lifecycle event, rotation, URL or tap a line) and read back, are the same events in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +34,8 @@ bool Write(const std::vector<RunScriptEvent>& events, std::string* text) {
         case RUNSCRIPT_STORE:
             *text += e.a == 0 ? " store ok" : e.a == 2 ? " store cancel" : " store fail " + std::to_string(e.b);
             break;
+        case RUNSCRIPT_TAP: *text += " tap " + e.text; break;
+        case RUNSCRIPT_ITEM: *text += " item " + std::to_string(e.a); break;
         default: __builtin_trap();  // the reader gave an event it does not name
         }
         if (e.nEvent >= RUNSCRIPT_TOUCH_DOWN && e.nEvent <= RUNSCRIPT_TOUCH_MOVE) *text += " " + std::to_string(e.a) + " " + std::to_string(e.b);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "host/host_paths.h"
@@ -152,6 +153,49 @@ TEST_F(PhotoLibrary, ACloudPictureComesDownInFourStepsWithProgressOnTheWorker) {
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].local_identifier, "sky.jpg");
     EXPECT_FALSE(after[0].in_cloud);
+}
+
+// The bundle's sample pictures reach a home that has none: the library with its cloud picture
+// and dates, and the camera's stills; folders that exist stay as they are.
+TEST_F(PhotoLibrary, SamplePicturesFillOnlyMissingFolders) {
+    put("samples/a.jpg", photo_jpeg(16, 12, 6), 1000);
+    put("samples/b.png", photo_png(8, 8), 3000);
+    put("samples/cloud/c.jpg", photo_jpeg(16, 12), 2000);
+    put("samples/camera/back.jpg", photo_jpeg(30, 20), 500);
+    put("samples/camera/front.jpg", photo_jpeg(20, 30), 500);
+    const std::string samples = tmp.file("samples");
+    testsupport::TempDir home;
+    ASSERT_TRUE(host::paths_init(home.path()));
+    host::settings_set(host::kSettingPhotoLibraryFolder, "");
+
+    ASSERT_TRUE(host::photo_samples_install(samples));
+    const auto assets = host::photo_library_fetch();
+    std::vector<std::string> names;
+    for (const auto& a : assets) names.push_back(a.local_identifier);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.png", "cloud/c.jpg", "a.jpg"}));
+    EXPECT_EQ(assets[2].exif_orientation, 6);
+    EXPECT_EQ(assets[2].creation_date, 1000.0);
+    EXPECT_TRUE(assets[1].in_cloud);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.file("Camera/back.jpg")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.file("Camera/front.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("Pictures/camera")));
+    EXPECT_FALSE(std::filesystem::exists(home.file("Pictures.part")));
+
+    // The user's own folders, even empty or changed ones, are kept as they are.
+    std::filesystem::remove(home.file("Pictures/a.jpg"));
+    std::filesystem::remove_all(home.file("Camera"));
+    std::filesystem::create_directories(home.file("Camera"));
+    ASSERT_TRUE(host::photo_samples_install(samples));
+    EXPECT_FALSE(std::filesystem::exists(home.file("Pictures/a.jpg")));
+    EXPECT_TRUE(std::filesystem::is_empty(home.file("Camera")));
+
+    // A library folder of the user's choosing is never filled.
+    testsupport::TempDir other;
+    const std::string chosen = other.path() + "/chosen";
+    host::settings_set(host::kSettingPhotoLibraryFolder, chosen);
+    ASSERT_TRUE(host::photo_samples_install(samples));
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    host::paths_reset();
 }
 
 }  // namespace

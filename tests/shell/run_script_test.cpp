@@ -246,6 +246,109 @@ TEST(RunScript, AWebPathGoesToTheHostOfThePageShown) {
     host::windows_reset();
     host::http_reset();
     host::loop_reset();
+// Taps on the controls of the top-most shown screen: a bar button by its title, its button's title
+// or "Cancel", a button by its title or picture, a grid item by index; what is under the top
+// screen, disabled or missing takes nothing.
+TEST(RunScript, TapsReachTheTopScreensControlsByNameAndItsGridItems) {
+    const std::vector<RunScriptEvent> events = Parse("20 item 3\n10 tap \xe2\x9c\x93\n");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].nEvent, RUNSCRIPT_TAP);
+    EXPECT_EQ(events[0].text, "\xe2\x9c\x93");
+    EXPECT_TRUE(Same(events[1], RunScriptEvent{20, RUNSCRIPT_ITEM, 3, 0}));
+    for (const auto& [text, error] : {std::pair{"5 tap\n", "line 1: tap takes one control name"},
+                                      {"5 tap a b\n", "line 1: tap takes one control name"},
+                                      {"5 item\n", "line 1: item takes an item number from 0 to 99999"},
+                                      {"5 item -1\n", "line 1: item takes an item number from 0 to 99999"},
+                                      {"5 item 100000\n", "line 1: item takes an item number from 0 to 99999"}}) {
+        std::vector<RunScriptEvent> out;
+        std::string why;
+        EXPECT_FALSE(RunScript_Parse(text, &out, &why)) << text;
+        EXPECT_EQ(why, error);
+    }
+
+    // A screen with a grid of five items, buttons and bar buttons, in a navigation stack presented
+    // over a root that holds another screen as a child.
+    struct Grid : host::CollectionViewDelegate {
+        std::vector<int> tapped;
+        int number_of_items(host::CollectionView*, int) override { return 5; }
+        std::shared_ptr<host::CollectionViewCell> cell_for_item(host::CollectionView* grid, const host::IndexPath& p) override {
+            return grid->dequeue_reusable_cell("Cell", p);
+        }
+        void did_select_item(host::CollectionView*, const host::IndexPath& p) override { tapped.push_back(p.row); }
+    } grid;
+    std::vector<std::string> taps;
+    auto button = [&](const std::string& title, const std::string& picture) {
+        auto b = std::make_shared<host::Button>(host::Rect{0, 0, 40, 40});
+        if (!title.empty()) b->set_title(title, host::kControlStateNormal);
+        if (!picture.empty()) {
+            auto image = std::make_shared<host::ViewImage>();
+            image->path = "/bundle/Res.bundle/" + picture;
+            b->set_image(image, host::kControlStateNormal);
+        }
+        b->add_target(host::kControlEventTouchUpInside, [&taps, title, picture](host::Control*) { taps.push_back(title + picture); });
+        return b;
+    };
+    host::windows_reset();
+    EXPECT_EQ(RunScript_TopScreen(), nullptr);
+    EXPECT_FALSE(RunScript_TapControl("Cancel"));
+    auto window = host::Window::make();
+    auto root = std::make_shared<host::ViewController>();
+    window->set_root_view_controller(root);
+    auto under = std::make_shared<host::ViewController>();
+    root->add_child(under);
+    root->view()->add_subview(under->view());
+    under->view()->add_subview(button("Under", ""));
+    EXPECT_EQ(RunScript_TopScreen(), under.get());
+
+    auto screen = std::make_shared<host::ViewController>();
+    auto nav = std::make_shared<host::NavigationController>(screen);
+    root->present(nav, false, nullptr);
+    auto collection = std::make_shared<host::CollectionView>(host::Rect{0, 0, 320, 480},
+                                                             std::make_shared<host::CollectionViewFlowLayout>());
+    collection->register_cell("Cell", [] { return std::make_shared<host::CollectionViewCell>(); });
+    collection->delegate = &grid;
+    screen->view()->add_subview(collection);
+    collection->reload_data();
+    screen->view()->add_subview(button("", "camera_shutter.png"));
+    auto off = button("Off", "");
+    off->enabled = false;
+    screen->view()->add_subview(off);
+    auto hidden = button("Hidden", "");
+    hidden->hidden = true;
+    screen->view()->add_subview(hidden);
+    auto check = std::make_shared<host::BarButtonItem>("", [&](host::BarButtonItem*) { taps.push_back("use"); });
+    check->custom_view = button("\xe2\x9c\x93", "");
+    auto cancel = std::make_shared<host::BarButtonItem>("Cancel", [&](host::BarButtonItem*) { taps.push_back("cancel"); });
+    cancel->system_item = 1;
+    auto done = std::make_shared<host::BarButtonItem>("Done", [&](host::BarButtonItem*) { taps.push_back("done"); });
+    done->enabled = false;
+    screen->navigation_item.right_bar_button_items = {check};
+    screen->navigation_item.left_bar_button_items = {cancel, done};
+    ASSERT_EQ(RunScript_TopScreen(), screen.get());
+
+    const struct {
+        const char* name;
+        bool taken;
+        const char* tap;
+    } cases[] = {
+        {"\xe2\x9c\x93", true, "use"},  {"Cancel", true, "cancel"}, {"camera_shutter", true, "camera_shutter.png"},
+        {"Done", false, ""},            {"Off", false, ""},         {"Hidden", false, ""},
+        {"Under", false, ""},           {"camera_shutter.png", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        taps.clear();
+        EXPECT_EQ(RunScript_HandGameEvent(RunScriptEvent{1, RUNSCRIPT_TAP, 0, 0, c.name}), true);
+        EXPECT_EQ(taps, c.taken ? std::vector<std::string>{c.tap} : std::vector<std::string>{});
+        EXPECT_EQ(RunScript_TapControl(c.name), c.taken);
+    }
+    EXPECT_TRUE(RunScript_HandGameEvent(RunScriptEvent{1, RUNSCRIPT_ITEM, 3, 0}));
+    EXPECT_FALSE(RunScript_TapItem(5));
+    EXPECT_EQ(grid.tapped, std::vector<int>{3});
+    root->dismiss(false, nullptr);
+    EXPECT_EQ(RunScript_TopScreen(), under.get());
+    EXPECT_FALSE(RunScript_TapItem(0));
+    host::windows_reset();
 }
 
 }  // namespace

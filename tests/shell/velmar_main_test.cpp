@@ -478,4 +478,30 @@ TEST(VelmarRun, ThePromotionCacheStandsFromTheStartAndLetsOtherRequestsThrough) 
         << "the loads were looked up";
 }
 
+// A fresh home gets the bundle's sample pictures as its library and camera stills. The photo-pick
+// script, played without a hub, opens the hub's login page from the invitation (which sends
+// nothing), its taps find no photo screen and say so in the log, and the run ends cleanly.
+TEST(VelmarRun, AFreshHomeGetsTheSamplePicturesAndThePhotoScriptEndsCleanlyWithoutAHub) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir dir;
+    const std::string home = dir.file("home");
+    const Outcome run = RunVelmar(dir, {"--home", home, "--bundle", BuildDir() + "/bundle", "--headless",
+                                        "--virtual-clock", "--frames", "200", "--script",
+                                        std::string(source) + "/tests/scripts/photo_pick.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "velmar: stopped after 200 frames\n");
+    ExpectOnlyVelmarLines(run.err);
+    for (const char* file : {"Pictures/lake.jpg", "Pictures/glade.png", "Pictures/cloud/summit.jpg", "Camera/back.jpg",
+                             "Camera/front.jpg"}) {
+        EXPECT_EQ(ReadFile(home + "/" + file), ReadFile(BuildDir() + "/bundle/pictures/" +
+                                                        (std::string(file).rfind("Camera/", 0) == 0
+                                                             ? "camera/" + std::string(file).substr(7)
+                                                             : std::string(file).substr(9))))
+            << file;
+    }
+    EXPECT_NE(ReadFile(home + "/Library/Logs/velmar.log").find("run script: tap camera_shutter: the top screen has no such control"),
+              std::string::npos);
+}
+
 }  // namespace

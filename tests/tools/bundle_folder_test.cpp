@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bundle/bundle_build.h"
@@ -118,5 +120,21 @@ TEST(BundleFolder, SampleDataCarriesTheAccountPictures) {
         }
         EXPECT_EQ(sides[1].first, 2 * sides[0].first) << name;
         EXPECT_EQ(sides[1].second, 2 * sides[0].second) << name;
+    }
+}
+
+// The sample picture library lands in the bundle's pictures/ folder unchanged, with its cloud
+// picture and the camera's two stills.
+TEST(BundleFolder, SampleDataCarriesThePictureLibrary) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string data = std::string(source) + "/data";
+    bundle::Bundle b = bundle::build_bundle(data);
+    for (const char* name : {"harbour.jpg", "glade.png", "cloud/summit.jpg", "camera/back.jpg", "camera/front.jpg"}) {
+        const std::string file = std::string("pictures/") + name;
+        ASSERT_EQ(b.files.count(file), 1u) << file;
+        std::ifstream in(data + "/" + file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(b.files.at(file), Bytes(bytes.begin(), bytes.end())) << file;
     }
 }
