@@ -246,6 +246,8 @@ TEST(RunScript, AWebPathGoesToTheHostOfThePageShown) {
     host::windows_reset();
     host::http_reset();
     host::loop_reset();
+}
+
 // Taps on the controls of the top-most shown screen: a bar button by its title, its button's title
 // or "Cancel", a button by its title or picture, a grid item by index; what is under the top
 // screen, disabled or missing takes nothing.
