@@ -94,19 +94,23 @@ protected:
     // Moves go in as touches too with moves, else as keys.
     void RunWithTouches(uint32_t frames, bool moves = false) {
         while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
-                const RunScriptEvent& e = script[next];
-                if (RunScript_HandGameEvent(e)) continue;
-                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP ||
-                    (moves && e.nEvent == RUNSCRIPT_TOUCH_MOVE)) {
-                    int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
-                                        ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
-                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
-                } else {
-                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
-                }
-            }
+            HandDueEvents(moves);
             RunFor(10);
+        }
+    }
+    // Hands in the script's events whose frame has run, touches as RunWithTouches does.
+    void HandDueEvents(bool moves = false) {
+        for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
+            const RunScriptEvent& e = script[next];
+            if (RunScript_HandGameEvent(e)) continue;
+            if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP ||
+                (moves && e.nEvent == RUNSCRIPT_TOUCH_MOVE)) {
+                int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
+                                    ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
+                handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
+            } else {
+                handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
+            }
         }
     }
     static int32_t ToDevice(int32_t v, int32_t device, int32_t screen) { return screen > 0 ? v * device / screen : v; }

@@ -99,17 +99,7 @@ protected:
     // workers finish, without moving the clock.
     void Play(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
-                const RunScriptEvent& e = script[next];
-                if (RunScript_HandGameEvent(e)) continue;
-                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
-                    int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
-                                        ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
-                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
-                } else {
-                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
-                }
-            }
+            HandDueEvents();
             Settle();
             testsupport::RunFor(10);
         }

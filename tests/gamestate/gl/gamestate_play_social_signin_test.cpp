@@ -73,17 +73,7 @@ protected:
     // As RunWithTouches, moving the virtual clock only once no page or request is under way.
     void Play(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
-            for (; next < script.size() && script[next].nFrame <= g_nGlobalFrame; ++next) {
-                const RunScriptEvent& e = script[next];
-                if (RunScript_HandGameEvent(e)) continue;
-                if (e.nEvent == RUNSCRIPT_TOUCH_DOWN || e.nEvent == RUNSCRIPT_TOUCH_UP) {
-                    int32_t point[2] = {ToDevice(e.a, SGL_GetDeviceWidth(), SGL_GetScreenWidth()),
-                                        ToDevice(e.b, SGL_GetDeviceHeight(), SGL_GetScreenHeight())};
-                    handleCletEventOriginal2Device1(static_cast<uint32_t>(e.nEvent), reinterpret_cast<intptr_t>(point), 0);
-                } else {
-                    handleCletEvent_Key(static_cast<uint32_t>(e.nEvent), e.a);
-                }
-            }
+            HandDueEvents();
             ASSERT_TRUE(testsupport::RunUntil([] { return host::http_pending() == 0; }));
             host::run_once(0);
             testsupport::RunFor(10);
