@@ -13,7 +13,13 @@ namespace {
 
 std::mutex g_mutex;
 json_t* g_values = nullptr;    // the dictionary in memory
-std::string g_loaded_from;     // the file it was read from
+
+// The file it was read from; never destroyed, as background queues may still read the defaults
+// while the program exits.
+std::string& loaded_from() {
+    static std::string* const file = new std::string;
+    return *file;
+}
 
 std::string file_of_home() {
     const std::string& library = app_paths().library;
@@ -24,14 +30,14 @@ std::string file_of_home() {
 // does not read as a dictionary starts an empty one.
 json_t* values() {
     const std::string file = file_of_home();
-    if (g_values != nullptr && file == g_loaded_from) return g_values;
+    if (g_values != nullptr && file == loaded_from()) return g_values;
     json_decref(g_values);
     g_values = plist_load_file(file);
     if (!json_is_object(g_values)) {
         json_decref(g_values);
         g_values = json_object();
     }
-    g_loaded_from = file;
+    loaded_from() = file;
     return g_values;
 }
 
@@ -118,7 +124,7 @@ void defaults_reset() {
     std::lock_guard<std::mutex> lock(g_mutex);
     json_decref(g_values);
     g_values = nullptr;
-    g_loaded_from.clear();
+    loaded_from().clear();
 }
 
 }  // namespace host

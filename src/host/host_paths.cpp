@@ -5,7 +5,12 @@
 
 namespace host {
 namespace {
-AppPaths g_paths;
+// Made on first use and never destroyed: work on background queues may still look up a path
+// while the program exits.
+AppPaths& paths_store() {
+    static AppPaths* const paths = new AppPaths;
+    return *paths;
+}
 }
 
 bool paths_init(const std::string& home, const std::string& bundle) {
@@ -27,12 +32,12 @@ bool paths_init(const std::string& home, const std::string& bundle) {
         fs::create_directories(dir, ec);
         if (ec || !fs::is_directory(dir)) return false;
     }
-    g_paths = p;
+    paths_store() = p;
     return true;
 }
 
-const AppPaths& app_paths() { return g_paths; }
+const AppPaths& app_paths() { return paths_store(); }
 
-void paths_reset() { g_paths = AppPaths{}; }
+void paths_reset() { paths_store() = AppPaths{}; }
 
 }  // namespace host
