@@ -21,7 +21,10 @@ namespace {
 
 constexpr size_t kMaxProducts = 64;
 constexpr size_t kMaxFieldBytes = 1024;
-constexpr size_t kMaxTransactions = 256;
+// The finished purchases remembered for a restore; a file's list may hold more (restored copies
+// waiting beside paid and failed transactions).
+constexpr size_t kMaxFinished = 256;
+constexpr size_t kMaxTransactions = 1024;
 
 struct JsonFree {
     void operator()(json_t* j) const { json_decref(j); }
@@ -45,6 +48,8 @@ struct State {
     std::deque<Payment> waiting;
     std::deque<Outcome> outcomes;
     std::vector<StoreTransaction> unfinished;
+    std::vector<StoreTransaction> finished;  // purchases, oldest first
+    std::optional<int> restore_failure;
     int64_t next_id = 1000000001;
     bool loaded = false;
 };
@@ -127,23 +132,27 @@ void load_unfinished() {
     if (!text) return;
     Json doc(json_loadb(text->data(), text->size(), 0, nullptr));
     const auto list = store_parse_transactions(*text);
-    if (!list) {
+    const auto finished = store_parse_transactions(*text, kStoreFinishedList);
+    if (!list || !finished || finished->size() > kMaxFinished) {
         log_line(__func__, __LINE__, "the unfinished transactions file cannot be read; it is left as it is");
         return;
     }
     s.unfinished = *list;
+    s.finished = *finished;
     const json_t* next = json_object_get(doc.get(), "next");
     if (json_is_integer(next) && json_integer_value(next) > s.next_id) s.next_id = json_integer_value(next);
-    for (const auto& t : s.unfinished) {
-        const int64_t n = std::strtoll(t.id.c_str(), nullptr, 10);
-        if (n >= s.next_id && n < INT64_MAX) s.next_id = n + 1;
-    }
+    for (const auto* group : {&s.unfinished, &s.finished})
+        for (const auto& t : *group) {
+            const int64_t n = std::strtoll(t.id.c_str(), nullptr, 10);
+            if (n >= s.next_id && n < INT64_MAX) s.next_id = n + 1;
+        }
 }
 
-bool save_unfinished(const std::vector<StoreTransaction>& list) {
+// Replaces the file with both lists in one step.
+bool save_file(const std::vector<StoreTransaction>& list, const std::vector<StoreTransaction>& finished) {
     const std::string path = library_file(kStoreTransactionsFile);
     if (path.empty()) return false;
-    std::string text = store_transactions_text(list);
+    std::string text = store_transactions_text(list, finished);
     // The counter goes with the list, so ids never repeat across restarts.
     Json doc(json_loads(text.c_str(), 0, nullptr));
     json_object_set_new(doc.get(), "next", json_integer(state().next_id));
@@ -187,7 +196,7 @@ void settle() {
         // The store keeps the outcome before anyone hears of it: a paid transaction is never lost.
         std::vector<StoreTransaction> list = s.unfinished;
         list.push_back(t);
-        if (!save_unfinished(list)) log_line(__func__, __LINE__, "the unfinished transactions file could not be replaced");
+        if (!save_file(list, s.finished)) log_line(__func__, __LINE__, "the unfinished transactions file could not be replaced");
         s.unfinished = std::move(list);
         deliver({t});
     }
@@ -306,13 +315,73 @@ bool store_finish_transaction(const std::string& id) {
     auto it = std::find_if(s.unfinished.begin(), s.unfinished.end(), [&](const StoreTransaction& t) { return t.id == id; });
     if (it == s.unfinished.end()) return false;
     std::vector<StoreTransaction> list = s.unfinished;
+    std::vector<StoreTransaction> finished = s.finished;
+    // A finished purchase is remembered for a restore; a restored copy is not remembered again.
+    if (it->state == kStorePurchased) {
+        finished.push_back(*it);
+        if (finished.size() > kMaxFinished) finished.erase(finished.begin());
+    }
     list.erase(list.begin() + (it - s.unfinished.begin()));
-    if (!save_unfinished(list)) {
+    if (!save_file(list, finished)) {
         log_line(__func__, __LINE__, "the unfinished transactions file could not be replaced");
         return false;
     }
     s.unfinished = std::move(list);
+    s.finished = std::move(finished);
     return true;
+}
+
+void store_restore_completed_transactions() {
+    load_unfinished();
+    State& s = state();
+    if (s.restore_failure) {
+        const int code = *s.restore_failure;
+        s.restore_failure.reset();
+        post([code] {
+            const auto observers = state().observers;
+            for (const auto& weak : observers)
+                if (auto o = weak.lock()) o->store_restore_failed(code, store_error_text(code));
+        });
+        return;
+    }
+    // Each finished purchase once: a restored copy still waiting from an earlier restore comes
+    // again as it is, the others as new restored transactions.
+    std::vector<StoreTransaction> list = s.unfinished;
+    std::vector<StoreTransaction> restored;
+    for (const auto& purchase : s.finished) {
+        auto waiting = std::find_if(s.unfinished.begin(), s.unfinished.end(), [&](const StoreTransaction& u) {
+            return u.state == kStoreRestored && u.original_id == purchase.id;
+        });
+        if (waiting != s.unfinished.end()) {
+            restored.push_back(*waiting);
+            continue;
+        }
+        StoreTransaction t = purchase;
+        t.id = std::to_string(s.next_id++);
+        t.original_id = purchase.id;
+        t.state = kStoreRestored;
+        t.time_ms = clock_now_us() / 1000;
+        t.receipt = receipt_of(t);
+        list.push_back(t);
+        restored.push_back(std::move(t));
+    }
+    if (list.size() != s.unfinished.size()) {
+        if (!save_file(list, s.finished)) log_line(__func__, __LINE__, "the unfinished transactions file could not be replaced");
+        s.unfinished = std::move(list);
+    }
+    if (!restored.empty()) deliver(std::move(restored));
+    post([] {
+        const auto observers = state().observers;
+        for (const auto& weak : observers)
+            if (auto o = weak.lock()) o->store_restore_finished();
+    });
+}
+
+void store_fail_next_restore(int error_code) { state().restore_failure = error_code; }
+
+std::vector<StoreTransaction> store_finished_purchases() {
+    load_unfinished();
+    return state().finished;
 }
 
 void store_set_outcome(StoreOutcome outcome, int error_code) {
@@ -328,10 +397,13 @@ std::vector<StoreTransaction> store_unfinished_transactions() {
     return state().unfinished;
 }
 
-std::optional<std::vector<StoreTransaction>> store_parse_transactions(const std::string& text) {
+std::optional<std::vector<StoreTransaction>> store_parse_transactions(const std::string& text, const char* list_name) {
     if (text.size() > kStoreMaxFileBytes) return std::nullopt;
     Json doc(json_loadb(text.data(), text.size(), 0, nullptr));
-    const json_t* list = json_object_get(doc.get(), "transactions");
+    if (!json_is_object(doc.get())) return std::nullopt;
+    const json_t* list = json_object_get(doc.get(), list_name);
+    const bool optional_list = std::string(list_name) == kStoreFinishedList;
+    if (list == nullptr && optional_list) return std::vector<StoreTransaction>();
     if (!json_is_array(list) || json_array_size(list) > kMaxTransactions) return std::nullopt;
     std::vector<StoreTransaction> out;
     for (size_t i = 0; i < json_array_size(list); ++i) {
@@ -348,6 +420,8 @@ std::optional<std::vector<StoreTransaction>> store_parse_transactions(const std:
         const json_t* receipt = json_object_get(e, "receipt");
         if (!json_is_string(receipt) || json_string_length(receipt) > 8192) return std::nullopt;
         t.receipt.assign(json_string_value(receipt), json_string_length(receipt));
+        // Restored transactions name the purchase they restore.
+        if (json_object_get(e, "original") != nullptr && !text_field(e, "original", &t.original_id)) return std::nullopt;
         const json_int_t q = json_integer_value(quantity), s = json_integer_value(st), c = json_integer_value(code);
         if (q < INT32_MIN || q > INT32_MAX || (s != kStorePurchased && s != kStoreFailed && s != kStoreRestored) ||
             c < INT32_MIN || c > INT32_MAX)
@@ -361,8 +435,8 @@ std::optional<std::vector<StoreTransaction>> store_parse_transactions(const std:
     return out;
 }
 
-std::string store_transactions_text(const std::vector<StoreTransaction>& transactions) {
-    Json doc(json_object());
+namespace {
+json_t* transactions_json(const std::vector<StoreTransaction>& transactions) {
     json_t* list = json_array();
     for (const auto& t : transactions) {
         json_t* e = json_object();
@@ -375,9 +449,19 @@ std::string store_transactions_text(const std::vector<StoreTransaction>& transac
         json_object_set_new(e, "error_text", json_stringn(t.error_text.data(), t.error_text.size()));
         json_object_set_new(e, "receipt", json_stringn(t.receipt.data(), t.receipt.size()));
         json_object_set_new(e, "time", json_integer(t.time_ms));
+        if (!t.original_id.empty())
+            json_object_set_new(e, "original", json_stringn(t.original_id.data(), t.original_id.size()));
         json_array_append_new(list, e);
     }
-    json_object_set_new(doc.get(), "transactions", list);
+    return list;
+}
+}  // namespace
+
+std::string store_transactions_text(const std::vector<StoreTransaction>& transactions,
+                                    const std::vector<StoreTransaction>& finished) {
+    Json doc(json_object());
+    json_object_set_new(doc.get(), kStoreUnfinishedList, transactions_json(transactions));
+    json_object_set_new(doc.get(), kStoreFinishedList, transactions_json(finished));
     char* text = json_dumps(doc.get(), JSON_COMPACT | JSON_PRESERVE_ORDER);
     std::string out = text ? text : "";
     std::free(text);

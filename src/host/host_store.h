@@ -2,7 +2,8 @@
 // folder, payments wait for an outcome that a test or the run script gives (paid, failed with a
 // code, cancelled), and a paid or failed transaction stays in a file of unfinished transactions
 // until its observer finishes it, so that it is delivered again when an observer is added after a
-// restart. Answers come on the main run loop, never inside the call that asked.
+// restart. Finished purchases are remembered, so that a restore of completed transactions brings
+// them back. Answers come on the main run loop, never inside the call that asked.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,7 @@ struct StoreTransaction {
     std::string error_text;   // failed transactions
     std::string receipt;      // purchased transactions: Base64 of {"transaction_id", "product", "time"}
     int64_t time_ms = 0;
+    std::string original_id;  // restored transactions: the purchase restored
 };
 
 // The transaction observer: told of every change of a payment, on the main run loop.
@@ -70,6 +72,12 @@ class StoreTransactionObserver {
 public:
     virtual ~StoreTransactionObserver() = default;
     virtual void store_updated_transactions(const std::vector<StoreTransaction>& transactions) = 0;
+    // The end of a restore of completed transactions, after its restored transactions.
+    virtual void store_restore_finished() {}
+    virtual void store_restore_failed(int error_code, const std::string& error_text) {
+        (void)error_code;
+        (void)error_text;
+    }
 };
 
 // Adds an observer (kept weakly); every unfinished paid or failed transaction is delivered to it.
@@ -81,6 +89,15 @@ void store_add_payment(const std::string& product, int32_t quantity, const std::
 // unknown id or when the file cannot be replaced (the transaction then stays unfinished).
 bool store_finish_transaction(const std::string& id);
 
+// Restores the completed purchases: each finished purchase comes to the observers again as a new
+// transaction in state restored (unfinished until it is finished in its turn), then the end of the
+// restore. The store remembers the last 256 finished purchases.
+void store_restore_completed_transactions();
+// The next restore fails with this error code and restores nothing.
+void store_fail_next_restore(int error_code);
+// The finished purchases a restore brings back, oldest first.
+std::vector<StoreTransaction> store_finished_purchases();
+
 // Outcomes of payments, applied to the oldest waiting payment or kept for the next one.
 enum class StoreOutcome { kPaid, kFailed, kCancelled };
 void store_set_outcome(StoreOutcome outcome, int error_code = 0);
@@ -88,14 +105,20 @@ void store_set_outcome(StoreOutcome outcome, int error_code = 0);
 int store_waiting_payments();
 // The unfinished transactions as they stand.
 std::vector<StoreTransaction> store_unfinished_transactions();
-// The transactions of an unfinished-transactions file's text; nothing for a text that is not one.
-std::optional<std::vector<StoreTransaction>> store_parse_transactions(const std::string& text);
-// The file text of the transactions (parsed back to the same).
-std::string store_transactions_text(const std::vector<StoreTransaction>& transactions);
+// The transactions file's lists: the unfinished transactions and the finished purchases.
+inline constexpr const char* kStoreUnfinishedList = "transactions";
+inline constexpr const char* kStoreFinishedList = "finished";
+// The transactions of one list of a transactions file's text (a missing finished list is empty);
+// nothing for a text that is not such a file.
+std::optional<std::vector<StoreTransaction>> store_parse_transactions(const std::string& text,
+                                                                      const char* list = kStoreUnfinishedList);
+// The file text of the transactions and finished purchases (parsed back to the same).
+std::string store_transactions_text(const std::vector<StoreTransaction>& transactions,
+                                    const std::vector<StoreTransaction>& finished = {});
 // The error text of a failed payment's code.
 std::string store_error_text(int error_code);
 
-// Forgets observers, payments, outcomes and the unfinished transactions read (tests); the files
+// Forgets observers, payments, outcomes and the transactions read (tests); the files
 // stay on disk.
 void store_reset();
 

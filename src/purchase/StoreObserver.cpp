@@ -233,7 +233,8 @@ void StoreObserver::store_updated_transactions(const std::vector<host::StoreTran
         switch (t.state) {
         case host::kStorePurchased: completeTransaction(t); break;
         case host::kStoreFailed: failedTransaction(t); break;
-        default: break;  // purchasing, deferred; restores are not started by this game
+        case host::kStoreRestored: restoreTransaction(t); break;
+        default: break;  // purchasing, deferred
         }
     }
 }
@@ -268,6 +269,53 @@ void StoreObserver::completeTransaction(const host::StoreTransaction& t) {
     if (!host::store_finish_transaction(t.id)) logLine(__func__, __LINE__, "the store could not finish the transaction");
     std::string text = t.receipt;
     callback(kIapCompleted, &record.info, text.data());
+}
+
+void StoreObserver::restoreItem(const std::string& accountId) {
+    // Nothing would be heard from a store that was not started.
+    if (!isStoreStart) {
+        logLine(__func__, __LINE__, "the store is not started; nothing is restored");
+        callback(kIapNotRestored, nullptr, nullptr);
+        return;
+    }
+    // A completed purchase the game has not granted yet is never replaced by a restored one.
+    if (InAppData::checkDBFile()) {
+        logLine(__func__, __LINE__, "a purchase waits to be granted; nothing is restored");
+        callback(kIapNotRestored, nullptr, nullptr);
+        return;
+    }
+    inAppData->resetData();
+    inAppData->uid = leadingNumber(accountId);
+    if (!inAppData->uid) logLine(__func__, __LINE__, "the account id does not fit a 64-bit number; the record carries none");
+    restoring_ = true;
+    restoredCount_ = 0;
+    host::store_restore_completed_transactions();
+}
+
+void StoreObserver::restoreTransaction(const host::StoreTransaction& t) {
+    if (restoring_) ++restoredCount_;
+    if (InAppData::checkDBFile()) {
+        // A purchase completed meanwhile waits to be granted: its record stays as it is.
+        logLine(__func__, __LINE__, "a purchase waits to be granted; the restored transaction is only finished");
+    } else {
+        fillFromTransaction(t);
+    }
+    if (!host::store_finish_transaction(t.id)) logLine(__func__, __LINE__, "the store could not finish the transaction");
+}
+
+void StoreObserver::store_restore_finished() {
+    if (!restoring_) return;
+    restoring_ = false;
+    callback(restoredCount_ > 0 ? kIapRestored : kIapNotRestored, nullptr, nullptr);
+}
+
+void StoreObserver::store_restore_failed(int error_code, const std::string&) {
+    if (!restoring_) return;
+    restoring_ = false;
+    char text[64];
+    std::snprintf(text, sizeof text, "the restore failed (error %d)", error_code);
+    logLine(__func__, __LINE__, text);
+    callback(kIapNotRestored, nullptr, nullptr);
 }
 
 void StoreObserver::failedTransaction(const host::StoreTransaction& t) {

@@ -39,6 +39,8 @@ enum : int32_t {
     kIapCompleted = 2,     // info: Iap_ItemInfo*, text: the transaction text
     kIapFailed = 3,        // info: Iap_ItemInfo* or null, text: the message
     kIapCancelled = 4,     // info: Iap_ItemInfo*, text: null
+    kIapRestored = 6,      // a restore ended with transactions; info and text null
+    kIapNotRestored = 7,   // a restore ended with none, or failed; info and text null
 };
 // The pointers are valid only during the call.
 typedef void (*RZ_IapCallback)(int32_t code, void* info, void* text);
@@ -65,6 +67,9 @@ public:
     void buyItem(const Iap_ItemInfo& item);
     void buyFinish();
     void makeItem();
+    // Restores the completed transactions for an account (not started by the game): the last
+    // restored one is held as the record; code 6 at the end when there were any, else 7.
+    void restoreItem(const std::string& accountId);
     const host::StoreProduct* findProductFormPid(const std::string& pid) const;
     // SHA-256 of the name's UTF-8 bytes as 64 lower-case hex digits in 8 groups joined by "-".
     static std::optional<std::string> hashedValueForAccountName(const std::optional<std::string>& name);
@@ -74,6 +79,8 @@ public:
 
     void productsRequestDidReceiveResponse(const std::vector<host::StoreProduct>& products);
     void store_updated_transactions(const std::vector<host::StoreTransaction>& transactions) override;
+    void store_restore_finished() override;
+    void store_restore_failed(int error_code, const std::string& error_text) override;
 
     static bool showAlertView(const std::string& title, const std::string& message);
     static std::string getRestoreMessage();
@@ -93,8 +100,11 @@ private:
     StoreObserver() = default;
     void completeTransaction(const host::StoreTransaction& transaction);
     void failedTransaction(const host::StoreTransaction& transaction);
+    void restoreTransaction(const host::StoreTransaction& transaction);
     void callback(int32_t code, void* info, void* text);
     void fillFromTransaction(const host::StoreTransaction& transaction);
 
     std::shared_ptr<NRVInAppLogSenderQueue> senderQueue_;
+    bool restoring_ = false;
+    int restoredCount_ = 0;
 };

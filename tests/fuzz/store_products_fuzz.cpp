@@ -1,8 +1,9 @@
 // The simulated store's products file in the home's Library folder, and its file of unfinished
-// transactions beside it (the input cut at "@part@": products, then transactions).
+// transactions and finished purchases beside it (the input cut at "@part@": products, then the
+// transactions file).
 // Checked: every product read has an id, a decimal price and a three-letter currency, and its
-// price in its locale differs from the price at most in the separator; transactions read are
-// written back and read the same.
+// price in its locale differs from the price at most in the separator; both lists of a
+// transactions file are written back and read the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,9 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (parts.size() > 1) {
         const std::string text(parts[1]);
-        if (const auto list = host::store_parse_transactions(text)) {
-            const auto again = host::store_parse_transactions(host::store_transactions_text(*list));
-            if (!again || host::store_transactions_text(*again) != host::store_transactions_text(*list)) std::abort();
+        const auto list = host::store_parse_transactions(text);
+        const auto finished = host::store_parse_transactions(text, host::kStoreFinishedList);
+        if (list && finished) {
+            const std::string written = host::store_transactions_text(*list, *finished);
+            const auto again = host::store_parse_transactions(written);
+            const auto again_finished = host::store_parse_transactions(written, host::kStoreFinishedList);
+            if (!again || !again_finished || host::store_transactions_text(*again, *again_finished) != written)
+                std::abort();
         }
     }
     return 0;

@@ -21,6 +21,11 @@ public:
     void store_updated_transactions(const std::vector<host::StoreTransaction>& transactions) override {
         for (const auto& t : transactions) seen.push_back(t);
     }
+    void store_restore_finished() override { ends.push_back("finished"); }
+    void store_restore_failed(int error_code, const std::string& error_text) override {
+        ends.push_back("failed " + std::to_string(error_code) + ": " + error_text);
+    }
+    std::vector<std::string> ends;
     std::vector<host::StoreTransaction> seen;
     int count(int state) const {
         int n = 0;
@@ -159,6 +164,58 @@ TEST_F(HostStore, UnfinishedTransactionsComeAgainAfterARestart) {
     home.write(StoreFile(), "{\"transactions\": 5}");
     EXPECT_TRUE(host::store_unfinished_transactions().empty());
     EXPECT_EQ(home.read(StoreFile()), "{\"transactions\": 5}");
+}
+
+TEST_F(HostStore, ARestoreBringsBackTheFinishedPurchasesOnce) {
+    for (const auto outcome : {host::StoreOutcome::kPaid, host::StoreOutcome::kCancelled, host::StoreOutcome::kPaid}) {
+        host::store_set_outcome(outcome);
+        host::store_add_payment(outcome == host::StoreOutcome::kPaid ? "gems" : "cancelled", 2, "user");
+    }
+    // Finished: the first purchase and the cancel; the second purchase stays unfinished.
+    const auto made = host::store_unfinished_transactions();
+    ASSERT_EQ(made.size(), 3u);
+    ASSERT_TRUE(host::store_finish_transaction(made[0].id));
+    ASSERT_TRUE(host::store_finish_transaction(made[1].id));
+    ASSERT_EQ(host::store_finished_purchases().size(), 1u);
+
+    // Remembered across a restart.
+    host::store_reset();
+    host::loop_reset();
+    auto observer = std::make_shared<Recorder>();
+    host::store_add_observer(observer);
+    Pump();
+    observer->seen.clear();
+    host::store_restore_completed_transactions();
+    EXPECT_TRUE(observer->ends.empty());  // answers come on the loop
+    Pump();
+    ASSERT_EQ(observer->count(host::kStoreRestored), 1);
+    const auto restored = observer->seen.back();
+    EXPECT_EQ(restored.product, "gems");
+    EXPECT_EQ(restored.quantity, 2);
+    EXPECT_EQ(restored.original_id, made[0].id);
+    EXPECT_NE(restored.id, made[0].id);
+    EXPECT_NE(restored.receipt, made[0].receipt);
+    EXPECT_EQ(observer->ends, std::vector<std::string>{"finished"});
+
+    // Not finished, the restored copy comes again as it is; finished, it is not remembered twice.
+    host::store_restore_completed_transactions();
+    Pump();
+    ASSERT_EQ(observer->count(host::kStoreRestored), 2);
+    EXPECT_EQ(observer->seen.back().id, restored.id);
+    EXPECT_EQ(host::store_unfinished_transactions().size(), 2u);
+    EXPECT_TRUE(host::store_finish_transaction(restored.id));
+    EXPECT_EQ(host::store_finished_purchases().size(), 1u);
+
+    host::store_fail_next_restore(7);
+    host::store_restore_completed_transactions();
+    Pump();
+    EXPECT_EQ(observer->count(host::kStoreRestored), 2);
+    EXPECT_EQ(observer->ends.back(), "failed 7: " + host::store_error_text(7));
+    // Only the next restore fails.
+    host::store_restore_completed_transactions();
+    Pump();
+    EXPECT_EQ(observer->count(host::kStoreRestored), 3);
+    EXPECT_EQ(observer->ends.back(), "finished");
 }
 
 TEST_F(HostStore, TheTransactionsFileSurvivesACrashWhileItIsReplaced) {

@@ -193,6 +193,80 @@ TEST_F(IapTest, NeitherTheReceiptNorTheDeviceIsLogged) {
     EXPECT_EQ(log.find("0a:1b:2c"), std::string::npos);
 }
 
+TEST_F(IapTest, ARestoreHoldsTheLastRestoredPurchaseAndEndsWithCodeSix) {
+    Start();
+    std::vector<std::string> receipts;
+    for (const char* pid : {kWood, kSteel}) {
+        Buy(pid, host::StoreOutcome::kPaid);
+        receipts.push_back(reports().back().text);
+        RZ_IapBuyFinish();
+    }
+    Settle();
+    const size_t logged = billing.request_count();
+    reports().clear();
+
+    StoreObserver::shared()->restoreItem("777");
+    ASSERT_TRUE(RunUntil([] { return !reports().empty(); }));
+    Settle();
+    ASSERT_EQ(reports().size(), 1u);  // no grant for restored transactions, only the end
+    EXPECT_EQ(reports()[0].code, kIapRestored);
+    EXPECT_EQ(reports()[0].pid, "");
+    EXPECT_EQ(reports()[0].text, "");
+    const auto& record = StoreObserver::shared()->inAppData;
+    EXPECT_EQ(record->uid, 777);
+    EXPECT_EQ(record->pid, kSteel);
+    EXPECT_EQ(record->currency, "EUR");
+    EXPECT_EQ(record->price, "4,99");
+    ASSERT_TRUE(record->transaction.has_value());
+    EXPECT_FALSE(record->transaction->empty());
+    EXPECT_NE(*record->transaction, receipts[1]);
+    // Finished with the store; no pending record, nothing logged.
+    EXPECT_TRUE(host::store_unfinished_transactions().empty());
+    EXPECT_FALSE(InAppData::checkDBFile());
+    EXPECT_EQ(billing.request_count(), logged);
+}
+
+TEST_F(IapTest, ARestoreEndsWithCodeSevenWhenNothingComesBack) {
+    ASSERT_EQ(RZ_IapInitialize(iaptest::kIds, iaptest::Record), 1);
+    ASSERT_TRUE(RunUntil([] { return CountOf(kIapProductList) == 1; }));
+    auto restore = [&] {
+        reports().clear();
+        StoreObserver::shared()->restoreItem("1");
+        EXPECT_TRUE(RunUntil([] { return !reports().empty(); }));
+        Settle();
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_EQ(reports()[0].code, kIapNotRestored);
+    };
+    {
+        SCOPED_TRACE("the store is not started");
+        restore();
+    }
+    RZ_IapStoreStart();
+    {
+        SCOPED_TRACE("nothing was bought");
+        restore();
+    }
+    Buy(kWood, host::StoreOutcome::kPaid);
+    const std::string receipt = reports().back().text;
+    {
+        SCOPED_TRACE("a purchase waits to be granted");
+        restore();
+        const auto pending = InAppData::loadData();
+        ASSERT_NE(pending, nullptr);
+        EXPECT_EQ(pending->transaction, receipt);
+        EXPECT_EQ(StoreObserver::shared()->inAppData->transaction, receipt);
+        RZ_IapBuyFinish();
+        Settle();
+        EXPECT_EQ(billing.pids(), std::vector<std::string>{kWood});
+    }
+    {
+        SCOPED_TRACE("the restore fails");
+        host::store_fail_next_restore(3);
+        restore();
+        EXPECT_TRUE(host::store_unfinished_transactions().empty());
+    }
+}
+
 // A completed payment whose record cannot be written is reported as a failure and left with the
 // store, which delivers it again at the next start.
 TEST_F(IapTest, ARecordThatCannotBeWrittenLeavesThePaymentWithTheStore) {
