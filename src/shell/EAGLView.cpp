@@ -8,6 +8,7 @@
 #include "host/host_textinput.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_uic.h"
+#include "shell/grp_ogl.h"
 #include "shell/grp_renderers.h"
 
 namespace {
@@ -210,12 +211,99 @@ ViewPoint EAGLView::findFixed(ViewPoint p, ViewPoint a, ViewPoint b) {
 
 // ---- Touches ----
 
-// Least form until the GL back end's touch adapter lands: the game view replaces these, and
-// nothing else in the system takes touches through the base view.
-void EAGLView::touchesBegan(const std::vector<ViewTouch>&, int32_t allTouches) { touchNum_ = allTouches; }
-void EAGLView::touchesMoved(const std::vector<ViewTouch>&, int32_t allTouches) { touchNum_ = allTouches; }
-void EAGLView::touchesEnded(const std::vector<ViewTouch>&, int32_t allTouches) { touchNum_ = allTouches; }
-void EAGLView::touchesCancelled(const std::vector<ViewTouch>&, int32_t allTouches) { touchNum_ = allTouches; }
+namespace {
+// The adapter takes a touch's identity as a 32-bit value.
+int32_t TouchIdentity(const ViewTouch& t) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(t.id)); }
+}  // namespace
+
+bool EAGLView::keyTouchBegan(const ViewTouch& t) {
+    const int32_t hit = hitTestButton(t.location);
+    if (hit < 0) return false;
+    touchedButton(hit / 256, hit % 256, true);
+    return true;
+}
+
+void EAGLView::keyTouchMoved(const ViewTouch& t) {
+    const int32_t was = hitTestButton(t.previous), is = hitTestButton(t.location);
+    if (was == is) return;
+    if (was >= 0) touchedButton(was / 256, was % 256, false);
+    if (is >= 0) touchedButton(is / 256, is % 256, true);
+}
+
+bool EAGLView::keyTouchEnded(const ViewTouch& t) {
+    const int32_t is = hitTestButton(t.location), was = hitTestButton(t.previous);
+    const int32_t key = is >= 0 ? is : was;
+    if (key < 0) return false;
+    touchedButton(key / 256, 0, false);
+    return true;
+}
+
+void EAGLView::keyTouchCancelled(const ViewTouch& t) {
+    const int32_t is = hitTestButton(t.location);
+    if (is >= 0) touchedButton(is / 256, 0, false);
+}
+
+void EAGLView::adjustForAlignment(int32_t* x, int32_t* y) {
+    if (__SCREEN_ALIGNMENT == 2) {
+        *x += static_cast<int32_t>((__VIEWPORT_WIDTH - DISPLAY_WIDTH) / 2);
+        *y += static_cast<int32_t>((__VIEWPORT_HEIGHT - DISPLAY_HEIGHT) / 2);
+    } else if (__SCREEN_ALIGNMENT == 3) {
+        *y += static_cast<int32_t>(__VIEWPORT_HEIGHT - DISPLAY_HEIGHT);
+    }
+}
+
+int32_t EAGLView::packedTouchPoint(int32_t x, int32_t y) {
+    const uint32_t px = static_cast<uint32_t>(x < 0 ? 0 : x), py = static_cast<uint32_t>(y < 0 ? 0 : y);
+    return static_cast<int32_t>((px << 16) | (py & 0xFFFFu));
+}
+
+void EAGLView::devicePoint(ViewPoint p, int32_t* x, int32_t* y) const {
+    *x = static_cast<int32_t>(p.x) * scaleFactor_;
+    *y = static_cast<int32_t>(p.y) * scaleFactor_;
+    adjustForAlignment(x, y);
+}
+
+void EAGLView::touchesBegan(const std::vector<ViewTouch>& touches, int32_t allTouches) {
+    touchNum_ = allTouches;
+    for (const ViewTouch& t : touches) {
+        if (keyTouchBegan(t)) continue;
+        int32_t x = 0, y = 0;
+        devicePoint(t.location, &x, &y);
+        handleCletEventOriginal2Device(0x80000001u, x, y);
+        handleCletEventOriginal2Device(0x80000004u, TouchIdentity(t), packedTouchPoint(x, y));
+    }
+}
+
+void EAGLView::touchesMoved(const std::vector<ViewTouch>& touches, int32_t allTouches) {
+    for (const ViewTouch& t : touches) keyTouchMoved(t);
+    touchNum_ = allTouches;
+    if (touchNum_ == 1 && !touches.empty()) {
+        int32_t x = 0, y = 0;
+        devicePoint(touches[0].location, &x, &y);
+        handleCletEventOriginal2Device(0x80000002u, x, y);
+    }
+    for (const ViewTouch& t : touches) {
+        int32_t x = 0, y = 0;
+        devicePoint(t.location, &x, &y);
+        handleCletEventOriginal2Device(0x80000005u, TouchIdentity(t), packedTouchPoint(x, y));
+    }
+}
+
+void EAGLView::touchesEnded(const std::vector<ViewTouch>& touches, int32_t allTouches) {
+    touchNum_ = allTouches;
+    for (const ViewTouch& t : touches) {
+        if (keyTouchEnded(t)) continue;
+        int32_t x = 0, y = 0;
+        devicePoint(t.location, &x, &y);
+        handleCletEventOriginal2Device(0x80000003u, x, y);
+        handleCletEventOriginal2Device(0x80000006u, TouchIdentity(t), packedTouchPoint(x, y));
+    }
+}
+
+void EAGLView::touchesCancelled(const std::vector<ViewTouch>& touches, int32_t allTouches) {
+    for (const ViewTouch& t : touches) keyTouchCancelled(t);
+    touchesEnded(touches, allTouches);
+}
 
 // ---- Text delegation ----
 

@@ -1,7 +1,8 @@
-// The framework's view for a game that draws with OpenGL ES, over the host's GL view: a table of
-// on-screen virtual keys (image views over the game picture, kept as view models), device
-// rotations reported to the renderer, and the delegate of the platform's native text inputs.
-// The game's own view (MyEAGLView) derives from it and replaces its touch handling.
+// The framework's view for a game that draws with OpenGL ES, over the host's GL view: touches
+// turned into engine events, a table of on-screen virtual keys (image views over the game
+// picture, kept as view models), device rotations reported to the renderer, and the delegate of
+// the platform's native text inputs. The game's own view (MyEAGLView) derives from it and
+// replaces its touch handling.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -100,6 +101,9 @@ public:
     static ViewPoint findFixed(ViewPoint p, ViewPoint a, ViewPoint b);
 
     // ---- Touches (the game view replaces these) ----
+    // Touches on a virtual key press and release the key; the others go to the GL back end's
+    // adapter as device events (0x80000001 to 0x80000006) at whole points times the scale,
+    // shifted by the screen alignment.
     virtual void touchesBegan(const std::vector<ViewTouch>& touches, int32_t allTouches);
     virtual void touchesMoved(const std::vector<ViewTouch>& touches, int32_t allTouches);
     virtual void touchesEnded(const std::vector<ViewTouch>& touches, int32_t allTouches);
@@ -124,6 +128,22 @@ public:
     void setGyro(const int32_t* values);
 
 protected:
+    // The virtual-key side of a touch: a touch beginning on a key presses it (true: the touch is
+    // the key's); a moving touch releases the key it left and presses the one it reached; an
+    // ending touch on a key, or that came from one, releases it (true: the touch was the key's);
+    // a cancelled touch on a key releases it.
+    bool keyTouchBegan(const ViewTouch& touch);
+    void keyTouchMoved(const ViewTouch& touch);
+    bool keyTouchEnded(const ViewTouch& touch);
+    void keyTouchCancelled(const ViewTouch& touch);
+    // Shifts a touch point by the screen alignment of the platform renderer (none with type 6).
+    static void adjustForAlignment(int32_t* x, int32_t* y);
+    // x in bits 16 to 31, y in bits 0 to 15, each made 0 first when negative.
+    static int32_t packedTouchPoint(int32_t x, int32_t y);
+    // A view point in device pixels as this class sends it: whole points times the scale,
+    // shifted by the screen alignment.
+    void devicePoint(ViewPoint p, int32_t* x, int32_t* y) const;
+
     // Rotation deliveries per notification: one per registration.
     int32_t rotationObservers_ = 1;
     int32_t touchNum_ = 0;

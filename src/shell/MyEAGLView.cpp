@@ -17,25 +17,9 @@ void Log(const char* function, int line, const char* text) {
     RZ_knlPrintk("[%s %s:%d] %s\n", "MyEAGLView", function, line, text);
 }
 
-// x in bits 16 to 31, y in bits 0 to 15, each made 0 first when negative.
-int64_t Packed(int32_t x, int32_t y) {
-    const uint32_t px = static_cast<uint32_t>(x < 0 ? 0 : x), py = static_cast<uint32_t>(y < 0 ? 0 : y);
-    return static_cast<int32_t>((px << 16) | (py & 0xFFFFu));
-}
-
 int64_t Identity(const ViewTouch& t) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(t.id)); }
 
 int64_t PointArg(int32_t* point) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(point)); }
-
-// Moves are shifted by the screen alignment of the platform renderer (none with type 6).
-void AdjustForAlignment(int32_t* x, int32_t* y) {
-    if (__SCREEN_ALIGNMENT == 2) {
-        *x += static_cast<int32_t>((__VIEWPORT_WIDTH - DISPLAY_WIDTH) / 2);
-        *y += static_cast<int32_t>((__VIEWPORT_HEIGHT - DISPLAY_HEIGHT) / 2);
-    } else if (__SCREEN_ALIGNMENT == 3) {
-        *y += static_cast<int32_t>(__VIEWPORT_HEIGHT - DISPLAY_HEIGHT);
-    }
-}
 
 }  // namespace
 
@@ -114,60 +98,38 @@ void MyEAGLView::destroy() {
 void MyEAGLView::touchesBegan(const std::vector<ViewTouch>& touches, int32_t allTouches) {
     touchNum_ = allTouches;
     for (const ViewTouch& t : touches) {
-        const int32_t hit = hitTestButton(t.location);
-        if (hit >= 0) {
-            touchedButton(hit / 256, hit % 256, true);
-            continue;
-        }
+        if (keyTouchBegan(t)) continue;
         int32_t point[2] = {pixelX(t.location.x), pixelY(t.location.y)};
         const int32_t x = point[0], y = point[1];
         handleCletEventOriginal2Device1(23, PointArg(point), 0);
         handleCletEventOriginal2Device1(0x80000001u, x, y);
-        handleCletEventOriginal2Device1(0x80000004u, Identity(t), Packed(x, y));
+        handleCletEventOriginal2Device1(0x80000004u, Identity(t), packedTouchPoint(x, y));
     }
 }
 
 void MyEAGLView::touchesMoved(const std::vector<ViewTouch>& touches, int32_t allTouches) {
-    for (const ViewTouch& t : touches) {
-        const int32_t was = hitTestButton(t.previous), is = hitTestButton(t.location);
-        if (was >= 0 && is < 0) {
-            touchedButton(was / 256, was % 256, false);
-        } else if (was < 0 && is >= 0) {
-            touchedButton(is / 256, is % 256, true);
-        } else if (was >= 0 && is >= 0 && was != is) {
-            touchedButton(was / 256, was % 256, false);
-            touchedButton(is / 256, is % 256, true);
-        }
-    }
+    for (const ViewTouch& t : touches) keyTouchMoved(t);
     touchNum_ = allTouches;
     if (touchNum_ == 1 && !touches.empty()) {
         int32_t point[2] = {pixelX(touches[0].location.x), pixelY(touches[0].location.y)};
-        AdjustForAlignment(&point[0], &point[1]);
+        adjustForAlignment(&point[0], &point[1]);
         handleCletEventOriginal2Device1(0x80000002u, point[0], point[1]);
         handleCletEventOriginal2Device1(25, PointArg(point), 0);
     }
     for (const ViewTouch& t : touches) {
         int32_t x = pixelX(t.location.x), y = pixelY(t.location.y);
-        AdjustForAlignment(&x, &y);
-        handleCletEventOriginal2Device1(0x80000005u, Identity(t), Packed(x, y));
+        adjustForAlignment(&x, &y);
+        handleCletEventOriginal2Device1(0x80000005u, Identity(t), packedTouchPoint(x, y));
     }
 }
 
 void MyEAGLView::sendEnded(const ViewTouch& t) {
-    const int32_t is = hitTestButton(t.location), was = hitTestButton(t.previous);
-    if (is >= 0) {
-        touchedButton(is / 256, 0, false);
-        return;
-    }
-    if (was >= 0) {
-        touchedButton(was / 256, 0, false);
-        return;
-    }
+    if (keyTouchEnded(t)) return;
     int32_t point[2] = {pixelX(t.location.x), pixelY(t.location.y)};
     const int32_t x = point[0], y = point[1];
     handleCletEventOriginal2Device1(24, PointArg(point), 0);
     handleCletEventOriginal2Device1(0x80000003u, x, y);
-    handleCletEventOriginal2Device1(0x80000006u, Identity(t), Packed(x, y));
+    handleCletEventOriginal2Device1(0x80000006u, Identity(t), packedTouchPoint(x, y));
 }
 
 void MyEAGLView::touchesEnded(const std::vector<ViewTouch>& touches, int32_t allTouches) {
@@ -176,9 +138,6 @@ void MyEAGLView::touchesEnded(const std::vector<ViewTouch>& touches, int32_t all
 }
 
 void MyEAGLView::touchesCancelled(const std::vector<ViewTouch>& touches, int32_t allTouches) {
-    for (const ViewTouch& t : touches) {
-        const int32_t is = hitTestButton(t.location);
-        if (is >= 0) touchedButton(is / 256, 0, false);
-    }
+    for (const ViewTouch& t : touches) keyTouchCancelled(t);
     touchesEnded(touches, allTouches);
 }

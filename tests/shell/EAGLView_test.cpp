@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,12 @@ namespace {
 std::vector<std::pair<uint32_t, int32_t>> g_keys;
 void RecordKey(uint32_t event, int32_t code) { g_keys.emplace_back(event, code); }
 std::vector<uint32_t> g_engine;
-void RecordEngine(uint32_t event, int32_t*, int32_t) { g_engine.push_back(event); }
+// event, first value, second value
+std::vector<std::array<int64_t, 3>> g_touches;
+void RecordEngine(uint32_t event, int32_t* values, int32_t) {
+    g_engine.push_back(event);
+    g_touches.push_back({event, values ? values[0] : 0, values ? values[1] : 0});
+}
 
 class BaseView : public ::testing::Test {
 protected:
@@ -30,6 +36,7 @@ protected:
         RZ_grpSetEngineEventSink(RecordEngine);
         g_keys.clear();
         g_engine.clear();
+        g_touches.clear();
     }
     void TearDown() override {
         EAGLView_SetKeySink(nullptr);
@@ -126,6 +133,59 @@ TEST_F(BaseView, TheFirstNotificationOnlyStartsTheHandler) {
     view.deviceOrientationChanged(5);  // face up: recorded, not reported
     EXPECT_EQ(EAGLView::lastOrientation(), 5);
     EXPECT_EQ(g_engine.size(), 1u);
+}
+
+// A view that keeps the base touch handling sends device events through the GL back end's
+// adapter, at whole points times the scale (2 here), into the 480 x 320 origin space.
+TEST_F(BaseView, TouchesReachTheEngineThroughTheBackEndAdapter) {
+    __ORIGIN_WIDTH = 480;
+    __ORIGIN_HEIGHT = 320;
+    __VIEWPORT_WIDTH = 960;
+    __VIEWPORT_HEIGHT = 640;
+    EAGLView view(nullptr, 480, 320);
+    ASSERT_EQ(view.scaleFactor(), 2);
+    int finger = 0;
+    const void* id = &finger;
+    const int64_t ident = static_cast<int32_t>(reinterpret_cast<intptr_t>(id));
+    view.touchesBegan({{id, {100.7f, 50.2f}, {100.7f, 50.2f}}}, 1);
+    view.touchesMoved({{id, {110.9f, 60.0f}, {100.7f, 50.2f}}}, 1);
+    view.touchesEnded({{id, {110.9f, 60.0f}, {110.9f, 60.0f}}}, 1);
+    // Two moving fingers: no single-touch move, one move per finger.
+    int other = 0;
+    view.touchesMoved({{id, {1, 1}, {0, 0}}, {&other, {2, 2}, {0, 0}}}, 2);
+    using Row = std::array<int64_t, 3>;
+    const std::vector<Row> want = {
+        {0x80000001, 100, 50}, {0x80000004, ident, (100 << 16) | 50},
+        {0x80000002, 10, 10},  {0x80000005, ident, (110 << 16) | 60},
+        {0x80000003, 110, 60}, {0x80000006, ident, (110 << 16) | 60},
+        {0x80000005, ident, (1 << 16) | 1}, {0x80000005, static_cast<int32_t>(reinterpret_cast<intptr_t>(&other)), (2 << 16) | 2},
+    };
+    EXPECT_EQ(g_touches, want);
+    EXPECT_EQ(view.touchNum(), 2);
+
+    // Bottom alignment shifts every touch, began and ended ones too (40 pixels: 20 in origin).
+    __SCREEN_ALIGNMENT = 3;
+    DISPLAY_HEIGHT = 600;
+    g_touches.clear();
+    view.touchesBegan({{id, {10, 10}, {10, 10}}}, 1);
+    view.touchesEnded({{id, {10, 10}, {10, 10}}}, 1);
+    EXPECT_EQ(g_touches, (std::vector<Row>{{0x80000001, 10, 30},
+                                           {0x80000004, ident, (10 << 16) | 30},
+                                           {0x80000003, 10, 30},
+                                           {0x80000006, ident, (10 << 16) | 30}}));
+    __SCREEN_ALIGNMENT = 0;
+    DISPLAY_HEIGHT = 0;
+
+    // A touch on a key presses and releases it and reaches the engine no other way; a cancelled
+    // touch releases its key.
+    g_touches.clear();
+    ASSERT_EQ(Register(view, 1, 0), 0);
+    view.touchesBegan({{id, {5, 5}, {5, 5}}}, 1);
+    view.touchesEnded({{id, {5, 5}, {5, 5}}}, 1);
+    view.touchesBegan({{id, {5, 5}, {5, 5}}}, 1);
+    view.touchesCancelled({{id, {5, 5}, {5, 5}}}, 0);
+    EXPECT_TRUE(g_touches.empty());
+    EXPECT_EQ(g_keys, (std::vector<std::pair<uint32_t, int32_t>>{{2, 100}, {3, 100}, {2, 100}, {3, 100}, {3, 100}}));
 }
 
 class TextDelegation : public BaseView {
