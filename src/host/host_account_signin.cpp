@@ -10,36 +10,6 @@
 namespace host {
 namespace {
 
-// The sign-in screen: a web view whose navigations to the redirect address end the sign-in.
-class AccountScreen : public ViewController, public WebViewDelegate {
-public:
-    std::function<bool(const std::string& url)> on_navigate;
-    std::function<void()> on_fail;
-
-    void load_view() override {
-        ViewController::load_view();
-        web_ = std::make_shared<WebView>(view()->frame);
-        web_->delegate = this;
-        view()->add_subview(web_);
-    }
-    ~AccountScreen() override {
-        if (web_) web_->delegate = nullptr;
-    }
-    WebView& web() {
-        view();
-        return *web_;
-    }
-    bool webViewShouldStartLoadWithRequest(WebView*, const std::string& url, int) override {
-        return on_navigate ? on_navigate(url) : true;
-    }
-    void webViewDidFailLoadWithError(WebView*, int error) override {
-        if (error != kWebErrorCancelled && on_fail) on_fail();
-    }
-
-private:
-    std::shared_ptr<WebView> web_;
-};
-
 AccountSignIn* g_shared = nullptr;
 
 SignInConfig config(const AccountSignIn& s) {
@@ -125,7 +95,7 @@ void AccountSignIn::signIn() {
         return;
     }
     attempt_ = signin_begin(c);
-    auto screen = std::make_shared<AccountScreen>();
+    auto screen = std::make_shared<SignInScreen>();
     const std::string redirect = c.redirect_uri;
     screen->on_navigate = [this, generation, redirect](const std::string& url) {
         if (generation != generation_) return true;

@@ -12,48 +12,17 @@
 namespace host {
 namespace {
 
-// A controller showing one web view over the game; the web view's navigations go to on_navigate,
-// which answers whether the view may load them.
-class LoginWebController : public ViewController, public WebViewDelegate {
-public:
-    std::function<bool(const std::string& url)> on_navigate;
-    std::function<void()> on_fail;
-
-    void load_view() override {
-        ViewController::load_view();
-        web_ = std::make_shared<WebView>(view()->frame);
-        web_->delegate = this;
-        view()->add_subview(web_);
-    }
-    WebView& web() {
-        view();
-        return *web_;
-    }
-    ~LoginWebController() override {
-        if (web_) web_->delegate = nullptr;
-    }
-    bool webViewShouldStartLoadWithRequest(WebView*, const std::string& url, int) override {
-        return on_navigate ? on_navigate(url) : true;
-    }
-    void webViewDidFailLoadWithError(WebView*, int error) override {
-        if (error != kWebErrorCancelled && on_fail) on_fail();
-    }
-
-private:
-    std::shared_ptr<WebView> web_;
-};
-
 struct Pending {
     SignInAttempt attempt;
     LoginCompletion completion;
     std::vector<std::string> permissions;
     bool standard = true;
     bool exchanging = false;
-    std::shared_ptr<LoginWebController> controller;
+    std::shared_ptr<SignInScreen> controller;
 };
 
 struct Dialog {
-    std::shared_ptr<LoginWebController> controller;
+    std::shared_ptr<SignInScreen> controller;
     LoginDialogCompletion completion;
     std::string redirect;
 };
@@ -96,7 +65,7 @@ ViewController* top_most() {
     return nullptr;
 }
 
-void dismiss(const std::shared_ptr<LoginWebController>& controller) {
+void dismiss(const std::shared_ptr<SignInScreen>& controller) {
     if (controller && controller->presenting()) controller->dismiss(true, nullptr);
 }
 
@@ -232,7 +201,7 @@ void login_open_in_web_view(const std::vector<std::string>& permissions, const s
     if (!p) return;
     ViewController* top = top_most();
     if (top == nullptr) return fail(p, kSignInReasonFailed, "there is no window to show the sign-in page in");
-    auto controller = std::make_shared<LoginWebController>();
+    auto controller = std::make_shared<SignInScreen>();
     std::weak_ptr<Pending> weak = p;
     const std::string redirect = login_redirect_uri();
     controller->on_navigate = [weak, redirect](const std::string& url) {
@@ -363,7 +332,7 @@ void login_present_dialog(const std::string& kind, const json_t* params, LoginDi
     auto d = std::make_shared<Dialog>();
     d->completion = std::move(completion);
     d->redirect = login_redirect_uri() + "/dialog";
-    d->controller = std::make_shared<LoginWebController>();
+    d->controller = std::make_shared<SignInScreen>();
     std::weak_ptr<Dialog> weak = d;
     auto end = [weak](int result, std::optional<std::string> url) {
         std::shared_ptr<Dialog> dialog = weak.lock();

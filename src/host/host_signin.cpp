@@ -80,6 +80,30 @@ std::string printable(const std::string& text) {
 
 }  // namespace
 
+SignInScreen::~SignInScreen() {
+    if (web_) web_->delegate = nullptr;
+}
+
+void SignInScreen::load_view() {
+    ViewController::load_view();
+    web_ = std::make_shared<WebView>(view()->frame);
+    web_->delegate = this;
+    view()->add_subview(web_);
+}
+
+WebView& SignInScreen::web() {
+    view();
+    return *web_;
+}
+
+bool SignInScreen::webViewShouldStartLoadWithRequest(WebView*, const std::string& url, int) {
+    return on_navigate ? on_navigate(url) : true;
+}
+
+void SignInScreen::webViewDidFailLoadWithError(WebView*, int error) {
+    if (error != kWebErrorCancelled && on_fail) on_fail();
+}
+
 std::string signin_server(const std::string& host_port) {
     if (host_port.empty()) return "";
     return "https://" + host_port;

@@ -8,11 +8,33 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/host_view_controller.h"
+#include "host/host_webview.h"
+
 namespace host {
+
+// The sign-in screen: a controller showing one web view over the game. Every navigation of the
+// web view goes to on_navigate, which answers whether the view may load it; a failed load (not a
+// cancelled one) to on_fail.
+class SignInScreen : public ViewController, public WebViewDelegate {
+public:
+    std::function<bool(const std::string& url)> on_navigate;
+    std::function<void()> on_fail;
+
+    ~SignInScreen() override;
+    void load_view() override;
+    WebView& web();
+    bool webViewShouldStartLoadWithRequest(WebView*, const std::string& url, int) override;
+    void webViewDidFailLoadWithError(WebView*, int error) override;
+
+private:
+    std::shared_ptr<WebView> web_;
+};
 
 // An error of a sign-in client: its domain, a code, the failure reason (the platform's failure
 // reason entry; empty when the error names none) and a description. Never holds a token.

@@ -59,6 +59,12 @@ int64_t ErrorCode(const json_t* json) { return json_integer_value(json_object_ge
 
 const char* Text(const json_t* json, const char* key) { return json_string_value(json_object_get(json, key)); }
 
+// A result that carries an error: its type and code, as for a call that did not start.
+void LogResultError(const json_t* json, int64_t error) {
+    const char* type = Text(json, "type");
+    LogRefused(type != nullptr ? type : "(null)", static_cast<int32_t>(error));
+}
+
 bool NonEmpty(const char* text) { return text != nullptr && text[0] != 0; }
 
 void PrintJson(const char* function, const char* result) {
@@ -241,8 +247,7 @@ void hubCallbackRegisteredDevice(const char* result, void*) {
     if (json == nullptr) return;
     const int64_t error = ErrorCode(json);
     if (error != 0) {
-        const char* type = Text(json, "type");
-        RZ_knlPrintk("\nHub Message - type:%s, error:%d", type != nullptr ? type : "(null)", static_cast<int>(error));
+        LogResultError(json, error);
     } else if (json_is_true(json_object_get(json, "is_registered"))) {
         g_isAuthUser = false;
         onHubAuth();
@@ -264,8 +269,7 @@ void hubCallbackLogout(const char* result, void*) {
     if (json == nullptr) return;
     const int64_t error = ErrorCode(json);
     if (error != 0) {
-        const char* type = Text(json, "type");
-        RZ_knlPrintk("\nHub Message - type:%s, error:%d", type != nullptr ? type : "(null)", static_cast<int>(error));
+        LogResultError(json, error);
         json_decref(json);
         return;
     }
