@@ -263,14 +263,18 @@ void EAGLView::devicePoint(ViewPoint p, int32_t* x, int32_t* y) const {
     adjustForAlignment(x, y);
 }
 
+void EAGLView::sendDeviceTouch(const ViewTouch& t, uint32_t pointEvent, uint32_t touchEvent) {
+    int32_t x = 0, y = 0;
+    devicePoint(t.location, &x, &y);
+    handleCletEventOriginal2Device(pointEvent, x, y);
+    handleCletEventOriginal2Device(touchEvent, TouchIdentity(t), packedTouchPoint(x, y));
+}
+
 void EAGLView::touchesBegan(const std::vector<ViewTouch>& touches, int32_t allTouches) {
     touchNum_ = allTouches;
     for (const ViewTouch& t : touches) {
         if (keyTouchBegan(t)) continue;
-        int32_t x = 0, y = 0;
-        devicePoint(t.location, &x, &y);
-        handleCletEventOriginal2Device(0x80000001u, x, y);
-        handleCletEventOriginal2Device(0x80000004u, TouchIdentity(t), packedTouchPoint(x, y));
+        sendDeviceTouch(t, 0x80000001u, 0x80000004u);
     }
 }
 
@@ -293,10 +297,7 @@ void EAGLView::touchesEnded(const std::vector<ViewTouch>& touches, int32_t allTo
     touchNum_ = allTouches;
     for (const ViewTouch& t : touches) {
         if (keyTouchEnded(t)) continue;
-        int32_t x = 0, y = 0;
-        devicePoint(t.location, &x, &y);
-        handleCletEventOriginal2Device(0x80000003u, x, y);
-        handleCletEventOriginal2Device(0x80000006u, TouchIdentity(t), packedTouchPoint(x, y));
+        sendDeviceTouch(t, 0x80000003u, 0x80000006u);
     }
 }
 

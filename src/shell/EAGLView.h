@@ -150,6 +150,9 @@ protected:
     int32_t scaleFactor_ = 1;
 
 private:
+    // A touch that is not on a key: its point event (press or release) and its touch event.
+    void sendDeviceTouch(const ViewTouch& touch, uint32_t pointEvent, uint32_t touchEvent);
+
     int32_t gyro_[3] = {};
     tagVIRTUAL_KEY virtualKey_[VIRTUAL_KEY_COUNT];
     std::vector<VirtualKeyImageView*> subviews_;
