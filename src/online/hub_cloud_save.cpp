@@ -40,23 +40,9 @@ void LogRefused(const char* function, int32_t code) {
     RZ_knlPrintk("%s: RZ_hubAsyncRequest() return code = %d\n", function, code);
 }
 
-void PrintJson(const char* function, const char* result) {
-    RZ_knlPrintk("%s: json = %s\n", function, HubGlue_LogText(result).c_str());
-}
-
-json_t* ParseResult(const char* result) {
-    json_t* json = result != nullptr ? json_loads(result, JSON_DECODE_ANY, nullptr) : nullptr;
-    if (json_is_object(json)) return json;
-    json_decref(json);
-    RZ_knlPrintk("\nInvalid json object.\n");
-    return nullptr;
-}
-
-int64_t ErrorCode(const json_t* json) { return json_integer_value(json_object_get(json, "error_code")); }
-
 // The server took the request: "error_code" 0 and no "result_code".
 bool Succeeded(const json_t* json) {
-    return json != nullptr && ErrorCode(json) == 0 && json_object_get(json, "result_code") == nullptr;
+    return json != nullptr && HubGlue_ErrorCode(json) == 0 && json_object_get(json, "result_code") == nullptr;
 }
 
 int32_t Language() { return static_cast<int32_t>(GetConfigLanguage()); }
@@ -125,13 +111,13 @@ int32_t NRVHubSaveDataCheckExistFromServer(int32_t mode) {
 }
 
 void hubGameDataCallback(const char* result, void*) {
-    PrintJson(__func__, result);
-    json_t* json = ParseResult(result);
+    HubGlue_PrintResult(__func__, result);
+    json_t* json = HubGlue_ParseResult(result);
     if (json == nullptr) return;
     const json_t* data = json_object_get(json, "data");
     if (json_is_null(data)) data = nullptr;
     const bool retry = json_is_true(json_object_get(json, "retry_required"));
-    if (ErrorCode(json) != 0) {
+    if (HubGlue_ErrorCode(json) != 0) {
         if (g_checkMode == 0) SAVE_MergeDataDelete();
         ShowText(kTextServerError);
     } else if (g_checkMode == 0) {
@@ -169,9 +155,9 @@ void GameDataDelete_Before_UpLoad(uint64_t) {
 }
 
 void hubGameDataDeleteBeforeUploadCallback(const char* result, void*) {
-    PrintJson(__func__, result);
+    HubGlue_PrintResult(__func__, result);
     CloseActivity();
-    json_t* json = ParseResult(result);
+    json_t* json = HubGlue_ParseResult(result);
     // A failed delete stops the road: no upload follows, the packed saves go.
     if (Succeeded(json)) GameDataUpLoad_Confirm(0);
     else SAVE_MergeDataDelete();
@@ -207,8 +193,8 @@ void GameDataUpLoad_Confirm(uint64_t) {
 }
 
 void hubGameDataUploadCallback(const char* result, void*) {
-    PrintJson(__func__, result);
-    json_t* json = ParseResult(result);
+    HubGlue_PrintResult(__func__, result);
+    json_t* json = HubGlue_ParseResult(result);
     // The local saves go only once the server holds them.
     if (Succeeded(json)) {
         ShowText(kTextUploaded);
@@ -266,7 +252,7 @@ void onHubSaveDataDelete() {
     if (code != 0) LogRefused(__func__, code);
 }
 
-void hubGameDataDeleteCallback(const char* result, void*) { PrintJson(__func__, result); }
+void hubGameDataDeleteCallback(const char* result, void*) { HubGlue_PrintResult(__func__, result); }
 
 void NRV_HubSetRestoreComplete(uint32_t status) { g_restoreComplete = status; }
 uint32_t NRV_HubCheckRestoreComplete() { return g_restoreComplete; }

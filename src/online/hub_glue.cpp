@@ -46,17 +46,6 @@ void Log(const char* function, int line, const char* text) {
 // A hub call that did not start: the player sees nothing and no callback follows.
 void LogRefused(const char* label, int32_t code) { RZ_knlPrintk("\nHub Message - type:%s, error:%d", label, code); }
 
-// The result as JSON, or null (logged) when it is not an object.
-json_t* ParseResult(const char* result) {
-    json_t* json = result != nullptr ? json_loads(result, JSON_DECODE_ANY, nullptr) : nullptr;
-    if (json_is_object(json)) return json;
-    json_decref(json);
-    RZ_knlPrintk("\nInvalid json object.\n");
-    return nullptr;
-}
-
-int64_t ErrorCode(const json_t* json) { return json_integer_value(json_object_get(json, "error_code")); }
-
 const char* Text(const json_t* json, const char* key) { return json_string_value(json_object_get(json, key)); }
 
 // A result that carries an error: its type and code, as for a call that did not start.
@@ -66,10 +55,6 @@ void LogResultError(const json_t* json, int64_t error) {
 }
 
 bool NonEmpty(const char* text) { return text != nullptr && text[0] != 0; }
-
-void PrintJson(const char* function, const char* result) {
-    RZ_knlPrintk("%s: json = %s\n", function, HubGlue_LogText(result).c_str());
-}
 
 // Hides the secrets of a JSON value in place.
 void HideSecrets(json_t* value) {
@@ -117,6 +102,20 @@ void onHubUserInfo() {
 }
 
 }  // namespace
+
+json_t* HubGlue_ParseResult(const char* result) {
+    json_t* json = result != nullptr ? json_loads(result, JSON_DECODE_ANY, nullptr) : nullptr;
+    if (json_is_object(json)) return json;
+    json_decref(json);
+    RZ_knlPrintk("\nInvalid json object.\n");
+    return nullptr;
+}
+
+int64_t HubGlue_ErrorCode(const json_t* json) { return json_integer_value(json_object_get(json, "error_code")); }
+
+void HubGlue_PrintResult(const char* function, const char* result) {
+    RZ_knlPrintk("%s: json = %s\n", function, HubGlue_LogText(result).c_str());
+}
 
 std::string HubGlue_LogText(const char* result) {
     if (result == nullptr) return "(null)";
@@ -191,10 +190,10 @@ void onHubLogout(uint64_t) {
 void NRV_HubAlertPopup() {}
 
 void hubCallbackAuth(const char* result, void*) {
-    PrintJson(__func__, result);
-    json_t* json = ParseResult(result);
+    HubGlue_PrintResult(__func__, result);
+    json_t* json = HubGlue_ParseResult(result);
     if (json == nullptr) return;
-    const int64_t error = ErrorCode(json);
+    const int64_t error = HubGlue_ErrorCode(json);
     const char* uid = Text(json, "uid");
     const char* did = Text(json, "did");
     const char* sessionKey = Text(json, "sessionkey");
@@ -225,10 +224,10 @@ void hubCallbackAuth(const char* result, void*) {
 }
 
 void hubCallbackUserInfo(const char* result, void*) {
-    PrintJson(__func__, result);
-    json_t* json = ParseResult(result);
+    HubGlue_PrintResult(__func__, result);
+    json_t* json = HubGlue_ParseResult(result);
     if (json == nullptr) return;
-    if (ErrorCode(json) == 0) {
+    if (HubGlue_ErrorCode(json) == 0) {
         const char* id = Text(json, "id");
         if (id == nullptr || RZ_hlpSetAppProperty(kHubIdProperty, id) != 0)
             Log(__func__, __LINE__, "the hub id was not stored");
@@ -242,10 +241,10 @@ void hubCallbackUserInfo(const char* result, void*) {
 }
 
 void hubCallbackRegisteredDevice(const char* result, void*) {
-    PrintJson(__func__, result);
-    json_t* json = ParseResult(result);
+    HubGlue_PrintResult(__func__, result);
+    json_t* json = HubGlue_ParseResult(result);
     if (json == nullptr) return;
-    const int64_t error = ErrorCode(json);
+    const int64_t error = HubGlue_ErrorCode(json);
     if (error != 0) {
         LogResultError(json, error);
     } else if (json_is_true(json_object_get(json, "is_registered"))) {
@@ -257,17 +256,17 @@ void hubCallbackRegisteredDevice(const char* result, void*) {
 
 void hubCallbackDialog(const char* result, void* userData) {
     RZ_knlPrintk("HubCallbackAuth :%s \nparam :%p\n", HubGlue_LogText(result).c_str(), userData);
-    json_t* json = ParseResult(result);
+    json_t* json = HubGlue_ParseResult(result);
     if (json == nullptr) return;
-    ErrorCode(json);
+    HubGlue_ErrorCode(json);
     json_decref(json);
 }
 
 void hubCallbackLogout(const char* result, void*) {
-    PrintJson(__func__, result);
-    json_t* json = ParseResult(result);
+    HubGlue_PrintResult(__func__, result);
+    json_t* json = HubGlue_ParseResult(result);
     if (json == nullptr) return;
-    const int64_t error = ErrorCode(json);
+    const int64_t error = HubGlue_ErrorCode(json);
     if (error != 0) {
         LogResultError(json, error);
         json_decref(json);

@@ -4,6 +4,8 @@
 // and the application's hooks into the hub and the shop. Everything runs on the main thread; the
 // hub's results come back there through the callbacks below.
 #pragma once
+#include <jansson.h>
+
 #include <cstdint>
 #include <string>
 
@@ -60,6 +62,12 @@ void hubCallbackLogout(const char* result, void* userData);
 // and "id" text is masked and every "data" text stands as its length; a text that is not a JSON
 // object stands as its length.
 std::string HubGlue_LogText(const char* result);
+// Logs a hub result under the function's name, as HubGlue_LogText shows it.
+void HubGlue_PrintResult(const char* function, const char* result);
+// The result as JSON (a new reference), or null (logged) when it is not an object.
+json_t* HubGlue_ParseResult(const char* result);
+// The result's "error_code" (0 when there is none).
+int64_t HubGlue_ErrorCode(const json_t* json);
 
 // Sets the login flag (tests).
 void HubGlue_SetAuthUser(int32_t loggedIn);

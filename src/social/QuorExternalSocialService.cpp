@@ -76,6 +76,19 @@ void QuorExternalSocialService::_responseNotSupportedService() {
     completion_(header.get(), &e);
 }
 
+void QuorExternalSocialService::completeNotAuthorized(const json_t* result) {
+    const QuorSocialError e =
+        QuorExternalSocialError(kQuorExternalSocialErrorNotAuthorized, QuorExternalSocialServiceErrorNotAuthorized);
+    complete(result, &e);
+}
+
+void QuorExternalSocialService::completeLogout(bool closed) {
+    JsonRef result = keep(responseParseResult());
+    if (!closed) return completeNotAuthorized(result.get());
+    json_object_set_new(result.get(), kQuorSocialFieldResult, json_integer(1));
+    complete(result.get(), nullptr);
+}
+
 void QuorExternalSocialService::runPrimed(
     const std::function<QuorSocialError(const QuorSocialError* signInError)>& failure) {
     if (actionType_ == 1 || actionType_ == 3 || isOpenSession()) {

@@ -184,6 +184,11 @@ protected:
     void runPrimed(const std::function<QuorSocialError(const QuorSocialError* signInError)>& failure);
     // Calls the completion (when one is set) with the result and error.
     void complete(const json_t* result, const QuorSocialError* error);
+    // Calls the completion with the result and the not-authorised error (nobody is signed in).
+    void completeNotAuthorized(const json_t* result);
+    // Answers a logout under the running action's header: "result" 1 when a session was closed,
+    // else the not-authorised error.
+    void completeLogout(bool closed);
     // Sends the parameters to the hub's "social/connect" and answers the header merged with the
     // hub's answer, on the main queue.
     void sendSocialConnect(json_t* params);

@@ -207,23 +207,13 @@ void QuorFacebookService::requestUserToken() {
         complete(result.get(), nullptr);
         return;
     }
-    const QuorSocialError e =
-        QuorExternalSocialError(kQuorExternalSocialErrorNotAuthorized, QuorExternalSocialServiceErrorNotAuthorized);
-    complete(result.get(), &e);
+    completeNotAuthorized(result.get());
 }
 
 void QuorFacebookService::requestLogout() {
-    if (isOpenSession()) {
-        closeSession();
-        JsonRef result = keep(responseParseResult());
-        json_object_set_new(result.get(), kQuorSocialFieldResult, json_integer(1));
-        complete(result.get(), nullptr);
-        return;
-    }
-    JsonRef result = keep(responseParseResult());
-    const QuorSocialError e =
-        QuorExternalSocialError(kQuorExternalSocialErrorNotAuthorized, QuorExternalSocialServiceErrorNotAuthorized);
-    complete(result.get(), &e);
+    const bool open = isOpenSession();
+    if (open) closeSession();
+    completeLogout(open);
 }
 
 void QuorFacebookService::requestSocialConnect() {

@@ -232,23 +232,13 @@ void QuorGoogleSignInService::requestUserToken() {
         complete(result.get(), nullptr);
         return;
     }
-    const QuorSocialError e =
-        QuorExternalSocialError(kQuorExternalSocialErrorNotAuthorized, QuorExternalSocialServiceErrorNotAuthorized);
-    complete(result.get(), &e);
+    completeNotAuthorized(result.get());
 }
 
 void QuorGoogleSignInService::requestLogout() {
-    if (host::AccountSignIn::sharedInstance().currentUser()) {
-        closeSession();
-        JsonRef result = keep(responseParseResult());
-        json_object_set_new(result.get(), kQuorSocialFieldResult, json_integer(1));
-        complete(result.get(), nullptr);
-        return;
-    }
-    JsonRef result = keep(responseParseResult());
-    const QuorSocialError e =
-        QuorExternalSocialError(kQuorExternalSocialErrorNotAuthorized, QuorExternalSocialServiceErrorNotAuthorized);
-    complete(result.get(), &e);
+    const bool open = host::AccountSignIn::sharedInstance().currentUser() != nullptr;
+    if (open) closeSession();
+    completeLogout(open);
 }
 
 void QuorGoogleSignInService::requestUserMe() {

@@ -20,19 +20,11 @@
 #include "hub/QuorSocialResources.h"
 #include "hub_fixture.h"
 #include "support/fake_hub.h"
+#include "support/sorted_json.h"
 #include "support/stored_did.h"
 #include "support/test_ca.h"
 
-// A JSON text with its object keys sorted, for comparing results ("" when it does not parse).
-inline std::string SortedJson(const std::string& text) {
-    json_t* v = json_loads(text.c_str(), JSON_DECODE_ANY, nullptr);
-    if (v == nullptr) return "";
-    char* out = json_dumps(v, JSON_COMPACT | JSON_SORT_KEYS | JSON_ENCODE_ANY);
-    std::string s = out ? out : "";
-    free(out);
-    json_decref(v);
-    return s;
-}
+using testsupport::SortedJson;
 
 // One call that takes a completion, and what became of it.
 struct HubCall {

@@ -31,6 +31,7 @@
 #include "hub/QuorSocialURLGenerator.h"
 #include "social/QuorExternalSocialManager.h"
 #include "social/QuorGoogleSignInService.h"
+#include "support/engine_reset.h"
 #include "support/temp_dir.h"
 
 class HubTest : public ::testing::Test {
@@ -72,20 +73,11 @@ protected:
 
     // Runs posted tasks and due timers without moving the clock until done() holds (at most 10 s
     // of real time).
-    template <typename F>
-    static bool Pump(F done, double real_seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(real_seconds);
-        for (;;) {
-            host::run_virtual_until(host::clock_now_us());
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    static bool Pump(const std::function<bool()>& done, double real_seconds = 10) {
+        return testsupport::PumpVirtual(done, real_seconds);
     }
     // Moves the virtual clock on, firing the timers due on the way.
-    static void Advance(double seconds) {
-        host::run_virtual_until(host::clock_now_us() + static_cast<int64_t>(seconds * 1e6 + 0.5));
-    }
+    static void Advance(double seconds) { testsupport::AdvanceVirtual(seconds); }
     static double Elapsed() { return (host::clock_now_us() - kStartUs) / 1e6; }
     // How many lines of the log hold the text.
     int LogCount(const std::string& text) const {

@@ -85,20 +85,11 @@ protected:
 
     // Runs posted tasks and due timers without moving the clock until done() holds (at most 10 s
     // of real time).
-    template <typename F>
-    static bool Pump(F done, double real_seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(real_seconds);
-        for (;;) {
-            host::run_virtual_until(host::clock_now_us());
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    static bool Pump(const std::function<bool()>& done, double real_seconds = 10) {
+        return testsupport::PumpVirtual(done, real_seconds);
     }
     // Moves the virtual clock on, firing the timers due on the way.
-    static void Advance(double seconds) {
-        host::run_virtual_until(host::clock_now_us() + static_cast<int64_t>(seconds * 1e6 + 0.5));
-    }
+    static void Advance(double seconds) { testsupport::AdvanceVirtual(seconds); }
     // Pumps until the log holds the text.
     bool PumpFor(const std::string& text) {
         return Pump([&] { return log.find(text) != std::string::npos; });

@@ -209,14 +209,14 @@ TEST_F(SocialManager, ConnectForBothServicesReachesTheHubWithTheTokens) {
     ASSERT_TRUE(QuorSocial::applicationHandleOpenURL(FollowBrowser(), "", nullptr));
     ASSERT_TRUE(Pump([&] { return !one.empty(); }));
     // The hub's keys are merged in; its "type" replaces the action's name.
-    EXPECT_EQ(Sorted(one), "{\"error_code\":0,\"linked\":true,\"service\":\"facebook\",\"type\":\"hub/connect\"}");
+    EXPECT_EQ(SortedJson(one), "{\"error_code\":0,\"linked\":true,\"service\":\"facebook\",\"type\":\"hub/connect\"}");
 
     std::string two;
     ASSERT_EQ(QuorSocial::socialRequest(std::string("googleplus"), std::string("social/connect"), std::nullopt,
                                         [&](const json_t* r, const QuorSocialError* e) { two = QuorSocial::parseResponse(r, e); }),
               0);
     ASSERT_TRUE(Pump([&] { return !two.empty(); }));
-    EXPECT_EQ(Sorted(two), "{\"error_code\":0,\"linked\":true,\"service\":\"googleplus\",\"type\":\"hub/connect\"}");
+    EXPECT_EQ(SortedJson(two), "{\"error_code\":0,\"linked\":true,\"service\":\"googleplus\",\"type\":\"hub/connect\"}");
 
     const std::vector<testsupport::HubExchange> sent = hub->requests("social/connect");
     ASSERT_EQ(sent.size(), 2u);

@@ -29,18 +29,11 @@
 #include "social/QuorFacebookService.h"
 #include "social/QuorGoogleSignInService.h"
 #include "support/fake_social.h"
+#include "support/sorted_json.h"
+#include "support/engine_reset.h"
 #include "support/temp_dir.h"
 
-// A JSON text with its keys sorted ("" when it does not parse).
-inline std::string Sorted(const std::string& text) {
-    json_t* v = json_loads(text.c_str(), JSON_DECODE_ANY, nullptr);
-    if (v == nullptr) return "";
-    char* out = json_dumps(v, JSON_COMPACT | JSON_SORT_KEYS | JSON_ENCODE_ANY);
-    std::string s = out ? out : "";
-    free(out);
-    json_decref(v);
-    return s;
-}
+using testsupport::SortedJson;
 
 // One answer of an action.
 struct SocialAnswer {
@@ -114,16 +107,7 @@ protected:
                    "<plist version=\"1.0\"><dict><key>CLIENT_ID</key><string>" + clientId + "</string></dict></plist>");
     }
     // Runs the loop without moving the clock until done() holds (at most 10 s of real time).
-    template <typename F>
-    static bool Pump(F done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            host::run_virtual_until(host::clock_now_us());
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    static bool Pump(const std::function<bool()>& done) { return testsupport::PumpVirtual(done); }
     static void Turns(int n = 5) {
         for (int i = 0; i < n; ++i) host::run_virtual_until(host::clock_now_us());
     }

@@ -238,4 +238,18 @@ bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
     return true;
 }
 
+bool PumpVirtual(const std::function<bool()>& done, double real_seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(real_seconds);
+    for (;;) {
+        host::run_virtual_until(host::clock_now_us());
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void AdvanceVirtual(double seconds) {
+    host::run_virtual_until(host::clock_now_us() + static_cast<int64_t>(seconds * 1e6 + 0.5));
+}
+
 }  // namespace testsupport

@@ -17,5 +17,11 @@ void RunFor(int64_t ms);
 // Runs the loop (sockets, posted tasks, timers) until done() answers true or timeout_ms of real
 // time passed; whether done() answered true.
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+// Runs posted tasks and due timers without moving the virtual clock until done() answers true or
+// real_seconds of real time passed (answers from other threads may take that long); whether
+// done() answered true.
+bool PumpVirtual(const std::function<bool()>& done, double real_seconds = 10);
+// Moves the virtual clock on by seconds, firing the timers due on the way.
+void AdvanceVirtual(double seconds);
 }  // namespace testsupport
 

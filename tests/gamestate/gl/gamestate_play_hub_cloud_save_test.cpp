@@ -7,10 +7,7 @@
 // hub's copy; continue resumes the game. Run 2 in the same home: the device is registered, and the
 // login completes from the saved login cookie without the page.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <jansson.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +26,8 @@
 #include "support/fake_hub.h"
 #include "support/temp_dir.h"
 #include "support/test_ca.h"
-
-extern char** environ;
+#include "support/bundle_images.h"
+#include "support/velmar_process.h"
 
 namespace {
 
@@ -38,10 +35,7 @@ constexpr const char* kUid = "u-31337";
 constexpr const char* kDid = "d-20231114";
 constexpr const char* kSessionKey = "s-5f2e9a";
 
-std::string BuildDir() {
-    const char* build = std::getenv("VELMAR_BUILD_DIR");
-    return build != nullptr ? build : ".";
-}
+using testsupport::BuildDir;
 
 std::string SourceDir() {
     const char* source = std::getenv("VELMAR_SOURCE_DIR");
@@ -53,36 +47,8 @@ std::string FileText(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Outcome {
-    int status = -1;  // the exit status; -1 when velmar did not exit by itself
-    std::string err;
-};
-
-// Runs velmar with these arguments (no shell between); its standard error is kept.
-Outcome RunVelmar(const testsupport::TempDir& dir, const std::vector<std::string>& args) {
-    const std::string program = BuildDir() + "/velmar";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string out = dir.file("velmar.out"), err = dir.file("velmar.err");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = open("/dev/null", O_RDONLY);
-        if (o < 0 || e < 0 || in < 0) _exit(126);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        execve(argv[0], argv.data(), environ);
-        _exit(127);
-    }
-    Outcome run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.err = dir.read("velmar.err");
-    return run;
-}
+using Outcome = testsupport::VelmarOutcome;
+using testsupport::RunVelmar;
 
 std::string Md5Hex(const std::string& text) { return testsupport::OpenSslMd5Hex(text); }
 
