@@ -85,12 +85,7 @@ protected:
         ASSERT_TRUE(testsupport::OpenSaveWorld(tmp.path() + "/home", testsupport::SampleBundle()));
         ASSERT_EQ(testsupport::StartPlatform(), 1);
         testsupport::BuildSaveWorld();
-        RZ_grpResetTable();
-        ASSERT_EQ(InitializeRendererFunctions(6), 1);
-        ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
-        ASSERT_EQ(GRP_Initialize(), 1);
-        TEXTCTRLSYSTEM2_Reset();
-        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+        ASSERT_TRUE(testsupport::StartTextScreen());
         ASSERT_TRUE(MEMORYTEXT_Create(MEMORYTEXT_GetFileName(0)));
         POPUPMSG_Reset();
         Network_Reset();

@@ -56,12 +56,7 @@ protected:
         // The settings store, where a login leaves the identity.
         ASSERT_EQ(testsupport::StartPlatform(), 1);
         // The screen and the text controls the message boxes need.
-        RZ_grpResetTable();
-        ASSERT_EQ(InitializeRendererFunctions(6), 1);
-        ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
-        ASSERT_EQ(GRP_Initialize(), 1);
-        TEXTCTRLSYSTEM2_Reset();
-        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+        ASSERT_TRUE(testsupport::StartTextScreen());
         if (!MEMORYTEXT_Create(MEMORYTEXT_GetFileName(0))) FAIL() << "no text table";
         POPUPMSG_Reset();
         testsupport::StoreDid("27182818284");

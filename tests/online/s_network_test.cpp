@@ -517,12 +517,7 @@ class NetClientBoxes : public NetClient {
 protected:
     void SetUp() override {
         NetClient::SetUp();
-        RZ_grpResetTable();
-        ASSERT_EQ(InitializeRendererFunctions(6), 1);
-        ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
-        ASSERT_EQ(GRP_Initialize(), 1);
-        TEXTCTRLSYSTEM2_Reset();
-        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+        ASSERT_TRUE(testsupport::StartTextScreen());
         POPUPMSG_Reset();
     }
     void TearDown() override {

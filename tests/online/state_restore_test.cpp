@@ -63,12 +63,7 @@ protected:
         image = images[1];
         std::strcpy(UTIL_pPhoneNumber, "01012345678");
         // The screen and the text controls the message boxes need.
-        RZ_grpResetTable();
-        ASSERT_EQ(InitializeRendererFunctions(6), 1);
-        ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
-        ASSERT_EQ(GRP_Initialize(), 1);
-        TEXTCTRLSYSTEM2_Reset();
-        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+        ASSERT_TRUE(testsupport::StartTextScreen());
         ASSERT_TRUE(MEMORYTEXT_Create(MEMORYTEXT_GetFileName(0)));
         POPUPMSG_Reset();
     }

@@ -30,6 +30,7 @@
 #include "gamestate/gamestate_wipeout.h"
 #include "online/Network.h"
 #include "touch/w_AdventureShop.h"
+#include "graphics/i_graphic.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
@@ -236,6 +237,13 @@ bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
         if (!host::run_once(0.01)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool StartTextScreen() {
+    RZ_grpResetTable();
+    if (InitializeRendererFunctions(6) != 1 || RZ_cpufbInstall(480, 320) != 1 || GRP_Initialize() != 1) return false;
+    TEXTCTRLSYSTEM2_Reset();
+    return TEXTCTRLSYSTEM2_Create() == 1;
 }
 
 bool PumpVirtual(const std::function<bool()>& done, double real_seconds) {

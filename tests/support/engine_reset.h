@@ -17,6 +17,9 @@ void RunFor(int64_t ms);
 // Runs the loop (sockets, posted tasks, timers) until done() answers true or timeout_ms of real
 // time passed; whether done() answered true.
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+// The 480 x 320 software screen behind the GL renderer type and the text controls that message
+// boxes need, from a fresh renderer table; false when a step fails.
+bool StartTextScreen();
 // Runs posted tasks and due timers without moving the virtual clock until done() answers true or
 // real_seconds of real time passed (answers from other threads may take that long); whether
 // done() answered true.

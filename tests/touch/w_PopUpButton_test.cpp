@@ -13,6 +13,7 @@
 #include "graphics/i_graphic.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
+#include "support/engine_reset.h"
 #include "support/item_tables.h"
 #include "touch/w_ItemDivide.h"
 #include "touch/w_PopUpButton.h"
@@ -59,12 +60,7 @@ protected:
         PLAYER_Initialize();
         INVEN_Initialize();
         MAPITEMSYSTEM_Create();
-        RZ_grpResetTable();
-        ASSERT_EQ(InitializeRendererFunctions(6), 1);
-        ASSERT_EQ(RZ_cpufbInstall(480, 320), 1);
-        ASSERT_EQ(GRP_Initialize(), 1);
-        TEXTCTRLSYSTEM2_Reset();
-        ASSERT_EQ(TEXTCTRLSYSTEM2_Create(), 1);
+        ASSERT_TRUE(testsupport::StartTextScreen());
         POPUPMSG_Reset();
         PopUpButton_Init();
         UI_ItemDivideInit();
