@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/host_notify.h"
 #include "host/host_paths.h"
 #include "host/host_photo_reader.h"
 #include "host/host_queue.h"
@@ -43,6 +44,11 @@ int exif_for_video_orientation(int video) {
 
 int device_orientation() { return g_device_orientation; }
 void set_device_orientation(int orientation) { g_device_orientation = orientation; }
+
+void device_turn(int orientation) {
+    set_device_orientation(orientation);
+    notification_post(kDeviceOrientationDidChangeNotification);
+}
 
 int camera_authorization_status() {
     const std::string& v = setting(kSettingCameraStatus);

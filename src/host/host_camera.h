@@ -17,6 +17,10 @@ namespace host {
 // 6 face down, 0 unknown.
 int device_orientation();
 void set_device_orientation(int orientation);
+// The system's notification of a turned device.
+inline constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+// The device turns: its orientation changes, then the notification above is posted.
+void device_turn(int orientation);
 
 // The camera's authorisation ("camera_status"), and asking the user ("camera_answer"): the answer
 // becomes the status and reaches handler on a worker thread as granted or not.

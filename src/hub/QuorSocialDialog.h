@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_camera.h"
 #include "host/host_image_picker.h"
 #include "host/host_message_compose.h"
 #include "host/host_view_controller.h"
@@ -38,7 +39,7 @@ inline constexpr const char* QuorSocialDialogNotificationRequestPerformLogout =
 inline constexpr const char* kQuorDialogRequestBeginNotification = "__test_qs_dialog_request_begin__";
 inline constexpr const char* kQuorDialogRequestEndNotification = "__test_qs_dialog_request_end__";
 // The system's notification of a turned device.
-inline constexpr const char* kQuorDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+inline constexpr const char* kQuorDeviceOrientationDidChangeNotification = host::kDeviceOrientationDidChangeNotification;
 inline constexpr const char* QuorGuestAcquireUidPath = "guest";
 inline constexpr const char* QuorGuestBindPath = "guest/bind";
 inline constexpr const char* kQuorDialogPathAuth = "auth";

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/main.h"
+#include "host/host_camera.h"
 #include "host/host_device.h"
+#include "host/host_notify.h"
 #include "host/host_textinput.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_uic.h"
@@ -43,9 +45,16 @@ EAGLView::EAGLView(host::Display* display, float widthPoints, float heightPoints
     : host::GLView(display, widthPoints, heightPoints) {
     scaleFactor_ = SystemAtLeast4() ? static_cast<int32_t>(host::screen_scale()) : 1;
     if (scaleFactor_ < 1) scaleFactor_ = 1;
+    orientationObserver_ = host::notification_add_observer(host::kDeviceOrientationDidChangeNotification,
+                                                           [this](const std::string&) {
+                                                               deviceOrientationChanged(host::device_orientation());
+                                                           });
 }
 
-EAGLView::~EAGLView() { destroyAllVirtualKeys(); }
+EAGLView::~EAGLView() {
+    host::notification_remove_observer(orientationObserver_);
+    destroyAllVirtualKeys();
+}
 
 void EAGLView::start(void* window, int, char**) { SetMainWindow(window); }
 

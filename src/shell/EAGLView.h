@@ -66,6 +66,8 @@ public:
     virtual void start(void* window, int argc, char** argv);
 
     // ---- Rotation ----
+    // The view observes the device's orientation notification from its making to its end, each
+    // post handled as deviceOrientationChanged with the device's orientation.
     // The device turned to orientation (1 portrait, 2 upside down, 3 landscape left, 4
     // landscape right, 5 face up, 6 face down): every observer of the view is told.
     void deviceOrientationChanged(int32_t orientation);
@@ -146,6 +148,7 @@ protected:
 
     // Rotation deliveries per notification: one per registration.
     int32_t rotationObservers_ = 1;
+    int orientationObserver_ = 0;
     int32_t touchNum_ = 0;
     int32_t scaleFactor_ = 1;
 

@@ -25,6 +25,7 @@
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
 #include "host/host_log.h"
+#include "host/host_camera.h"
 #include "host/host_notify.h"
 #include "host/host_photos.h"
 #include "host/host_paths.h"
@@ -348,7 +349,7 @@ std::string last_line(const std::string& text) {
 // Hands the script's events that are due at script frame frame to the shell, as the window and
 // the system would.
 void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32_t frame, Shell& shell,
-                 velmargl2AppDelegate& delegate, MyEAGLView& view) {
+                 velmargl2AppDelegate& delegate) {
     for (; *next < events.size() && events[*next].nFrame <= frame && !shell.quit; ++*next) {
         const RunScriptEvent& e = events[*next];
         switch (e.nEvent) {
@@ -358,7 +359,7 @@ void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32
         case RUNSCRIPT_BACKGROUND: AppDidEnterBackground(delegate); break;
         case RUNSCRIPT_ACTIVE: AppDidBecomeActive(delegate); break;
         case RUNSCRIPT_TERMINATE: shell.quit = true; break;
-        case RUNSCRIPT_ROTATE: view.deviceOrientationChanged(e.a); break;
+        case RUNSCRIPT_ROTATE: host::device_turn(e.a); break;
         case RUNSCRIPT_OPEN_URL: delegate.applicationOpenURL(e.text); break;
         case RUNSCRIPT_ALERT:
         case RUNSCRIPT_NEW_GAME:
@@ -482,7 +483,7 @@ int main(int argc, char** argv) {
             idle_frames += static_cast<uint32_t>((host::clock_now_us() - suspended_since) / kScriptFrameUs);
             suspended_since = -1;
         }
-        play_script(script, &next_event, g_nGlobalFrame + idle_frames + idle_now, shell, delegate, view);
+        play_script(script, &next_event, g_nGlobalFrame + idle_frames + idle_now, shell, delegate);
         if (shell.quit) break;
         host::run_once(0.005);
         if (g_nGlobalFrame != shown) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/host_camera.h"
 #include "host/host_device.h"
 #include "host/host_textinput.h"
 #include "platform/RZ_graphic.h"
@@ -186,6 +187,24 @@ TEST_F(BaseView, TouchesReachTheEngineThroughTheBackEndAdapter) {
     view.touchesCancelled({{id, {5, 5}, {5, 5}}}, 0);
     EXPECT_TRUE(g_touches.empty());
     EXPECT_EQ(g_keys, (std::vector<std::pair<uint32_t, int32_t>>{{2, 100}, {3, 100}, {2, 100}, {3, 100}, {3, 100}}));
+}
+
+// A turn of the device reaches the view through the orientation notification, for as long as
+// the view lives.
+TEST_F(BaseView, TheViewFollowsTheDevicesOrientationNotification) {
+    ASSERT_EQ(InitializeRendererFunctions(2), 1);
+    __AUTOROTATE = 1;
+    {
+        EAGLView view(nullptr, 480, 320);
+        host::device_turn(3);  // the first delivery only starts the handler
+        host::device_turn(4);
+        EXPECT_EQ(EAGLView::lastOrientation(), 4);
+        EXPECT_EQ(g_engine, std::vector<uint32_t>{0x80000007u + 3});
+    }
+    host::device_turn(3);
+    EXPECT_EQ(EAGLView::lastOrientation(), 4);
+    EXPECT_EQ(g_engine.size(), 1u);
+    host::camera_reset();
 }
 
 class TextDelegation : public BaseView {
