@@ -307,6 +307,21 @@ std::string trim(const std::string& s) {
 
 }  // namespace
 
+std::vector<std::string> setting_list(const char* name) {
+    const std::string& list = setting(name);
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(start, end - start);
+        const size_t b = item.find_first_not_of(" \t");
+        if (b != std::string::npos) items.push_back(item.substr(b, item.find_last_not_of(" \t") - b + 1));
+        start = end + 1;
+    }
+    return items;
+}
+
 const std::string& setting(const char* name) {
     static const std::string kEmpty;
     static std::map<std::string, std::string>* defaults = [] {

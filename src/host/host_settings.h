@@ -72,6 +72,9 @@ inline constexpr const char* kSettingHttpHostRemap = "http_host_remap";
 // The value of a setting: from the settings file when it sets one, else the default; "" for a
 // name that is not a setting.
 const std::string& setting(const char* name);
+// The items of a comma-separated setting, blanks and tabs around each taken off; empty items left
+// out.
+std::vector<std::string> setting_list(const char* name);
 // A hex setting as bytes (empty when the value is not hex).
 std::vector<uint8_t> setting_bytes(const char* name);
 

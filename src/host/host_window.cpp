@@ -52,17 +52,9 @@ bool can_open_url(const std::string& url) {
     const std::string scheme = url_scheme(url);
     if (scheme.empty()) return false;
     if (scheme == "http" || scheme == "https") return true;
-    const std::string& list = setting(kSettingOpenUrlSchemes);
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        std::string item = list.substr(start, end - start);
-        const size_t b = item.find_first_not_of(" \t");
-        item = b == std::string::npos ? "" : item.substr(b, item.find_last_not_of(" \t") - b + 1);
+    for (std::string item : setting_list(kSettingOpenUrlSchemes)) {
         for (char& c : item) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!item.empty() && item == scheme) return true;
-        start = end + 1;
+        if (item == scheme) return true;
     }
     return false;
 }

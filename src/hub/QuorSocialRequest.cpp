@@ -23,18 +23,8 @@ std::shared_ptr<QuorSocialRequest> QuorSocialRequest::request(const std::string&
 QuorSocialRequest::~QuorSocialRequest() { json_decref(params_); }
 
 bool QuorSocialRequest::isResendable(const std::string& requestType) {
-    const std::string& list = host::setting(host::kSettingHubNoResendPaths);
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        std::string item = list.substr(start, end - start);
-        const size_t b = item.find_first_not_of(" \t");
-        const size_t e = item.find_last_not_of(" \t");
-        item = b == std::string::npos ? "" : item.substr(b, e - b + 1);
-        if (!item.empty() && item == requestType) return false;
-        start = end + 1;
-    }
+    for (const std::string& item : host::setting_list(host::kSettingHubNoResendPaths))
+        if (item == requestType) return false;
     return true;
 }
 

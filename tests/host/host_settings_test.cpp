@@ -115,6 +115,15 @@ TEST_F(Settings, HubDomainsAreBareDomainNames) {
 
 // Host names sent elsewhere: "name=address:port" entries, taken whole or not at all, looked up
 // without regard to case.
+TEST_F(Settings, ListsAreSplitAtCommasAndTrimmed) {
+    EXPECT_EQ(host::setting_list(host::kSettingHubNoResendPaths),
+              (std::vector<std::string>{"savedata/upload", "savedata/delete"}));
+    ASSERT_TRUE(host::settings_set(host::kSettingOpenUrlSchemes, ",, market ,\tMaps\t, ,"));
+    EXPECT_EQ(host::setting_list(host::kSettingOpenUrlSchemes), (std::vector<std::string>{"market", "Maps"}));
+    ASSERT_TRUE(host::settings_set(host::kSettingOpenUrlSchemes, ""));
+    EXPECT_TRUE(host::setting_list(host::kSettingOpenUrlSchemes).empty());
+}
+
 TEST_F(Settings, HostRemapsNameAnAddressAndAPortForEachHost) {
     EXPECT_EQ(host::setting(host::kSettingHttpHostRemap), "");
     EXPECT_FALSE(host::setting_host_remap("api.hub.test", nullptr, nullptr));
