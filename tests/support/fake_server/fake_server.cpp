@@ -1,0 +1,328 @@
+// fake_server: starts one of the tests' fake servers on 127.0.0.1 by hand, so that a run script
+// that needs it can be played and looked at outside the tests. It writes the entries that point
+// velmar at the server into HOME/settings.ini (and HOME/device.ini or HOME/Library where the
+// play test sets the device or the store), as the play tests do, prints one line once it is
+// ready, and runs until it is killed (SIGINT or SIGTERM end it cleanly).
+//
+//   build-test/fake_server NAME --home HOME
+//
+// Entries of the files it writes that it does not set are kept; its own are replaced.
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/fake_billing_server.h"
+#include "support/fake_carrier.h"
+#include "support/fake_gateway.h"
+#include "support/fake_hub.h"
+#include "support/fake_promo_server.h"
+#include "support/fake_push_server.h"
+#include "support/fake_shop.h"
+#include "support/fake_social.h"
+#include "support/temp_dir.h"
+#include "support/test_ca.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// As velmar's own: the options the tests run with.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+struct Fake {
+    const char* name;
+    const char* script;  // the run script it is made for ("" for none)
+    const char* what;
+};
+
+const Fake kFakes[] = {
+    {"hub", "hub_cloud_save.txt", "the hub over HTTPS: login page, login cookie, identity and cloud save"},
+    {"social", "social_signin.txt", "the hub with its test page and the first social service's sign-in server"},
+    {"photo", "photo_pick.txt", "the hub with a page that asks for pictures; library and camera granted"},
+    {"shop", "shop_visit.txt", "the shop server: answers the first visit, then stays silent"},
+    {"gems", "gem_purchase.txt", "the shop server, the billing log server and the store's products"},
+    {"gateway", "terms_agree.txt", "the account gateway over HTTPS, asking for the terms once"},
+    {"billing", "", "the billing log server over HTTPS"},
+    {"push", "", "the push server over HTTPS"},
+    {"promo", "", "the promotion server over HTTPS"},
+    {"carrier", "", "the carrier save server (an empty file list)"},
+};
+
+void Usage(FILE* out) {
+    std::fprintf(out, "usage: fake_server NAME --home HOME\n"
+                      "Starts a fake server on 127.0.0.1, points HOME/settings.ini at it, prints one line when\n"
+                      "it is ready and runs until killed. NAME is one of:\n");
+    for (const Fake& f : kFakes)
+        std::fprintf(out, "  %-8s %s%s%s\n", f.name, f.what, *f.script ? "; for tests/scripts/" : "", f.script);
+}
+
+std::string Trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Writes the entries into a key = value file, keeping its other lines; replaced atomically.
+bool MergeKeyFile(const std::string& path, const Entries& entries) {
+    std::vector<std::string> kept;
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            const size_t eq = line.find('=');
+            const std::string key = eq == std::string::npos ? "" : Trim(line.substr(0, eq));
+            bool ours = false;
+            for (const auto& e : entries) ours = ours || (!key.empty() && key == e.first && Trim(line)[0] != '#');
+            if (!ours) kept.push_back(line);
+        }
+    }
+    std::ostringstream text;
+    for (const std::string& line : kept) text << line << "\n";
+    for (const auto& e : entries) text << e.first << " = " << e.second << "\n";
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text.str();
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+std::string SourceDir() {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    return source != nullptr ? source : VELMAR_SOURCE_DIR_DEFAULT;
+}
+
+// The settings that send the hub's hosts to the fake hub and trust its CA.
+Entries HubEntries(const testsupport::FakeHubServer& hub, const std::string& ca_file) {
+    std::string remap;
+    for (const std::string& name : testsupport::FakeHubServer::host_names())
+        remap += (remap.empty() ? "" : ",") + name + "=127.0.0.1:" + std::to_string(hub.port());
+    return {{"hub_domain", testsupport::kFakeHubDomain},
+            {"hub_main_domain", testsupport::kFakeHubMainDomain},
+            {"ca_file", ca_file},
+            {"http_host_remap", remap}};
+}
+
+// The answers of the account gateway in the terms test: the agreement page first, then the
+// device id; once the device is known no page.
+void AnswerAsAGateway(testsupport::FakeGateway& gateway) {
+    const std::string page = "https://" + gateway.host_port() + "/terms";
+    gateway.serve_page("/terms", "<html><body><a href=\"nrv://activeuser?agreement=1\">I agree</a></body></html>");
+    gateway.set_handler([page](const std::string& api, const std::string& json) -> std::string {
+        if (api == "get_agreement") {
+            if (json.find("\"did\"") != std::string::npos) return R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})";
+            return R"({"errno":0,"agreement":{"show":1,"url":")" + page + R"("}})";
+        }
+        if (api == "download" || api == "get_did") return R"({"errno":0,"error":"OK","did":"4815162342"})";
+        return R"({"errno":0,"error":"OK"})";
+    });
+}
+
+// Everything one fake keeps alive while it runs.
+struct Running {
+    testsupport::TempDir dir;
+    std::unique_ptr<testsupport::TestCa> ca;
+    std::unique_ptr<testsupport::FakeHubServer> hub;
+    std::unique_ptr<testsupport::FakeHubGame> game;
+    std::unique_ptr<testsupport::FakeSocialServer> social;
+    std::unique_ptr<testsupport::FakeShop> shop;
+    std::unique_ptr<testsupport::FakeBillingServer> billing;
+    std::unique_ptr<testsupport::FakeGateway> gateway;
+    std::unique_ptr<testsupport::FakePushServer> push;
+    std::unique_ptr<testsupport::FakePromoServer> promo;
+    std::unique_ptr<testsupport::FakeCarrier> carrier;
+    Entries settings;
+    Entries device;
+    std::string where;  // "127.0.0.1:port" of the main server
+};
+
+// A fresh test CA whose certificate file lives as long as the run.
+std::string StartCa(Running& r) {
+    r.ca = std::make_unique<testsupport::TestCa>();
+    r.dir.write("ca.pem", r.ca->certificate_pem());
+    return r.dir.file("ca.pem");
+}
+
+void StartHub(Running& r) {
+    const std::string ca_file = StartCa(r);
+    r.hub = std::make_unique<testsupport::FakeHubServer>(r.ca.get());
+    r.hub->serve_pages();
+    r.settings = HubEntries(*r.hub, ca_file);
+    r.where = "127.0.0.1:" + std::to_string(r.hub->port());
+}
+
+constexpr const char* kPhotoPage =
+    "<html><body><p>Pictures</p>"
+    "<a href=\"nrvhub://getpicture?type=gallery\">Gallery</a> "
+    "<a href=\"nrvhub://getpicture?type=camera\">Camera</a>"
+    "<script>window.native = {getPictureCallback: function (p) {}};</script></body></html>";
+constexpr const char* kSocialPage =
+    "<html><body><a href=\"nrvhub://social/request_user_token?service=facebook\">Sign in</a></body></html>";
+
+testsupport::ShopCatalogue Catalogue(uint32_t confirm_balance) {
+    testsupport::ShopCatalogue c;
+    c.balance = 240;
+    c.confirmBalance = confirm_balance;
+    c.groups = {testsupport::ShopGroup{1, "Weapons", {{501, 7, 1, 30, "A short blade."}}},
+                testsupport::ShopGroup{2, "Potions", {}}};
+    return c;
+}
+
+// Starts the named fake and fills in the entries it needs; false for an unknown name.
+bool Start(const std::string& name, const std::string& home, Running& r) {
+    if (name == "hub") {
+        StartHub(r);
+        r.hub->set_login_user("u-31337", "d-20231114", "s-5f2e9a", "email");
+        r.game = std::make_unique<testsupport::FakeHubGame>(*r.hub);
+    } else if (name == "social") {
+        StartHub(r);
+        r.hub->page("social_test", kSocialPage);
+        r.social = std::make_unique<testsupport::FakeSocialServer>(*r.ca);
+        r.social->set_authorize(testsupport::FakeSocialServer::Authorize::kWait);
+        r.social->set_token("T-play-1");
+        r.settings.push_back({"social1_host", r.social->host_port()});
+        r.settings.push_back({"social1_app_installed", "0"});
+        r.device.push_back({"system_version", "8.4"});
+    } else if (name == "photo") {
+        StartHub(r);
+        r.hub->page("photo", kPhotoPage);
+        r.settings.push_back({"photo_library_status", "3"});
+        r.settings.push_back({"camera_status", "3"});
+    } else if (name == "shop" || name == "gems") {
+        r.shop = std::make_unique<testsupport::FakeShop>(Catalogue(name == "gems" ? 260 : 500));
+        if (name == "shop") {
+            // From the second visit on the server reads and never answers.
+            r.shop->SetHook([](const testsupport::ShopPacket& request, testsupport::ShopAction*) {
+                return request.connection >= 2;
+            });
+        }
+        r.settings = {{"shop_host", "127.0.0.1"}, {"shop_port", std::to_string(r.shop->port())}};
+        r.where = "127.0.0.1:" + std::to_string(r.shop->port());
+        if (name == "gems") {
+            r.billing = std::make_unique<testsupport::FakeBillingServer>(true);
+            r.settings.push_back({"ca_file", r.billing->ca_file()});
+            r.settings.push_back({"billing_host_live", r.billing->host_port()});
+            std::error_code error;
+            std::filesystem::create_directories(home + "/Library", error);
+            std::filesystem::copy_file(SourceDir() + "/data/store/StoreProducts.json", home + "/Library/StoreProducts.json",
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (error) {
+                std::fprintf(stderr, "fake_server: cannot copy the store's products into %s/Library: %s\n", home.c_str(),
+                             error.message().c_str());
+                return false;
+            }
+        }
+    } else if (name == "gateway") {
+        r.gateway = std::make_unique<testsupport::FakeGateway>(true);
+        AnswerAsAGateway(*r.gateway);
+        r.settings = {{"account_gateway_live", r.gateway->host_port()}, {"ca_file", r.gateway->ca_file()}};
+        r.where = r.gateway->host_port();
+    } else if (name == "billing") {
+        r.billing = std::make_unique<testsupport::FakeBillingServer>(true);
+        r.settings = {{"billing_host_live", r.billing->host_port()}, {"ca_file", r.billing->ca_file()}};
+        r.where = r.billing->host_port();
+    } else if (name == "push") {
+        r.push = std::make_unique<testsupport::FakePushServer>(true);
+        r.settings = {{"push_host_live", r.push->host_port()}, {"ca_file", r.push->ca_file()}};
+        r.where = r.push->host_port();
+    } else if (name == "promo") {
+        r.promo = std::make_unique<testsupport::FakePromoServer>(true);
+        r.settings = {{"promo_host_live", r.promo->host_port()}, {"ca_file", r.promo->ca_file()}};
+        r.where = r.promo->host_port();
+    } else if (name == "carrier") {
+        r.carrier = std::make_unique<testsupport::FakeCarrier>(
+            [](const testsupport::DspRequest& request, int) { return testsupport::StandardCarrierReply(request, {}); });
+        r.settings = {{"carrier_server", "127.0.0.1"}, {"carrier_port", std::to_string(r.carrier->port())}};
+        r.where = "127.0.0.1:" + std::to_string(r.carrier->port());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string name, home;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            Usage(stdout);
+            return 0;
+        }
+        if (arg == "--home" && i + 1 < argc) {
+            home = argv[++i];
+        } else if (name.empty() && !arg.empty() && arg[0] != '-') {
+            name = arg;
+        } else {
+            Usage(stderr);
+            return 2;
+        }
+    }
+    if (name.empty() || home.empty()) {
+        Usage(stderr);
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(home, error);
+    if (error || !std::filesystem::is_directory(home)) {
+        std::fprintf(stderr, "fake_server: cannot make the home folder %s\n", home.c_str());
+        return 1;
+    }
+
+    // The servers' threads never take the signals; main waits for them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    auto running = std::make_unique<Running>();
+    if (!Start(name, home, *running)) {
+        if (std::none_of(std::begin(kFakes), std::end(kFakes), [&](const Fake& f) { return name == f.name; })) {
+            std::fprintf(stderr, "fake_server: no fake server named '%s'\n", name.c_str());
+            Usage(stderr);
+            return 2;
+        }
+        return 1;
+    }
+    if (!MergeKeyFile(home + "/settings.ini", running->settings) ||
+        (!running->device.empty() && !MergeKeyFile(home + "/device.ini", running->device))) {
+        std::fprintf(stderr, "fake_server: cannot write the settings of %s\n", home.c_str());
+        return 1;
+    }
+    std::printf("fake_server: %s ready on %s; %s/settings.ini points at it\n", name.c_str(), running->where.c_str(),
+                home.c_str());
+    std::fflush(stdout);
+
+    int signal_number = 0;
+    sigwait(&stop, &signal_number);
+    running.reset();
+    return 0;
+}
