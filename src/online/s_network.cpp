@@ -99,6 +99,12 @@ int32_t BufferIndex(const NETBUFFER* buffer) {
     return -1;
 }
 
+// Notes the DSP or GXG type of a receive buffer; a buffer that is none of them keeps nothing.
+void SetReceivedType(const NETBUFFER* buffer, int32_t type) {
+    const int32_t i = BufferIndex(buffer);
+    if (i >= 0) receivedType[i] = type;
+}
+
 NETBUFFER* BufferOfMessage(int32_t msg) {
     if (msg == NW_FILE_BUFFER_MSG) return &NW_sReceiveFileBuffer;
     if (msg >= 0 && msg < NW_RECEIVE_BUFFER_COUNT) return &NW_sReceiveBuffer[msg];
@@ -137,7 +143,7 @@ bool TakeReadBuffer() {
 bool TakeFileBuffer() {
     NETBUFFER& big = NW_sReceiveFileBuffer;
     if (big.pData == nullptr || big.nState != 0) return false;
-    const int32_t type = receivedType[BufferIndex(NW_pReadBuffer)];
+    const int32_t type = NW_GetReceivedType(NW_pReadBuffer);
     FreeBuffer(NW_pReadBuffer);
     NET_ClearBuffer(&big);
     big.nState = 1;
@@ -198,7 +204,7 @@ bool DspHeader() {
     const int32_t type = SKTDSP_GetPacketType(specifier);
     uint64_t n = 0;
     if (!ParseLength(b->pData + 16, &n)) return false;
-    receivedType[BufferIndex(b)] = type;
+    SetReceivedType(b, type);
     if (n < NW_RECEIVE_BUFFER_SIZE && type != SKTDSP_DNC) return ExpectBody(n + 1);
     if (!TakeFileBuffer()) return false;
     return ExpectBody(type == SKTDSP_DNC ? n : n + 1);
@@ -232,7 +238,7 @@ bool GxgHeader() {
     NETBUFFER* b = NW_pReadBuffer;
     char specifier[3] = {};
     std::memcpy(specifier, b->pData + 12, 2);
-    receivedType[BufferIndex(b)] = SKTGXG_GetPacketType(specifier);
+    SetReceivedType(b, SKTGXG_GetPacketType(specifier));
     uint64_t n = 0;
     if (!ParseLength(b->pData + 15, &n)) return false;
     if (n > NW_RECEIVE_BUFFER_SIZE && (n > NW_RECEIVE_FILE_BUFFER_SIZE || !TakeFileBuffer())) return false;
@@ -263,7 +269,7 @@ bool Advance() {
         return true;
     }
     case ReadPhase::Body:
-        if (NW_nHeaderType == NW_HEADER_DSP && receivedType[BufferIndex(NW_pReadBuffer)] == SKTDSP_DNC)
+        if (NW_nHeaderType == NW_HEADER_DSP && NW_GetReceivedType(NW_pReadBuffer) == SKTDSP_DNC)
             return DspFileHeader();
         PacketDone();
         return true;
@@ -546,7 +552,7 @@ void NW_Receive() {
     if (NW_nState != 2) {
         DrainQueue([](NETBUFFER* b) {
             if (NW_nHeaderType == NW_HEADER_GXG) {
-                const int32_t type = receivedType[BufferIndex(b)];
+                const int32_t type = NW_GetReceivedType(b);
                 if (type == SKTGXG_DP) {
                     NET_ReadUInt16(b);  // the native length
                     NW_ProcessReceivedPacket(b);
@@ -779,7 +785,7 @@ void NW_DSPReceive() {
     if (NW_nState == 0) return;
     if (NW_nState != 2) {
         DrainQueue([](NETBUFFER* b) {
-            const int32_t type = receivedType[BufferIndex(b)];
+            const int32_t type = NW_GetReceivedType(b);
             if (b->nSize > 0) --b->nSize;  // the terminator is no parameter
             NW_SetProcessState(1);
             if (NW_fpReceive) NW_fpReceive(type, b);
