@@ -2,7 +2,8 @@
 // that needs it can be played and looked at outside the tests. It writes the entries that point
 // velmar at the server into HOME/settings.ini (and HOME/device.ini or HOME/Library where the
 // play test sets the device or the store), as the play tests do, prints one line once it is
-// ready, and runs until it is killed (SIGINT or SIGTERM end it cleanly).
+// ready, and runs until it is killed (SIGINT or SIGTERM end it cleanly, listing on standard error
+// the requests it saw).
 //
 //   build-test/fake_server NAME --home HOME
 //
@@ -264,6 +265,31 @@ bool Start(const std::string& name, const std::string& home, Running& r) {
     return true;
 }
 
+// What the server saw, on standard error when it ends: one line a request.
+void Summary(const Running& r) {
+    auto line = [](const char* who, const std::string& what) { std::fprintf(stderr, "fake_server: %s %s\n", who, what.c_str()); };
+    if (r.hub)
+        for (const testsupport::HubExchange& e : r.hub->requests()) line("hub", e.method + " /" + e.path);
+    if (r.social)
+        for (const testsupport::HttpExchange& e : r.social->requests()) line("social", e.method + " " + e.path());
+    if (r.shop)
+        for (const testsupport::ShopPacket& p : r.shop->packets())
+            line("shop", "connection " + std::to_string(p.connection) + " command " + std::to_string(p.command));
+    if (r.billing)
+        for (const testsupport::HttpExchange& e : r.billing->requests()) line("billing", e.method + " " + e.path());
+    if (r.gateway)
+        for (const testsupport::FakeGateway::Request& q : r.gateway->requests()) line("gateway", "api " + q.api);
+    if (r.push)
+        for (const testsupport::FakePushServer::Request& q : r.push->requests())
+            line("push", q.exchange.method + " " + q.exchange.path());
+    if (r.promo)
+        for (const testsupport::FakePromoServer::Request& q : r.promo->requests())
+            line("promo", q.exchange.method + " " + q.exchange.path());
+    if (r.carrier)
+        for (const auto& [connection, request] : r.carrier->requests())
+            line("carrier", "connection " + std::to_string(connection) + " " + request.specifier);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,6 +349,7 @@ int main(int argc, char** argv) {
 
     int signal_number = 0;
     sigwait(&stop, &signal_number);
+    Summary(*running);
     running.reset();
     return 0;
 }
