@@ -77,7 +77,8 @@ std::shared_ptr<const host::ViewImage> UIImageNrvImageNamedBundle::imageNamed(
     std::string base = text;
     if (!extension.empty()) base = text.substr(0, text.size() - extension.size() - 1);
     const long scale = std::lround(host::screen_main_scale());
-    const std::string suffix = scale != 1 ? "@" + std::to_string(scale) + "x" : "";
+    std::string suffix;
+    if (scale != 1) suffix.append("@").append(std::to_string(scale)).append("x");
     std::optional<std::string> path = where.path_for_resource(base + suffix, extension);
     if (!path && !suffix.empty()) path = where.path_for_resource(base, extension);
     if (!path) return nullptr;

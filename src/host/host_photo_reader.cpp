@@ -233,14 +233,12 @@ bool jpeg_encode_into(const Image& image, int quality, unsigned char** buffer, u
 std::vector<uint8_t> jpeg_with_exif_orientation(std::vector<uint8_t> jpeg, int orientation, bool big) {
     if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return jpeg;
     std::vector<uint8_t> tiff;
-    auto put16 = [&](unsigned v) {
-        if (big) tiff.insert(tiff.end(), {uint8_t(v >> 8), uint8_t(v)});
-        else tiff.insert(tiff.end(), {uint8_t(v), uint8_t(v >> 8)});
+    // A number of n bytes in the chosen byte order.
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) tiff.push_back(uint8_t(v >> (8 * (big ? n - 1 - i : i))));
     };
-    auto put32 = [&](uint32_t v) {
-        if (big) tiff.insert(tiff.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-        else tiff.insert(tiff.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-    };
+    auto put16 = [&](unsigned v) { put(v, 2); };
+    auto put32 = [&](uint32_t v) { put(v, 4); };
     tiff.push_back(big ? 'M' : 'I');
     tiff.push_back(big ? 'M' : 'I');
     put16(42);

@@ -22,6 +22,11 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int width) {
     for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
+// A chunk's four-letter tag.
+void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
 bool Fail(std::string* error, const char* why) {
     if (error) *error = why;
     return false;
@@ -94,9 +99,11 @@ bool wav_read_file(const std::string& path, WavData* out, std::string* error) {
 std::vector<uint8_t> wav_encode(const WavData& wav) {
     std::vector<uint8_t> out;
     uint32_t dataBytes = static_cast<uint32_t>(wav.samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    out.reserve(44 + wav.samples.size() * 2);
+    PutTag(out, "RIFF");
     PutLe(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     PutLe(out, 16, 4);
     PutLe(out, 1, 2);
     PutLe(out, static_cast<uint32_t>(wav.channels), 2);
@@ -104,7 +111,7 @@ std::vector<uint8_t> wav_encode(const WavData& wav) {
     PutLe(out, static_cast<uint32_t>(wav.rate * wav.channels * 2), 4);
     PutLe(out, static_cast<uint32_t>(wav.channels * 2), 2);
     PutLe(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     PutLe(out, dataBytes, 4);
     for (int16_t s : wav.samples) PutLe(out, static_cast<uint16_t>(s), 2);
     return out;

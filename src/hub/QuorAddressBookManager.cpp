@@ -63,7 +63,9 @@ bool isValidEmailAddress(const std::string& text) {
 
 std::optional<std::string> updatedataExpression(const std::vector<std::string>& list) {
     if (list.empty()) return std::nullopt;
-    return "[" + joined(list, "'", "'") + "]";
+    std::string expression = "[";
+    expression.append(joined(list, "'", "'")).append("]");
+    return expression;
 }
 
 std::optional<std::string> savedataExpression(const std::vector<std::string>& list) {

@@ -156,7 +156,7 @@ std::optional<host::HttpCookie> QuorSocialCookie::createCookie(const std::string
     if (host.empty() || withoutLeadingDots(host).empty() || name.empty()) return std::nullopt;
     host::HttpCookie cookie;
     cookie.domain = host;
-    cookie.path = "/";
+    cookie.path = std::string(1, '/');
     cookie.name = name;
     cookie.value = value;
     return cookie;

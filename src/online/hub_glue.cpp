@@ -122,7 +122,9 @@ std::string HubGlue_LogText(const char* result) {
     json_t* json = json_loads(result, JSON_DECODE_ANY, nullptr);
     if (!json_is_object(json)) {
         json_decref(json);
-        return "<" + std::to_string(std::strlen(result)) + " bytes, not a JSON object>";
+        std::string text = "<";
+        text.append(std::to_string(std::strlen(result))).append(" bytes, not a JSON object>");
+        return text;
     }
     HideSecrets(json);
     char* text = json_dumps(json, JSON_ENCODE_ANY);

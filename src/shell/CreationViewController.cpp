@@ -35,8 +35,8 @@ void CreationViewController::loadDatas() {
 
 void CreationViewController::view_did_load() {
     loadDatas();
-    mosterIdField->text = "0";
-    npcIdField->text = "0";
+    mosterIdField->text = std::string(1, '0');
+    npcIdField->text = std::string(1, '0');
 }
 
 void CreationViewController::view_will_appear(bool) {
@@ -44,8 +44,8 @@ void CreationViewController::view_will_appear(bool) {
         picker->select_row(0, c, true);
         picker->reload_component(c);
     }
-    mosterIdField->text = "0";
-    npcIdField->text = "0";
+    mosterIdField->text = std::string(1, '0');
+    npcIdField->text = std::string(1, '0');
 }
 
 void CreationViewController::view_did_unload() {

@@ -46,7 +46,11 @@ bool Number(const std::string& s, long low, long high, long* out) {
 }
 
 // A word of the script as it may stand in a message.
-std::string Quoted(const std::string& word) { return "'" + host::log_printable(word) + "'"; }
+std::string Quoted(const std::string& word) {
+    std::string quoted = "'";
+    quoted.append(host::log_printable(word)).append("'");
+    return quoted;
+}
 
 bool Fail(std::string* error, int line, const std::string& why) {
     if (error != nullptr) *error = "line " + std::to_string(line) + ": " + why;

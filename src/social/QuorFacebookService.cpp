@@ -322,7 +322,8 @@ void QuorFacebookService::requestUserProfileImage() {
     // A user id that is not a text counts as missing; one that would change the path's shape
     // is refused the same way, and nothing is sent.
     if (!json_is_string(id) || !isSafeUserId(json_string_value(id))) return answerInvalidParameter();
-    const std::string path = "/" + std::string(json_string_value(id)) + "?fields=picture";
+    std::string path = "/";
+    path.append(json_string_value(id)).append("?fields=picture");
     runWrappedQuery(path, &QuorExternalSocialServiceDataSource::responseUserProfileImage);
 }
 
