@@ -53,6 +53,12 @@ const TextKey kTextKeys[] = {
     {"mnc", &DeviceProfile::mnc, nullptr},
 };
 
+// A UTF-8 byte order mark, which some editors put at the start of a text file, is no part of the
+// first line.
+void skip_byte_order_mark(std::string& line) {
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+}
+
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
@@ -116,6 +122,7 @@ bool device_profile_load(const std::string& path, std::string* error) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        if (number == 1) skip_byte_order_mark(line);
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         const std::string at = path + ":" + std::to_string(number) + ": ";

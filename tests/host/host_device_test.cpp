@@ -39,6 +39,13 @@ TEST_F(DeviceProfile, ValuesOverTheDefaults) {
     EXPECT_TRUE(host::device_profile_load(dir.file("missing.ini"), &error));  // no file: the defaults stand
 }
 
+// A UTF-8 byte order mark that an editor put at the start of the file is no part of the first key.
+TEST_F(DeviceProfile, AByteOrderMarkAtTheStartIsSkipped) {
+    std::string error;
+    ASSERT_TRUE(load("\xEF\xBB\xBFmodel = iPad2,1\n", &error)) << error;
+    EXPECT_TRUE(host::device_profile().is_pad());
+}
+
 TEST_F(DeviceProfile, LinesItCannotTakeAreRefusedWithTheirLine) {
     struct Case {
         const char* text;     // after a first line that sets the model
