@@ -201,6 +201,20 @@ const std::vector<BadStart>& BadStarts() {
         {"font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"}, Damage({{"font.fnt", a_byte_short}}), true},
         {"game.dat and font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"},
          Damage({{"game.dat", short_noise}, {"font.fnt", a_byte_more}}), true},
+        // Documents that cannot be written (a folder stands where the install writes; root
+        // writes anywhere, so permissions would not do): the run ends on the error screen.
+        {"Documents cannot take the pack", {"--frames", "60"}, {{"home/Documents/i_pack.dat.tmp/x", ""}}, 1,
+         {"velmar: i_pack.dat: could not be written in Documents\n"}, nullptr, true},
+        {"Documents cannot take a copy", {"--frames", "60"}, {{"home/Documents/i_tile.dat.tmp/x", ""}}, 1,
+         {"velmar: i_tile.dat: could not be installed"}, nullptr, true},
+        {"Documents cannot take the pack, then continue", {"--script", "{dir}/continue.txt", "--frames", "120"},
+         {{"home/Documents/i_pack.dat.tmp/x", ""}, {"continue.txt", "60 continue 0\n"}}, 1,
+         {"velmar: i_pack.dat: could not be written in Documents\n"}, nullptr, true},
+        // The error screen fails the run whatever the script does after it.
+        {"game.dat damaged, then a new game", {"--script", "{dir}/newgame.txt", "--frames", "120"},
+         {{"newgame.txt", "60 newgame 0\n"}}, 1, {"velmar: game.dat: the file is damaged\n"}, Damage({{"game.dat", noise}}), true},
+        {"Title.png damaged, then a new game", {"--script", "{dir}/newgame.txt", "--frames", "120"},
+         {{"newgame.txt", "60 newgame 0\n"}}, 1, {"velmar: Title.png: the file is damaged\n"}, Damage({{"Title.png", noise}}), true},
         // No usable system font for text.
         {"no system fonts", {}, {}, 1,
          {"velmar: no usable font for text: cannot open /nonexistent/liberation2/LiberationSans-Regular.ttf",
