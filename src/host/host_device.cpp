@@ -18,16 +18,18 @@ struct NumberKey {
     const char* name;
     int DeviceProfile::*field;
     int low, high;
+    const char* why_high;  // why the upper bound, or null
 };
-// The screen's sides in points and the scale are bounded so that every size derived from them
-// (pixel sides, a frame's bytes) fits a 32-bit int; the network kind is 1 none, 2 mobile data,
-// 3 Wi-Fi; other audio playing is 0 or 1.
+// The screen's sides in points and the scale are bounded so that the largest screen is still
+// drawn at the frame rate (the bound's reason is said with it); the network kind is 1 none, 2
+// mobile data, 3 Wi-Fi; other audio playing is 0 or 1.
+constexpr const char* kFrameRate = "a larger screen is not drawn at the game's frame rate";
 const NumberKey kNumberKeys[] = {
-    {"screen_width", &DeviceProfile::screen_width, 1, kDeviceMaxSide},
-    {"screen_height", &DeviceProfile::screen_height, 1, kDeviceMaxSide},
-    {"scale", &DeviceProfile::scale, 1, kDeviceMaxScale},
-    {"network_kind", &DeviceProfile::network_kind, 1, 3},
-    {"other_audio_playing", &DeviceProfile::other_audio_playing, 0, 1},
+    {"screen_width", &DeviceProfile::screen_width, 1, kDeviceMaxWidth, kFrameRate},
+    {"screen_height", &DeviceProfile::screen_height, 1, kDeviceMaxHeight, kFrameRate},
+    {"scale", &DeviceProfile::scale, 1, kDeviceMaxProfileScale, kFrameRate},
+    {"network_kind", &DeviceProfile::network_kind, 1, 3, nullptr},
+    {"other_audio_playing", &DeviceProfile::other_audio_playing, 0, 1, nullptr},
 };
 
 // A text setting, taken as it stands; some may not be empty.
@@ -77,6 +79,7 @@ bool parse_number(const NumberKey& key, const std::string& v, int& out, std::str
     }
     if (n < key.low || n > key.high) {
         why = "is outside " + std::to_string(key.low) + " to " + std::to_string(key.high);
+        if (n > key.high && key.why_high != nullptr) why += std::string(": ") + key.why_high;
         return false;
     }
     out = static_cast<int>(n);
