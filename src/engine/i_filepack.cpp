@@ -60,7 +60,9 @@ bool FILEPACK_Create() {
         return false;
     }
     if (!write_flag(h, 0) || !write_table(h, count, offsets)) {
+        // A full Documents folder: the start of a pack is no pack, and the last one stays.
         FILE_Close(h);
+        FILE_Remove(kPackTemp);
         if (offsets != nullptr) MEM_Free(offsets);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "character/s_act.h"
@@ -56,6 +57,8 @@ constexpr uint32_t kTrailerMark = 0xFF00FF00u;
 constexpr const char* kTempSuffix = ".tmp";  // a copy being written
 constexpr const char* kPackFile = "i_pack.dat";
 constexpr const char* kMapFile = "map.dat";
+constexpr const char* kTilePack = "i_tile.dat";
+constexpr const char* kFeaturePack = "i_mapfeature.dat";
 
 // The loading screen, in logical pixels: the spinner (unit 7 part 7, centred, one turn in 40
 // frames), the label image (part 4) and three dots (part 10), of which 1 to 3 are lit.
@@ -84,6 +87,55 @@ const char* symbol_text(int32_t row) {
 // True when the file is in Documents or in the bundle.
 bool file_exists(const char* name) { return FILE_IsExist(name) || RZ_fsIsExistEx(name, 1, 1) == 0; }
 
+// The files already named on standard error in this run: each is named once, however many of
+// the loader's checks find it.
+std::set<std::string>& reported() {
+    static auto* names = new std::set<std::string>();
+    return *names;
+}
+
+// Writes "velmar: NAME: PROBLEM" once per file and run.
+void say_file(const char* name, const char* problem) {
+    if (!reported().insert(name).second) return;
+    std::fprintf(stderr, "velmar: %s: %s\n", name, problem);
+}
+
+const char* file_problem(const char* name) { return file_exists(name) ? "the file is damaged" : "the file is missing"; }
+
+// The bundle name of entry index of the file pack: its IMAGEFILEBASE row's INSTALLBASE row.
+const char* pack_name(int32_t index) {
+    const uint8_t* entry = EXCELDATA_GetRow(EXCELDATA_IMAGEFILEBASE, index);
+    if (entry == nullptr || IMAGEFILEBASE_nRecordSize < 3) return nullptr;
+    const uint8_t* install = EXCELDATA_GetRow(EXCELDATA_INSTALLBASE, MEM_ReadUint8(entry + 2));
+    if (install == nullptr || INSTALLBASE_nRecordSize < 7) return nullptr;
+    return MEMORYTEXT_GetText_E(static_cast<int32_t>(MEM_ReadUint16(install)));
+}
+
+// The sprite packs of the file pack: the first that is not whole, or null.
+const char* damaged_sprite_pack() {
+    for (int32_t p = 0; p < FILEPACK_nCount && p < SNASYS_PACK_COUNT; ++p) {
+        if (FILEPACK_pOffset == nullptr || FILEPACK_pOffset[p] == 0) continue;  // not installed
+        if (!SNASYS_CheckInstalledPack(p)) {
+            const char* name = pack_name(p);
+            return name != nullptr ? name : kPackFile;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the installed copy of a pack in Documents is a whole pack.
+bool installed_pack_whole(const char* name) {
+    const intptr_t h = FILE_Open(name, RZ_FS_READ, 1);
+    if (FILE_IsError(h)) return false;
+    const uint32_t size = FILE_GetSizeFromHandle(h);
+    uint8_t* bytes = size > 0 ? static_cast<uint8_t*>(MEM_Malloc(size)) : nullptr;
+    const bool read = bytes != nullptr && FILE_ReadFully(h, bytes, size);
+    FILE_Close(h);
+    const bool whole = read && SNASYS_CheckPack(bytes, size);
+    if (bytes != nullptr) MEM_Free(bytes);
+    return whole;
+}
+
 // The loader message for a failing INSTALLBASE row, and the row's file on standard error.
 void report_failure(int32_t row, const char* name) {
     if (name != nullptr) {
@@ -101,13 +153,11 @@ void report_failure(int32_t row, const char* name) {
     UTIL_FormatInts(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, format, &row, 1);
 }
 
-// An install that fails part-way leaves no half-written file behind: the pack is closed and
-// removed, and so is the file whose copy failed. The next start installs everything again.
-void discard_install(const char* failed_copy) {
-    FILEPACK_Destroy();
-    FILE_Remove(kPackFile);
-    if (failed_copy != nullptr) FILE_Remove(failed_copy);
-}
+// An install that fails part-way leaves no half-written file behind: the pack being written is
+// closed and removed (a copy that failed has removed its own temporary file). What the last
+// complete install left stands until a new one replaces it: on a full or read-only Documents
+// the old files are all the game has.
+void discard_install() { FILEPACK_Destroy(); }
 
 }  // namespace
 
@@ -120,12 +170,14 @@ bool GAMELOADER_ProcessPreLoad() {
 
 void GAMELOADER_ReportFile(const char* name, bool show) {
     if (name == nullptr) return;
-    const char* problem = file_exists(name) ? "the file is damaged" : "the file is missing";
-    std::fprintf(stderr, "velmar: %s: %s\n", name, problem);
+    const char* problem = file_problem(name);
+    say_file(name, problem);
     if (!show) return;
     if (GAMELOADER_pText == nullptr && !GAMELOADER_ProcessPreLoad()) return;
     std::snprintf(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, "%s: %s", name, problem);
 }
+
+const char* GAMELOADER_FileProblem(const char* name) { return name != nullptr ? file_problem(name) : "the file is missing"; }
 
 void GAMELOADER_FlushProgress(const char*, int32_t mode) {
     GRPX_Start();
@@ -164,8 +216,15 @@ int32_t GAMELOADER_ProcessLoad() {
     int32_t unit = -1;  // the image unit the step loads
     const char* failed = nullptr;  // the bundle file the step could not use
     switch (step) {
-    case 2: GAMELOADER_CreateSprites(); break;
-    case 3: IMGFONT_Create(); mode = 1; break;
+    case 2:
+        GAMELOADER_CreateSprites();
+        // Sprites are read from the packs when first drawn: a damaged pack is found here.
+        failed = damaged_sprite_pack();
+        break;
+    case 3:
+        if (!IMGFONT_Create()) failed = "i_imgfont.dat";
+        mode = 1;
+        break;
     case 4: DESC_Initialize(); OBJVIEWPOOL_Create(); break;
     case 5: CHARSYSTEM_Create(); break;
     case 6:
@@ -174,6 +233,9 @@ int32_t GAMELOADER_ProcessLoad() {
         // map.dat is decoded and checked whole here, as game.dat is at its step, so that a bad
         // file stops the start rather than the first map change.
         if (MAP_CheckHeap() == 0) failed = kMapFile;
+        // So are the tile and feature packs that every map draws from.
+        else if (!installed_pack_whole(kTilePack)) failed = kTilePack;
+        else if (!installed_pack_whole(kFeaturePack)) failed = kFeaturePack;
         break;
     case 7: ITEMSYSTEM_Create(); break;
     case 8: BUFFSYSTEM_Create(); break;
@@ -195,7 +257,13 @@ int32_t GAMELOADER_ProcessLoad() {
     case 27: TEXTCTRLSYSTEM2_Create(); break;
     case 30: unit = 2; break;
     case 31: unit = 1; break;
-    case 32: unit = 6; break;
+    case 32:
+        unit = 6;
+        // The other units are loaded by the screens that draw them: each file is checked here,
+        // so that a damaged one stops the start rather than a screen later.
+        for (int32_t u = 0; u < IMGSYS_UNIT_COUNT && failed == nullptr; ++u)
+            if (!IMGSYS_UnitFileWhole(u)) failed = gImgUIFileName[u];
+        break;
     default: break;  // 0, 1, 16, 23, 25, 28 and 29 only draw
     }
     if (unit >= 0) IMGSYS_UnitLoad(unit);
@@ -210,7 +278,7 @@ int32_t GAMELOADER_ProcessLoad() {
 void GAMELOADER_StopOnFile(const char* name, const char* problem) {
     if (name == nullptr || problem == nullptr) return;
     INITSTATE_ShowError();
-    std::fprintf(stderr, "velmar: %s: %s\n", name, problem);
+    say_file(name, problem);
     if (GAMELOADER_pText == nullptr && !GAMELOADER_ProcessPreLoad()) return;
     std::snprintf(GAMELOADER_pText, GAMELOADER_TEXT_SIZE, "%s: %s", name, problem);
 }
@@ -242,7 +310,7 @@ bool GAMELOADER_ProcessInstall() {
     if (GAMELOADER_bInstalled != 0) return true;
     if (!FILEPACK_Create()) {
         std::fprintf(stderr, "velmar: %s: could not be written in Documents\n", kPackFile);
-        discard_install(nullptr);
+        discard_install();
         set_text("ERROR");
         return false;
     }
@@ -252,16 +320,15 @@ bool GAMELOADER_ProcessInstall() {
         const char* name = nullptr;
         if (row != nullptr && INSTALLBASE_nRecordSize >= 7) name = MEMORYTEXT_GetText_E(static_cast<int32_t>(MEM_ReadUint16(row)));
         bool ok = name != nullptr;
-        bool copied = false;
         if (ok) {
             if (std::strcmp(name, kSkippedName) == 0) continue;
             const uint32_t flags = MEM_ReadUint8(row + 6);
-            copied = (flags & 2) == 0;
+            const bool copied = (flags & 2) == 0;
             ok = copied ? GAMELOADER_Install(name, static_cast<int32_t>(flags & 1)) : FILEPACK_Install(entry++);
         }
         if (!ok) {
             report_failure(r, name);
-            discard_install(copied ? name : nullptr);
+            discard_install();
             return false;
         }
     }
@@ -273,6 +340,7 @@ bool GAMELOADER_ProcessInstall() {
 }
 
 void GAMELOADER_Reset() {
+    reported().clear();
     GAMELOADER_pText = nullptr;
     GAMELOADER_bInstalled = 0;
 }

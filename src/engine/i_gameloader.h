@@ -24,10 +24,13 @@ int32_t GAMELOADER_ProcessLoad();
 // The sprite step of the staged loader: the sprite system and the groups of the 10 packs;
 // SNASYS_Create's result.
 int32_t GAMELOADER_CreateSprites();
-// Reports a bundle file that could not be used: one line on standard error naming the file and
+// Reports a bundle file that could not be used: one line on standard error (once a run for each
+// file, here and in GAMELOADER_StopOnFile) naming the file and
 // whether it is missing or damaged; with show set the same text goes into GAMELOADER_pText
 // (allocated when needed) for the init state's error screen.
 void GAMELOADER_ReportFile(const char* name, bool show);
+// "the file is damaged" for a file in Documents or the bundle, "the file is missing" otherwise.
+const char* GAMELOADER_FileProblem(const char* name);
 // Stops the running game on the init state's error screen because a bundle file failed after
 // the start (a map record at a map change): one line on standard error, "name: problem", and the
 // same text on the screen.

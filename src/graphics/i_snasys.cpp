@@ -287,6 +287,31 @@ int32_t SNASYS_GetOffset(int32_t pack, int32_t kind) {
 
 // --- entry readers -----------------------------------------------------------------------------
 
+bool SNASYS_CheckPack(const uint8_t* pack, uint32_t size) {
+    if (pack == nullptr || size < SNASYS_HEADER_SIZE) return false;
+    const uint64_t n = MEM_ReadUint32(pack);
+    const uint64_t table_end = SNASYS_HEADER_SIZE + 3 * (n + 1);
+    if (table_end > size) return false;
+    for (uint32_t id = 0; id < n; ++id) {
+        uint32_t offset = 0, length = 0;
+        bool compressed = false;
+        if (!locate_entry(pack, size, static_cast<int32_t>(id), &offset, &length, &compressed)) return false;
+        if (offset < table_end) return false;
+        if (!compressed) continue;
+        uint8_t* data = nullptr;
+        uint32_t data_size = 0;
+        if (!decode(pack + offset, length, &data, &data_size)) return false;
+        MEM_Free(data);
+    }
+    return true;
+}
+
+bool SNASYS_CheckInstalledPack(int32_t pack) {
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    return locate_pack(pack, &bytes, &size) && SNASYS_CheckPack(bytes, size);
+}
+
 int32_t SNASYS_LoadPackFormMemory(int32_t pack, int32_t kind, int32_t id, uint8_t** out, uint32_t* out_size) {
     (void)kind;
     if (out == nullptr || out_size == nullptr) return 0;

@@ -75,6 +75,12 @@ int32_t SNASYS_LoadPalette(int32_t pack, int32_t id);
 // Base id of kind 0, 1, 2, 4 or 16 in the pack; 0 for any other kind or pack.
 int32_t SNASYS_GetOffset(int32_t pack, int32_t kind);
 
+// Whether size bytes hold a whole pack: its entry table lies in the bytes, every entry is
+// non-empty and lies after the table and before the end (bytes after the last entry are
+// allowed), and every compressed entry decodes. A file of another kind, or junk, fails.
+bool SNASYS_CheckPack(const uint8_t* pack, uint32_t size);
+// The same for pack p of the installed file pack; false when it is not installed.
+bool SNASYS_CheckInstalledPack(int32_t pack);
 // Entry id of a pack of the installed file pack, decoded when compressed, in a new pool block
 // (the caller frees it); 1, or 0.
 int32_t SNASYS_LoadPackFormMemory(int32_t pack, int32_t kind, int32_t id, uint8_t** out, uint32_t* out_size);

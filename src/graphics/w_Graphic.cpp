@@ -1,5 +1,7 @@
 #include "graphics/w_Graphic.h"
 
+#include "engine/i_gameloader.h"
+
 #include "graphics/i_graphic.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "platform/RZ_graphic.h"
@@ -92,7 +94,13 @@ int32_t GRPX_GetScreenHeight() { return SGL_GetScreenHeight(); }
 
 // ---- Images and parts ----
 
-SGL_Texture* GRPX_LoadImage(const char* name) { return SGL_CreateTexture(name); }
+SGL_Texture* GRPX_LoadImage(const char* name) {
+    SGL_Texture* image = SGL_CreateTexture(name);
+    // A screen that reads a bundle image when it opens names a damaged or missing one then
+    // (with a device to make it on).
+    if (image == nullptr && name != nullptr && g_pSGLDevice != nullptr) GAMELOADER_ReportFile(name, false);
+    return image;
+}
 
 void GRPX_UnLoadImage(SGL_Texture* image) {
     if (image != nullptr) SGL_DeleteTexture(image);

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "engine/i_exceldata.h"
+#include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "graphics/w_Graphic.h"
+#include "platform/RZ_imagedecoder.h"
+#include "platform/RZ_kernel.h"
 
 SGL_Texture* gImgUI[IMGSYS_UNIT_COUNT] = {};
 
@@ -59,6 +62,22 @@ Piece ReadPiece(const uint8_t* p) {
 void IMGSYS_UnitLoad(int32_t unit) {
     if (!IsUnit(unit) || gImgUI[unit] != nullptr) return;
     gImgUI[unit] = GRPX_LoadImage(gImgUIFileName[unit]);
+    // A unit that cannot be made while there is a device to make it on is a damaged or missing
+    // file: the game stops on the error screen rather than draw without it.
+    if (gImgUI[unit] == nullptr && g_pSGLDevice != nullptr)
+        GAMELOADER_StopOnFile(gImgUIFileName[unit], GAMELOADER_FileProblem(gImgUIFileName[unit]));
+}
+
+bool IMGSYS_UnitFileWhole(int32_t unit) {
+    if (!IsUnit(unit)) return false;
+    SGL_Resource* resource = SGL_Resource::FromBundle(gImgUIFileName[unit]);
+    if (resource == nullptr) return false;
+    GLTextureData decoded{};
+    const bool whole = DecodeImage4GL(&decoded, resource->GetData(), static_cast<int32_t>(resource->GetSize()), 0,
+                                      IMAGE_FORMAT_RGBA8888) == 1;
+    if (whole && decoded.pixels != nullptr) RZ_knlFree(decoded.pixels);
+    delete resource;
+    return whole;
 }
 
 void IMGSYS_UnitUnload(int32_t unit) {
@@ -119,9 +138,15 @@ int32_t GRPI_LoadImage(GRPIIMAGE* image, const char* name) {
 
     uint32_t count = 0;
     uint8_t* pieces = nullptr;
-    if (!GRPI_LoadInfo(info, &count, &pieces)) return 0;
+    // The screens that draw these images read them when they open: a damaged or missing file
+    // is named then (with a device to make the texture on).
+    if (!GRPI_LoadInfo(info, &count, &pieces)) {
+        if (g_pSGLDevice != nullptr) GAMELOADER_ReportFile(info, false);
+        return 0;
+    }
     SGL_Texture* texture = SGL_CreateTexture(name);
     if (texture == nullptr) {
+        if (g_pSGLDevice != nullptr) GAMELOADER_ReportFile(name, false);
         MEM_Free(pieces - kPieceHeader);
         return 0;
     }

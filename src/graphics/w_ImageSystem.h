@@ -26,8 +26,11 @@ struct GRPIIMAGE {
 
 // ---- Image units (0 to 16; any other unit is ignored or answers null) ----
 
-// Loads the unit's atlas unless it is loaded; a failed load leaves the unit null.
+// Loads the unit's atlas unless it is loaded; a failed load leaves the unit null and, with a
+// device to load it on, stops the game on the loading error screen naming the file.
 void IMGSYS_UnitLoad(int32_t unit);
+// Whether the unit's bundle file is there and decodes whole (no texture is made).
+bool IMGSYS_UnitFileWhole(int32_t unit);
 // Releases the unit's texture, if loaded.
 void IMGSYS_UnitUnload(int32_t unit);
 // Releases all 17 units.

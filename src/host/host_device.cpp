@@ -18,16 +18,18 @@ struct NumberKey {
     const char* name;
     int DeviceProfile::*field;
     int low, high;
+    const char* why_high;  // why the upper bound, or null
 };
-// The screen's sides in points and the scale are bounded so that every size derived from them
-// (pixel sides, a frame's bytes) fits a 32-bit int; the network kind is 1 none, 2 mobile data,
-// 3 Wi-Fi; other audio playing is 0 or 1.
+// The screen's sides in points and the scale are bounded so that the largest screen is still
+// drawn at the frame rate (the bound's reason is said with it); the network kind is 1 none, 2
+// mobile data, 3 Wi-Fi; other audio playing is 0 or 1.
+constexpr const char* kFrameRate = "a larger screen is not drawn at the game's frame rate";
 const NumberKey kNumberKeys[] = {
-    {"screen_width", &DeviceProfile::screen_width, 1, kDeviceMaxSide},
-    {"screen_height", &DeviceProfile::screen_height, 1, kDeviceMaxSide},
-    {"scale", &DeviceProfile::scale, 1, kDeviceMaxScale},
-    {"network_kind", &DeviceProfile::network_kind, 1, 3},
-    {"other_audio_playing", &DeviceProfile::other_audio_playing, 0, 1},
+    {"screen_width", &DeviceProfile::screen_width, 1, kDeviceMaxWidth, kFrameRate},
+    {"screen_height", &DeviceProfile::screen_height, 1, kDeviceMaxHeight, kFrameRate},
+    {"scale", &DeviceProfile::scale, 1, kDeviceMaxProfileScale, kFrameRate},
+    {"network_kind", &DeviceProfile::network_kind, 1, 3, nullptr},
+    {"other_audio_playing", &DeviceProfile::other_audio_playing, 0, 1, nullptr},
 };
 
 // A text setting, taken as it stands; some may not be empty.
@@ -53,6 +55,12 @@ const TextKey kTextKeys[] = {
     {"mnc", &DeviceProfile::mnc, nullptr},
 };
 
+// A UTF-8 byte order mark, which some editors put at the start of a text file, is no part of the
+// first line.
+void skip_byte_order_mark(std::string& line) {
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+}
+
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
@@ -71,6 +79,7 @@ bool parse_number(const NumberKey& key, const std::string& v, int& out, std::str
     }
     if (n < key.low || n > key.high) {
         why = "is outside " + std::to_string(key.low) + " to " + std::to_string(key.high);
+        if (n > key.high && key.why_high != nullptr) why += std::string(": ") + key.why_high;
         return false;
     }
     out = static_cast<int>(n);
@@ -116,6 +125,7 @@ bool device_profile_load(const std::string& path, std::string* error) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        if (number == 1) skip_byte_order_mark(line);
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         const std::string at = path + ":" + std::to_string(number) + ": ";

@@ -5,9 +5,12 @@
 
 namespace host {
 
-// Bounds of the screen's sides in points and of the scale: every size derived from them (pixel
+// Bounds of any screen side in points and of any scale: every size derived from them (pixel
 // sides, a frame's bytes) fits a 32-bit int.
 enum { kDeviceMaxSide = 4096, kDeviceMaxScale = 4 };
+// The largest profile device.ini accepts: a screen of 1024 x 768 points at scale 2 (2048 x 1536
+// pixels, the largest pad's) is still drawn at the game's frame rate; larger ones are not.
+enum { kDeviceMaxWidth = 1024, kDeviceMaxHeight = 768, kDeviceMaxProfileScale = 2 };
 
 struct DeviceProfile {
     int screen_width = 480;      // longer side, in points (landscape)

@@ -67,9 +67,15 @@ Http& http() {
     return *h;
 }
 
+bool transfers_waiting();
+
 void global_init() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // A virtual clock that waits for outside work waits for the transfers too.
+        outside_work_probe(&transfers_waiting);
+    });
 }
 
 std::string lower(std::string s) {
@@ -581,6 +587,10 @@ void http_cancel(uint64_t id) {
     h.cancelled.push_back(id);
     if (h.multi) curl_multi_wakeup(h.multi);
 }
+
+namespace {
+bool transfers_waiting() { return http_pending() > 0; }
+}  // namespace
 
 int http_pending() {
     Http& h = http();

@@ -65,15 +65,22 @@ void log_write(const char* text, size_t length) {
     Log& log = the_log();
     std::lock_guard<std::mutex> hold(log.lock);
     // Each write is flushed, so the log holds everything up to a crash.
+    // Every record ends its line, so that one without its line end cannot run into the next.
+    const bool ended = text[length - 1] == '\n';
     if (log.file != nullptr) {
         std::fwrite(text, 1, length, log.file);
+        if (!ended) std::fputc('\n', log.file);
         std::fflush(log.file);
     }
     if (log.echo) {
         std::fwrite(text, 1, length, stderr);
+        if (!ended) std::fputc('\n', stderr);
         std::fflush(stderr);
     }
-    if (log.capture != nullptr) log.capture->append(text, length);
+    if (log.capture != nullptr) {
+        log.capture->append(text, length);
+        if (!ended) log.capture->push_back('\n');
+    }
 }
 
 std::string log_printable(const std::string& text) {

@@ -14,7 +14,8 @@ bool log_open(const std::string& path, std::string* error = nullptr);
 void log_close();
 // Whether every log line is also written to standard error.
 void log_set_echo(bool to_stderr);
-// Appends text to the log as it stands (the caller ends its lines). Any thread.
+// Appends text to the log as one record: a record that does not end its line is ended with a
+// line end. Any thread.
 void log_write(const char* text, size_t length);
 // The text as it may stand in a message line: valid UTF-8 passes, every other byte and every
 // control character is written as \xNN.

@@ -79,8 +79,18 @@ bool resolve_host(const std::string& name, std::vector<uint32_t>* addresses) {
     return true;
 }
 
+namespace {
+// Look-ups on their threads whose answer is not posted yet.
+std::atomic<int> g_lookups{0};
+bool lookups_waiting() { return g_lookups.load() > 0; }
+}  // namespace
+
 bool resolve_host_async(const std::string& name, ResolveDone done) {
     const uint64_t generation = resolver().generation.load();
+    static std::once_flag probe;
+    // A virtual clock that waits for outside work waits for the look-ups too.
+    std::call_once(probe, [] { outside_work_probe(&lookups_waiting); });
+    ++g_lookups;
     try {
         std::thread([name, done = std::move(done), generation]() mutable {
             std::vector<uint32_t> addresses;
@@ -88,8 +98,10 @@ bool resolve_host_async(const std::string& name, ResolveDone done) {
             post([done = std::move(done), ok, addresses = std::move(addresses), generation] {
                 if (generation == resolver().generation.load()) done(ok, addresses);
             });
+            --g_lookups;  // after the post: the answer waits in the loop's queue
         }).detach();
     } catch (const std::system_error&) {
+        --g_lookups;
         return false;
     }
     return true;

@@ -46,6 +46,12 @@ struct Loop {
     const int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::mutex task_mutex;
     std::deque<std::function<void()>> tasks;
+    // Waiting for outside work before a jump: the timer date the wait is for, and the real time
+    // (steady clock) until which it waits.
+    bool wait_for_outside = false;
+    std::vector<bool (*)()> probes;  // under task_mutex: added from any thread
+    int64_t hold_target_us = -1;
+    std::chrono::steady_clock::time_point hold_until;
 };
 
 Loop& loop() {
@@ -126,6 +132,21 @@ int64_t next_timer_us() {
     return best;
 }
 
+// Whether a watched socket or a probed job is waiting for an answer from outside the loop.
+bool outside_work_waiting() {
+    Loop& l = loop();
+    for (auto& [id, w] : l.watches)
+        if (w.events != 0) return true;
+    std::vector<bool (*)()> probes;
+    {
+        std::lock_guard<std::mutex> lock(l.task_mutex);
+        probes = l.probes;
+    }
+    for (bool (*pending)() : probes)
+        if (pending()) return true;
+    return false;
+}
+
 int64_t to_us(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1e6)); }
 
 // Polls the watches (and the wake fd); returns true when a watch callback ran.
@@ -179,6 +200,19 @@ void clock_set_virtual(bool on, int64_t start_us) {
 }
 
 bool clock_is_virtual() { return loop().virtual_clock; }
+
+void clock_set_wait_for_outside(bool on) {
+    Loop& l = loop();
+    l.wait_for_outside = on;
+    l.hold_target_us = -1;
+}
+
+void outside_work_probe(bool (*pending)()) {
+    Loop& l = loop();
+    std::lock_guard<std::mutex> lock(l.task_mutex);
+    if (pending != nullptr && std::find(l.probes.begin(), l.probes.end(), pending) == l.probes.end())
+        l.probes.push_back(pending);
+}
 
 void clock_advance_us(int64_t us) {
     Loop& l = loop();
@@ -261,6 +295,21 @@ bool run_once(double max_wait) {
             poll_watches(static_cast<int>(max_wait * 1000));
             return true;
         }
+        if (next > l.virtual_now_us && l.wait_for_outside && outside_work_waiting()) {
+            // Outside work has real time to answer: as long as the clock would jump, at most.
+            const auto real_now = std::chrono::steady_clock::now();
+            if (l.hold_target_us != next) {
+                l.hold_target_us = next;
+                l.hold_until = real_now + std::chrono::microseconds(next - l.virtual_now_us);
+            }
+            if (real_now < l.hold_until) {
+                const auto left = std::chrono::duration_cast<std::chrono::microseconds>(l.hold_until - real_now).count();
+                const double wait = std::min(std::max(max_wait, 0.001), left / 1e6);
+                poll_watches(static_cast<int>(std::ceil(wait * 1000)));
+                return true;
+            }
+        }
+        l.hold_target_us = -1;
         if (next > l.virtual_now_us) l.virtual_now_us = next;
         run_due_timers();
         return true;
@@ -324,6 +373,8 @@ void loop_reset() {
     l.stop_requested = false;
     l.virtual_clock = false;
     l.virtual_now_us = 0;
+    l.wait_for_outside = false;
+    l.hold_target_us = -1;
 }
 
 }  // namespace host

@@ -15,6 +15,15 @@ double clock_now_seconds();
 void clock_set_virtual(bool on, int64_t start_us = -1);
 bool clock_is_virtual();
 void clock_advance_us(int64_t us);
+// With a virtual clock and this on, the clock does not jump while work outside the loop's thread
+// is waiting (a watched socket, or a job a probe reports): it waits in real time, up to the
+// distance to the next timer, for that work to answer, and jumps after that. A peer in another
+// process then has real time to reply before a time-out fires, while a run with nothing waiting
+// stays as fast and as repeatable as without it. Off by default (and after loop_reset).
+void clock_set_wait_for_outside(bool on);
+// Adds a probe that answers whether work of its own (a transfer on a worker thread, a name
+// look-up) is waiting; probes stay for the process.
+void outside_work_probe(bool (*pending)());
 
 // ---- Timers ----
 struct LoopTimer;

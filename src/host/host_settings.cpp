@@ -1,6 +1,7 @@
 #include "host/host_settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+
+#include "host/host_log.h"
 
 namespace host {
 namespace {
@@ -299,6 +302,12 @@ bool accepts(Kind kind, const std::string& v) {
     return false;
 }
 
+// A UTF-8 byte order mark, which some editors put at the start of a text file, is no part of the
+// first line.
+void skip_byte_order_mark(std::string& line) {
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+}
+
 std::string trim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return "";
@@ -370,23 +379,44 @@ bool settings_load(const std::string& path, std::string* error) {
         return false;
     }
     std::map<std::string, std::string> read;
+    std::map<std::string, int> seen;  // key: the line that set it
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        if (number == 1) skip_byte_order_mark(line);
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
+        const std::string at = path + ":" + std::to_string(number) + ": ";
         const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            if (error) *error = at + "'" + log_printable(line) + "' is not a key = value line";
+            return false;
+        }
         const std::string name = trim(line.substr(0, eq));
-        const Definition* d = eq == std::string::npos ? nullptr : find(name.c_str());
+        const Definition* d = find(name.c_str());
         if (d == nullptr) {
-            if (error) *error = path + ":" + std::to_string(number) + ": unknown setting '" + name + "'";
+            if (error) *error = at + "unknown setting '" + log_printable(name) + "'";
             return false;
         }
         const std::string value = trim(line.substr(eq + 1));
         if (!accepts(d->kind, value)) {
-            if (error) *error = path + ":" + std::to_string(number) + ": bad value for '" + name + "'";
+            if (error) *error = at + "bad value for '" + name + "'";
             return false;
+        }
+        const auto [first, fresh] = seen.emplace(name, number);
+        if (!fresh) {
+            if (error) *error = at + "'" + name + "' is set again (first on line " + std::to_string(first->second) + ")";
+            return false;
+        }
+        // The trusted certificates must be there: a missing file would fail every https peer
+        // later, far from its cause.
+        if (name == kSettingCaFile && !value.empty()) {
+            struct stat ca;
+            if (::stat(value.c_str(), &ca) != 0 || !S_ISREG(ca.st_mode) || ::access(value.c_str(), R_OK) != 0) {
+                if (error) *error = at + "ca_file '" + log_printable(value) + "' is not a file that can be read";
+                return false;
+            }
         }
         read[d->name] = value;
     }

@@ -82,9 +82,11 @@ std::vector<uint8_t> setting_bytes(const char* name);
 // without regard to case); false when it names none.
 bool setting_host_remap(const std::string& name, std::string* address, int* port);
 
-// Reads "name = value" lines ('#' starts a comment line) over the defaults. A missing file
-// leaves the defaults. False, with the reason in *error, for an unreadable file, an unknown
-// name or a value its setting does not accept; nothing changes then.
+// Reads "name = value" lines ('#' starts a comment line; a UTF-8 byte order mark at the start is
+// skipped) over the defaults. A missing file leaves the defaults. False, with the file, the line
+// and the reason in *error, for an unreadable file, a line that is not "name = value", an unknown
+// name, a name set twice, a value its setting does not accept, or a ca_file that is not a file
+// that can be read; nothing changes then.
 bool settings_load(const std::string& path, std::string* error = nullptr);
 // Sets one value (tests); false for an unknown name or a refused value.
 bool settings_set(const char* name, const std::string& value);

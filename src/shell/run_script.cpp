@@ -86,6 +86,9 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        // A UTF-8 byte order mark, which some editors put at the start of a text file, is no
+        // part of the first line.
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         if (line.size() > RUNSCRIPT_MAX_LINE) return Fail(error, number, "longer than 256 characters");
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);

@@ -421,6 +421,8 @@ int main(int argc, char** argv) {
     // takes from the clock) is the same every time.
     constexpr int64_t kVirtualClockStartUs = 1700000000000000LL;
     if (opt.virtual_clock) host::clock_set_virtual(true, kVirtualClockStartUs);
+    // Peers in other processes answer in real time: the clock waits for them before it jumps.
+    if (opt.virtual_clock) host::clock_set_wait_for_outside(true);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
@@ -473,6 +475,9 @@ int main(int argc, char** argv) {
     // Script frames that passed while the applet was suspended, and since when it is.
     uint32_t idle_frames = 0;
     int64_t suspended_since = -1;
+    // A run that has shown the loading error screen has failed, whatever the script does after.
+    bool failed = false;
+    const auto on_error_screen = [] { return STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR; };
     while (!shell.quit && !g_signalled) {
         display->pump_events(shell);
         uint32_t idle_now = 0;
@@ -483,9 +488,11 @@ int main(int argc, char** argv) {
             idle_frames += static_cast<uint32_t>((host::clock_now_us() - suspended_since) / kScriptFrameUs);
             suspended_since = -1;
         }
+        failed = failed || on_error_screen();
         play_script(script, &next_event, g_nGlobalFrame + idle_frames + idle_now, shell, delegate);
         if (shell.quit) break;
         host::run_once(0.005);
+        failed = failed || on_error_screen();
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;
             if (!opt.dump.empty() && shown % static_cast<uint32_t>(opt.dump_every) == 0 && display->read_pixels(pixels)) {
@@ -498,8 +505,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A run that ends on the loading error screen has failed, so that scripts notice.
-    const bool failed = STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR;
+    // A run that showed the loading error screen has failed, so that scripts notice.
+    failed = failed || on_error_screen();
     AppWillTerminate(delegate);
     std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
     host::log_close();

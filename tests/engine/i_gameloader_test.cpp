@@ -315,4 +315,37 @@ TEST_F(Install, TrailerWriteIsChecked) {
     EXPECT_EQ(read_doc("i_tile.dat"), tile + trailer(static_cast<uint32_t>(tile.size())));
 }
 
+// A Documents folder that fills up during the install keeps what the last complete install left:
+// the pack and the copied files stand as they were until a new one is whole.
+TEST_F(Install, AFullDocumentsFolderKeepsTheLastInstall) {
+    load_data();
+    ASSERT_TRUE(GAMELOADER_ProcessInstall()) << message();
+    FILEPACK_Destroy();
+    const std::string pack = read_doc("i_pack.dat"), tile = read_doc("i_tile.dat");
+    struct Case {
+        const char* what;
+        size_t room;  // bytes a file may grow to
+    } cases[] = {
+        {"the pack's head does not fit", 16},
+        {"a sprite pack does not fit", tile.size() + 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct rlimit old;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = c.room;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool installed = GAMELOADER_ProcessInstall();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(installed);
+        EXPECT_EQ(read_doc("i_pack.dat"), pack);
+        EXPECT_EQ(read_doc("i_tile.dat"), tile);
+        EXPECT_FALSE(std::filesystem::exists(doc_path("i_pack.dat.tmp")));
+        EXPECT_FALSE(std::filesystem::exists(doc_path("i_tile.dat.tmp")));
+    }
+}
+
 }  // namespace

@@ -39,15 +39,27 @@ TEST_F(DeviceProfile, ValuesOverTheDefaults) {
     EXPECT_TRUE(host::device_profile_load(dir.file("missing.ini"), &error));  // no file: the defaults stand
 }
 
+// A UTF-8 byte order mark that an editor put at the start of the file is no part of the first key.
+TEST_F(DeviceProfile, AByteOrderMarkAtTheStartIsSkipped) {
+    std::string error;
+    ASSERT_TRUE(load("\xEF\xBB\xBFmodel = iPad2,1\n", &error)) << error;
+    EXPECT_TRUE(host::device_profile().is_pad());
+}
+
 TEST_F(DeviceProfile, LinesItCannotTakeAreRefusedWithTheirLine) {
     struct Case {
         const char* text;     // after a first line that sets the model
         const char* message;  // after "<file>:"
     } cases[] = {
-        {"screen_width = 46341\nscale = 46341\n", "2: screen_width = 46341 is outside 1 to 4096"},
-        {"screen_width = 480\nscale = 46341\n", "3: scale = 46341 is outside 1 to 4"},
-        {"screen_height = 0\n", "2: screen_height = 0 is outside 1 to 4096"},
-        {"screen_height = -320\n", "2: screen_height = -320 is outside 1 to 4096"},
+        {"screen_width = 46341\nscale = 46341\n",
+         "2: screen_width = 46341 is outside 1 to 1024: a larger screen is not drawn at the game's frame rate"},
+        {"screen_width = 480\nscale = 46341\n", "3: scale = 46341 is outside 1 to 2: a larger screen is not drawn at the game's frame rate"},
+        {"screen_height = 0\n", "2: screen_height = 0 is outside 1 to 768"},
+        {"screen_height = -320\n", "2: screen_height = -320 is outside 1 to 768"},
+        // The largest profile once was 4096 x 4096 points at scale 4: 13 s a frame.
+        {"screen_width = 4096\n", "2: screen_width = 4096 is outside 1 to 1024: a larger screen is not drawn at the game's frame rate"},
+        {"screen_height = 769\n", "2: screen_height = 769 is outside 1 to 768: a larger screen is not drawn at the game's frame rate"},
+        {"scale = 3\n", "2: scale = 3 is outside 1 to 2: a larger screen is not drawn at the game's frame rate"},
         {"scale = 99999999999999999999\n", "2: scale = 99999999999999999999 is not a whole number"},
         {"screen_width = 48O\n", "2: screen_width = 48O is not a whole number"},
         {"scale =\n", "2: scale =  is not a whole number"},
@@ -76,10 +88,10 @@ TEST_F(DeviceProfile, LinesItCannotTakeAreRefusedWithTheirLine) {
     std::string error;
     EXPECT_FALSE(host::device_profile_load(dir.path(), &error));
     EXPECT_EQ(error, "cannot read '" + dir.path() + "'");
-    // The largest profile gives sizes that fit.
-    ASSERT_TRUE(load("screen_width = 4096\nscreen_height = 4096\nscale = 4\n", &error));
-    EXPECT_EQ(static_cast<int64_t>(host::device_profile().pixel_width()) * host::device_profile().pixel_height() * 4,
-              int64_t{1} << 30);
+    // The largest profile: the largest pad's screen.
+    ASSERT_TRUE(load("screen_width = 1024\nscreen_height = 768\nscale = 2\n", &error)) << error;
+    EXPECT_EQ(host::device_profile().pixel_width(), 2048);
+    EXPECT_EQ(host::device_profile().pixel_height(), 1536);
 }
 
 }  // namespace

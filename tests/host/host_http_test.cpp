@@ -380,6 +380,35 @@ TEST_F(Http, TheLoopTimeOutFollowsTheLoopsClockAndCancelsTheTransfer) {
     EXPECT_EQ(got.size(), 1u);
 }
 
+// A server in another thread that answers after a real delay, on a virtual clock that waits for
+// outside work: the loop time-out of 5 s does not pass while the transfer waits, and the answer
+// arrives with the clock where the request left it.
+TEST_F(Http, AVirtualClockThatWaitsForOutsideWorkLetsASlowServerAnswer) {
+    FakeHttpServer server([](const HttpExchange&) { return HttpReply{.body = "late", .delay_ms = 200}; });
+    host::clock_set_virtual(true, 1000000000000LL);
+    host::clock_set_wait_for_outside(true);
+    // A frame timer, as the game has, that keeps the clock jumping.
+    struct Ticks {
+        int count = 0;
+    } ticks;
+    host::timer_create(host::clock_now_seconds() + 0.066, 0.066,
+                       [](host::LoopTimer*, void* c) { ++static_cast<Ticks*>(c)->count; }, &ticks);
+    const int64_t start = host::clock_now_us();
+    std::vector<host::HttpResponse> got;
+    host::http_start({.url = server.url("/slow"), .timeout = 0, .loop_timeout = 5},
+                     [&](const host::HttpResponse& r) { got.push_back(r); });
+    RunUntil([&] { return !got.empty(); });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].body, "late");
+    EXPECT_EQ(got[0].code, host::kHttpCodeNone);
+    EXPECT_LT(host::clock_now_us() - start, 5000000);
+    EXPECT_EQ(host::http_pending(), 0);
+    // With nothing waiting the clock jumps from timer to timer again.
+    const int before = ticks.count;
+    for (int i = 0; i < 10; ++i) host::run_once(0);
+    EXPECT_EQ(ticks.count, before + 10);
+}
+
 TEST_F(Http, FailuresCarryThePlatformsCodeAndDescription) {
     testsupport::TestCa ca, stranger("Somebody Else");
     testsupport::TempDir dir;

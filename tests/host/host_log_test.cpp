@@ -2,6 +2,7 @@
 // echoing, a capture for tests, and text made safe for a message line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/host_log.h"
@@ -53,7 +54,23 @@ TEST_F(Log, CaptureSeesEveryText) {
     host::log_write("two", 3);
     host::log_capture(nullptr);
     host::log_write("three\n", 6);
-    EXPECT_EQ(seen, "one\ntwo");
+    EXPECT_EQ(seen, "one\ntwo\n");
+}
+
+// A record without its line end is ended, so that it cannot run into the next one.
+TEST_F(Log, EveryRecordEndsItsLine) {
+    const std::string path = dir.file("velmar.log");
+    ASSERT_TRUE(host::log_open(path));
+    std::string seen;
+    host::log_capture(&seen);
+    testing::internal::CaptureStderr();
+    host::log_set_echo(true);
+    for (const char* record : {"error:2000", "SAVE_SaveDataAsNameAndKey failed", "ended\n", "two\nlines"})
+        host::log_write(record, std::strlen(record));
+    const std::string expected = "error:2000\nSAVE_SaveDataAsNameAndKey failed\nended\ntwo\nlines\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    EXPECT_EQ(dir.read("velmar.log"), expected);
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(LogPrintable, ControlsAndBrokenUtf8AreWrittenOut) {

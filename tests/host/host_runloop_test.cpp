@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <string>
 #include <thread>
@@ -113,6 +115,64 @@ TEST_F(RunLoop, VirtualClockJumpsToTheNextTimer) {
     ASSERT_EQ(f.at_us.size(), 1u);
     EXPECT_EQ(f.at_us[0] - start, 600000000);
     EXPECT_FALSE(host::run_once(0));  // nothing left to wait for
+}
+
+// A peer in another thread (as a server in another process) answers a watched socket after a
+// real delay while a 30 s time-out stands on the virtual clock. A clock that waits for outside
+// work holds its jump until the answer came; without that it jumps to the time-out at once, and
+// a peer that stays silent still meets its time-out after that length of real time.
+TEST_F(RunLoop, AVirtualClockThatWaitsForOutsideWorkLetsALatePeerAnswer) {
+    struct Case {
+        const char* what;
+        bool wait;
+        int answer_after_ms;  // < 0: no answer
+        bool answered_first;
+        int64_t timeout_us;
+    } cases[] = {
+        {"waiting, the peer answers after 150 ms", true, 150, true, 30000000},
+        {"not waiting: the time-out fires at once", false, 150, false, 30000000},
+        {"waiting, the peer is silent", true, -1, false, 200000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::loop_reset();
+        host::clock_set_virtual(true, 1000000000000LL);
+        host::clock_set_wait_for_outside(c.wait);
+        int fds[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        std::atomic<bool> quit{false};
+        std::thread peer([&] {
+            if (c.answer_after_ms < 0) return;
+            for (int ms = 0; ms < c.answer_after_ms && !quit; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!quit) {
+                EXPECT_EQ(write(fds[1], "r", 1), 1);
+            }
+        });
+        const int64_t start = host::clock_now_us();
+        int64_t answered_at = -1;
+        const int id = host::watch_fd(fds[0], host::WATCH_READ, [&](int fd, int ready) {
+            char ch;
+            if ((ready & host::WATCH_READ) && read(fd, &ch, 1) == 1) answered_at = host::clock_now_us();
+        });
+        Fired timeout;
+        host::timer_create((start + c.timeout_us) / 1e6, 0, Record, &timeout);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (answered_at < 0 && timeout.at_us.empty() && std::chrono::steady_clock::now() < end) host::run_once(0.005);
+        quit = true;
+        peer.join();
+        host::unwatch_fd(id);
+        close(fds[0]);
+        close(fds[1]);
+        EXPECT_EQ(answered_at >= 0, c.answered_first);
+        EXPECT_EQ(!timeout.at_us.empty(), !c.answered_first);
+        // The clock stood still while it waited: the answer comes at the moment it was asked for.
+        if (c.answered_first) {
+            EXPECT_EQ(answered_at, start);
+        } else {
+            ASSERT_FALSE(timeout.at_us.empty());
+            EXPECT_EQ(timeout.at_us[0], start + c.timeout_us);
+        }
+    }
 }
 
 // The eventfds this process holds.

@@ -49,7 +49,7 @@ TEST_F(Settings, AFileReplacesValuesAndBadFilesChangeNothing) {
         {"statistics_server = http://host/path\n", "bad value for 'statistics_server'"},
         {"statistics_server = http://a b\n", "bad value for 'statistics_server'"},
         {"scrambler_phrase = 1\ntypo_setting = 1\n", "unknown setting 'typo_setting'"},
-        {"just words\n", "unknown setting 'just words'"},
+        {"just words\n", "1: 'just words' is not a key = value line"},
     };
     for (const Case& c : cases) {
         tmp.write("bad.ini", c.text);
@@ -90,6 +90,50 @@ TEST_F(Settings, AFileReplacesValuesAndBadFilesChangeNothing) {
     EXPECT_FALSE(host::settings_set(host::kSettingScramblerPhrase, ""));
     host::settings_reset();
     EXPECT_EQ(host::setting(host::kSettingInitPhrase), "593084");
+}
+
+// A line that is not "name = value", a name given twice and a certificate file that is not there
+// are each refused with the file and the line, and nothing of the file is taken.
+TEST_F(Settings, LinesItCannotTakeAreRefusedWithTheirLine) {
+    tmp.write("folder/x", "");
+    const struct {
+        std::string text;
+        std::string message;  // after "<file>:"
+    } cases[] = {
+        {"hub_domain\n", "1: 'hub_domain' is not a key = value line"},
+        {"# servers\nhub_domain example.com\x1b\n", "2: 'hub_domain example.com\\x1b' is not a key = value line"},
+        {"init_phrase = 1\n\ninit_phrase = 2\n", "3: 'init_phrase' is set again (first on line 1)"},
+        {"init_phrase = 1\ninit_phrase = 1\n", "2: 'init_phrase' is set again (first on line 1)"},
+        {"ca_file = " + tmp.file("none.pem") + "\n", "1: ca_file '" + tmp.file("none.pem") + "' is not a file that can be read"},
+        {"ca_file = " + tmp.file("folder") + "\n", "1: ca_file '" + tmp.file("folder") + "' is not a file that can be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        tmp.write("settings.ini", c.text);
+        std::string error;
+        EXPECT_FALSE(host::settings_load(tmp.file("settings.ini"), &error));
+        EXPECT_EQ(error, tmp.file("settings.ini") + ":" + c.message);
+        EXPECT_EQ(host::setting(host::kSettingInitPhrase), "593084");  // nothing taken
+    }
+    // A certificate file that is there is taken.
+    tmp.write("ca.pem", "-----BEGIN CERTIFICATE-----\n");
+    tmp.write("settings.ini", "ca_file = " + tmp.file("ca.pem") + "\n");
+    std::string error;
+    EXPECT_TRUE(host::settings_load(tmp.file("settings.ini"), &error)) << error;
+    EXPECT_EQ(host::setting(host::kSettingCaFile), tmp.file("ca.pem"));
+}
+
+// A UTF-8 byte order mark that an editor put at the start of the file is no part of the first
+// name.
+TEST_F(Settings, AByteOrderMarkAtTheStartIsSkipped) {
+    tmp.write("settings.ini", "\xEF\xBB\xBFinit_phrase = 42\n");
+    std::string error;
+    ASSERT_TRUE(host::settings_load(tmp.file("settings.ini"), &error)) << error;
+    EXPECT_EQ(host::setting(host::kSettingInitPhrase), "42");
+    // Only at the start of the file.
+    tmp.write("settings.ini", "init_phrase = 43\n\xEF\xBB\xBFscrambler_phrase = 1\n");
+    EXPECT_FALSE(host::settings_load(tmp.file("settings.ini"), &error));
+    EXPECT_EQ(error, tmp.file("settings.ini") + ":2: unknown setting '\xef\xbb\xbfscrambler_phrase'") << error;
 }
 
 // The hub's domains are bare domain names, empty by default so that no hub request leaves the

@@ -102,6 +102,14 @@ TEST(RunScript, AlertAnswersNewGamesAndContinuedGames) {
     for (size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], expected[i])) << i;
 }
 
+// A UTF-8 byte order mark that an editor put at the start of the script is no part of its first
+// line.
+TEST(RunScript, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::vector<RunScriptEvent> events = Parse("\xEF\xBB\xBF" "50 newgame 1\n");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(Same(events[0], RunScriptEvent{50, RUNSCRIPT_NEW_GAME, 1, 0}));
+}
+
 // Store outcomes go to the simulated store: each settles the oldest waiting payment.
 TEST(RunScript, StoreOutcomesSettleTheStoresPayments) {
     const std::vector<RunScriptEvent> events = Parse("30 store cancel\n10 store ok\n20 store fail 5\n");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +15,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -176,7 +179,9 @@ const std::vector<BadStart>& BadStarts() {
         {"network kind -1", {}, {{"home/device.ini", "network_kind = -1\n"}}, 1,
          {"device.ini:1:", "network_kind = -1 is outside 1 to 3"}},
         {"screen too wide", {}, {{"home/device.ini", "screen_width = 46341\nscale = 46341\n"}}, 1,
-         {"device.ini:1:", "screen_width = 46341 is outside 1 to 4096"}},
+         {"device.ini:1:", "screen_width = 46341 is outside 1 to 1024: a larger screen is not drawn at the game's frame rate"}},
+        {"the largest screen of old", {}, {{"home/device.ini", "screen_width = 4096\nscreen_height = 4096\nscale = 4\n"}}, 1,
+         {"device.ini:1:", "screen_width = 4096 is outside 1 to 1024"}},
         {"unknown key", {}, {{"home/device.ini", "# mine\ncolour = red\n"}}, 1, {"device.ini:2:", "unknown key 'colour'"}},
         {"line without =", {}, {{"home/device.ini", "scale 2\n"}}, 1, {"device.ini:1:", "'scale 2' is not a key = value line"}},
         {"key set twice", {}, {{"home/device.ini", "scale = 2\nmodel = iPad\nscale = 1\n"}}, 1,
@@ -201,6 +206,20 @@ const std::vector<BadStart>& BadStarts() {
         {"font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"}, Damage({{"font.fnt", a_byte_short}}), true},
         {"game.dat and font.fnt damaged", {"--frames", "60"}, {}, 1, {"velmar: font.fnt: the file is damaged\n"},
          Damage({{"game.dat", short_noise}, {"font.fnt", a_byte_more}}), true},
+        // Documents that cannot be written (a folder stands where the install writes; root
+        // writes anywhere, so permissions would not do): the run ends on the error screen.
+        {"Documents cannot take the pack", {"--frames", "60"}, {{"home/Documents/i_pack.dat.tmp/x", ""}}, 1,
+         {"velmar: i_pack.dat: could not be written in Documents\n"}, nullptr, true},
+        {"Documents cannot take a copy", {"--frames", "60"}, {{"home/Documents/i_tile.dat.tmp/x", ""}}, 1,
+         {"velmar: i_tile.dat: could not be installed"}, nullptr, true},
+        {"Documents cannot take the pack, then continue", {"--script", "{dir}/continue.txt", "--frames", "120"},
+         {{"home/Documents/i_pack.dat.tmp/x", ""}, {"continue.txt", "60 continue 0\n"}}, 1,
+         {"velmar: i_pack.dat: could not be written in Documents\n"}, nullptr, true},
+        // The error screen fails the run whatever the script does after it.
+        {"game.dat damaged, then a new game", {"--script", "{dir}/newgame.txt", "--frames", "120"},
+         {{"newgame.txt", "60 newgame 0\n"}}, 1, {"velmar: game.dat: the file is damaged\n"}, Damage({{"game.dat", noise}}), true},
+        {"Title.png damaged, then a new game", {"--script", "{dir}/newgame.txt", "--frames", "120"},
+         {{"newgame.txt", "60 newgame 0\n"}}, 1, {"velmar: Title.png: the file is damaged\n"}, Damage({{"Title.png", noise}}), true},
         // No usable system font for text.
         {"no system fonts", {}, {}, 1,
          {"velmar: no usable font for text: cannot open /nonexistent/liberation2/LiberationSans-Regular.ttf",
@@ -239,6 +258,161 @@ TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
             std::filesystem::remove(dir.file("home/Documents/Cache"), ec);  // only when empty
             EXPECT_TRUE(std::filesystem::is_empty(dir.file("home/Documents"), ec) || ec) << "Documents written";
         }
+    }
+}
+
+// ---- Every file of the bundle replaced by junk ----
+
+// When the game reads a bundle file, and what junk in its place does.
+enum class Read {
+    kAtStart,  // the loading reads and checks it: junk stops it with one line naming the file, status 1
+    kLater,    // only some screens, languages or modules read it: named when they read it
+};
+
+struct BundleFile {
+    const char* pattern;  // a file of the bundle, or a folder ending in "/" for every file under it
+    Read read;
+    const char* reader;  // who reads it, for kLater
+};
+
+const std::vector<BundleFile>& BundleFiles() {
+    static const std::vector<BundleFile> files = {
+        {"game.dat", Read::kAtStart, nullptr},
+        {"map.dat", Read::kAtStart, nullptr},
+        {"font.fnt", Read::kAtStart, nullptr},
+        {"memorytext_en.dat", Read::kAtStart, nullptr},
+        {"memorytext_e.dat", Read::kAtStart, nullptr},
+        {"i_imgfont.dat", Read::kAtStart, nullptr},
+        {"i_tile.dat", Read::kAtStart, nullptr},
+        {"i_mapfeature.dat", Read::kAtStart, nullptr},
+        {"i_sprite0.dat", Read::kAtStart, nullptr},
+        {"i_sprite1.dat", Read::kAtStart, nullptr},
+        {"i_sprite2.dat", Read::kAtStart, nullptr},
+        {"i_sprite3.dat", Read::kAtStart, nullptr},
+        {"i_sprite4.dat", Read::kAtStart, nullptr},
+        {"i_sprite5.dat", Read::kAtStart, nullptr},
+        {"i_sprite6.dat", Read::kAtStart, nullptr},
+        {"i_sprite7.dat", Read::kAtStart, nullptr},
+        {"i_sprite8.dat", Read::kAtStart, nullptr},
+        {"i_sprite9.dat", Read::kAtStart, nullptr},
+        // The image units.
+        {"UI.png", Read::kAtStart, nullptr},
+        {"UI1.png", Read::kAtStart, nullptr},
+        {"UI2.png", Read::kAtStart, nullptr},
+        {"skillicon.png", Read::kAtStart, nullptr},
+        {"Item1.png", Read::kAtStart, nullptr},
+        {"Item2.png", Read::kAtStart, nullptr},
+        {"Quest.png", Read::kAtStart, nullptr},
+        {"Title.png", Read::kAtStart, nullptr},
+        {"MainMenu.png", Read::kAtStart, nullptr},
+        {"Help.png", Read::kAtStart, nullptr},
+        {"Option.png", Read::kAtStart, nullptr},
+        {"Hub.png", Read::kAtStart, nullptr},
+        {"ADShop.png", Read::kAtStart, nullptr},
+        {"ad10xsilver.png", Read::kAtStart, nullptr},
+        {"MainMenu_addbtn.png", Read::kAtStart, nullptr},
+        {"UI_BUT_RightCancel.png", Read::kAtStart, nullptr},
+        {"UI_BUT_Probability.png", Read::kAtStart, nullptr},
+        // Read later.
+        {"memorytext.dat", Read::kLater, "the start, when the device's preferred language is Korean"},
+        {"memorytext_fr.dat", Read::kLater, "the start, when the device's preferred language is French"},
+        {"memorytext_jp.dat", Read::kLater, "the start, when the device's preferred language is Japanese"},
+        {"memorytext_zhhans.dat", Read::kLater, "the start, when the device's preferred language is simplified Chinese"},
+        {"memorytext_zhhant.dat", Read::kLater, "the start, when the device's preferred language is traditional Chinese"},
+        {"UI3.png", Read::kLater, "the event scenes and the save slots"},
+        {"UI3.pngi", Read::kLater, "the event scenes and the save slots"},
+        {"portrait0.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait0.pngi", Read::kLater, "the conversations (portraits)"},
+        {"portrait1.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait1.pngi", Read::kLater, "the conversations (portraits)"},
+        {"portrait2.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait2.pngi", Read::kLater, "the conversations (portraits)"},
+        {"portrait3.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait3.pngi", Read::kLater, "the conversations (portraits)"},
+        {"portrait4.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait4.pngi", Read::kLater, "the conversations (portraits)"},
+        {"portrait5.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait5.pngi", Read::kLater, "the conversations (portraits)"},
+        {"portrait6.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait6.pngi", Read::kLater, "the conversations (portraits)"},
+        {"portrait7.png", Read::kLater, "the conversations (portraits)"},
+        {"portrait7.pngi", Read::kLater, "the conversations (portraits)"},
+        {"worldmap.png", Read::kLater, "the world map"},
+        {"worldmap_focus.png", Read::kLater, "the world map"},
+        {"worldmap_focus.pngi", Read::kLater, "the world map"},
+        {"sns.png", Read::kLater, "the social buttons of the menus"},
+        {"sns.pngi", Read::kLater, "the social buttons of the menus"},
+        {"Velmar_Dresk.fev", Read::kLater, "the sound system at start"},
+        {"sound/", Read::kLater, "the sound system at start"},
+        {"Info.plist", Read::kLater, "the application's modules"},
+        {"Clause.plist", Read::kLater, "the account module"},
+        {"GoogleService-Info.plist", Read::kLater, "the second social sign-in service"},
+        {"Hub.plist", Read::kLater, "the hub module"},
+        {"Localizable.plist", Read::kLater, "the application's modules"},
+        {"Review.plist", Read::kLater, "the review prompt"},
+        {"SNS.plist", Read::kLater, "the social buttons"},
+        {"Store.plist", Read::kLater, "the purchase module"},
+        {"store.plist", Read::kLater, "the item store"},
+        {"config.plist", Read::kLater, "the application's modules"},
+        {"store/", Read::kLater, "the store stand-in, once copied into HOME/Library"},
+        {"pictures/", Read::kLater, "the picture library and the camera, once copied into HOME"},
+        {"NRVActiveUserResources.bundle/", Read::kLater, "the account module's pages"},
+        {"NRVAppInfoResources_malvik.bundle/", Read::kLater, "the account module's terms pages"},
+        {"QuorSocialResources.bundle/", Read::kLater, "the hub's photo and camera screens"},
+        {"TindralResource.bundle/", Read::kLater, "the promotion module's pages"},
+    };
+    return files;
+}
+
+// The row of the table a file of the bundle (path under the bundle) falls under, or null.
+const BundleFile* RowOf(const std::string& path) {
+    for (const BundleFile& f : BundleFiles()) {
+        const std::string pattern = f.pattern;
+        if (pattern.back() == '/' ? path.rfind(pattern, 0) == 0 : path == pattern) return &f;
+    }
+    return nullptr;
+}
+
+// The table covers every file of the built bundle; each file the loading reads, replaced by 2,000
+// bytes of junk, stops the start on the error screen with one line naming it and status 1.
+TEST(VelmarBundle, EveryFileTheLoadingReadsStopsItWhenDamaged) {
+    std::vector<std::string> at_start;
+    const std::string bundle = BuildDir() + "/bundle";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string path = std::filesystem::relative(entry.path(), bundle).string();
+        const BundleFile* row = RowOf(path);
+        EXPECT_NE(row, nullptr) << path << " is not in the table";
+        if (row != nullptr && row->read == Read::kAtStart) at_start.push_back(path);
+    }
+    for (const BundleFile& f : BundleFiles())
+        EXPECT_TRUE(std::string(f.pattern).back() == '/' || std::filesystem::exists(bundle + "/" + f.pattern)) << f.pattern;
+
+    // Four starts at a time, each on its own copy of the bundle.
+    std::vector<Outcome> outcomes(at_start.size());
+    std::vector<std::unique_ptr<testsupport::TempDir>> dirs(at_start.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < at_start.size();) {
+                dirs[i] = std::make_unique<testsupport::TempDir>();
+                const testsupport::TempDir& dir = *dirs[i];
+                CopySampleBundle(dir);
+                std::filesystem::remove(dir.file("bundle/" + at_start[i]));
+                dir.write("bundle/" + at_start[i], Noise(2000));
+                outcomes[i] = RunVelmar(dir, {"--home", dir.file("home"), "--bundle", dir.file("bundle"), "--headless",
+                                              "--virtual-clock", "--frames", "60"});
+            }
+        });
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < at_start.size(); ++i) {
+        SCOPED_TRACE(at_start[i]);
+        const Outcome& run = outcomes[i];
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("velmar: " + at_start[i] + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "velmar: stopped after 60 frames on the loading error screen\n");
     }
 }
 
