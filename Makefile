@@ -35,7 +35,7 @@ TSAN_BUILD ?= build-tsan
 TSAN_TESTS ?= ^(RunLoop|RunLoopWake|Http|Net|NetLookup|Sync[A-Za-z]+|Resources|ResourceShells|Statistics|SoundSystemTest|SystemSounds|AudioPlayerTest|SoundProject|SoundClasses|Media|Core|CoreLifecycle)\.
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_TSAN=ON -DVELMAR_TESTS=ON
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_host test_platform test_account
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_threads
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 

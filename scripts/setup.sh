@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ make pkg-config git
+  cmake ninja-build g++ make pkg-config git lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libasound2-dev libegl-dev libgles-dev libgl1-mesa-dri libegl1-mesa libgles2-mesa
   liblzma-dev xz-utils libpng-dev zlib1g-dev libjansson-dev libtinyxml2-dev

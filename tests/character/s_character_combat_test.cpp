@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct LadderCase {
     bool takes;
     int result;
 };
+
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const LadderCase& c, std::ostream* os) { *os << c.name; }
 
 class Ladder : public CombatTest, public ::testing::WithParamInterface<LadderCase> {};
 

@@ -1,6 +1,8 @@
-// Runs a fuzz target over every file of the folders (or files) named on its command line, the
-// way the CI build replays each target's seed corpus. Fails when no input was found, so a
-// target cannot lose its corpus unnoticed.
+// Runs one fuzz target, named first on the command line, over every file of the folders (or files)
+// named after it, the way the CI build replays each target's seed corpus:
+//     fuzz_replay NAME CORPUS...
+// Fails when the name is unknown or no input was found, so a target cannot lose its corpus
+// unnoticed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,13 +12,13 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz_targets.h"
 
 namespace {
 
-bool RunFile(const std::filesystem::path& path) {
+bool RunFile(const FuzzTarget& target, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -25,16 +27,30 @@ bool RunFile(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A copy of exactly the file's size, so reading one byte past it is caught by the sanitizer.
     std::vector<uint8_t> exact(bytes);
-    LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+    target.run(exact.empty() ? nullptr : exact.data(), exact.size());
     return true;
+}
+
+const FuzzTarget* FindTarget(const char* name) {
+    for (size_t i = 0; i < kFuzzTargetCount; ++i)
+        if (std::strcmp(kFuzzTargets[i].name, name) == 0) return &kFuzzTargets[i];
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_replay NAME CORPUS...\n");
+        return 2;
+    }
+    const FuzzTarget* target = FindTarget(argv[1]);
+    if (!target) {
+        std::fprintf(stderr, "no fuzz target named %s\n", argv[1]);
+        return 2;
+    }
     size_t runs = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::filesystem::path arg(argv[i]);
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(arg)) {
@@ -48,7 +64,7 @@ int main(int argc, char** argv) {
         }
         std::sort(files.begin(), files.end());
         for (const auto& f : files) {
-            if (!RunFile(f)) return 1;
+            if (!RunFile(*target, f)) return 1;
             ++runs;
         }
     }
