@@ -98,6 +98,14 @@ int32_t MERCENARYMANAGERMENU_IncludeParty(CHARACTER* ch) {
     CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
     ch->nSide = CHAR_SIDE_PLAYER;
     if (PLAYER_pActivePlayer != nullptr && PLAYER_pActivePlayer != ch) CHAR_AppearFromCharacter(ch, PLAYER_pActivePlayer, 0, false);
+    // Where saving is not allowed the newcomer's slot is not written at the next save, so it
+    // takes the place where the member alive at the last load was stored: a reload then brings
+    // it back beside the party rather than where it was once left.
+    if (SAVE_IsSaveLocation() == 0 && MERCENARYSYSTEM_pSlotList != nullptr &&
+        SAVE_nLiveMercenarySlot < static_cast<uint8_t>(MERCENARYSYSTEM_nSlotCount)) {
+        const MERCENARYSLOT& live = MERCENARYSYSTEM_pSlotList[SAVE_nLiveMercenarySlot];
+        MERCENARYSYSTEM_SetLocation(ch, live.nMapID, live.x, live.y);
+    }
     CHARSYSTEM_ResetAttributeAsParty();
     return 1;
 }

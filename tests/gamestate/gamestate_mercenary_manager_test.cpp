@@ -1,10 +1,12 @@
 // The mercenary manager: which entries a slot allows, moving over the slots and entries, joining,
-// leaving and dismissing.
+// leaving (and where a newcomer's slot says it stands) and dismissing.
 #include <gtest/gtest.h>
 
+#include "frontend/s_save.h"
 #include "gamestate/gamestate_mercenary_info.h"
 #include "gamestate/gamestate_mercenary_manager.h"
 #include "mercenary_fixture.h"
+#include "world/s_map.h"
 
 namespace {
 
@@ -138,6 +140,50 @@ TEST_F(Manager, DismissingAsksFirstAndMovesToTheLowestSlotStillHeld) {
     EXPECT_EQ(MERCENARYMANAGERMENU_nSlot, 1);
     EXPECT_EQ(MERCENARYMANAGERMENU_pCharacter, nullptr);
     EXPECT_EQ(MERCENARYMANAGERMENU_nMenuOn, 0);
+}
+
+TEST_F(Manager, JoiningWhereSavingIsNotAllowedTakesThePlaceOfTheMemberAliveAtTheLastLoad) {
+    // The hero's slot holds where the party was stored; the newcomer's slot where it was left.
+    const int live = hero->nMercenarySlot;
+    ASSERT_GE(live, 0);
+    struct Case {
+        const char* what;
+        int map;
+        int liveSlot;
+        bool moved;
+    } cases[] = {
+        {"on a map where saving is allowed", playtest::kTown, live, false},
+        {"where saving is not allowed", playtest::kNoSave, live, true},
+        {"where saving is not allowed, nobody alive at the last load", playtest::kNoSave, 255, false},
+        {"where saving is not allowed, a live slot beyond the roster", playtest::kNoSave, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHARACTER* ch = Hire(kWarrior, false);
+        MERCENARYSLOT& own = MERCENARYSYSTEM_pSlotList[ch->nMercenarySlot];
+        own.nMapID = 5;
+        own.x = 40;
+        own.y = 56;
+        MERCENARYSLOT& stored = MERCENARYSYSTEM_pSlotList[live];
+        stored.nMapID = 1;
+        stored.x = 312;
+        stored.y = 184;
+        SAVE_nLiveMercenarySlot = static_cast<uint8_t>(c.liveSlot);
+        MAP_nID = c.map;
+        EXPECT_EQ(MERCENARYMANAGERMENU_IncludeParty(ch), 1);
+        MAP_nID = playtest::kTown;
+        EXPECT_EQ(PARTY_IsMember(ch), 1);
+        EXPECT_EQ(own.nMapID, c.moved ? 1 : 5);
+        EXPECT_EQ(own.x, c.moved ? 312 : 40);
+        EXPECT_EQ(own.y, c.moved ? 184 : 56);
+        // The stored place itself is left as it was.
+        EXPECT_EQ(stored.nMapID, 1);
+        EXPECT_EQ(stored.x, 312);
+        const int slot = ch->nMercenarySlot;
+        PARTY_Exclude(ch, 1);
+        MERCENARYSYSTEM_Release(static_cast<uint64_t>(slot));
+    }
+    SAVE_nLiveMercenarySlot = 255;
 }
 
 }  // namespace

@@ -274,6 +274,69 @@ TEST(BundleBuild, SampleTextsInSixLanguagesCarryTheInstallMessage) {
     EXPECT_EQ(b.files.count("langtype.dat"), 0u);
 }
 
+// Every act the skill tables name is a row of its own: the act names its training row back, is
+// of the training row's kind, and is the skill its description talks about; the monsters' acts
+// sit on no class skill's row.
+TEST(BundleBuild, SampleSkillTablesReachTheActsTheyName) {
+    bundle::Bundle b = bundle::build_bundle(source_data_dir());
+    const Bytes image = unwrap(b.files.at("game.dat"));
+    const Bytes english = unwrap(b.files.at("memorytext_en.dat"));
+    const TableView acts = locate_table(image, 25), descs = locate_table(image, 31), trains = locate_table(image, 32),
+                    monskills = locate_table(image, 43);
+    ASSERT_GE(acts.size, 23u);
+    auto act_row = [&](std::uint32_t a) { return acts.data + static_cast<std::size_t>(a) * acts.size; };
+    auto train_of = [&](std::uint32_t a) { return static_cast<int>(static_cast<std::int8_t>(rd(image, act_row(a) + 22, 1))); };
+    auto name_of = [&](std::uint32_t a) { return text_at(english, rd(image, act_row(a), 2)); };
+    constexpr std::uint32_t kSkill = 0x01, kNoInfo = 0x02;
+
+    std::map<std::string, std::uint32_t> names;
+    for (std::uint32_t r = 0; r < trains.count; ++r) {
+        const std::size_t row = trains.data + static_cast<std::size_t>(r) * trains.size;
+        const std::uint32_t act = rd(image, row + 1, 1), kind = rd(image, row + 2, 1), slot = rd(image, row + 8, 1);
+        SCOPED_TRACE("training row " + std::to_string(r) + ", act " + std::to_string(act));
+        ASSERT_LT(act, acts.count);
+        EXPECT_EQ(train_of(act), static_cast<int>(r));
+        const std::string name = name_of(act);
+        EXPECT_FALSE(name.empty());
+        const auto [other, fresh] = names.emplace(name, act);
+        EXPECT_TRUE(fresh) << name << " is also act " << other->second;
+        // Slots 0-7 are skills to use, 8-15 passive ones that show no information of their own.
+        EXPECT_EQ(kind, slot >= 8 ? 1u : 0u);
+        const std::uint32_t flags = rd(image, act_row(act) + 10, 1);
+        if (kind == 0) {
+            EXPECT_EQ(flags & kSkill, kSkill) << name;
+        } else {
+            EXPECT_EQ(flags & (kSkill | kNoInfo), kNoInfo) << name;
+        }
+    }
+    // An act that names a training row is the act of that row; the rows between acts are empty.
+    for (std::uint32_t a = 0; a < acts.count; ++a) {
+        const int t = train_of(a);
+        if (t < 0 || rd(image, act_row(a), 2) == 0) continue;
+        SCOPED_TRACE("act " + std::to_string(a));
+        ASSERT_LT(static_cast<std::uint32_t>(t), trains.count);
+        EXPECT_EQ(rd(image, trains.data + static_cast<std::size_t>(t) * trains.size + 1, 1), a);
+    }
+    // A description opens with the name of the skill it describes.
+    for (std::uint32_t r = 0; r < descs.count; ++r) {
+        const std::size_t row = descs.data + static_cast<std::size_t>(r) * descs.size;
+        const std::uint32_t act = rd(image, row, 1);
+        SCOPED_TRACE("description row " + std::to_string(r) + ", act " + std::to_string(act));
+        ASSERT_LT(act, acts.count);
+        const std::string name = name_of(act);
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(text_at(english, rd(image, row + 1, 2)).rfind(name + " ", 0), 0u) << name;
+    }
+    for (std::uint32_t r = 0; r < monskills.count; ++r) {
+        const std::uint32_t act = rd(image, monskills.data + static_cast<std::size_t>(r) * monskills.size, 1);
+        if (act == 0) continue;  // a row the monster skill types do not use
+        SCOPED_TRACE("monster skill row " + std::to_string(r) + ", act " + std::to_string(act));
+        ASSERT_LT(act, acts.count);
+        EXPECT_EQ(train_of(act), -1);
+        EXPECT_FALSE(name_of(act).empty());
+    }
+}
+
 TEST(BundleBuild, BuildFolderHoldsTheCurrentBundle) {
     bundle::Bundle b = bundle::build_bundle(source_data_dir());
     const std::string dir = build_dir() + "/bundle/";

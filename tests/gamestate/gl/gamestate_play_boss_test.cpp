@@ -1,7 +1,8 @@
 // The dungeon's boss, headless on the virtual clock: the run script of tests/scripts/dungeon_boss.txt
 // takes the party through the field's cave mouth and the dungeon's corridors towards the far hall,
 // where the cave troll stands at its spawn, waits out its first delay and then, by its own
-// routine, comes out and strikes the party with its bolt, facing the hero to its west.
+// routine, comes out and strikes the party with its bolt, facing the hero to its west. Where the
+// top corridor ends the camera shows it standing in its hall, facing east.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,9 +122,7 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
     EXPECT_TRUE(hitParty);
 }
 
-// Off until dungeon_boss.txt shows the troll at its spawn again: by its own routine it leaves the
-// spawn, which lies off screen, as soon as the hero comes near enough to show it.
-TEST_F(DungeonBoss, DISABLED_TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
+TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     DelegateCall_startClet();
     RunUntil(950);
     ASSERT_EQ(MAP_nID, kDungeon);
@@ -133,10 +132,11 @@ TEST_F(DungeonBoss, DISABLED_TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft
     // around its feet.
     EXPECT_GT(FurOf(troll).size(), 300u);
 
-    // Its standing pictures by facing and frame, first seen wholly on the screen; facing left it
-    // strikes the hero from the east, facing right it stood before the hero came in.
+    // Its standing pictures by facing and frame, first seen wholly on the screen; facing right it
+    // stands in its hall as the hero reaches the top corridor's end, facing left it strikes the
+    // hero from the east.
     std::map<std::pair<int, int>, Offsets> standing;
-    for (uint32_t f = 951; f <= 1300; ++f) {
+    for (uint32_t f = 951; f <= 1700; ++f) {
         RunUntil(f);
         if (ActOf(troll) != kStand || (troll->nDir != kLeft && troll->nDir != kRight)) continue;
         bool whole = false;

@@ -102,11 +102,13 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          ScriptCase{"field_fight.txt", 315, 655},
                                          ScriptCase{"field_wolves.txt", 315, 795},
                                          ScriptCase{"party_fight.txt", 315, 935},
+                                         // Brannoc's spirit wolf, from his summoning to its end.
+                                         ScriptCase{"party_summon.txt", 840, 1400},
                                          ScriptCase{"opening.txt", 0, 860}, ScriptCase{"opening_skip.txt", 0, 200},
                                          ScriptCase{"field_loot.txt", 315, 2170},
                                          ScriptCase{"field_pickup.txt", 315, 1090},
                                          ScriptCase{"opening_choice.txt", 0, 1260},
-                                         ScriptCase{"field_warrior.txt", 315, 900, {14, 20}},
+                                         ScriptCase{"field_warrior.txt", 315, 1260, {14, 20}},
                                          ScriptCase{"field_archer.txt", 315, 1000, {62, 68}},
                                          // The troll fells the hero and goes back to its place; the
                                          // companions come to rest short of it. Both companions arrive

@@ -213,9 +213,7 @@ TEST_F(ClassSkills, TheArchersArrowsTurnToEachWolfInTurnAndRainAroundHer) {
     EXPECT_TRUE(struck);
 }
 
-// Off until field_warrior.txt is played out again: with the map change's fade and the rolled loot
-// only one wolf bites the warrior, who never falls low enough for Sister Ilse's mend.
-TEST_F(ClassSkills, DISABLED_TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOntoIlse) {
+TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOntoIlse) {
     Start("0", "field_warrior.txt", kCrazyRush, kWhirl);
 
     int rushFrom = -1, rushFromY = 0, backX = 0, backY = 0, rushedTo = 0, rushTargetLife = -1;
@@ -232,7 +230,7 @@ TEST_F(ClassSkills, DISABLED_TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTh
     // its lowest while it fought her.
     uint32_t mendedAt = 0, turnedAt = 0;
     int ilseAtTurn = -1, ilseLowest = -1;
-    for (uint32_t f = 500; f <= 800; ++f) {
+    for (uint32_t f = 500; f <= 1250; ++f) {
         const int life = hero->nLife, standX = hero->x, standY = hero->y;
         std::vector<CHARACTER*> wolves = Wolves();
         std::map<CHARACTER*, int> hate;
@@ -312,12 +310,10 @@ TEST_F(ClassSkills, DISABLED_TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTh
     EXPECT_GT(hero->nLife, 0);
 }
 
-// In party_fight.txt Brannoc, fighting the second wolf, summons his spirit wolf: it appears
-// beside him and vanishes when its time runs out.
-// Off until party_fight.txt is played out again: the second wolf now dies within a few frames of
-// the war cry, before Brannoc summons.
-TEST_F(ClassSkills, DISABLED_BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRunsOut) {
-    LoadScript("party_fight.txt");
+// In party_summon.txt, after the fights of party_fight.txt, the lead goes to Brannoc and his
+// quick slot summons his spirit wolf: it appears beside him and vanishes when its time runs out.
+TEST_F(ClassSkills, BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRunsOut) {
+    LoadScript("party_summon.txt");
     DelegateCall_startClet();
     RunUntil(315);
     brannoc = PARTY_GetMember(2);
