@@ -27,8 +27,12 @@
 #include "host/host_device.h"
 #include "host/host_notify.h"
 #include "host/host_runloop.h"
+#include "host/host_text.h"
 #include "host/host_textinput.h"
 #include "host/host_view.h"
+#include "host/host_view_controller.h"
+#include "host/host_window.h"
+#include "platform/RZ_kernel.h"
 
 namespace {
 
@@ -81,6 +85,13 @@ std::optional<host::ResourceBundle> resourceBundle() { return NRVActiveUserResou
 // The major number of the system version.
 int major_system_version() { return std::atoi(host::device_profile().system_version.c_str()); }
 double system_version() { return std::strtod(host::device_profile().system_version.c_str(), nullptr); }
+
+// The server pop-ups stand over the game: from system 8.0 on the pop-up covers the presenter's
+// context and leaves it drawn beneath; earlier systems present in the presenter's context.
+void setPopupPresentationStyle(host::ViewController& popup, host::ViewController& presenter) {
+    if (system_version() >= 8.0) popup.modal_presentation_style = host::kModalPresentationOverCurrentContext;
+    else presenter.modal_presentation_style = host::kModalPresentationCurrentContext;
+}
 
 void refresh_fired(host::LoopTimer*, void* context) { static_cast<ActiveUser*>(context)->refreshSessionData(); }
 void retire_check_fired(host::LoopTimer*, void* context) { static_cast<ActiveUser*>(context)->releaseRetired(); }
@@ -157,6 +168,8 @@ void ActiveUser::reset() {
     json_decref(u.configDictionary_);
     u.configDictionary_ = json_object();
     u.activeUserRootViewController_.reset();
+    u.forcedUpdateAction_ = 0;
+    u.noticeURLString_.reset();
     u.registerObservers();
 }
 
@@ -338,8 +351,13 @@ void ActiveUser::retireController() {
     if (!activeUserRootViewController_) return;
     // The page usually reports the agreement from inside its own navigation handler and then
     // plays its closing animation: it is kept until its view has left the window.
-    retiring_.push_back(std::move(activeUserRootViewController_));
+    std::shared_ptr<ActiveUserRootViewController> page = std::move(activeUserRootViewController_);
     activeUserRootViewController_.reset();
+    keepUntilClosed(std::move(page));
+}
+
+void ActiveUser::keepUntilClosed(std::shared_ptr<ActiveUserRootViewController> controller) {
+    retiring_.push_back(std::move(controller));
     if (retireTimer_ == nullptr)
         retireTimer_ = host::timer_create(host::clock_now_seconds() + kRetireCheckInterval, kRetireCheckInterval,
                                           retire_check_fired, this);
@@ -537,6 +555,7 @@ void ActiveUser::showNoticeView(const json_t* reply, const std::function<void(in
     popup->setUpdateNoticeInfoCallback(callback);
     host::ViewController* top = GetTopMostViewController();
     if (top == nullptr) return;
+    setPopupPresentationStyle(*popup, *top);
     std::weak_ptr<host::ViewController> presenter = top->weak_from_this();
     host::post([presenter, popup] {
         if (auto p = presenter.lock()) p->present(popup, false, nullptr);
@@ -547,7 +566,10 @@ void ActiveUser::showBlockView(const json_t* dictionary) {
     if (dictionary == nullptr) return;
     const char* nib = host::user_interface_idiom() == host::kIdiomPad ? kBlockPopupPadLayout : kBlockPopupPhoneLayout;
     auto popup = BlockPopupViewController::initWithNibName(nib, resourceBundle(), dictionary);
-    if (host::ViewController* top = GetTopMostViewController()) top->present(popup, false, nullptr);
+    host::ViewController* top = GetTopMostViewController();
+    if (top == nullptr) return;
+    setPopupPresentationStyle(*popup, *top);
+    top->present(popup, false, nullptr);
 }
 
 void ActiveUser::doNextInitAfterPopupClosed() {
@@ -570,6 +592,148 @@ void ActiveUser::showTermsUIWithURL(const std::string& url) {
     }
     if (host::ViewController* top = GetTopMostViewController())
         UIViewControllerQuorPresent::quor_presentViewController(top, screen, true, nullptr);
+}
+
+json_t* ActiveUser::getNoticeData() { return AgreementUtil::getNotice(); }
+
+void ActiveUser::showTermsUI() {
+    json_t* data = AgreementData::loadAgreementData();
+    const json_t* url = json_object_get(json_object_get(data, "agreement"), "review_url");
+    const std::optional<std::string> address =
+        json_is_string(url) ? std::optional<std::string>(std::string(json_string_value(url), json_string_length(url)))
+                            : std::nullopt;
+    json_decref(data);
+    // Without a saved address there is no page to show.
+    if (address) showTermsUIWithURL(*address);
+}
+
+void ActiveUser::showUserAgreement() {
+    const std::optional<host::ResourceBundle> bundle = resourceBundle();
+    if (!bundle) {
+        host::alert_show("BUNDLE ERROR!!", "NRVActiveUserResources.bundle NOT FOUND!!!!!", {});
+        return;
+    }
+    const int orientation = host::status_bar_orientation();
+    const bool landscape = orientation == 3 || orientation == 4;
+    const bool pad = host::user_interface_idiom() == host::kIdiomPad;
+    const char* nib = landscape ? (pad ? "AgreementLandscapeiPad" : "AgreementLandscapeiPhone")
+                                : (pad ? "AgreementPortraitiPad" : "AgreementPortraitiPhone");
+    std::shared_ptr<ActiveUserRootViewController> controller;
+    if (system_version() < 6.0) controller = ActiveUserUnderSixViewController::initWithNibName(nib, bundle);
+    else controller = ActiveUserViewController::init();
+    controller->showWebViewWithMainBundle(bundle);
+    // The page is not the core's open agreement page; it is only kept while its view shows.
+    keepUntilClosed(std::move(controller));
+}
+
+void ActiveUser::useTestServer() {
+    ActiveUser& u = shared();
+    std::lock_guard<std::mutex> lock(u.mutex_);
+    u.isUseTestServer_ = true;
+}
+
+void ActiveUser::showAgreeUI() {
+    ActiveUser& u = shared();
+    std::lock_guard<std::mutex> lock(u.mutex_);
+    u.isShowUI_ = true;
+}
+
+void ActiveUser::userAgreeReset() {
+    shared();
+    AgreementUtil::removeAgreementSend();
+    AgreementUtil::removeAgreementUIConfirm();
+    AgreementUtil::removeAgreementLogSend();
+    AgreementData::resetAgreementData();
+}
+
+bool ActiveUser::checkAgreement() {
+    shared();
+    return AgreementUtil::checkAgreement();
+}
+
+void ActiveUser::showMessageBox() {
+    shared();
+    host::notification_post("showMessageBox");
+}
+
+std::shared_ptr<const host::ViewImage> ActiveUser::captureWithView(const host::View& view) {
+    shared();
+    auto picture = std::make_shared<host::ViewImage>();
+    picture->scale = 1;
+    picture->bitmap = host::render_view(view);
+    return picture;
+}
+
+uint64_t ActiveUser::forcedUpdateAction() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return forcedUpdateAction_;
+}
+
+void ActiveUser::setForcedUpdateAction(uint64_t action) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    forcedUpdateAction_ = action;
+}
+
+std::optional<std::string> ActiveUser::noticeURLString() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return noticeURLString_;
+}
+
+void ActiveUser::setNoticeURLString(const std::optional<std::string>& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    noticeURLString_ = url;
+}
+
+void ActiveUser::updatePopupButtonAction(host::View*) {
+    switch (forcedUpdateAction()) {
+    case kForcedUpdateOpenURL: {
+        const std::optional<std::string> url = noticeURLString();
+        if (url && url->size() >= 2) host::open_url(*url);
+        break;
+    }
+    case kForcedUpdateExit: RZ_knlExit(0);
+    case kForcedUpdateClose: {
+        host::ViewController* top = GetTopMostViewController();
+        if (top == nullptr) break;
+        std::shared_ptr<host::View> back, box;
+        for (const std::shared_ptr<host::View>& v : top->view()->subviews()) {
+            if (v->tag == kUpdatePopupBackTag && !back) back = v;
+            if (v->tag == kUpdatePopupBoxTag && !box) box = v;
+        }
+        if (back) back->remove_from_superview();
+        if (!box) break;
+        const host::Rect f = box->frame;
+        const float w = f.width * 0.4f, h = f.height * 0.4f;
+        host::view_animate(
+            kUpdatePopupCloseSeconds, 0, host::kAnimationCurveEaseInOut,
+            [box, f, w, h] {
+                box->set_frame(host::Rect{f.x + (f.width - w) / 2, f.y + (f.height - h) / 2, w, h});
+                box->alpha = 0;
+            },
+            [this, box](bool) {
+                box->remove_from_superview();
+                doNextInitAfterPopupClosed();
+            });
+        break;
+    }
+    default: break;
+    }
+}
+
+double ActiveUser::setHeightOfString(const std::string& text, host::Label& label) {
+    host::TextFont* font = label.font.name == "system" ? host::text_font_system(label.font.size)
+                                                       : host::text_font_named(label.font.name.c_str(), label.font.size);
+    if (font == nullptr) font = host::text_font_system(label.font.size);
+    if (font == nullptr) return label.frame.height;
+    const int wrap = label.line_break_mode == host::kLineBreakCharWrap ? host::kTextCharacterWrap : host::kTextWordWrap;
+    const host::TextSize size = host::text_measure_wrapped(font, text, label.frame.width, 1e9f, wrap);
+    host::text_font_release(font);
+    label.frame.height = size.height;
+    return size.height;
+}
+
+bool ActiveUser::gestureRecognizerShouldReceiveTouch(const host::GestureRecognizer*, const host::View* touched) {
+    return dynamic_cast<const host::Control*>(touched) == nullptr;
 }
 
 // ---- Timer and lifecycle ----

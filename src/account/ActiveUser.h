@@ -25,6 +25,10 @@ class ActiveUserSession;
 namespace host {
 struct LoopTimer;
 class WebView;
+class View;
+class Label;
+class GestureRecognizer;
+struct ViewImage;
 }
 
 // The game's DID callback: 0 obtained (on the main queue), 1 failed (on the DID queue).
@@ -40,6 +44,8 @@ public:
     // Codes of getDIDWithCompletionHandler when no DID is known.
     inline static constexpr int kDIDNeedStartSession = -105;
     inline static constexpr int kDIDError = -1;
+    // What the block pop-up's "go on" button hands control to.
+    using BlockCallback = void (*)();
 
     // The one object, made on first use (getInstance, sharedObject and shared are the same).
     static ActiveUser& shared();
@@ -58,6 +64,29 @@ public:
     static void setParentView(void* parent);
     // The terms screen of the address over the top-most controller (nothing without one).
     static void showAgreeTermsUIWithURL(const std::string& url);
+
+    // ---- Class operations nothing in the game calls ----
+    // The DID requests and the session log go to the test servers from now on.
+    static void useTestServer();
+    // The agreement check runs even while the notice is shown before the DID.
+    static void showAgreeUI();
+    // The terms screen of the saved review address.
+    static void showAgreeTermsUI() { shared().showTermsUI(); }
+    // The maintenance or update pop-up of a notice reply, with no block.
+    static void showNoticeUIEx(const json_t* reply) { showNoticeView(reply, nullptr); }
+    // The notice reply (a new reference), as getNoticeData.
+    static json_t* getNoticeInfo() { return shared().getNoticeData(); }
+    static void showBlockUI(const json_t* dictionary) { showBlockView(dictionary); }
+    static void setBlockCallBack(BlockCallback callback) { shared().setBlockCB(callback); }
+    // Forgets every agreement: the sent and confirmed marks, the log mark and the saved data.
+    static void userAgreeReset();
+    // Whether the user has agreed under the current server state.
+    static bool checkAgreement();
+    // Posts "showMessageBox" (no object).
+    static void showMessageBox();
+    // The view drawn into a new picture of its bounds' size: transparent where nothing is drawn,
+    // scale 1.
+    static std::shared_ptr<const host::ViewImage> captureWithView(const host::View& view);
 
     // ---- The start sequence ----
     void startSession();
@@ -107,6 +136,33 @@ public:
     static void showBlockView(const json_t* dictionary);
     // Goes on with the saved configuration after the maintenance pop-up closed without a block.
     void doNextInitAfterPopupClosed();
+    // The notice request's reply (a new reference).
+    json_t* getNoticeData();
+    // The terms screen of the saved agreement data's "agreement" -> "review_url"; nothing without
+    // one.
+    void showTermsUI();
+    // Opens the agreement page of the resource bundle (the alert when the bundle is missing).
+    void showUserAgreement();
+
+    // ---- The in-view update pop-up ----
+    // What its button does: 1 open noticeURLString, 2 end the process, 3 close the pop-up.
+    inline static constexpr uint64_t kForcedUpdateOpenURL = 1, kForcedUpdateExit = 2, kForcedUpdateClose = 3;
+    // Tags of the in-view pop-up's dimmed back and its box among the top-most view's subviews.
+    inline static constexpr int kUpdatePopupBackTag = 1300002, kUpdatePopupBoxTag = 1300001;
+    inline static constexpr double kUpdatePopupCloseSeconds = 0.1;
+    uint64_t forcedUpdateAction() const;
+    void setForcedUpdateAction(uint64_t action);
+    std::optional<std::string> noticeURLString() const;
+    void setNoticeURLString(const std::optional<std::string>& url);
+    // The button: by forcedUpdateAction; 3 removes the back at once, shrinks the box to 0.4 of
+    // its size while it fades out over 0.1 s, removes it and goes on as after the pop-up closed.
+    void updatePopupButtonAction(host::View* sender);
+
+    // ---- Small helpers of the module's screens ----
+    // Sets the label's height to what its text needs in its font at its width and answers it.
+    static double setHeightOfString(const std::string& text, host::Label& label);
+    // False for a touch on a control (the control takes it), else true.
+    static bool gestureRecognizerShouldReceiveTouch(const host::GestureRecognizer* recognizer, const host::View* touched);
 
     // ---- The session log's timer and the lifecycle ----
     void registerTimer();
@@ -126,7 +182,6 @@ public:
     std::optional<std::string> serverid() const;
     void setServerid(const std::string& serverid);
     // What the block pop-up's "go on" button hands control to; null when none is set.
-    using BlockCallback = void (*)();
     BlockCallback blockCB() const;
     void setBlockCB(BlockCallback callback);
     static void setDeviceTokenString(const std::string& token);
@@ -137,7 +192,8 @@ public:
     const std::shared_ptr<ActiveUserRootViewController>& activeUserRootViewController() const {
         return activeUserRootViewController_;
     }
-    // Drops the closed agreement pages kept since the game went on (their views left the window).
+    // Drops the closed agreement pages kept since the game went on, and those opened without the
+    // core keeping them (showUserAgreement), once their views left the window.
     void releaseRetired();
     // Whether the refresh timer is armed (tests).
     bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
@@ -172,6 +228,7 @@ private:
     void localTermsFallback();
     // Keeps the open agreement page until its view has left the window.
     void retireController();
+    void keepUntilClosed(std::shared_ptr<ActiveUserRootViewController> controller);
     inline static constexpr double kRetireCheckInterval = 0.5;
     void storeDIDOutcome(const std::optional<std::string>& did, const std::optional<int64_t>& code,
                          const std::optional<std::string>& text);
@@ -197,4 +254,6 @@ private:
     std::vector<std::shared_ptr<ActiveUserRootViewController>> retiring_;
     host::LoopTimer* retireTimer_ = nullptr;
     std::vector<int> observers_;
+    uint64_t forcedUpdateAction_ = 0;
+    std::optional<std::string> noticeURLString_;
 };

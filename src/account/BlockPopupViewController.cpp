@@ -1,21 +1,14 @@
 #include "account/BlockPopupViewController.h"
 
 #include "account/ActiveUser.h"
-#include "account/AgreementUtil.h"
+#include "account/PopupBox.h"
 #include "platform/RZ_kernel.h"
 
 namespace {
 
-struct Layout {
-    float width, height;       // the box
-    float margin;              // around the texts
-    float title_height;
-    float title_size, message_size, button_size;
-    float button_width, button_height;
-};
-
-const Layout kPhone{280, 200, 10, 30, 17, 14, 15, 120, 40};
-const Layout kPad{460, 320, 20, 44, 24, 18, 20, 180, 56};
+// The boxes of the phone and pad layouts: no line above the button.
+const PopupBoxMetrics kPhone{280, 200, 10, 30, 0, 17, 14, 0, 15, 120, 40};
+const PopupBoxMetrics kPad{460, 320, 20, 44, 0, 24, 18, 0, 20, 180, 56};
 
 std::string text_of(const json_t* v) { return json_is_string(v) ? std::string(json_string_value(v), json_string_length(v)) : ""; }
 
@@ -41,35 +34,16 @@ BlockPopupViewController::~BlockPopupViewController() {
 }
 
 void BlockPopupViewController::load_view() {
-    const Layout& l = nibName_ == kBlockPopupPadLayout ? kPad : kPhone;
-    const AgreementUtil::Rect screen = AgreementUtil::getScreenBounds();
-    const float sw = static_cast<float>(screen.width), sh = static_cast<float>(screen.height);
-    auto root = std::make_shared<host::View>(host::Rect{0, 0, sw, sh});
-    root->background_color = host::Color{0, 0, 0, 0.5f};
-    box_ = std::make_shared<host::View>(host::Rect{(sw - l.width) / 2, (sh - l.height) / 2, l.width, l.height});
-    box_->background_color = host::Color{1, 1, 1, 1};
-    box_->layer().corner_radius = 8;
-    titleLabel_ = std::make_shared<host::Label>(host::Rect{l.margin, l.margin, l.width - 2 * l.margin, l.title_height});
-    titleLabel_->font = host::FontDescription{"Helvetica-Bold", l.title_size};
-    titleLabel_->text_alignment = 1;
-    const float message_top = l.margin + l.title_height + l.margin / 2;
-    const float button_top = l.height - l.margin - l.button_height;
-    messageTextView_ = std::make_shared<host::TextView>(
-        host::Rect{l.margin, message_top, l.width - 2 * l.margin, button_top - l.margin / 2 - message_top});
-    messageTextView_->font = host::FontDescription{"system", l.message_size};
-    messageTextView_->editable = false;
-    cancelButton_ = std::make_shared<host::Button>(
-        host::Rect{(l.width - l.button_width) / 2, button_top, l.button_width, l.button_height}, host::kButtonTypeSystem);
-    cancelButton_->title_label()->font = host::FontDescription{"Helvetica-Bold", l.button_size};
+    PopupBox p = MakePopupBox(nibName_ == kBlockPopupPadLayout ? kPad : kPhone, false);
+    box_ = p.box;
+    titleLabel_ = p.title;
+    messageTextView_ = p.message;
+    cancelButton_ = p.button;
     std::weak_ptr<host::ViewController> self = weak_from_this();
     cancelButton_->add_target(host::kControlEventTouchUpInside, [self](host::Control* sender) {
         if (auto c = std::dynamic_pointer_cast<BlockPopupViewController>(self.lock())) c->clickCancleButton(sender);
     });
-    root->add_subview(box_);
-    box_->add_subview(titleLabel_);
-    box_->add_subview(messageTextView_);
-    box_->add_subview(cancelButton_);
-    set_view(root);
+    set_view(p.root);
 }
 
 void BlockPopupViewController::view_will_appear(bool) {

@@ -5,22 +5,15 @@
 #include <limits>
 
 #include "account/ActiveUser.h"
-#include "account/AgreementUtil.h"
+#include "account/PopupBox.h"
 #include "host/host_window.h"
 #include "platform/RZ_kernel.h"
 
 namespace {
 
-struct Layout {
-    float width, height;  // the box
-    float margin;         // around the texts
-    float title_height, time_height;
-    float title_size, message_size, time_size, button_size;
-    float button_width, button_height;
-};
-
-const Layout kPhone{300, 220, 10, 30, 24, 17, 14, 16, 15, 120, 40};
-const Layout kPad{480, 340, 20, 44, 34, 24, 18, 22, 20, 180, 56};
+// The boxes of the phone and pad layouts; the countdown is the line above the button.
+const PopupBoxMetrics kPhone{300, 220, 10, 30, 24, 17, 14, 16, 15, 120, 40};
+const PopupBoxMetrics kPad{480, 340, 20, 44, 34, 24, 18, 22, 20, 180, 56};
 
 const int32_t kMax = std::numeric_limits<int32_t>::max();
 
@@ -60,42 +53,17 @@ MaintenancePopupViewController::~MaintenancePopupViewController() {
 void MaintenancePopupViewController::load_view() {
     const bool pad = nibName_ == kMaintenancePopupPadLayout || nibName_ == kUpdatePopupPadLayout;
     const bool countdown = nibName_ == kMaintenancePopupPhoneLayout || nibName_ == kMaintenancePopupPadLayout;
-    const Layout& l = pad ? kPad : kPhone;
-    const AgreementUtil::Rect screen = AgreementUtil::getScreenBounds();
-    const float sw = static_cast<float>(screen.width), sh = static_cast<float>(screen.height);
-    auto root = std::make_shared<host::View>(host::Rect{0, 0, sw, sh});
-    root->background_color = host::Color{0, 0, 0, 0.5f};
-    uiBoxView_ = std::make_shared<host::View>(host::Rect{(sw - l.width) / 2, (sh - l.height) / 2, l.width, l.height});
-    uiBoxView_->background_color = host::Color{1, 1, 1, 1};
-    uiBoxView_->layer().corner_radius = 8;
-    mainTitleLabel_ = std::make_shared<host::Label>(host::Rect{l.margin, l.margin, l.width - 2 * l.margin, l.title_height});
-    mainTitleLabel_->font = host::FontDescription{"Helvetica-Bold", l.title_size};
-    mainTitleLabel_->text_alignment = 1;
-    const float button_top = l.height - l.margin - l.button_height;
-    const float time_top = button_top - l.margin / 2 - l.time_height;
-    const float message_top = l.margin + l.title_height + l.margin / 2;
-    const float message_bottom = countdown ? time_top - l.margin / 2 : button_top - l.margin / 2;
-    contentsTextView_ = std::make_shared<host::TextView>(
-        host::Rect{l.margin, message_top, l.width - 2 * l.margin, message_bottom - message_top});
-    contentsTextView_->font = host::FontDescription{"system", l.message_size};
-    contentsTextView_->editable = false;
-    remainingTimeLabel_ = std::make_shared<host::Label>(host::Rect{l.margin, time_top, l.width - 2 * l.margin, l.time_height});
-    remainingTimeLabel_->font = host::FontDescription{"Helvetica-Bold", l.time_size};
-    remainingTimeLabel_->text_alignment = 1;
-    remainingTimeLabel_->hidden = !countdown;
-    cancleButton_ = std::make_shared<host::Button>(
-        host::Rect{(l.width - l.button_width) / 2, button_top, l.button_width, l.button_height}, host::kButtonTypeSystem);
-    cancleButton_->title_label()->font = host::FontDescription{"Helvetica-Bold", l.button_size};
+    PopupBox p = MakePopupBox(pad ? kPad : kPhone, countdown);
+    uiBoxView_ = p.box;
+    mainTitleLabel_ = p.title;
+    contentsTextView_ = p.message;
+    remainingTimeLabel_ = p.line;
+    cancleButton_ = p.button;
     std::weak_ptr<host::ViewController> self = weak_from_this();
     cancleButton_->add_target(host::kControlEventTouchUpInside, [self](host::Control* sender) {
         if (auto c = std::dynamic_pointer_cast<MaintenancePopupViewController>(self.lock())) c->confirmBtnClick(sender);
     });
-    root->add_subview(uiBoxView_);
-    uiBoxView_->add_subview(mainTitleLabel_);
-    uiBoxView_->add_subview(contentsTextView_);
-    uiBoxView_->add_subview(remainingTimeLabel_);
-    uiBoxView_->add_subview(cancleButton_);
-    set_view(root);
+    set_view(p.root);
 }
 
 void MaintenancePopupViewController::view_will_appear(bool) {

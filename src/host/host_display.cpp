@@ -172,10 +172,11 @@ public:
                 if (code != 0) sink.on_key(e.type == SDL_KEYDOWN ? 2 : 3, code);
                 break;
             }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) sink.on_pause();
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) sink.on_resume();
+            case SDL_WINDOWEVENT: {
+                const int event = display_window_lifecycle_event(e.window.event);
+                if (event >= 0) lifecycle_.handle(static_cast<WindowLifecycle::Event>(event), sink);
                 break;
+            }
             default:
                 break;
             }
@@ -248,9 +249,51 @@ private:
     int tex_w_ = 0, tex_h_ = 0;
     int w_ = 0, h_ = 0;
     bool pressed_ = false;
+    WindowLifecycle lifecycle_;
 };
 
 }  // namespace
+
+void WindowLifecycle::handle(Event event, DisplayEvents& sink) {
+    switch (event) {
+    case kFocusLost:
+        if (!active_) return;
+        active_ = false;
+        sink.on_resign_active();
+        return;
+    case kMinimized:
+        if (active_) {
+            active_ = false;
+            sink.on_resign_active();
+        }
+        if (!background_) {
+            background_ = true;
+            sink.on_enter_background();
+        }
+        return;
+    case kRestored:
+        // Restoring a window that was not minimised (from maximised) changes nothing.
+        if (!background_) return;
+        background_ = false;
+        break;
+    case kFocusGained:
+        background_ = false;
+        break;
+    }
+    if (active_) return;
+    active_ = true;
+    sink.on_become_active();
+}
+
+int display_window_lifecycle_event(int sdl_window_event) {
+    switch (sdl_window_event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: return WindowLifecycle::kFocusLost;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: return WindowLifecycle::kFocusGained;
+    case SDL_WINDOWEVENT_MINIMIZED: return WindowLifecycle::kMinimized;
+    case SDL_WINDOWEVENT_RESTORED: return WindowLifecycle::kRestored;
+    default: return -1;
+    }
+}
 
 int display_key_code(int sym) {
     switch (sym) {

@@ -15,9 +15,32 @@ public:
     virtual void on_touch(int event, int x, int y) = 0;   // 23 press, 24 release, 25 move
     virtual void on_key(int event, int code) = 0;         // 2 press, 3 release; logical key code
     virtual void on_quit() = 0;
-    virtual void on_pause() {}
-    virtual void on_resume() {}
+    // The application's lifecycle as the window gives it (WindowLifecycle).
+    virtual void on_resign_active() {}
+    virtual void on_enter_background() {}
+    virtual void on_become_active() {}
 };
+
+// The application's lifecycle from the window's state: the window losing the keyboard focus is
+// the application resigning active; minimised it also enters the background; the focus coming
+// back, or the window restored from minimised, makes it active again. Each step is told once:
+// a focus loss before minimising resigns once, a restore followed by the focus becomes active
+// once.
+class WindowLifecycle {
+public:
+    enum Event { kFocusLost, kFocusGained, kMinimized, kRestored };
+    void handle(Event event, DisplayEvents& sink);
+    bool active() const { return active_; }
+    bool background() const { return background_; }
+
+private:
+    bool active_ = true;
+    bool background_ = false;
+};
+
+// The lifecycle event of an SDL window event id (SDL_WINDOWEVENT_FOCUS_LOST...), or -1 for one
+// that is not part of the lifecycle.
+int display_window_lifecycle_event(int sdl_window_event);
 
 class Display {
 public:

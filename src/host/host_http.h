@@ -125,6 +125,11 @@ void http_set_cookie(const HttpCookie& cookie);
 void http_remove_cookie(const std::string& name, const std::string& domain = "");
 void http_clear_cookies();
 
+// ---- URL coding ----
+// Percent coding of a query value or form field: every byte but ASCII letters, digits and
+// "-._~" as "%XX" (upper-case hex).
+std::string url_encode(const std::string& text);
+
 // ---- Settings ----
 // Sends every request for host (any port) to to_host:to_port instead; the URL and the Host
 // header stay as they are. An empty to_host removes the mapping.

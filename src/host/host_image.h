@@ -33,6 +33,12 @@ struct Image {
     uint32_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// The image effects' blur: the image blurred with a radius of radius_pixels (a Gaussian of that
+// spread, made of three box blurs; 0 or less: no blur, edges extended), its colour saturation
+// scaled by saturation (1: unchanged; 0: grey by luminance) and the tint colour (components 0 to
+// 1, straight alpha) laid over every pixel. The result keeps the size and orientation.
+Image image_effects_blur(const Image& image, double radius_pixels, const float tint[4], double saturation);
+
 // A canvas of a fixed size with a current transform from user space to canvas pixels
 // (origin top-left, y down). Operations compose onto the transform the way a graphics
 // context's do: each new operation applies to user coordinates before the earlier ones.

@@ -11,9 +11,8 @@ namespace host {
 
 enum ImagePickerSourceType { kImagePickerSourcePhotoLibrary = 0, kImagePickerSourceCamera = 1,
                              kImagePickerSourceSavedPhotosAlbum = 2 };
-// Bar styles and modal presentation styles, as the UI kit numbers them.
+// Bar styles, as the UI kit numbers them.
 enum BarStyle { kBarStyleDefault = 0, kBarStyleBlack = 1 };
-enum ModalPresentationStyle { kModalPresentationFullScreen = 0, kModalPresentationOverFullScreen = 5 };
 
 class ImagePickerController;
 
@@ -37,7 +36,6 @@ public:
     int source_type = kImagePickerSourcePhotoLibrary;
     bool allows_editing = false;
     int bar_style = kBarStyleDefault;
-    int modal_presentation_style = kModalPresentationFullScreen;
 
     // The user's answers.
     void pick(const std::shared_ptr<const ViewImage>& original);

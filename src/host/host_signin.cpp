@@ -109,22 +109,7 @@ std::string signin_server(const std::string& host_port) {
     return "https://" + host_port;
 }
 
-std::string signin_encode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string signin_encode(const std::string& text) { return url_encode(text); }
 
 std::string signin_decode(const std::string& text) {
     std::string out;

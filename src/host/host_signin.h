@@ -108,7 +108,7 @@ SignInError signin_error(const SignInConfig& config, const std::string& reason, 
 // The Authorization header of a token.
 std::pair<std::string, std::string> signin_bearer(const std::string& token);
 
-// Percent coding of query values: every byte but ASCII letters, digits and "-._~" as "%XX".
+// Percent coding of query values (url_encode of host_http.h).
 std::string signin_encode(const std::string& text);
 // "%XX" decoded and "+" as a space; bad escapes stand as they are.
 std::string signin_decode(const std::string& text);

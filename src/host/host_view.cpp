@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "host/host_device.h"
 #include "host/host_paths.h"
 #include "host/host_runloop.h"
+#include "host/host_text.h"
 
 namespace host {
 
@@ -159,6 +161,9 @@ void Layer::finish_animation(const std::shared_ptr<BasicAnimation>& animation) {
 }
 
 void animations_reset() {
+    // A forgotten animation tells its delegate nothing any more: the delegate it kept alive (often
+    // the owner of the layer that holds the animation) goes free.
+    for (auto& [timer, pending] : pending_layers()) pending.animation->delegate.reset();
     pending_layers().clear();
     pending_views().clear();
 }
@@ -543,6 +548,12 @@ namespace {
 GraphicsContext* g_context = nullptr;
 }
 
+void GraphicsContext::restore_gstate() {
+    if (saved_.empty()) return;
+    state_ = saved_.back();
+    saved_.pop_back();
+}
+
 void GraphicsContext::move_to(Point p) {
     path_.assign(1, p);
     closed_ = false;
@@ -553,14 +564,139 @@ void GraphicsContext::add_line_to(Point p) {
     path_.push_back(p);
 }
 
-void GraphicsContext::stroke_path() {
-    if (!path_.empty()) strokes_.push_back(Stroke{path_, closed_, color_, width_});
+void GraphicsContext::add_arc_to_point(Point p1, Point p2, float radius) {
+    if (path_.empty()) return;
+    const Point p0 = path_.back();
+    const double ux = p0.x - p1.x, uy = p0.y - p1.y, vx = p2.x - p1.x, vy = p2.y - p1.y;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (!(radius > 0) || lu == 0 || lv == 0) {
+        path_.push_back(p1);
+        return;
+    }
+    const double ax = ux / lu, ay = uy / lu, bx = vx / lv, by = vy / lv;
+    const double cosine = std::clamp(ax * bx + ay * by, -1.0, 1.0);
+    const double angle = std::acos(cosine);
+    if (angle < 1e-6 || std::abs(angle - std::numbers::pi) < 1e-6) {
+        path_.push_back(p1);
+        return;
+    }
+    const double along = radius / std::tan(angle / 2);  // from p1 to either tangent point
+    const Point t1{static_cast<float>(p1.x + ax * along), static_cast<float>(p1.y + ay * along)};
+    const double mx = ax + bx, my = ay + by, lm = std::hypot(mx, my);
+    const double out = radius / std::sin(angle / 2);  // from p1 to the centre
+    const double cx = p1.x + mx / lm * out, cy = p1.y + my / lm * out;
+    const double a0 = std::atan2(t1.y - cy, t1.x - cx);
+    const double a1 = std::atan2(p1.y + by * along - cy, p1.x + bx * along - cx);
+    double sweep = a1 - a0;
+    while (sweep > std::numbers::pi) sweep -= 2 * std::numbers::pi;
+    while (sweep < -std::numbers::pi) sweep += 2 * std::numbers::pi;
+    path_.push_back(t1);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double a = a0 + sweep * i / kSteps;
+        path_.push_back(Point{static_cast<float>(cx + radius * std::cos(a)), static_cast<float>(cy + radius * std::sin(a))});
+    }
+}
+
+void GraphicsContext::record(bool filled) {
+    if (!path_.empty()) strokes_.push_back(Stroke{path_, closed_, state_.color, state_.width, filled, state_.fill});
     path_.clear();
     closed_ = false;
 }
 
+void GraphicsContext::stroke_path() { record(false); }
+void GraphicsContext::draw_path_fill_stroke() { record(true); }
+
 GraphicsContext* current_graphics_context() { return g_context; }
 void set_current_graphics_context(GraphicsContext* context) { g_context = context; }
+
+namespace {
+
+uint32_t channel(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Source over: the colour (straight alpha) of alpha a over the pixel.
+void blend(uint32_t& pixel, float r, float g, float b, float a) {
+    if (!(a > 0)) return;
+    const float dr = static_cast<float>(pixel & 0xFF) / 255.0f, dg = static_cast<float>((pixel >> 8) & 0xFF) / 255.0f,
+                db = static_cast<float>((pixel >> 16) & 0xFF) / 255.0f, da = static_cast<float>(pixel >> 24) / 255.0f;
+    const float oa = a + da * (1 - a);
+    if (oa <= 0) return;
+    const float orr = (r * a + dr * da * (1 - a)) / oa, og = (g * a + dg * da * (1 - a)) / oa,
+                ob = (b * a + db * da * (1 - a)) / oa;
+    pixel = channel(orr) | channel(og) << 8 | channel(ob) << 16 | channel(oa) << 24;
+}
+
+// The pixels of the canvas a rectangle of points covers (pixel centres inside it).
+struct Span {
+    int x0, y0, x1, y1;
+};
+Span span(const Image& canvas, float x, float y, float w, float h) {
+    const auto lo = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+    return Span{std::max(lo(x), 0), std::max(lo(y), 0), std::min(lo(x + w), canvas.width),
+                std::min(lo(y + h), canvas.height)};
+}
+
+void render_tree(const View& view, float ox, float oy, float alpha, Image& canvas) {
+    if (view.hidden) return;
+    alpha *= std::clamp(view.alpha, 0.0f, 1.0f);
+    if (!(alpha > 0)) return;
+    const float w = view.frame.width, h = view.frame.height;
+    const Span s = span(canvas, ox, oy, w, h);
+    if (view.background_color) {
+        const Color& c = *view.background_color;
+        for (int y = s.y0; y < s.y1; ++y)
+            for (int x = s.x0; x < s.x1; ++x) blend(canvas.at(x, y), c.red, c.green, c.blue, c.alpha * alpha);
+    }
+    if (const auto* image_view = dynamic_cast<const ImageView*>(&view)) {
+        const Image* bitmap = image_view->picture ? &image_view->picture->bitmap : nullptr;
+        if (bitmap != nullptr && !bitmap->empty() && w > 0 && h > 0) {
+            for (int y = s.y0; y < s.y1; ++y)
+                for (int x = s.x0; x < s.x1; ++x) {
+                    const int bx = std::min(static_cast<int>((x + 0.5f - ox) / w * bitmap->width), bitmap->width - 1);
+                    const int by = std::min(static_cast<int>((y + 0.5f - oy) / h * bitmap->height), bitmap->height - 1);
+                    const uint32_t p = bitmap->at(std::max(bx, 0), std::max(by, 0));
+                    blend(canvas.at(x, y), static_cast<float>(p & 0xFF) / 255.0f, static_cast<float>((p >> 8) & 0xFF) / 255.0f,
+                          static_cast<float>((p >> 16) & 0xFF) / 255.0f, static_cast<float>(p >> 24) / 255.0f * alpha);
+                }
+        }
+    }
+    if (const auto* label = dynamic_cast<const Label*>(&view); label != nullptr && !label->text.empty()) {
+        const int bw = static_cast<int>(std::ceil(w)), bh = static_cast<int>(std::ceil(h));
+        TextFont* font = label->font.name == "system" ? text_font_system(label->font.size)
+                                                      : text_font_named(label->font.name.c_str(), label->font.size);
+        if (font == nullptr) font = text_font_system(label->font.size);
+        if (font != nullptr && bw > 0 && bh > 0 && static_cast<int64_t>(bw) * bh <= (int64_t{1} << 24)) {
+            std::vector<uint8_t> coverage(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
+            TextBitmap bitmap{coverage.data(), bw, bh, bw};
+            const int wrap = label->line_break_mode == kLineBreakCharWrap ? kTextCharacterWrap : kTextWordWrap;
+            const float line = text_font_line_height(font);
+            const float height = label->number_of_lines > 0 ? std::min(h, line * static_cast<float>(label->number_of_lines)) : h;
+            // One-line labels centre their line vertically, as the kit draws them.
+            const float top = std::max((h - std::min(height, text_measure_wrapped(font, label->text, w, height, wrap).height)) / 2, 0.0f);
+            text_draw_in_rect(font, label->text, bitmap, 0, top, w, height, wrap, label->text_alignment);
+            const Color& c = label->text_color;
+            for (int y = 0; y < bh; ++y)
+                for (int x = 0; x < bw; ++x) {
+                    const uint8_t cover = coverage[static_cast<size_t>(bh - 1 - y) * static_cast<size_t>(bw) + static_cast<size_t>(x)];
+                    const int cx = static_cast<int>(std::lround(ox)) + x, cy = static_cast<int>(std::lround(oy)) + y;
+                    if (cover == 0 || cx < 0 || cy < 0 || cx >= canvas.width || cy >= canvas.height) continue;
+                    blend(canvas.at(cx, cy), c.red, c.green, c.blue, c.alpha * alpha * static_cast<float>(cover) / 255.0f);
+                }
+        }
+        text_font_release(font);
+    }
+    for (const std::shared_ptr<View>& sub : view.subviews())
+        render_tree(*sub, ox + sub->frame.x, oy + sub->frame.y, alpha, canvas);
+}
+
+}  // namespace
+
+Image render_view(const View& view) {
+    const auto side = [](float v) { return v > 0 && v < 16384 ? static_cast<int32_t>(std::ceil(v)) : 0; };
+    Image canvas(side(view.frame.width), side(view.frame.height), 0);
+    if (!canvas.empty()) render_tree(view, 0, 0, 1, canvas);
+    return canvas;
+}
 
 }  // namespace host
 

@@ -117,7 +117,8 @@ public:
     double begin_time = 0;
 };
 
-// Forgets every animation waiting for its end (tests); their timers then end without effect.
+// Forgets every animation waiting for its end, with the delegates they keep (tests); their timers
+// then end without effect.
 void animations_reset();
 
 // ---- View animations ----
@@ -536,7 +537,7 @@ View* hit_test(View* root, Point window_point);
 bool send_tap(View* root, Point window_point);
 
 // ---- Drawing ----
-// A graphics context that records the paths stroked into it.
+// A graphics context that records the paths stroked or filled into it.
 class GraphicsContext {
 public:
     struct Stroke {
@@ -544,24 +545,50 @@ public:
         bool closed = false;
         Color color;
         float line_width = 1;
+        // Drawn filled (with fill_color) as well as stroked.
+        bool filled = false;
+        Color fill_color;
     };
-    void set_stroke_color(const Color& color) { color_ = color; }
-    void set_line_width(float width) { width_ = width; }
+    void set_stroke_color(const Color& color) { state_.color = color; }
+    void set_fill_color(const Color& color) { state_.fill = color; }
+    void set_line_width(float width) { state_.width = width; }
+    // Pushes and pops the colours and the line width.
+    void save_gstate() { saved_.push_back(state_); }
+    void restore_gstate();
     void move_to(Point p);
     void add_line_to(Point p);
+    // From the current point towards p1, then an arc of the radius tangent to the lines to p1 and
+    // from p1 to p2, ending on the second line (as line segments). Collinear points or a radius
+    // of 0 give a line to p1.
+    void add_arc_to_point(Point p1, Point p2, float radius);
     void close_path() { closed_ = true; }
     void stroke_path();
+    // Fills and strokes the path.
+    void draw_path_fill_stroke();
     const std::vector<Stroke>& strokes() const { return strokes_; }
 
 private:
+    struct State {
+        Color color;
+        Color fill;  // black until set, as a new context's
+        float width = 1;
+    };
+    void record(bool filled);
     std::vector<Point> path_;
     bool closed_ = false;
-    Color color_;
-    float width_ = 1;
+    State state_;
+    std::vector<State> saved_;
     std::vector<Stroke> strokes_;
 };
 // The context drawing goes into (null when none); set by whoever asks a view to draw.
 GraphicsContext* current_graphics_context();
 void set_current_graphics_context(GraphicsContext* context);
+
+// The view's tree drawn into a transparent picture of the view's size, one pixel a point: the
+// background colours, the pictures of image views scaled to their frames and the texts of
+// labels, each view over its superview and under its later siblings, faded by the alphas down
+// the tree. Hidden views and their subviews are left out; rotations and corner radii are not
+// drawn.
+Image render_view(const View& view);
 
 }  // namespace host

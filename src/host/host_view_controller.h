@@ -13,6 +13,10 @@
 
 namespace host {
 
+// Modal presentation styles, as the UI kit numbers them.
+enum ModalPresentationStyle { kModalPresentationFullScreen = 0, kModalPresentationCurrentContext = 3,
+                              kModalPresentationOverFullScreen = 5, kModalPresentationOverCurrentContext = 6 };
+
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
     ViewController() = default;
@@ -46,6 +50,8 @@ public:
     std::string title;
     // How a modal presentation comes in (0: cover vertical).
     int modal_transition_style = 0;
+    // How a modal presentation covers its presenter (a ModalPresentationStyle).
+    int modal_presentation_style = 0;
     // The navigation controller whose stack holds the controller, or null.
     class NavigationController* navigation_controller() const { return navigation_; }
     // What a navigation bar shows for the controller: its bar-button items on either side.

@@ -16,6 +16,7 @@
 #include "account/NRVEncryption.h"
 #include "host/host_device.h"
 #include "host/host_digest.h"
+#include "host/host_http.h"
 #include "host/host_settings.h"
 #include "host/host_image.h"
 #include "host/host_paths.h"
@@ -71,24 +72,7 @@ host::ViewController* QuorSocialUtility::getTopMostViewController() {
     return UIWindowTopMostViewController::topMostViewController(windows.front().get());
 }
 
-std::string QuorSocialUtility::urlEncodedString(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) && c < 0x80) {
-            out += ch;
-        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string QuorSocialUtility::urlEncodedString(const std::string& text) { return host::url_encode(text); }
 
 std::optional<std::string> QuorSocialUtility::urlDecodedString(const std::string& text) {
     std::string out;

@@ -187,7 +187,7 @@ void ReviewPopupController::reviewPopupEventListener(host::Control* sender) {
     else if (sender == reviewNoBtn.lock().get()) answer = "no";
     else if (sender == reviewYesBtn.lock().get()) answer = "ok";
     else return;
-    if (answer == "ok" && redirectURL && TindralWebViewController::canOpenURL(*redirectURL)) host::open_url(*redirectURL);
+    if (answer == "ok" && redirectURL && host::can_open_url(*redirectURL)) host::open_url(*redirectURL);
     sendPopupResultToServer(answer);
     saveReviewResult(answer);
     closeReviewPopup(answer);

@@ -371,11 +371,6 @@ void TindralWebViewController::tindralWebViewClosed(bool ticked, const std::opti
     }
 }
 
-bool TindralWebViewController::canOpenURL(const std::string& url) {
-    const std::string scheme = scheme_of(url);
-    return (scheme == "http" || scheme == "https") && !host_of(url).empty();
-}
-
 bool TindralWebViewController::webViewShouldStartLoadWithRequest(host::WebView*, const std::string& url, int) {
     if (NRVCommonData::processQuorInterwork(url, reinterpret_cast<void*>(static_cast<intptr_t>(4)))) return false;
     if (scheme_of(url) != kScheme) return true;
@@ -390,9 +385,9 @@ bool TindralWebViewController::webViewShouldStartLoadWithRequest(host::WebView*,
         return command.substr(p.size());
     };
     if (const auto target = argument(kGoBrowser)) {
-        // Opened after this call has returned, and only for web addresses.
+        // Opened after this call has returned, when the system can open it.
         host::post([target = *target] {
-            if (canOpenURL(target)) host::open_url(target);
+            if (host::can_open_url(target)) host::open_url(target);
         });
         return false;
     }

@@ -62,8 +62,6 @@ public:
     // The page's request: POST of "mq_webview=" and the entry's JSON text; the module's cookies
     // go along as header fields only to addresses of the cookie origin.
     static host::WebView::PageRequest pageRequest(const TindralView& page);
-    // Whether the command's address may be opened outside the program (http and https only).
-    static bool canOpenURL(const std::string& url);
 
     // The close report of a page.
     void tindralWebViewClosed(bool ticked, const std::optional<std::string>& pid) override;

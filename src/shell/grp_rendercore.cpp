@@ -114,7 +114,8 @@ void RenderCoreInitialize(int32_t width, int32_t height, int32_t rotateViewType)
     switch (rotateViewType) {
     case 1: m[1] = -sx; m[4] = sy; m[12] = 1; m[13] = 1; break;
     case 2: m[0] = -sx; m[5] = -sy; m[12] = 1; m[13] = -1; break;
-    case 3: m[1] = -sx; m[4] = -sy; m[12] = -1; m[13] = -1; break;
+    // The three-quarter turn takes x up the screen: from the bottom edge (-1) upwards.
+    case 3: m[1] = sx; m[4] = -sy; m[12] = -1; m[13] = -1; break;
     default: m[0] = sx; m[5] = sy; m[12] = -1; m[13] = 1; break;
     }
     glMatrixMode(GL_PROJECTION);

@@ -262,8 +262,8 @@ void AppWillTerminate(velmargl2AppDelegate& delegate) {
     host::notification_post("UIApplicationWillTerminateNotification");
 }
 
-// What the window hands on: touches to the game view in points, keys to the engine, minimising
-// and restoring to the application delegate.
+// What the window hands on: touches to the game view in points, keys to the engine, its focus,
+// minimising and restoring to the application delegate.
 class Shell : public host::DisplayEvents {
 public:
     Shell(MyEAGLView* view, velmargl2AppDelegate* delegate) : view_(view), delegate_(delegate) {}
@@ -289,12 +289,10 @@ public:
     }
     void on_key(int event, int code) override { handleCletEvent_Key(static_cast<uint32_t>(event), code); }
     void on_quit() override { quit = true; }
-    // Minimising: the application resigns active, then enters the background.
-    void on_pause() override {
-        AppWillResignActive(*delegate_);
-        AppDidEnterBackground(*delegate_);
-    }
-    void on_resume() override { AppDidBecomeActive(*delegate_); }
+    // The window's focus and minimising, as the application's lifecycle.
+    void on_resign_active() override { AppWillResignActive(*delegate_); }
+    void on_enter_background() override { AppDidEnterBackground(*delegate_); }
+    void on_become_active() override { AppDidBecomeActive(*delegate_); }
 
 private:
     MyEAGLView* view_;

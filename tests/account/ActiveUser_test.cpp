@@ -18,7 +18,9 @@
 #include "account/ActiveUserSession.h"
 #include "account/ActiveUserViewController.h"
 #include "account/AgreementTermsUIALController.h"
+#include "account/AgreementData.h"
 #include "account/AgreementUtil.h"
+#include "account/BlockPopupViewController.h"
 #include "account/MaintenancePopupViewController.h"
 #include "account/NRVCommonData.h"
 #include "account/NRVDownloadCheck.h"
@@ -32,6 +34,11 @@
 #include "host/host_plist.h"
 #include "host/host_queue.h"
 #include "host/host_settings.h"
+#include "host/host_text.h"
+#include "host/host_view.h"
+#include "host/host_window.h"
+#include "platform/RZ_kernel.h"
+#include "support/engine_reset.h"
 
 namespace {
 
@@ -379,6 +386,228 @@ TEST_F(Core, AConfigurationNoticeOpensItsPopUp) {
     Settle();
     EXPECT_NE(dynamic_cast<MaintenancePopupViewController*>(root->presented()), nullptr);
     EXPECT_TRUE(AgreeCalls().empty());
+}
+
+// ---- Pop-up presentation ----
+
+// The server pop-ups stand over the game's screen: from system 8.0 on the pop-up itself covers
+// the presenter's context; earlier, the presenter presents in its own context.
+TEST_F(Core, ThePopUpsAreStyledToStandOverTheirPresenter) {
+    const char* notice = R"({"errno":0,"notice":{"title":"t","message":"m","remaining_time":"60","action":"2"}})";
+    const char* block = R"({"title":"t","message":"m","button":"b","action":2})";
+    const struct {
+        const char* version;
+        int popup_style, presenter_style;
+    } rows[] = {{"9.0", host::kModalPresentationOverCurrentContext, host::kModalPresentationFullScreen},
+                {"8.0", host::kModalPresentationOverCurrentContext, host::kModalPresentationFullScreen},
+                {"7.1", host::kModalPresentationFullScreen, host::kModalPresentationCurrentContext}};
+    for (const auto& row : rows) {
+        for (bool isBlock : {false, true}) {
+            SCOPED_TRACE(std::string(row.version) + (isBlock ? " block" : " notice"));
+            TearDown();
+            SetUp();
+            host::device_profile_mut().system_version = row.version;
+            json_t* dict = json_loads(isBlock ? block : notice, 0, nullptr);
+            ASSERT_NE(dict, nullptr);
+            if (isBlock) ActiveUser::showBlockUI(dict);
+            else ActiveUser::showNoticeUIEx(dict);
+            json_decref(dict);
+            Settle();
+            host::ViewController* popup = root->presented();
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(dynamic_cast<BlockPopupViewController*>(popup) != nullptr, isBlock);
+            EXPECT_EQ(popup->modal_presentation_style, row.popup_style);
+            EXPECT_EQ(root->modal_presentation_style, row.presenter_style);
+        }
+    }
+    // No block object: nothing.
+    TearDown();
+    SetUp();
+    ActiveUser::showBlockUI(nullptr);
+    EXPECT_EQ(root->presented(), nullptr);
+}
+
+// ---- Entry points nothing in the game calls ----
+
+TEST_F(Core, TheNoticeIsReadAndShownThroughTheClassEntries) {
+    Answer("get_notice", [](const std::string&) {
+        return std::string(R"({"errno":0,"notice":{"title":"Soon","message":"m","action":"3"}})");
+    });
+    json_t* reply = ActiveUser::getNoticeInfo();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_STREQ(json_string_value(json_object_get(json_object_get(reply, "notice"), "title")), "Soon");
+    ActiveUser::showNoticeUIEx(reply);
+    json_decref(reply);
+    Settle();
+    auto* popup = dynamic_cast<MaintenancePopupViewController*>(root->presented());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->popupType(), 1) << "the update layout: no remaining time";
+}
+
+TEST_F(Core, UserAgreeResetForgetsEveryAgreement) {
+    json_t* version = json_integer(3);
+    AgreementUtil::saveAgreementVersion(version);
+    json_decref(version);
+    AgreementUtil::saveAgreementSend();
+    AgreementUtil::saveAgreementUIConfirm();
+    AgreementUtil::saveAgreementLogSend(true);
+    json_t* data = json_pack("{s:{s:i, s:s}}", "agreement", "version", 3, "review_url", "http://t.example/r");
+    ASSERT_TRUE(AgreementData::saveAgreementData(data));
+    json_decref(data);
+    ASSERT_TRUE(ActiveUser::checkAgreement());
+
+    ActiveUser::userAgreeReset();
+    EXPECT_FALSE(ActiveUser::checkAgreement());
+    EXPECT_FALSE(AgreementUtil::isSendAgreement());
+    EXPECT_FALSE(AgreementUtil::isSendAgreementLog());
+    json_t* left = AgreementData::loadAgreementData();
+    EXPECT_EQ(json_object_get(left, "agreement"), nullptr);
+    json_decref(left);
+}
+
+TEST_F(Core, TheTestServerAndTheMessageBoxNotification) {
+    EXPECT_FALSE(ActiveUser::shared().isUseTestServer());
+    ActiveUser::useTestServer();
+    EXPECT_TRUE(ActiveUser::shared().isUseTestServer());
+    EXPECT_TRUE(ActiveUser::shared().session().isUseTestServer());
+    ActiveUser::showAgreeUI();
+
+    int heard = 0;
+    host::notification_add_observer("showMessageBox", [&heard](const std::string&) { ++heard; });
+    ActiveUser::showMessageBox();
+    EXPECT_EQ(heard, 1);
+}
+
+// The terms screen of the saved review address; none saved, none shown.
+TEST_F(Core, TheTermsScreenOfTheSavedReviewAddress) {
+    ActiveUser::showAgreeTermsUI();
+    EXPECT_TRUE(root->children().empty());
+    json_t* data = json_pack("{s:{s:i, s:s}}", "agreement", "version", 1, "review_url", "http://t.example/review");
+    ASSERT_TRUE(AgreementData::saveAgreementData(data));
+    json_decref(data);
+    ActiveUser::showAgreeTermsUI();
+    ASSERT_EQ(root->children().size(), 1u);
+    auto* screen = dynamic_cast<AgreementTermsUIALController*>(root->children()[0].get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->webViewURL(), std::optional<std::string>("http://t.example/review"));
+}
+
+// The resource bundle's agreement page opens over the top-most view without becoming the core's
+// open page; without the bundle the alert shows.
+TEST_F(Core, TheUserAgreementPageOpensFromTheResourceBundle) {
+    ActiveUser::shared().showUserAgreement();
+    EXPECT_FALSE(PageOpen());
+    ASSERT_EQ(root->view()->subviews().size(), 1u) << "the page's view over the root";
+    EXPECT_TRUE(host::alerts_shown().empty());
+    ActiveUser::shared().releaseRetired();
+    EXPECT_EQ(root->view()->subviews().size(), 1u) << "kept while it shows";
+    root->view()->subviews()[0]->remove_from_superview();
+    host::http_reset();
+    Settle();
+    ActiveUser::shared().releaseRetired();
+
+    std::filesystem::remove_all(home.path() + "/bundle/NRVActiveUserResources.bundle");
+    ActiveUser::shared().showUserAgreement();
+    ASSERT_EQ(host::alerts_shown().size(), 1u);
+    EXPECT_EQ(host::alerts_shown()[0].title, "BUNDLE ERROR!!");
+    EXPECT_TRUE(root->view()->subviews().empty());
+}
+
+[[noreturn]] void ThrowExit(int32_t status) { throw testsupport::ExitCalled{status}; }
+
+// The in-view update pop-up's button by its action.
+TEST_F(Core, TheInViewUpdateButtonByItsAction) {
+    RZ_knlSetExitHook(ThrowExit);
+    ActiveUser& u = ActiveUser::shared();
+    host::app_window_reset();
+
+    // 1: the address opens when it has at least two characters.
+    u.setForcedUpdateAction(ActiveUser::kForcedUpdateOpenURL);
+    u.setNoticeURLString("x");
+    u.updatePopupButtonAction(nullptr);
+    EXPECT_TRUE(host::opened_urls().empty());
+    u.setNoticeURLString("https://store.example/app");
+    u.updatePopupButtonAction(nullptr);
+    EXPECT_EQ(host::opened_urls(), std::vector<std::string>{"https://store.example/app"});
+
+    // 2: the process ends with status 0.
+    u.setForcedUpdateAction(ActiveUser::kForcedUpdateExit);
+    int status = -1;
+    try {
+        u.updatePopupButtonAction(nullptr);
+    } catch (const testsupport::ExitCalled& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 0);
+
+    // 3: the back goes at once, the box shrinks and fades, then goes, and the start goes on.
+    auto back = std::make_shared<host::View>(host::Rect{0, 0, 480, 320});
+    back->tag = ActiveUser::kUpdatePopupBackTag;
+    auto box = std::make_shared<host::View>(host::Rect{90, 60, 300, 200});
+    box->tag = ActiveUser::kUpdatePopupBoxTag;
+    root->view()->add_subview(back);
+    root->view()->add_subview(box);
+    u.setForcedUpdateAction(ActiveUser::kForcedUpdateClose);
+    u.updatePopupButtonAction(nullptr);
+    EXPECT_EQ(back->superview(), nullptr);
+    EXPECT_EQ(box->superview(), root->view().get());
+    EXPECT_EQ(box->frame, (host::Rect{180, 120, 120, 80}));
+    EXPECT_EQ(box->alpha, 0.0f);
+    EXPECT_TRUE(AgreeCalls().empty());
+    Advance(0.2);
+    EXPECT_EQ(box->superview(), nullptr);
+    EXPECT_EQ(AgreeCalls(), std::vector<int32_t>{0}) << "nothing to show: the game goes on";
+
+    // Any other action does nothing.
+    u.setForcedUpdateAction(0);
+    u.updatePopupButtonAction(nullptr);
+    EXPECT_EQ(host::opened_urls().size(), 1u);
+    RZ_knlSetExitHook(nullptr);
+    host::app_window_reset();
+}
+
+TEST_F(Core, TheLabelTakesTheHeightItsTextNeeds) {
+    host::Label label(host::Rect{0, 0, 120, 5});
+    label.font = host::FontDescription{"system", 14};
+    host::TextFont* font = host::text_font_system(14);
+    ASSERT_NE(font, nullptr);
+    const float line = host::text_font_line_height(font);
+    host::text_font_release(font);
+
+    const double one = ActiveUser::setHeightOfString("Short", label);
+    EXPECT_FLOAT_EQ(static_cast<float>(one), label.frame.height);
+    EXPECT_NEAR(one, line, 1.0);
+    const double many = ActiveUser::setHeightOfString(
+        "A notice long enough to need several lines at this width, with no limit on the height", label);
+    EXPECT_FLOAT_EQ(static_cast<float>(many), label.frame.height);
+    EXPECT_GT(many, 3 * line - 1) << "no height limit";
+    EXPECT_EQ(label.frame.width, 120.0f);
+    EXPECT_EQ(ActiveUser::setHeightOfString("", label), 0.0);
+}
+
+TEST_F(Core, ControlsKeepTheirTouchesFromRecognisers) {
+    host::Button button(host::Rect{0, 0, 10, 10});
+    host::Label label;
+    host::View plain;
+    EXPECT_FALSE(ActiveUser::gestureRecognizerShouldReceiveTouch(nullptr, &button));
+    EXPECT_TRUE(ActiveUser::gestureRecognizerShouldReceiveTouch(nullptr, &label));
+    EXPECT_TRUE(ActiveUser::gestureRecognizerShouldReceiveTouch(nullptr, &plain));
+}
+
+// The capture has the view's size at scale 1 and is transparent where nothing is drawn.
+TEST_F(Core, TheCaptureOfAView) {
+    host::View view(host::Rect{50, 50, 6, 4});
+    auto red = std::make_shared<host::View>(host::Rect{0, 0, 3, 4});
+    red->background_color = host::Color{1, 0, 0, 1};
+    view.add_subview(red);
+    auto picture = ActiveUser::captureWithView(view);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->scale, 1.0f);
+    ASSERT_EQ(picture->bitmap.width, 6);
+    ASSERT_EQ(picture->bitmap.height, 4);
+    EXPECT_EQ(picture->bitmap.at(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(picture->bitmap.at(2, 3), 0xFF0000FFu);
+    EXPECT_EQ(picture->bitmap.at(3, 0), 0u) << "not opaque";
 }
 
 }  // namespace

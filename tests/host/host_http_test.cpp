@@ -49,6 +49,21 @@ protected:
     }
 };
 
+// Query values keep the unreserved characters and code every other byte in upper-case hex; the
+// hub and the sign-in clients both code through it.
+TEST(UrlCoding, OnlyUnreservedCharactersStandAsTheyAre) {
+    const struct {
+        std::string text, coded;
+    } rows[] = {
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"a b&c=d/?#+%", "a%20b%26c%3Dd%2F%3F%23%2B%25"},
+        {"\xC3\xA9\xFF", "%C3%A9%FF"},
+        {std::string("n\0l", 3), "n%00l"},
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(host::url_encode(row.text), row.coded) << row.coded;
+}
+
 TEST_F(Http, GetDeliversStatusHeadersAndBodyOnTheLoopThread) {
     FakeHttpServer server([](const HttpExchange& r) {
         HttpReply reply;

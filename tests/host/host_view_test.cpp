@@ -1,10 +1,12 @@
 // The view kit: view animations and layer animations end on the loop's clock, controls follow a
 // finger in and out of their bounds, taps find their control or recogniser, bundles give only
-// their own files, and the graphics context records strokes.
+// their own files, the graphics context records strokes and arcs, and view trees render into
+// pictures.
 #include "host/host_view.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +212,88 @@ TEST_F(ViewKit, TheGraphicsContextRecordsStrokes) {
     EXPECT_TRUE(c.strokes()[0].closed);
     EXPECT_EQ(c.strokes()[0].points.size(), 2u);
     EXPECT_EQ(c.strokes()[0].color, (host::Color{1, 0, 0, 1}));
+}
+
+// The arc between two lines is tangent to both, of the radius, and the state comes back.
+TEST_F(ViewKit, TheGraphicsContextDrawsArcsAndSavesItsState) {
+    host::GraphicsContext c;
+    c.set_stroke_color(host::Color{0, 1, 0, 1});
+    c.save_gstate();
+    c.set_stroke_color(host::Color{1, 0, 0, 1});
+    c.set_fill_color(host::Color{0, 0, 1, 1});
+    c.move_to({0, 20});
+    c.add_arc_to_point({0, 0}, {20, 0}, 10);
+    c.add_arc_to_point({20, 0}, {40, 0}, 10);  // along one line: a line to the corner
+    c.draw_path_fill_stroke();
+    c.restore_gstate();
+    c.restore_gstate();  // nothing saved: no change
+    ASSERT_EQ(c.strokes().size(), 1u);
+    const auto& s = c.strokes()[0];
+    EXPECT_TRUE(s.filled);
+    EXPECT_EQ(s.color, (host::Color{1, 0, 0, 1}));
+    EXPECT_EQ(s.fill_color, (host::Color{0, 0, 1, 1}));
+    ASSERT_GE(s.points.size(), 4u);
+    EXPECT_NEAR(s.points[1].x, 0, 1e-4);  // the first tangent point
+    EXPECT_NEAR(s.points[1].y, 10, 1e-4);
+    for (size_t i = 1; i + 1 < s.points.size(); ++i)
+        EXPECT_NEAR(std::hypot(s.points[i].x - 10, s.points[i].y - 10), 10, 1e-3) << i;
+    EXPECT_NEAR(s.points[s.points.size() - 2].x, 10, 1e-4);  // the second tangent point
+    EXPECT_NEAR(s.points[s.points.size() - 2].y, 0, 1e-4);
+    EXPECT_EQ(s.points.back().x, 20.0f);
+    c.move_to({0, 0});
+    c.add_line_to({1, 0});
+    c.stroke_path();
+    EXPECT_EQ(c.strokes().back().color, (host::Color{0, 1, 0, 1})) << "the saved colour";
+    EXPECT_FALSE(c.strokes().back().filled);
+}
+
+// A view tree drawn into a picture: backgrounds blended in order, alphas down the tree, hidden
+// views left out, image views scaled to their frames and label text in its colour.
+TEST_F(ViewKit, AViewTreeRendersIntoAPicture) {
+    host::View root(Rect{100, 100, 8, 6});
+    root.background_color = host::Color{0, 0, 1, 1};
+    auto half = std::make_shared<host::View>(Rect{0, 0, 4, 6});
+    half->background_color = host::Color{1, 0, 0, 1};
+    half->alpha = 0.5f;
+    root.add_subview(half);
+    auto hidden = std::make_shared<host::View>(Rect{0, 0, 8, 6});
+    hidden->background_color = host::Color{1, 1, 1, 1};
+    hidden->hidden = true;
+    root.add_subview(hidden);
+    auto picture = std::make_shared<host::ViewImage>();
+    picture->bitmap = host::Image(2, 1, 0xFF00FF00u);
+    picture->bitmap.at(1, 0) = 0xFFFFFFFFu;
+    auto image = std::make_shared<host::ImageView>(Rect{4, 2, 4, 2});
+    image->set_image(picture);
+    root.add_subview(image);
+
+    const host::Image out = host::render_view(root);
+    ASSERT_EQ(out.width, 8);
+    ASSERT_EQ(out.height, 6);
+    EXPECT_EQ(out.at(0, 0), 0xFF800080u) << "red at half over blue";
+    EXPECT_EQ(out.at(7, 0), 0xFFFF0000u) << "blue";
+    EXPECT_EQ(out.at(4, 2), 0xFF00FF00u) << "the picture's left pixel, twice its size";
+    EXPECT_EQ(out.at(5, 3), 0xFF00FF00u);
+    EXPECT_EQ(out.at(6, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(out.at(7, 5), 0xFFFF0000u) << "below the picture";
+
+    host::View clear(Rect{0, 0, 3, 2});
+    const host::Image none = host::render_view(clear);
+    ASSERT_EQ(none.pixels.size(), 6u);
+    for (uint32_t p : none.pixels) EXPECT_EQ(p, 0u);
+
+    host::View board(Rect{0, 0, 60, 24});
+    board.background_color = host::Color{0, 0, 0, 1};
+    auto label = std::make_shared<host::Label>(Rect{0, 0, 60, 24});
+    label->text = "HHH";
+    label->font = host::FontDescription{"system", 20};
+    label->text_color = host::Color{1, 1, 1, 1};
+    board.add_subview(label);
+    const host::Image text = host::render_view(board);
+    int lit = 0;
+    for (uint32_t p : text.pixels) lit += (p & 0xFF) > 128 ? 1 : 0;
+    EXPECT_GT(lit, 30) << "the letters are drawn";
+    EXPECT_EQ(text.at(59, 0), 0xFF000000u) << "and only where they are";
 }
 
 // ---- Text fields, sliders, switches, segmented controls, pickers, tables, bar-button items ----

@@ -123,12 +123,15 @@ TEST_F(ReviewTest, EachButtonGivesItsOwnAnswerEvenWithEqualTexts) {
         {"no thanks", R"({"url":"https://store.test/1","label":{"next":"A","no":"B","ok":"C"}})", 1, "no", false},
         {"go over https", R"({"url":"https://store.test/1","label":{"next":"A","no":"B","ok":"C"}})", 2, "ok", true},
         {"go to another scheme", R"({"url":"tel:12345","label":{}})", 2, "ok", false},
+        {"go to a scheme the system opens", R"({"url":"store-app://item/1","label":{}})", 2, "ok", true},
         {"go without a store address", R"({"label":{}})", 2, "ok", false},
         {"no thanks, its text equal to later's", R"({"url":"https://store.test/1","label":{"next":"Same","no":"Same","ok":"Same"}})", 1,
          "no", false},
         {"go, its text equal to later's", R"({"url":"https://store.test/1","label":{"next":"Same","no":"Same","ok":"Same"}})", 2, "ok",
          true},
     };
+    // The system opens what the hub dialog may open: web addresses and the schemes of the setting.
+    ASSERT_TRUE(host::settings_set(host::kSettingOpenUrlSchemes, "store-app"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         plain.reset();

@@ -317,7 +317,8 @@ TEST_F(PagesTest, TheCommandTable) {
     }
 }
 
-TEST_F(PagesTest, GoBrowserOpensOnlyWebAddressesAfterTheCall) {
+// What the system can open: web addresses and the schemes of the setting, as for the hub dialog.
+TEST_F(PagesTest, GoBrowserOpensWhatTheSystemCanOpenAfterTheCall) {
     Open(Reply(1, 0, {Entry("other", "o")}));
     Loaded();
     host::WebView* web = controller->viewList[0]->webView.get();
@@ -330,6 +331,13 @@ TEST_F(PagesTest, GoBrowserOpensOnlyWebAddressesAfterTheCall) {
     Settle();
     ASSERT_EQ(host::opened_urls().size(), before + 1);
     EXPECT_EQ(host::opened_urls().back(), "https://store.test/app?id=1");
+
+    ASSERT_TRUE(host::settings_set(host::kSettingOpenUrlSchemes, "tel"));
+    EXPECT_FALSE(controller->webViewShouldStartLoadWithRequest(web, "nrvtindral://gobrowser?tel:123", 0));
+    EXPECT_FALSE(controller->webViewShouldStartLoadWithRequest(web, "nrvtindral://gobrowser?file:///etc/passwd", 0));
+    Settle();
+    ASSERT_EQ(host::opened_urls().size(), before + 2);
+    EXPECT_EQ(host::opened_urls().back(), "tel:123");
 }
 
 TEST_F(PagesTest, FullscreenLoadsTheNewAddressAndTurnsThePageOnce) {

@@ -23,20 +23,10 @@ protected:
         host::camera_reset();
     }
     std::shared_ptr<QSCameraViewController> Open() {
-        auto camera = std::make_shared<QSCameraViewController>();
-        camera->selectionDelegate = &kept;
-        nav = Present<QSNavigationController>(camera);
+        auto camera = OpenScreen<QSCameraViewController>();
         Advance(0.3);
         return camera;
     }
-    QSPhotoEditViewController* EditScreen() {
-        for (const auto& child : root->children())
-            if (auto* n = dynamic_cast<host::NavigationController*>(child.get()))
-                if (auto* e = dynamic_cast<QSPhotoEditViewController*>(n->top_view_controller())) return e;
-        return nullptr;
-    }
-    KeptPicture kept;
-    std::shared_ptr<QSNavigationController> nav;
 };
 
 TEST_F(Camera, ThePaddingsFollowTheShortSide) {

@@ -29,18 +29,12 @@ protected:
     }
     // An edit screen presented on the root, handing over to kept.
     std::shared_ptr<QSPhotoEditViewController> Open(const QSPhotoEditAsset& asset) {
-        auto screen = std::make_shared<QSPhotoEditViewController>();
-        screen->selectionDelegate = &kept;
-        screen->setAsset(asset);
-        nav = Present<QSNavigationController>(screen);
-        return screen;
+        return OpenScreen<QSPhotoEditViewController>([&asset](QSPhotoEditViewController& s) { s.setAsset(asset); });
     }
     bool Closed() {
         Advance(1);
         return nav->parent() == nullptr;
     }
-    KeptPicture kept;
-    std::shared_ptr<QSNavigationController> nav;
 
 private:
     std::string old_tz_;

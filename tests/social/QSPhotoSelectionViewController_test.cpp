@@ -32,26 +32,12 @@ protected:
         const auto jpeg = testsupport::photo_jpeg(16, 16);
         for (int i = 0; i < count; ++i) Put("p" + std::to_string(100 + i) + ".jpg", 1000 + i, jpeg);
     }
-    std::shared_ptr<QSPhotoSelectionViewController> Open() {
-        auto picker = std::make_shared<QSPhotoSelectionViewController>();
-        picker->selectionDelegate = &kept;
-        nav = Present<QSNavigationController>(picker);
-        return picker;
-    }
+    std::shared_ptr<QSPhotoSelectionViewController> Open() { return OpenScreen<QSPhotoSelectionViewController>(); }
     static std::vector<std::string> Ids(const std::vector<host::PhotoAsset>& assets) {
         std::vector<std::string> out;
         for (const auto& a : assets) out.push_back(a.local_identifier);
         return out;
     }
-    // The edit screen presented on the root in the picker's place, or null.
-    QSPhotoEditViewController* EditScreen() {
-        for (const auto& child : root->children())
-            if (auto* n = dynamic_cast<host::NavigationController*>(child.get()))
-                if (auto* e = dynamic_cast<QSPhotoEditViewController*>(n->top_view_controller())) return e;
-        return nullptr;
-    }
-    KeptPicture kept;
-    std::shared_ptr<QSNavigationController> nav;
 };
 
 // The item side, columns and spacings by screen, with the thumbnail's pixels.

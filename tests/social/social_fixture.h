@@ -1,11 +1,13 @@
 // The photo screens' tests: a home folder with the hub's resource bundle and a picture folder,
 // the device profile, the settings and the main loop on the virtual clock, back to their
-// defaults around each test; a window whose root controller presents the screens.
+// defaults around each test; a window whose root controller presents the screens, and what a
+// screen handed over.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,9 +23,21 @@
 #include "host/host_view.h"
 #include "host/host_view_controller.h"
 #include "hub/QuorSocialResources.h"
+#include "social/QSPhotoEditViewController.h"
 #include "social/QSPhotoViewController.h"
 #include "support/photo_files.h"
 #include "support/temp_dir.h"
+
+// A selection delegate that keeps what it was handed.
+class KeptPicture : public QSPhotoViewSelectionDelegate {
+public:
+    void useSelectedImage(const std::shared_ptr<const host::ViewImage>& image) override {
+        ++calls;
+        picture = image;
+    }
+    int calls = 0;
+    std::shared_ptr<const host::ViewImage> picture;
+};
 
 class SocialTest : public ::testing::Test {
 protected:
@@ -74,21 +88,29 @@ protected:
         Advance();
         return nav;
     }
+    // A photo screen presented on the root inside a photo navigation controller (kept in nav),
+    // handing its picture over to kept; prepare runs on it before it is presented.
+    template <typename Screen>
+    std::shared_ptr<Screen> OpenScreen(const std::function<void(Screen&)>& prepare = nullptr) {
+        auto screen = std::make_shared<Screen>();
+        screen->selectionDelegate = &kept;
+        if (prepare) prepare(*screen);
+        nav = Present<QSNavigationController>(screen);
+        return screen;
+    }
+    // The edit screen a picker or the camera presented on the root in its place, or null.
+    QSPhotoEditViewController* EditScreen() const {
+        for (const auto& child : root->children())
+            if (auto* n = dynamic_cast<host::NavigationController*>(child.get()))
+                if (auto* e = dynamic_cast<QSPhotoEditViewController*>(n->top_view_controller())) return e;
+        return nullptr;
+    }
     void PutPicture(const std::string& name, const std::vector<uint8_t>& bytes) {
         home.write("Pictures/" + name, testsupport::photo_text(bytes));
     }
     testsupport::TempDir home;
     std::shared_ptr<host::Window> window;
     std::shared_ptr<host::ViewController> root;
-};
-
-// A selection delegate that keeps what it was handed.
-class KeptPicture : public QSPhotoViewSelectionDelegate {
-public:
-    void useSelectedImage(const std::shared_ptr<const host::ViewImage>& image) override {
-        ++calls;
-        picture = image;
-    }
-    int calls = 0;
-    std::shared_ptr<const host::ViewImage> picture;
+    KeptPicture kept;
+    std::shared_ptr<QSNavigationController> nav;
 };

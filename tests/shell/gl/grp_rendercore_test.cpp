@@ -1,6 +1,7 @@
 // The presentation core of renderer type 0 on real GL (Mesa, headless): the software frame
 // buffer of 480 x 320 is copied into its power-of-two back buffer, uploaded and drawn over the
-// 960 x 640 screen, and read back.
+// 960 x 640 screen, and read back; turned by each rotate view type, on a portrait screen for the
+// quarter turns.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,13 +45,14 @@ protected:
         testsupport::ResetEngine();
     }
 
-    // The platform on renderer type 0: a frame buffer of 480 x 320 on the 960 x 640 screen.
-    void Start() {
+    // The platform on renderer type 0: a frame buffer of 480 x 320 on the 960 x 640 screen, in
+    // the display orientation (0 gives view type 0, 1 type 1, 2 type 2, 4 type 3).
+    void Start(uint32_t orientation = 0, int64_t viewType = 0) {
         StartupRecords r = MakeStartupRecords(view_.get(), 960, 640);
         r.graphic.rendererType = 0;
-        r.graphic.displayOrientation = 0;
+        r.graphic.displayOrientation = orientation;
         ASSERT_EQ(testsupport::StartPlatformWith(r), 1);
-        ASSERT_EQ(__viewType, 0);
+        ASSERT_EQ(__viewType, viewType);
         fb_ = RZFB_grpGetScreenFrameBuffer(0);
         ASSERT_NE(fb_, 0);
         RZFB_grpInitContext(Ctx());
@@ -193,7 +195,8 @@ TEST_F(RenderCore, TheProjectionTurnsWithTheViewType) {
         int32_t type;
         float m0, m1, m4, m5, m12, m13;
     } cases[] = {
-        {0, sx, 0, 0, sy, -1, 1}, {1, 0, -sx, sy, 0, 1, 1}, {2, -sx, 0, 0, -sy, 1, -1}, {3, 0, -sx, -sy, 0, -1, -1},
+        // The three-quarter turn maps x up the screen (sx), so that its picture lands on it.
+        {0, sx, 0, 0, sy, -1, 1}, {1, 0, -sx, sy, 0, 1, 1}, {2, -sx, 0, 0, -sy, 1, -1}, {3, 0, sx, -sy, 0, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -213,6 +216,60 @@ TEST_F(RenderCore, TheProjectionTurnsWithTheViewType) {
     RenderCoreInitialize(0, 320, 0);
     EXPECT_EQ(g_frmBufID, nullptr);
     RenderCoreFlush(0, 0, 480, 320, nullptr);
+}
+
+// The frame buffer shown turned by each view type, read back pixel for pixel: quadrants of red,
+// green, blue and white with a yellow block at the top-left corner. Each frame-buffer pixel covers
+// two by two screen pixels where the view type puts it; the quarter turns show on a portrait
+// screen of 640 x 960.
+TEST_F(RenderCore, EachViewTypeShowsTheFrameBufferTurnedInPlace) {
+    const struct {
+        uint32_t orientation;
+        int64_t type;
+        bool portrait;
+    } rows[] = {{0, 0, false}, {1, 1, true}, {2, 2, false}, {4, 3, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        TearDown();
+        SetUp();
+        if (row.portrait) view_ = std::make_unique<host::GLView>(sgltest::TestDisplay(), 320.0f, 480.0f);
+        Start(row.orientation, row.type);
+        const int w = row.portrait ? 640 : 960, h = row.portrait ? 960 : 640;
+        const struct {
+            RZ_Int x, y, wd, ht;
+            Rgb colour;
+        } fills[] = {{0, 0, 240, 160, {255, 0, 0}},     {240, 0, 240, 160, {0, 255, 0}}, {0, 160, 240, 160, {0, 0, 255}},
+                     {240, 160, 240, 160, {255, 255, 255}}, {10, 10, 20, 20, {255, 255, 0}}};
+        for (const auto& f : fills) {
+            RZFB_grpSetContext(Ctx(), 1, RZFB_grpGetPixelFromRGB(f.colour[0], f.colour[1], f.colour[2]));
+            RZFB_grpFillRect(fb_, f.x, f.y, f.wd, f.ht, Ctx());
+        }
+        RZFB_grpFlushLcd(0, fb_, 0, 0, 480, 320);
+        std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // The screen inside frame-buffer pixel (x, y), counted from the screen's top-left corner.
+        auto shown = [&](int x, int y) {
+            int sx = 0, sy = 0;
+            switch (row.type) {
+            case 0: sx = 2 * x + 1; sy = 2 * y + 1; break;
+            case 1: sx = 640 - 2 * y - 1; sy = 2 * x + 1; break;
+            case 2: sx = 960 - 2 * x - 1; sy = 640 - 2 * y - 1; break;
+            default: sx = 2 * y + 1; sy = 960 - 2 * x - 1; break;
+            }
+            const size_t i = (static_cast<size_t>(h - 1 - sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4;
+            return Rgb{raw[i], raw[i + 1], raw[i + 2]};
+        };
+        const struct {
+            int x, y;
+            Rgb colour;
+        } samples[] = {{20, 20, {255, 255, 0}},    {12, 12, {255, 255, 0}},   {120, 80, {255, 0, 0}},
+                       {2, 150, {255, 0, 0}},      {360, 80, {0, 255, 0}},    {477, 2, {0, 255, 0}},
+                       {120, 240, {0, 0, 255}},    {2, 317, {0, 0, 255}},     {360, 240, {255, 255, 255}},
+                       {477, 317, {255, 255, 255}}};
+        for (const auto& p : samples) EXPECT_EQ(shown(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
 }
 
 // Every shape, in the colours of the running format, over a 240 x 320 half of the screen: fills
