@@ -21,14 +21,11 @@ constexpr int kPondX = 10 * 16, kPondY = 28 * 16, kPondW = 11 * 16, kPondH = 8 *
 
 // The sample bundle installed into a fresh home and the field loaded, once.
 bool FieldReady() {
-    static const bool ready = [] {
-        if (!benchsupport::SampleBundleLoaded("velmar-bench-gen", 384, 256)) return false;
-        MAPSYSTEM_Create();
+    static const bool ready = benchsupport::SampleMapLoaded("velmar-bench-gen", 1, [] {
         GOBJSYSTEM_Create();
         GENSYSTEM_Create();
-        MAP_Load(1);
-        return MAP_nID == 1 && MAP_pTileSprite != nullptr;
-    }();
+        return true;
+    });
     return ready;
 }
 

@@ -11,12 +11,7 @@ namespace {
 
 // The sample bundle installed into a fresh home and the field loaded, once.
 bool FieldReady() {
-    static const bool ready = [] {
-        if (!benchsupport::SampleBundleLoaded("velmar-bench-map", 384, 256)) return false;
-        MAPSYSTEM_Create();
-        MAP_Load(1);
-        return MAP_nID == 1 && MAP_pTileSprite != nullptr;
-    }();
+    static const bool ready = benchsupport::SampleMapLoaded("velmar-bench-map", 1);
     return ready;
 }
 

@@ -22,13 +22,13 @@ constexpr double kFrameBudgetSeconds = 0.066;
 // The sample bundle installed into a fresh home, the town loaded and a hero standing in it, once.
 bool TownReady() {
     static const bool ready = [] {
-        if (!benchsupport::SampleBundleLoaded("velmar-bench-mapchange", 384, 256)) return false;
-        MAPSYSTEM_Create();
-        GOBJSYSTEM_Create();
-        EFFECTSYSTEM_Create();
-        ACTTRANSSYSTEM_Create();
-        if (!HATESYSTEM_Create()) return false;
-        MAP_Load(0);
+        if (!benchsupport::SampleMapLoaded("velmar-bench-mapchange", 0, [] {
+                GOBJSYSTEM_Create();
+                EFFECTSYSTEM_Create();
+                ACTTRANSSYSTEM_Create();
+                return HATESYSTEM_Create();
+            }))
+            return false;
         CHARACTER* hero = CHARSYSTEM_Allocate();
         if (hero == nullptr) return false;
         hero->nKind = CHAR_KIND_HERO;
@@ -36,7 +36,7 @@ bool TownReady() {
         hero->nMercenarySlot = 0;
         PARTY_pChar[0] = hero;
         PLAYER_pActivePlayer = hero;
-        return MAP_nID == 0;
+        return true;
     }();
     return ready;
 }

@@ -13,6 +13,7 @@
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "ui/s_ui_control.h"
+#include "world/s_map.h"
 
 namespace benchsupport {
 
@@ -31,6 +32,18 @@ inline bool SampleBundleLoaded(const char* home_name, int width, int height) {
         return false;
     CHARSYSTEM_Create();
     return true;
+}
+
+// A sample map set up for a benchmark on the game's 384 x 256 screen: the bundle loaded into a
+// fresh home of that name, the map systems created, then the benchmark's own systems (none
+// without `systems`; false when one fails), and map `id` loaded with its tiles; false when a
+// step fails.
+inline bool SampleMapLoaded(const char* home_name, uint32_t id, bool (*systems)() = nullptr) {
+    if (!SampleBundleLoaded(home_name, 384, 256)) return false;
+    MAPSYSTEM_Create();
+    if (systems != nullptr && !systems()) return false;
+    MAP_Load(id);
+    return MAP_nID == static_cast<int32_t>(id) && MAP_pTileSprite != nullptr;
 }
 
 }  // namespace benchsupport

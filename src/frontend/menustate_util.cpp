@@ -1,7 +1,6 @@
 #include "frontend/menustate_util.h"
 
 #include "engine/i_appinfo.h"
-#include "engine/m_state.h"
 #include "frontend/s_save.h"
 #include "frontend/statemainmenu_selectclass.h"
 #include "graphics/w_Graphic.h"
@@ -50,6 +49,24 @@ void MAINMENU_DrawSimpleBackground() {
 }
 
 void MAINMENU_DrawBackButton(UICONTROL* control) { UICONTROL_DrawDefault(control, 1, 28, 29); }
+
+void MENUSTATEUTIL_DrawPartCentred(int32_t unit, int32_t part, int32_t x, int32_t y, int32_t transparency) {
+    const IMGLOC* loc = IMGSYS_GetLoc(unit, part);
+    if (loc != nullptr) GRPX_DrawPart(IMGSYS_GetGroup(unit), x, y - loc->h / 2, loc, 2, 1, transparency);
+}
+
+void MENUSTATEUTIL_DrawButtonParts(int32_t unit, int32_t frame, int32_t x, int32_t y, int32_t label, int32_t labelX,
+                                   int32_t labelY, int32_t transparency) {
+    SGL_Texture* texture = IMGSYS_GetGroup(unit);
+    GRPX_DrawPart(texture, x, y, IMGSYS_GetLoc(unit, frame), 0, 1, transparency);
+    GRPX_DrawPart(texture, labelX, labelY, IMGSYS_GetLoc(unit, label), 2, 1, transparency);
+}
+
+void MENUSTATEUTIL_DrawButtonFocus(void (*draw)(UICONTROL*), MENUSTATEUTIL_ButtonLook look) {
+    const UICONTROL* c = uiControlCursor;
+    if (c == nullptr || c->fpDraw != draw) return;
+    look(c, 1, 100 - 50 * c->nAniCnt);
+}
 
 void CREATECHARACTER_InitFocusClass() {
     if (CREATECHARACTER_nLoadType == 0 || CREATECHARACTER_nFocusClass >= 6) CREATECHARACTER_nFocusClass = 0;
@@ -121,15 +138,4 @@ void MENUSTATEUTIL_StepButtonAnimation(void (*after)()) {
         after();
         uiControlCursor = nullptr;
     }
-}
-
-namespace {
-void LeaveToMenu(UICONTROL*, int32_t event) {
-    if (event == UICONTROL_RELEASE) STATE_Set(STATE_MENU);
-}
-}  // namespace
-
-void MENUSTATEUTIL_CreateLeaveControl() {
-    UICONTROLLIST_Create(&UI_listControl, 1);
-    MENUSTATEUTIL_AddControl(0, 240, 160, 480, 320, nullptr, LeaveToMenu);
 }

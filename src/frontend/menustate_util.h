@@ -16,6 +16,17 @@ int32_t MENUSTATEUTIL_LoadSaveSlot(int32_t enterType);
 void MAINMENU_DrawSimpleBackground();
 // The back button (image unit 1, parts 28 / pressed 29).
 void MAINMENU_DrawBackButton(UICONTROL* control);
+// Part `part` of image unit `unit` centred on x with its middle at y; nothing for a missing part.
+void MENUSTATEUTIL_DrawPartCentred(int32_t unit, int32_t part, int32_t x, int32_t y, int32_t transparency);
+// A menu button of image unit `unit`: its frame part with its corner at (x, y) and its label part
+// centred on labelX from labelY down.
+void MENUSTATEUTIL_DrawButtonParts(int32_t unit, int32_t frame, int32_t x, int32_t y, int32_t label, int32_t labelX,
+                                   int32_t labelY, int32_t transparency);
+// A screen's look of one of its buttons, normal or pressed, at a transparency.
+typedef void (*MENUSTATEUTIL_ButtonLook)(const UICONTROL* c, int32_t pressed, int32_t transparency);
+// The touched button's pressed look over the screen: when the control under the cursor is drawn
+// by `draw`, its look pressed, fading in by 50 per step of its press animation.
+void MENUSTATEUTIL_DrawButtonFocus(void (*draw)(UICONTROL*), MENUSTATEUTIL_ButtonLook look);
 // The focused class becomes 0 unless a load type is set and the focus is a class.
 void CREATECHARACTER_InitFocusClass();
 // The preview's start on the map view: tile (9, 5), or its limit tile (9, 10) with atLimit.
@@ -37,6 +48,3 @@ bool MENUSTATEUTIL_ButtonPress(UICONTROL* c, int32_t event);
 // when it is out, the release is over and after runs the button's event, which may leave the
 // screen, so the cursor is let go.
 void MENUSTATEUTIL_StepButtonAnimation(void (*after)());
-// One control over the whole screen whose release returns to the main menu (the screens that are
-// not built yet).
-void MENUSTATEUTIL_CreateLeaveControl();

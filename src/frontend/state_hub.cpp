@@ -27,20 +27,21 @@ constexpr uint32_t kTitleColor = 0xFF1F0D3Au;  // (58, 13, 31)
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int32_t kTextLines = 12;
 
-struct ButtonLook {
+struct ButtonLabels {
     int32_t label, pressedLabel;
 };
-const ButtonLook kLooks[2] = {{9, 10}, {7, 8}};  // register, later
+const ButtonLabels kLabels[2] = {{9, 10}, {7, 8}};  // register, later
 
+void ButtonLook(const UICONTROL* c, int32_t pressed, int32_t transparency) {
+    const ButtonLabels& look = kLabels[c->nExtra];
+    MENUSTATEUTIL_DrawButtonParts(kUnit, pressed ? 6 : 5, c->x, c->y, pressed ? look.pressedLabel : look.label, c->x + 68,
+                                  c->y + 7, transparency);
+}
+
+// The button, and its pressed look over it while it is touched.
 void DrawButton(UICONTROL* c) {
-    SGL_Texture* unit = IMGSYS_GetGroup(kUnit);
-    const ButtonLook& look = kLooks[c->nExtra];
-    GRPX_DrawPart(unit, c->x, c->y, IMGSYS_GetLoc(kUnit, 5), 0, 1, 0);
-    GRPX_DrawPart(unit, c->x + 68, c->y + 7, IMGSYS_GetLoc(kUnit, look.label), 2, 1, 0);
-    if (uiControlCursor != c) return;
-    const int32_t transparency = 100 - 50 * c->nAniCnt;
-    GRPX_DrawPart(unit, c->x, c->y, IMGSYS_GetLoc(kUnit, 6), 0, 1, transparency);
-    GRPX_DrawPart(unit, c->x + 68, c->y + 7, IMGSYS_GetLoc(kUnit, look.pressedLabel), 2, 1, transparency);
+    ButtonLook(c, 0, 0);
+    if (uiControlCursor == c) MENUSTATEUTIL_DrawButtonFocus(DrawButton, ButtonLook);
 }
 
 // The press animation of the menu buttons, without a sound.

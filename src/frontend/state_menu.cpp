@@ -11,6 +11,7 @@
 #include "engine/main.h"
 #include "frontend/menustate_util.h"
 #include "frontend/s_save.h"
+#include "frontend/state_title.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "online/hub_glue.h"
@@ -48,13 +49,12 @@ int32_t LabelOf(int32_t id, bool pressed) {
 // Transparency of the fading-in buttons and the effect circle.
 int32_t OpeningFade(int32_t step) { return mainMenuFrameCnt < kOpeningFrames ? 100 - step * mainMenuFrameCnt : 0; }
 
-void DrawBigButton(UICONTROL* c) {
-    SGL_Texture* menu = IMGSYS_GetGroup(kMenuUnit);
-    const int32_t fade = OpeningFade(10);
-    GRPX_DrawPart(menu, c->x, c->y, IMGSYS_GetLoc(kMenuUnit, 1), 0, 1, fade);
-    GRPX_DrawPart(menu, kW / 2, c->y + kButtons[c->nExtra].labelDy, IMGSYS_GetLoc(kMenuUnit, LabelOf(c->nExtra, false)), 2,
-                  1, fade);
+void BigButtonLook(const UICONTROL* c, int32_t pressed, int32_t transparency) {
+    MENUSTATEUTIL_DrawButtonParts(kMenuUnit, pressed ? 2 : 1, c->x, c->y, LabelOf(c->nExtra, pressed != 0), kW / 2,
+                                  c->y + kButtons[c->nExtra].labelDy, transparency);
 }
+
+void DrawBigButton(UICONTROL* c) { BigButtonLook(c, 0, OpeningFade(10)); }
 
 void ButtonEvent(UICONTROL* c, int32_t event) {
     if (MENUSTATEUTIL_ButtonPress(c, event)) SOUNDSYSTEM_Play(1);
@@ -66,11 +66,7 @@ void ConfigEvent(UICONTROL*, int32_t event) {
     if (event == UICONTROL_RELEASE && !isReleased) STATE_Set(STATE_CONFIG);
 }
 
-void DrawHub(UICONTROL* c) {
-    const IMGLOC* loc = IMGSYS_GetLoc(kHubUnit, 4);
-    if (loc == nullptr) return;
-    GRPX_DrawPart(IMGSYS_GetGroup(kHubUnit), c->x, c->y - loc->h / 2, loc, 2, 1, 0);
-}
+void DrawHub(UICONTROL* c) { MENUSTATEUTIL_DrawPartCentred(kHubUnit, 4, c->x, c->y, 0); }
 
 void HubEvent(UICONTROL*, int32_t event) {
     if (event != UICONTROL_RELEASE || isReleased) return;
@@ -90,7 +86,7 @@ int32_t MAINMENU_TitleScale(int32_t n) {
 
 void DrawMainMenu() {
     SGL_Texture* title = IMGSYS_GetGroup(kTitleUnit);
-    GRPX_DrawPart(IMGSYS_GetGroup(kMenuUnit), 0, 0, IMGSYS_GetLoc(kMenuUnit, 0), 0, 1, 0);
+    DrawTitleBackground();
     const int32_t n = mainMenuFrameCnt;
     GRPX_Scale = MAINMENU_TitleScale(n);
     GRPX_DrawPart(title, kW / 2 + 152, n >= 9 ? -5 : 5, IMGSYS_GetLoc(kTitleUnit, 0), 2, 1, 0);
@@ -103,15 +99,7 @@ void DrawMainMenu() {
     }
 }
 
-void DrawMainMenuButtonFocus() {
-    UICONTROL* c = uiControlCursor;
-    if (c == nullptr || c->nExtra < 0 || c->nExtra > 3 || c->fpDraw != DrawBigButton) return;
-    SGL_Texture* menu = IMGSYS_GetGroup(kMenuUnit);
-    const int32_t transparency = 100 - c->nAniCnt * 50;
-    GRPX_DrawPart(menu, c->x, c->y, IMGSYS_GetLoc(kMenuUnit, 2), 0, 1, transparency);
-    GRPX_DrawPart(menu, kW / 2, c->y + kButtons[c->nExtra].labelDy, IMGSYS_GetLoc(kMenuUnit, LabelOf(c->nExtra, true)),
-                  2, 1, transparency);
-}
+void DrawMainMenuButtonFocus() { MENUSTATEUTIL_DrawButtonFocus(DrawBigButton, BigButtonLook); }
 
 void HandleMainMenuEventAfterAnimation() {
     if (uiControlCursor == nullptr) return;

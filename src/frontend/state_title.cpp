@@ -9,6 +9,7 @@
 #include "engine/i_sound.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
+#include "frontend/menustate_util.h"
 #include "frontend/w_HubSave.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
@@ -59,17 +60,7 @@ void TITLE_Event(UICONTROL*, int32_t event) {
 
 int32_t STATE_EnterTitle() {
     UICONTROLLIST_Create(&UI_listControl, 1);
-    UICONTROL c;
-    UICONTROL_Init(&c);
-    c.x = 0;
-    c.y = 0;
-    c.cx = kScreenW / 2;
-    c.cy = kScreenH / 2;
-    c.w = kScreenW;
-    c.h = kScreenH;
-    c.fpDraw = TITLE_Draw;
-    c.fpEvent = TITLE_Event;
-    UICONTROLLIST_Add(&UI_listControl, &c);
+    MENUSTATEUTIL_AddControlAt(0, 0, 0, kScreenW / 2, kScreenH / 2, kScreenW, kScreenH, TITLE_Draw, TITLE_Event);
     SOUNDSYSTEM_PlayBGM_IPHONE(kTitleMusic);
     HubSave_ProcessInitialize();
     SetHubFirstLoginState(NRV_HubLoadFirstLogin() & 0xFF);

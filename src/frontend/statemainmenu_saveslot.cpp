@@ -44,7 +44,12 @@ int32_t PortraitPiece(const CHARACTER* ch) {
     return r != nullptr ? MEM_ReadInt8(r + 4) : -1;
 }
 
-void DrawSlotControl(UICONTROL* c) { MAINMENU_DrawSaveSlot(c->nExtra, c->cx, c->cy, 0, kWhite, 0); }
+// A slot's panel: white writing, black on the pressed panel.
+void SlotLook(const UICONTROL* c, int32_t pressed, int32_t transparency) {
+    MAINMENU_DrawSaveSlot(c->nExtra, c->cx, c->cy, pressed, pressed ? kBlack : kWhite, transparency);
+}
+
+void DrawSlotControl(UICONTROL* c) { SlotLook(c, 0, 0); }
 
 void SlotEvent(UICONTROL* c, int32_t event) {
     if (!MENUSTATEUTIL_ButtonPress(c, event)) return;
@@ -58,12 +63,8 @@ void BackEvent(UICONTROL*, int32_t event) {
 }
 
 void DrawHeader(UICONTROL* c) {
-    const int32_t part = STATESAVESLOT_nEnterType == 0 ? 9 : 11;
-    const IMGLOC* loc = IMGSYS_GetLoc(kMenuUnit, part);
-    if (loc == nullptr) return;
-    GRPX_DrawPart(IMGSYS_GetGroup(kMenuUnit), c->x, c->y - loc->h / 2, loc, 2, 1, 0);
+    MENUSTATEUTIL_DrawPartCentred(kMenuUnit, STATESAVESLOT_nEnterType == 0 ? 9 : 11, c->x, c->y, 0);
 }
-
 
 void StartNewGameCallback(uint64_t slot) { MENUSAVESLOT_StartNewGame(static_cast<int32_t>(slot)); }
 void DeleteSlotCallback(uint64_t slot) { MENUSAVESLOT_DeleteSlot(static_cast<int32_t>(slot)); }
@@ -85,9 +86,7 @@ void SAVESLOT_DrawCharacter(const CHARACTER* ch, int32_t x, int32_t y, int32_t m
 }
 
 void MAINMENU_DrawSaveSlot(int32_t slot, int32_t x, int32_t y, int32_t pressed, uint32_t color, int32_t transparency) {
-    const IMGLOC* panel = IMGSYS_GetLoc(kTitleUnit, pressed ? 6 : 5);
-    if (panel != nullptr)
-        GRPX_DrawPart(IMGSYS_GetGroup(kTitleUnit), x, y - panel->h / 2, panel, 2, 1, transparency);
+    MENUSTATEUTIL_DrawPartCentred(kTitleUnit, pressed ? 6 : 5, x, y, transparency);
     SAVESLOT* s = SAVE_GetSaveSlot(slot);
     if (s == nullptr) return;
     if (s->nState == 2) {
@@ -122,11 +121,7 @@ void MAINMENU_DrawSaveSlot(int32_t slot, int32_t x, int32_t y, int32_t pressed, 
     GRPX_SetFontColor(kWhite);
 }
 
-void DrawSaveSlotButtonFocus() {
-    UICONTROL* c = uiControlCursor;
-    if (c == nullptr || c->fpDraw != DrawSlotControl) return;
-    MAINMENU_DrawSaveSlot(c->nExtra, c->cx, c->cy, 1, kBlack, 100 - 50 * c->nAniCnt);
-}
+void DrawSaveSlotButtonFocus() { MENUSTATEUTIL_DrawButtonFocus(DrawSlotControl, SlotLook); }
 
 void MENUSAVESLOT_StartNewGame(int32_t slot) {
     GAMEINFO_nActiveSlot = static_cast<uint8_t>(slot);

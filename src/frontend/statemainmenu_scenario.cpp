@@ -14,15 +14,13 @@ constexpr int32_t kMenuUnit = 8;
 
 int32_t ButtonY(int32_t id) { return 107 * kH / 320 + 25 + 52 * id; }
 
-void DrawParts(int32_t x, int32_t y, int32_t frame, int32_t label, int32_t transparency) {
-    SGL_Texture* menu = IMGSYS_GetGroup(kMenuUnit);
-    const IMGLOC* f = IMGSYS_GetLoc(kMenuUnit, frame);
-    const IMGLOC* l = IMGSYS_GetLoc(kMenuUnit, label);
-    if (f != nullptr) GRPX_DrawPart(menu, x, y - f->h / 2, f, 2, 1, transparency);
-    if (l != nullptr) GRPX_DrawPart(menu, x, y - l->h / 2, l, 2, 1, transparency);
+void ScenarioButtonLook(const UICONTROL* c, int32_t pressed, int32_t transparency) {
+    const int32_t label = (c->nExtra == 0 ? 9 : 11) + (pressed ? 1 : 0);
+    MENUSTATEUTIL_DrawPartCentred(kMenuUnit, pressed ? 2 : 1, c->x, c->y, transparency);
+    MENUSTATEUTIL_DrawPartCentred(kMenuUnit, label, c->x, c->y, transparency);
 }
 
-void DrawScenarioButton(UICONTROL* c) { DrawParts(c->x, c->y, 1, c->nExtra == 0 ? 9 : 11, 0); }
+void DrawScenarioButton(UICONTROL* c) { ScenarioButtonLook(c, 0, 0); }
 
 void ButtonEvent(UICONTROL* c, int32_t event) { MENUSTATEUTIL_ButtonPress(c, event); }
 
@@ -58,9 +56,7 @@ int32_t STATEMAINMENU_ProcessScenario() {
     GRPX_Start();
     MAINMENU_DrawSimpleBackground();
     UICONTROLLIST_Draw(&UI_listControl, 0);
-    UICONTROL* c = uiControlCursor;
-    if (c != nullptr && c->fpDraw == DrawScenarioButton)
-        DrawParts(c->x, c->y, 2, c->nExtra == 0 ? 10 : 12, 100 - 50 * c->nAniCnt);
+    MENUSTATEUTIL_DrawButtonFocus(DrawScenarioButton, ScenarioButtonLook);
     if (POPUPMSG_bOn & 1) POPUPMSG_Draw();
     GRPX_End();
     ProcessNewGameButtonAnimation();

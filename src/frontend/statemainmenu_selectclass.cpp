@@ -137,18 +137,15 @@ void SELECTCLASS_DrawGRP() {
 
 void DrawSelectClass() {
     GRPX_FillRect(151, 7, 180, 30, GRPX_GetColorFromGRPWithAlpha(0, 0x64));
-    const IMGLOC* bar = IMGSYS_GetLoc(1, 44);
-    if (bar != nullptr) GRPX_DrawPart(IMGSYS_GetGroup(1), kW / 2, 2 - bar->h / 2, bar, 2, 1, 0);
+    MENUSTATEUTIL_DrawPartCentred(1, 44, kW / 2, 2, 0);
     GRPX_SetFontColor(kWhite);
     const char* title = UI_GetTableText(EXCELDATA_SYMBOLBASE, kTitleLabel);
     GRPX_DrawStringWithFont(title != nullptr ? title : "", kW / 2, 14, 2, 3);
     TouchUIView_DrawRoundRect(378, 53, 100, 124);
     GRPX_DrawPart(IMGSYS_GetGroup(8), 0, 216, IMGSYS_GetLoc(8, 16), 0, 1, 0);
     GRPX_DrawPart(IMGSYS_GetGroup(8), 0, 303, IMGSYS_GetLoc(8, 16), 0, 1, 0);
-    const IMGLOC* ok = IMGSYS_GetLoc(2, 63);
-    if (ok != nullptr) GRPX_DrawPart(IMGSYS_GetGroup(2), kW / 2, 200 - ok->h / 2, ok, 2, 1, 0);
-    const IMGLOC* back = IMGSYS_GetLoc(1, 29);
-    if (back != nullptr) GRPX_DrawPart(IMGSYS_GetGroup(1), kW - 24, 24 - back->h / 2, back, 2, 1, 0);
+    MENUSTATEUTIL_DrawPartCentred(2, 63, kW / 2, 200, 0);
+    MENUSTATEUTIL_DrawPartCentred(1, 29, kW - 24, 24, 0);
 }
 
 void SELECTCLASS_DrawStat(UICONTROL* c) {

@@ -20,6 +20,7 @@
 #include "touch/w_BattleUI.h"
 #include "touch/w_CharacterPages.h"
 #include "touch/w_MenuList.h"
+#include "touch/w_PadCustomize.h"
 #include "touch/w_PopUpButton.h"
 #include "touch/w_Portrait.h"
 #include "touch/w_TouchUIView.h"
@@ -393,6 +394,7 @@ void SkillMenu_DrawIconClose() {
 }
 
 void TouchUIView_DrawSkillEquip() {
+    SystemMenuSetting_DrawCustomizeFrame();
     VP_Draw();
     if (isAddSkillSlot)
         SkillMenu_DrawEquipSkill();

@@ -105,6 +105,10 @@ void Answer(POPUPMSG_Callback callback) {
 
 bool IsTouch(int32_t event) { return event >= 23 && event <= 25; }
 
+// Only the OK and Yes/No boxes have buttons; a box of any other type (the restore screen's
+// progress box) shows none and answers no key or touch.
+bool HasButtons() { return POPUPMSG_nType == POPUPMSG_TYPE_OK || POPUPMSG_nType == POPUPMSG_TYPE_YESNO; }
+
 }  // namespace
 
 // ---- Opening and closing ----
@@ -258,6 +262,7 @@ int32_t POPUPMSG_PressKey(int32_t key) {
     if ((POPUPMSG_bOn & 1) == 0) return 0;
     if (POPUPMSG_nKeyWaitFrame != 0) return 1;
     if (POPUPMSG_fpPressKey != nullptr) return POPUPMSG_fpPressKey(key, POPUPMSG_nParam) & 1;
+    if (!HasButtons()) return 0;
     const bool select = key == KEYSET_nData[4], back = key == KEYSET_nData[18];
     if (POPUPMSG_nType == POPUPMSG_TYPE_OK) {
         if (!select && !back) return 0;
@@ -287,7 +292,7 @@ void POPUPMSG_TouchEvent() {
 }
 
 int32_t IsInAtPopupButton(int32_t event, int32_t x, int32_t y) {
-    if (Animated(POPUPMSG_nDisplayType) && accY < kTouchReady) return 0;
+    if (!HasButtons() || (Animated(POPUPMSG_nDisplayType) && accY < kTouchReady)) return 0;
     if (POPUPMSG_nType == POPUPMSG_TYPE_OK) {
         PopupLayoutButton& ok = popup.button[kButtonOK];
         if (IsInAtButton(x, y, &ok, 0)) {
@@ -385,7 +390,7 @@ void DrawPopup() {
     DrawPopupText();
     if (POPUPMSG_nType == POPUPMSG_TYPE_OK) {
         DrawButton(&popup.button[kButtonOK]);
-    } else {
+    } else if (POPUPMSG_nType == POPUPMSG_TYPE_YESNO) {
         DrawButton(&popup.button[kButtonYes]);
         DrawButton(&popup.button[kButtonNo]);
     }

@@ -53,7 +53,7 @@ typedef void (*POPUPMSG_Callback)(uint64_t param);
 typedef int32_t (*POPUPMSG_KeyCallback)(int32_t key, uint64_t param);
 
 extern uint8_t POPUPMSG_bOn;              // a box is open
-extern uint8_t POPUPMSG_nType;            // 0 OK, 1 Yes/No
+extern uint8_t POPUPMSG_nType;            // 0 OK, 1 Yes/No; any other: no buttons, no keys or touches
 extern uint16_t POPUPMSG_nDisplayType;    // look, POPUPMSG_DISPLAY_*
 extern uint8_t POPUPMSG_nIndex;           // focused answer of a Yes/No box: 0 Yes, 1 No
 extern uint8_t POPUPMSG_nKeyWaitFrame;    // drawn frames during which every key is swallowed

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/i_net.h"
 #include "online/s_network.h"
@@ -24,17 +25,9 @@ void ReadAll(int32_t, NETBUFFER* b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    std::string wire;
-    if (data[0] & 1) {
-        wire.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-    } else {
-        for (std::string_view part : fuzzsupport::SplitParts(data + 1, size - 1, 16)) {
-            std::string specifier(part.substr(0, 2));
-            specifier.resize(2, ' ');
-            const std::string_view body = part.size() > 2 ? part.substr(2) : std::string_view();
-            wire += "GXG.01.00.07" + specifier + "C" + fuzzsupport::LengthText(body.size()) + std::string(body);
-        }
-    }
+    const std::string wire = fuzzsupport::CarrierWire(data, size, 2, [](const std::string& specifier, std::string_view body) {
+        return fuzzsupport::CarrierPacket("GXG.01.00.07", specifier, body.size(), body);
+    });
     fuzzsupport::FeedPacketClient(NW_HEADER_GXG, (data[0] >> 1) & 1, wire, [] {
         NW_fpReceive = ReadAll;
         SKTGXG_fpNextInit = [] {};

@@ -19,7 +19,7 @@
 #include "host/host_window.h"
 #include "shell/run_script.h"
 #include "shell/w_Extend.h"
-#include "support/front_applet.h"
+#include "frontend/gl/screen_fixture.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_player.h"
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int32_t kSelect = -5, kBack = -16;
 
-class SaveSlots : public testsupport::FrontApplet {
+class SaveSlots : public testsupport::ScreenTest {
 protected:
     // A new game of the class saved into slot 0, and a damaged copy of it as slot 2.
     void MakeSaves(int32_t heroClass) {

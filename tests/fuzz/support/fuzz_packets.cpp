@@ -23,6 +23,25 @@ std::string LengthText(uint64_t n) {
     return digits;
 }
 
+std::string CarrierPacket(std::string_view header, std::string_view specifier, uint64_t length, std::string_view body,
+                          std::string_view terminator) {
+    std::string packet(header);
+    packet.append(specifier).append("C").append(LengthText(length)).append(body).append(terminator);
+    return packet;
+}
+
+std::string CarrierWire(const uint8_t* data, size_t size, size_t letters, const CarrierFrame& frame) {
+    if (size < 1) return {};
+    if (data[0] & 1) return std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::string wire;
+    for (std::string_view part : SplitParts(data + 1, size - 1, 16)) {
+        std::string specifier(part.substr(0, letters));
+        specifier.resize(letters, ' ');
+        wire += frame(specifier, part.size() > letters ? part.substr(letters) : std::string_view());
+    }
+    return wire;
+}
+
 void FeedPacketClient(uint8_t header, uint8_t sizeType, const std::string& bytes, void (*install)()) {
     static testsupport::TcpListener* listener = new testsupport::TcpListener();
     testsupport::ResetEngine();

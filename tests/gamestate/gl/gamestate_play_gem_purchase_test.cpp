@@ -29,9 +29,8 @@
 #include "purchase/InAppData.h"
 #include "shell/CustomWrapper.h"
 #include "shell/run_script.h"
-#include "support/applet_fixture.h"
+#include "gamestate/gl/play_shop_fixture.h"
 #include "support/fake_billing_server.h"
-#include "support/fake_shop.h"
 #include "touch/w_AdventureShop.h"
 #include "touch/w_TouchUIView.h"
 
@@ -39,10 +38,10 @@ namespace {
 
 constexpr int kPlay = 2, kMenu = 3;
 
-class GemPurchaseScript : public testsupport::AppletTest {
+class GemPurchaseScript : public testsupport::PlayShopTest {
 protected:
     void SetUp() override {
-        AppletTest::SetUp();
+        PlayShopTest::SetUp();
         testsupport::ShopCatalogue c;
         c.balance = 240;
         c.confirmBalance = 260;
@@ -51,33 +50,15 @@ protected:
         Configure();
         LoadScript("gem_purchase.txt");
     }
-    void TearDown() override {
-        Network_Disonnect();
-        Network_Reset();
-        shop.reset();
-        host::settings_reset();
-        AppletTest::TearDown();
-    }
     // The shop and billing servers, and the products file of the sample data in Library.
     void Configure() {
-        ASSERT_TRUE(host::settings_set(host::kSettingShopHost, "127.0.0.1"));
-        ASSERT_TRUE(host::settings_set(host::kSettingShopPort, std::to_string(shop->port())));
+        PointAtShop();
         ASSERT_TRUE(host::settings_set(host::kSettingCaFile, billing.ca_file()));
         ASSERT_TRUE(host::settings_set(host::kSettingBillingHostLive, billing.host_port()));
         const char* source = std::getenv("VELMAR_SOURCE_DIR");
         std::filesystem::copy_file(std::filesystem::path(source != nullptr ? source : ".") / "data/store/StoreProducts.json",
                                    host::app_paths().library + "/" + host::kStoreProductsFile,
                                    std::filesystem::copy_options::overwrite_existing);
-    }
-    // As RunWithTouches, moving the virtual clock only while the shop server is idle; stops early
-    // once until holds (the game stands still while it waits for a payment or a reply).
-    void Play(uint32_t frames, const std::function<bool()>& until = nullptr) {
-        for (int steps = 0; g_nGlobalFrame < frames && steps < 20000; ++steps) {
-            if (until && until()) return;
-            HandDueEvents();
-            shop->WaitIdle();
-            testsupport::RunFor(10);
-        }
     }
     static bool PendingOrder() { return NetworkStoreConfirm_Check() == 1; }
     std::vector<testsupport::ShopPacket> Sent(uint8_t command) {
@@ -97,7 +78,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<testsupport::FakeShop> shop;
     testsupport::FakeBillingServer billing{true};
 };
 

@@ -21,8 +21,7 @@
 #include "platform/RZ_kernel.h"
 #include "shell/CustomWrapper.h"
 #include "shell/run_script.h"
-#include "support/applet_fixture.h"
-#include "support/fake_shop.h"
+#include "gamestate/gl/play_shop_fixture.h"
 #include "touch/w_AdventureShop.h"
 #include "touch/w_MenuList.h"
 #include "touch/w_TouchUIView.h"
@@ -35,40 +34,23 @@ namespace {
 
 constexpr int kPlay = 2, kMenu = 3, kShortSword = 7;
 
-class ShopVisitScript : public testsupport::AppletTest {
+class ShopVisitScript : public testsupport::PlayShopTest {
 protected:
     void SetUp() override {
-        AppletTest::SetUp();
+        PlayShopTest::SetUp();
         testsupport::ShopCatalogue c;
         c.balance = 240;
         c.groups = {testsupport::ShopGroup{1, "Weapons", {{501, kShortSword, 1, 30, "A short blade."}}},
                     testsupport::ShopGroup{2, "Potions", {}}};
         shop = std::make_unique<testsupport::FakeShop>(c);
-        ASSERT_TRUE(host::settings_set(host::kSettingShopHost, "127.0.0.1"));
-        ASSERT_TRUE(host::settings_set(host::kSettingShopPort, std::to_string(shop->port())));
+        PointAtShop();
         LoadScript("shop_visit.txt");
-    }
-    void TearDown() override {
-        Network_Disonnect();
-        Network_Reset();
-        shop.reset();
-        host::settings_reset();
-        AppletTest::TearDown();
-    }
-    // As RunWithTouches, moving the virtual clock only while the shop server is idle.
-    void Play(uint32_t frames) {
-        while (g_nGlobalFrame < frames) {
-            HandDueEvents();
-            shop->WaitIdle();
-            testsupport::RunFor(10);
-        }
     }
     static std::string BoxText() { return POPUPMSG_bOn & 1 && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
     static std::string Text(int row) {
         const char* t = UI_GetTableText(EXCELDATA_TEXTDATABASE, row);
         return t != nullptr ? t : "";
     }
-    std::unique_ptr<testsupport::FakeShop> shop;
 };
 
 TEST_F(ShopVisitScript, TheItemStoreSellsAnItemAndASilentServerEndsTheVisit) {

@@ -15,6 +15,7 @@
 #include "touch/vp_control.h"
 #include "touch/w_MenuList.h"
 #include "ui/s_ui_control.h"
+#include "world/s_mixture.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
 
@@ -53,6 +54,8 @@ class TouchGl : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        // The pool is new: the recipe book an earlier test's pages had it hold is gone.
+        MIXSYSTEM_Reset();
         IMGSYS_ExternalUnload();
         VP_Reset();
         VP_Create();

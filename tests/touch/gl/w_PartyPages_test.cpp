@@ -1,9 +1,12 @@
 // The shortcut registration page: a drag of the icon onto slot 3, a tap on slot 5 without a drag
 // and a press alone; the pad object's scale before, during and after the bump, and the return to
-// the skill page once the bump has run out. Also the party page's view arrows, which wrap.
+// the skill page once the bump has run out; the strip along the top edge on the screen. Also the
+// party page's view arrows, which wrap.
 #include <gtest/gtest.h>
 
 #include "touch/gl/touch_fixture.h"
+
+#include "support/bundle_images.h"
 
 #include "character/s_character.h"
 #include "engine/i_appinfo.h"
@@ -145,6 +148,37 @@ TEST_F(ShortcutPage, TheCloseButtonReturnsToTheEquipmentPageForAnItem) {
     EXPECT_EQ(isValidTouchEvent, 0) << "touches wait for the button to fade";
     for (int i = 0; i < 6 && TouchUIView_getState() == 12; ++i) SkillMenu_ProcessEquipAnimation();
     EXPECT_EQ(TouchUIView_getState(), 2);
+}
+
+// The page shows the customisation strip along the top edge, ten pieces of 1:52 side by side,
+// under the pad's shortcut slots and the close button.
+TEST_F(ShortcutPage, TheStripRunsAlongTheTopEdge) {
+    const IMGLOC* piece = IMGSYS_GetLoc(1, 52);
+    ASSERT_NE(piece, nullptr);
+    GRPX_Start();
+    TouchUIView_DrawSkillEquip();
+    const testsupport::Atlas atlas = testsupport::BundleAtlas("UI2.png");
+    // Whether the piece at x is overlaid by another part of the page.
+    auto covered = [&](int x) {
+        const int x1 = x + piece->ox, y1 = piece->oy, x2 = x1 + piece->w, y2 = y1 + piece->h;
+        for (uint32_t id = 0; id < 8; ++id) {
+            const MENUNODE* n = GetNode(&shortcutList, id);
+            if (n->rect.x1 < x2 && x1 < n->rect.x2 && n->rect.y1 < y2 && y1 < n->rect.y2) return true;
+        }
+        return false;
+    };
+    int checked = 0;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        if (covered(48 * i)) continue;
+        const testsupport::Match m = testsupport::CompareScreen(atlas, piece->sx, piece->sy, piece->w, piece->h,
+                                                                48 * i + piece->ox, piece->oy);
+        EXPECT_GT(m.compared, 10);
+        EXPECT_GE(m.matched * 10, m.compared * 9) << m.matched << " of " << m.compared;
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+    GRPX_End();
 }
 
 class PartyPage : public ShortcutPage {};

@@ -42,6 +42,10 @@ protected:
     void TearDown() override {
         INVENUI_Destroy();
         EQUIPUI_Destroy();
+        // The fonts lie in the pool, which the next test starts afresh.
+        IMGFONT_Reset();
+        FONT_pFontData = nullptr;
+        FONT_nFontSize = 0;
         PanelGlTest::TearDown();
     }
     // Both passes of a frame: the software marks into the frame buffer, then the textured layer.

@@ -3,6 +3,7 @@
 // shared layout helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -412,6 +413,39 @@ TEST_F(MessageBox, OpeningAnimationDrawsTheShadeBandAndFrameEdges) {
     ASSERT_GE(notice.size(), 3u);
     EXPECT_NEAR(QuadOf(notice[1]).x + QuadOf(notice[1]).w / 2, 135 + 100, 1);
     EXPECT_EQ(QuadOf(notice[1]).y, 118 - 40);
+}
+
+// A box of a type other than OK and Yes/No (the restore screen's progress box turns an OK box into
+// one) shows no button, and keys and touches leave it open without an answer.
+TEST_F(MessageBox, ABoxOfAnotherTypeShowsNoButtonsAndTakesNoKeysOrTouches) {
+    // A Yes/No box first, so that the Yes and No buttons keep their parts in the layout.
+    POPUPMSG_CreateYesNO("Retry?", 0, 1, OnYes, OnNo, 1);
+    const PopupLayoutButton yes = popup.button[2], no = popup.button[3];
+    ASSERT_NE(yes.pImage, nullptr);
+    POPUPMSG_CreateOK("Connecting", 0, 1, OnYes, 2);
+    const PopupLayoutButton ok = popup.button[0];
+    const uint32_t unit6 = IMGSYS_GetGroup(6)->GetName();
+    auto drawnAt = [&](const std::vector<Draw>& draws, const PopupLayoutButton& b) {
+        return std::any_of(draws.begin(), draws.end(), [&](const Draw& d) {
+            return d.texture0 == unit6 && QuadOf(d).x == b.nImageX && QuadOf(d).y == b.nImageY;
+        });
+    };
+    ASSERT_TRUE(drawnAt(Record([] { POPUPMSG_Draw(); }), ok)) << "the OK box draws its button";
+
+    POPUPMSG_nType = 6;
+    const std::vector<Draw> draws = Record([] { POPUPMSG_Draw(); });
+    EXPECT_FALSE(draws.empty()) << "the frame and the text are drawn";
+    EXPECT_FALSE(drawnAt(draws, ok));
+    EXPECT_FALSE(drawnAt(draws, yes));
+    EXPECT_FALSE(drawnAt(draws, no));
+
+    for (int32_t key : {kSelect, kBack, kLeft, kRight}) EXPECT_EQ(POPUPMSG_PressKey(key), 0) << key;
+    for (const PopupLayoutButton* b : {&ok, &yes, &no}) {
+        const int32_t x = b->nImageX + 10, y = b->nImageY + 10;
+        for (int32_t event : {23, 25, 24}) EXPECT_EQ(IsInAtPopupButton(event, x, y), 0) << x << "," << y;
+    }
+    EXPECT_EQ(POPUPMSG_bOn, 1);
+    EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(MessageBox, RectanglesAndHitAreas) {
