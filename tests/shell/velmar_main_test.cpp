@@ -494,23 +494,7 @@ TEST(VelmarStart, RunsOnTheVirtualClockRepeatThemselves) {
 
 // ---- The terms at boot, against the fake account gateway ----
 
-constexpr const char* kGatewayDid = "4815162342";
-
-// The gateway asks a device it does not know for the agreement page, and knows it once it has a
-// device id.
-void AnswerAsAGateway(testsupport::FakeGateway& gateway) {
-    const std::string page = "https://" + gateway.host_port() + "/terms";
-    gateway.serve_page("/terms", "<html><body><a href=\"nrv://activeuser?agreement=1\">I agree</a></body></html>");
-    gateway.set_handler([page](const std::string& api, const std::string& json) -> std::string {
-        if (api == "get_agreement") {
-            if (json.find("\"did\"") != std::string::npos) return R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})";
-            return R"({"errno":0,"agreement":{"show":1,"url":")" + page + R"("}})";
-        }
-        if (api == "download" || api == "get_did")
-            return std::string(R"({"errno":0,"error":"OK","did":")") + kGatewayDid + R"("})";
-        return R"({"errno":0,"error":"OK"})";
-    });
-}
+constexpr const char* kGatewayDid = testsupport::kTermsGatewayDid;
 
 // The "api" of each request the gateway saw, in order.
 std::vector<std::string> Apis(const testsupport::FakeGateway& gateway) {
@@ -532,7 +516,7 @@ TEST(VelmarTerms, TheAgreementPageHoldsTheBootUntilTheUserAgrees) {
     ASSERT_NE(source, nullptr);
     testsupport::TempDir dir;
     testsupport::FakeGateway gateway(true);
-    AnswerAsAGateway(gateway);
+    testsupport::AnswerAsTermsGateway(gateway);
     const std::string home = dir.file("home");
     dir.write("home/settings.ini", "account_gateway_live = " + gateway.host_port() + "\nca_file = " + gateway.ca_file() + "\n");
     const std::string script = std::string(source) + "/tests/scripts/terms_agree.txt";
@@ -592,7 +576,7 @@ TEST(VelmarRun, ThePromotionCacheStandsFromTheStartAndLetsOtherRequestsThrough) 
     ASSERT_NE(source, nullptr);
     testsupport::TempDir dir;
     testsupport::FakeGateway gateway(true);
-    AnswerAsAGateway(gateway);
+    testsupport::AnswerAsTermsGateway(gateway);
     const std::string home = dir.file("home");
     dir.write("home/settings.ini", "account_gateway_live = " + gateway.host_port() + "\nca_file = " + gateway.ca_file() + "\n");
     std::filesystem::create_directories(dir.file("frames"));

@@ -157,4 +157,18 @@ HttpReply FakeGateway::answer(const HttpExchange& exchange) {
     return reply;
 }
 
+void AnswerAsTermsGateway(FakeGateway& gateway) {
+    const std::string page = "https://" + gateway.host_port() + "/terms";
+    gateway.serve_page("/terms", "<html><body><a href=\"nrv://activeuser?agreement=1\">I agree</a></body></html>");
+    gateway.set_handler([page](const std::string& api, const std::string& json) -> std::string {
+        if (api == "get_agreement") {
+            if (json.find("\"did\"") != std::string::npos) return R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})";
+            return R"({"errno":0,"agreement":{"show":1,"url":")" + page + R"("}})";
+        }
+        if (api == "download" || api == "get_did")
+            return std::string(R"({"errno":0,"error":"OK","did":")") + kTermsGatewayDid + R"("})";
+        return R"({"errno":0,"error":"OK"})";
+    });
+}
+
 }  // namespace testsupport

@@ -89,4 +89,11 @@ private:
     std::vector<Request> requests_;
 };
 
+// The device id the terms gateway hands out.
+inline constexpr const char* kTermsGatewayDid = "4815162342";
+
+// Answers as the account gateway of the terms at boot: a device it does not know is asked to agree
+// on the page "/terms" (whose link agrees), and is known once it has a device id.
+void AnswerAsTermsGateway(FakeGateway& gateway);
+
 }  // namespace testsupport

@@ -128,21 +128,6 @@ Entries HubEntries(const testsupport::FakeHubServer& hub, const std::string& ca_
             {"http_host_remap", remap}};
 }
 
-// The answers of the account gateway in the terms test: the agreement page first, then the
-// device id; once the device is known no page.
-void AnswerAsAGateway(testsupport::FakeGateway& gateway) {
-    const std::string page = "https://" + gateway.host_port() + "/terms";
-    gateway.serve_page("/terms", "<html><body><a href=\"nrv://activeuser?agreement=1\">I agree</a></body></html>");
-    gateway.set_handler([page](const std::string& api, const std::string& json) -> std::string {
-        if (api == "get_agreement") {
-            if (json.find("\"did\"") != std::string::npos) return R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})";
-            return R"({"errno":0,"agreement":{"show":1,"url":")" + page + R"("}})";
-        }
-        if (api == "download" || api == "get_did") return R"({"errno":0,"error":"OK","did":"4815162342"})";
-        return R"({"errno":0,"error":"OK"})";
-    });
-}
-
 // Everything one fake keeps alive while it runs.
 struct Running {
     testsupport::TempDir dir;
@@ -239,7 +224,7 @@ bool Start(const std::string& name, const std::string& home, Running& r) {
         }
     } else if (name == "gateway") {
         r.gateway = std::make_unique<testsupport::FakeGateway>(true);
-        AnswerAsAGateway(*r.gateway);
+        testsupport::AnswerAsTermsGateway(*r.gateway);
         r.settings = {{"account_gateway_live", r.gateway->host_port()}, {"ca_file", r.gateway->ca_file()}};
         r.where = r.gateway->host_port();
     } else if (name == "billing") {
