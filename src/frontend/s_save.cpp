@@ -1386,11 +1386,14 @@ int32_t SAVE_UnMerge() {
     SAVEMERGEINFO& info = gSaveDataMergeInfo;
     if (info.pData == nullptr) return 0;
     // Every pair is checked before any slot changes: inside the blob, at least a trailer long, at
-    // most a save's size, and readable with the current key.
+    // most a save's size, and readable with the current key. A blob without any slot is none the
+    // game packs (a merge needs a save): it is damaged, not a restore of nothing.
     bool ok = info.nTotal >= SAVE_MERGE_HEADER;
+    int32_t present = 0;
     for (int32_t slot = 0; slot < SAVE_SLOT_COUNT && ok; ++slot) {
         const uint64_t offset = info.nOffset[slot], size = info.nSize[slot];
         if (size == 0) continue;
+        ++present;
         if (size <= 3 || size > SAVE_MAX_FILE || offset < SAVE_MERGE_HEADER || offset + size > info.nTotal) {
             ok = false;
             break;
@@ -1404,6 +1407,7 @@ int32_t SAVE_UnMerge() {
         ok = ENCRYPT_Process2(copy, static_cast<uint32_t>(size - 3), 1, HubSave_GetKey()) != 0;
         MEM_Free(copy);
     }
+    if (present == 0) ok = false;
     for (int32_t slot = 0; slot < SAVE_SLOT_COUNT && ok; ++slot) {
         if (info.nSize[slot] == 0) continue;
         char name[kNameSize];

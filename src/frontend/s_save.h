@@ -164,7 +164,8 @@ extern SAVEMERGEINFO gSaveDataMergeInfo;
 void SAVE_MergeDatInit();
 // Packs the slot files into a blob sized from them; 1, or 0 (no file, a file too large or unreadable).
 int32_t SAVE_Merge();
-// Writes the blob's files back after checking every pair; 1, or 0 with no slot changed.
+// Writes the blob's files back after checking every pair; 1, or 0 with no slot changed (a pair
+// that does not check out, or a blob without any slot).
 int32_t SAVE_UnMerge();
 void SAVE_MergeDataDelete();
 SAVEMERGEINFO* SAVE_GetMergeData();

@@ -515,6 +515,8 @@ TEST_F(Save, ABadBlobChangesNoSlot) {
         {"a size over a save", [](SAVEMERGEINFO& m, Bytes&) { m.nSize[0] = SAVE_MAX_FILE + 1; }},
         {"a damaged file in slot 2", [&](SAVEMERGEINFO& m, Bytes& b) { b[m.nOffset[2] + 40] ^= 0x5A; }},
         {"a total shorter than the pairs", [](SAVEMERGEINFO& m, Bytes&) { m.nTotal = 10; }},
+        // No slot at all: a merge never packs one, so it is damage, not a restore of nothing.
+        {"every slot empty", [](SAVEMERGEINFO& m, Bytes&) { m = SAVEMERGEINFO{{}, {}, SAVE_MERGE_HEADER, nullptr}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
