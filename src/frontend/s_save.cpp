@@ -77,6 +77,13 @@ Needs g_needs;
 
 #define SAVE_LOG(text) RZ_knlPrintk("[%s %s:%d] %s", "s_save", __func__, __LINE__, text)
 
+// The player's line on standard error for a save that failed: the slot's file and why.
+void SayNotSaved(const char* why) {
+    char file[32];
+    std::snprintf(file, sizeof file, kSlotFileFormat, static_cast<int>(GAMEINFO_nActiveSlot));
+    std::fprintf(stderr, "velmar: %s: the game could not be saved (%s)\n", file, why);
+}
+
 // ---- Bounded writing and reading over the byte writers and readers ----
 
 struct Out {
@@ -944,11 +951,13 @@ int32_t SAVE_Save() {
     KEY_ResetActive();
     APPINFO_nEtcInfo = static_cast<uint8_t>((APPINFO_nEtcInfo & 0x1F) | ((GAMEINFO_nActiveSlot & 7) << 5));
     if (!APPINFO_Save()) {
+        SayNotSaved("the application information file could not be written");
         KEY_SetActive();
         return 0;
     }
     uint8_t* buf = SAVE_AllocateMemory();
     if (buf == nullptr) {
+        SayNotSaved("no memory is left for the save");
         KEY_SetActive();
         return 0;
     }
@@ -957,12 +966,23 @@ int32_t SAVE_Save() {
     int32_t saved = 0;
     if (length > 0) {
         saved = SAVE_SaveData(GAMEINFO_nActiveSlot, buf, length);
+        if (saved == 0) SayNotSaved("the save file could not be written; the previous save stays");
     } else {
         SAVE_LOG("the game does not fit a save\n");
+        SayNotSaved("the game does not fit a save; the previous save stays");
     }
     MEM_Free(buf);
     if (saved != 0) CHARSYSTEM_RemoveAsSave();
     KEY_SetActive();
+    return saved;
+}
+
+int32_t SAVE_AutoSave() {
+    const int32_t saved = SAVE_Save();
+    if (saved == 0) {
+        POPUPMSG_CreateOKFromTextData(kTextNotSaved, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+        POPUPMSG_nKeyWaitFrame = 3;
+    }
     return saved;
 }
 

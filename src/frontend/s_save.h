@@ -71,8 +71,12 @@ void SAVE_FileDelete();
 
 // ---- Saving ----
 
-// Saves the running game into the active slot; 1, or 0 (keys on again, the old file stands).
+// Saves the running game into the active slot; 1, or 0 (keys on again, the old file stands, and
+// one "velmar:" line on standard error says why).
 int32_t SAVE_Save();
+// A save the player did not ask for (a map change's, an event's): SAVE_Save, and on failure the
+// OK box with text 13 that the menus' save shows.
+int32_t SAVE_AutoSave();
 // Builds the running game's image into buf (room bytes); its length, or 0 when it does not fit.
 int32_t SAVE_MakeImage(uint8_t* buf, int32_t room);
 // Writes one character record, or one item form, at the cursor within end; the bytes written, or

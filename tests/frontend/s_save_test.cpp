@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@
 #include "engine/i_mem.h"
 #include "frontend/s_save.h"
 #include "frontend/w_HubSave.h"
+#include "engine/i_memorytext.h"
+#include "host/host_paths.h"
+#include "ui/s_ui.h"
+#include "ui/s_ui_popupmsg.h"
 #include "support/bundle_images.h"
 #include "support/crash_point.h"
 #include "support/engine_reset.h"
@@ -318,6 +323,40 @@ TEST_F(Save, AGameTooLargeForASaveFailsAndTheOldFileStays) {
     ASSERT_GT(SAVE_MakeImage(big.data(), static_cast<int32_t>(big.size())), SAVE_MAX_IMAGE);
     EXPECT_EQ(SAVE_Save(), 0);
     EXPECT_EQ(ReadDocument(SlotFile(0)), old);
+}
+
+// A save that cannot be written (here its temporary file cannot be made) keeps the old file and
+// says so in one "velmar:" line; a save the player did not ask for shows text 13 as the menu's
+// save does, and a save that works shows nothing.
+TEST_F(Save, AFailedSaveSaysSoOnceAndAnAutomaticSaveShowsText13) {
+    testsupport::BuildSaveWorld();
+    ASSERT_TRUE(testsupport::StartTextScreen());
+    ASSERT_TRUE(MEMORYTEXT_Create(MEMORYTEXT_GetFileName(0)));
+    POPUPMSG_Reset();
+    ASSERT_EQ(SAVE_AutoSave(), 1);
+    EXPECT_FALSE(POPUPMSG_bOn & 1);
+    const Bytes old = ReadDocument(SlotFile(0));
+    const std::string temp = host::app_paths().documents + "/" + SlotFile(0) + ".tmp";
+    ASSERT_TRUE(std::filesystem::create_directory(temp));
+    INVEN_nMoney = 777;
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic" : "plain");
+        POPUPMSG_Reset();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(automatic ? SAVE_AutoSave() : SAVE_Save(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "velmar: UIDsave0.dat: the game could not be saved (the save file could not be written; the "
+                        "previous save stays)\n");
+        EXPECT_EQ(ReadDocument(SlotFile(0)), old);
+        if (automatic) {
+            ASSERT_TRUE(POPUPMSG_bOn & 1);
+            EXPECT_STREQ(POPUPMSG_pText, UI_GetTableText(EXCELDATA_TEXTDATABASE, 13));
+        } else {
+            EXPECT_FALSE(POPUPMSG_bOn & 1);
+        }
+    }
+    POPUPMSG_Free();
+    MEMORYTEXT_Reset();
 }
 
 TEST_F(Save, ItemForms) {
