@@ -800,6 +800,28 @@ void MakeMain(CHARACTER* ch) {
     CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
 }
 
+// What a preview's error code says failed.
+const char* SlotErrorText(int32_t error) {
+    switch (error) {
+    case 1:
+    case 2: return "the information block cannot be read";
+    case 3: return "the save was made by another version of the game or for another slot";
+    case 4:
+    case 5: return "the player block cannot be read";
+    case 6: return "no hero is stored";
+    case 7: return "the party member of place 0 does not load";
+    case 8: return "the party member of place 1 does not load";
+    case 9: return "the party member of place 2 does not load";
+    default: return "the file cannot be read or does not unscramble";
+    }
+}
+
+// One log line for a slot that does not load: the slot and what failed.
+void LogDamagedSlot(int32_t slot, int32_t error, const char* what) {
+    RZ_knlPrintk("[%s %s:%d] save slot %d is damaged (error %d): %s\n", "s_save", "SAVE_LoadSaveSlot", __LINE__,
+                 static_cast<int>(slot), static_cast<int>(error), what);
+}
+
 }  // namespace
 
 // ---- Files ----
@@ -1215,9 +1237,17 @@ void SAVE_ReviseCharacterLocation(CHARACTER* ch) {
 
 int32_t SAVE_Load(int32_t flag) {
     host::trace("SAVE_Load", flag);  // the callers' tests watch for the load
-    if (SAVE_LoadFile() == 0) return 0;
+    if (SAVE_LoadFile() == 0) {
+        RZ_knlPrintk("[%s %s:%d] save slot %d does not load: its file is missing, unreadable or damaged\n", "s_save",
+                     __func__, __LINE__, static_cast<int>(GAMEINFO_nActiveSlot));
+        return 0;
+    }
     MAP_Load(static_cast<uint32_t>(flag == 1 ? kFreshStartMap : SAVE_nMapID));
-    if (SAVE_LoadCharacterAll(flag) == 0) return 0;
+    if (SAVE_LoadCharacterAll(flag) == 0) {
+        RZ_knlPrintk("[%s %s:%d] save slot %d does not load: a party member's record is damaged\n", "s_save", __func__,
+                     __LINE__, static_cast<int>(GAMEINFO_nActiveSlot));
+        return 0;
+    }
     MAP_LoadDeadMercenary();
     SAVE_ReviseCharacterLocation(PLAYER_pActivePlayer);
     MAP_bFocusMove = 0;
@@ -1266,6 +1296,10 @@ int32_t SAVE_LoadSaveSlot(int32_t slot, SAVESLOT* preview) {
         char name[kNameSize];
         SlotFileName(slot, name, sizeof name);
         preview->nState = FILE_IsExist(name) ? 1 : 0;
+        if (preview->nState == 1) {
+            preview->nError = static_cast<uint8_t>((slot & 7) << 3);
+            LogDamagedSlot(slot, 0, "the file cannot be read or does not unscramble");
+        }
         return 0;
     }
     int32_t error = 0;
@@ -1309,6 +1343,7 @@ int32_t SAVE_LoadSaveSlot(int32_t slot, SAVESLOT* preview) {
     const bool damaged = error == 0;
     preview->nError = static_cast<uint8_t>((error & 7) | ((slotNumber & 7) << 3));
     if (damaged) preview->nError = static_cast<uint8_t>((slot & 7) << 3);
+    LogDamagedSlot(slot, error, damaged ? "a block behind the information block is damaged" : SlotErrorText(error));
     for (CHARACTER*& ch : preview->pMember) {
         if (ch != nullptr) CHARSYSTEM_Free(ch);
         ch = nullptr;

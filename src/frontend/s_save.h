@@ -138,6 +138,9 @@ void SAVE_ReviseCharacterLocation(CHARACTER* ch);
 
 // ---- Slot previews ----
 
+// The text row that tells the player a save is damaged and cannot be continued.
+constexpr int32_t SAVE_TEXT_DAMAGED = 245;
+
 struct SAVESLOT {
     int16_t nMapID;
     uint8_t nState;  // 0 no file, 1 unreadable or invalid, 2 loaded

@@ -4,6 +4,9 @@
 // file the module replaces.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "frontend/s_save.h"
 #include "frontend/w_HubSave.h"
 #include "engine/i_memorytext.h"
+#include "host/host_log.h"
 #include "host/host_paths.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_popupmsg.h"
@@ -485,6 +489,30 @@ TEST_F(Save, PreviewsTellAMissingFileFromADamagedOne) {
     EXPECT_EQ(SAVE_LoadSaveSlot(2, &preview), 0);
     EXPECT_EQ(preview.nState, 1);
     EXPECT_EQ(preview.nError & 7, 0);
+
+    // A file that is a link to itself exists but cannot be read: damaged, not missing. Each
+    // damaged slot leaves one log line naming it and what failed.
+    const std::string path = host::app_paths().documents + "/" + SlotFile(2);
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
+    std::string log;
+    host::log_capture(&log);
+    EXPECT_EQ(SAVE_LoadSaveSlot(2, &preview), 0);
+    EXPECT_EQ(SAVE_LoadSaveSlot(1, &preview), 0);
+    host::log_capture(nullptr);
+    EXPECT_EQ(SAVE_CheckFile(), 1);
+    EXPECT_NE(log.find("save slot 2 is damaged (error 0): the file cannot be read or does not unscramble\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("save slot 1 is damaged (error 3): the save was made by another version of the game or for "
+                       "another slot\n"),
+              std::string::npos)
+        << log;
+    size_t lines = 0;
+    for (size_t at = log.find("save slot "); at != std::string::npos; at = log.find("save slot ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << log;
+    SAVE_LoadSaveSlot(2, &preview);
+    EXPECT_EQ(preview.nState, 1);
 }
 
 // ---- Merged blob ----
