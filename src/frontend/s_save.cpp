@@ -212,6 +212,8 @@ bool ReadItem(In& in, ITEM** item, uint32_t* valueOut = nullptr, bool* present =
     made->nUID = uid;
     made->nCode = static_cast<uint16_t>(code);
     made->nValue = value;
+    // The options come back exactly as stored, in their order: the rules for adding an option
+    // (one node per ordinary id, one ether node) would fold a stored list into another.
     for (int32_t i = 0; i < options; ++i) {
         const uint32_t idKind = in.U8();
         const int32_t optionValue = static_cast<int16_t>(in.U16());
@@ -552,8 +554,11 @@ bool ReadQuest(In& in, bool apply) {
     for (int32_t i = 0; i < active; ++i) {
         const int32_t id = static_cast<int32_t>(in.U16());
         const uint64_t start = in.U64();
+        // Each counter through the reader, which gives 0 past the end; a quest whose entry was
+        // not read whole is not applied.
         uint8_t counters[4];
-        in.Keep(counters, 4, 4);
+        for (uint8_t& counter : counters) counter = static_cast<uint8_t>(in.U8());
+        if (!in.ok) return false;
         if (QUESTSYSTEM_Add(id) == 0) return false;
         const int32_t index = QUESTSYSTEM_Find(id);
         if (index < 0) return false;

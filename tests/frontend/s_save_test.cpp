@@ -402,6 +402,58 @@ TEST_F(Save, ItemForms) {
     EXPECT_EQ(bytes, 1);
 }
 
+// An item's options load exactly as they were stored, in their order, repeats of an option id and
+// two ether nodes included: loading is no place for the rules of adding an option, which would
+// fold [0,5,1; 0,5,2; 1,9,3; 1,10,4; 0,10,5] into [0,5,2; 0,10,5]. Through the item form and
+// through a whole save and resume.
+TEST_F(Save, AnItemsOptionsLoadExactlyAsStoredRepeatedIdsAndTwoEthersIncluded) {
+    struct Option {
+        int kind, id, value;
+        bool operator==(const Option&) const = default;
+    };
+    const std::vector<Option> stored = {{0, 5, 1}, {0, 5, 2}, {1, 9, 3}, {1, 10, 4}, {0, 10, 5}};
+    auto make = [&] {
+        ITEM* item = testsupport::SaveWorldItem(7, 0);
+        for (const Option& o : stored) {
+            ITEMOPT* node = ITEMOPTPOOL_Allocate();
+            if (node == nullptr) return item;
+            node->nIDKind = static_cast<uint8_t>(o.kind << 6 | o.id);
+            node->nValue = static_cast<int16_t>(o.value);
+            ITEMOPTPOOL_AddTail(&item->pOption, node);
+        }
+        return item;
+    };
+    auto options = [](const ITEM* item) {
+        std::vector<Option> out;
+        for (const ITEMOPT* n = item != nullptr ? item->pOption : nullptr; n != nullptr; n = n->pNext)
+            out.push_back({ITEMOPT_GetKind(n), ITEMOPT_GetID(n), n->nValue});
+        return out;
+    };
+    ITEM* item = make();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(options(item), stored);
+    uint8_t buf[64] = {};
+    const int32_t written = SAVE_SaveItem(buf, buf + sizeof buf, item);
+    ASSERT_EQ(written, 1 + 14 + 3 * 5);
+    ITEM* back = nullptr;
+    int32_t bytes = 0;
+    ASSERT_EQ(SAVE_LoadItem(buf, buf + written, &back, &bytes), 1);
+    EXPECT_EQ(options(back), stored);
+    ITEMPOOL_Free(back);
+    ITEMPOOL_Free(item);
+
+    testsupport::BuildSaveWorld();
+    ITEM* bagged = make();
+    ASSERT_NE(bagged, nullptr);
+    ASSERT_EQ(INVEN_pItem[0][5], nullptr);
+    INVEN_pItem[0][5] = bagged;
+    ASSERT_EQ(SAVE_Save(), 1);
+    FreshWorld();
+    ASSERT_TRUE(Resume());
+    ASSERT_NE(INVEN_pItem[0][5], nullptr);
+    EXPECT_EQ(options(INVEN_pItem[0][5]), stored);
+}
+
 TEST_F(Save, AUsedSlotWhoseCharacterIsNotInMemoryKeepsItsRecord) {
     testsupport::BuildSaveWorld();
     CHARACTER* parked = testsupport::SaveWorldMember(5, -1, CHAR_KIND_NPC, 3, 2, 7);
