@@ -161,6 +161,7 @@ TEST_F(SaveSlots, ASlotFileLinkedToItselfIsADamagedSlot) {
     EXPECT_EQ(STATE_nState, STATE_MENU);
     ExpectBox(SAVE_TEXT_DAMAGED);
     EXPECT_NE(log.find("save slot 2 does not load"), std::string::npos) << log;
+    POPUPMSG_Free();
 }
 
 TEST_F(SaveSlots, ASaveOfAnotherVersionOffersTheStorePage) {
