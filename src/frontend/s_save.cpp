@@ -77,6 +77,13 @@ Needs g_needs;
 
 #define SAVE_LOG(text) RZ_knlPrintk("[%s %s:%d] %s", "s_save", __func__, __LINE__, text)
 
+// The player's line on standard error for a save that failed: the slot's file and why.
+void SayNotSaved(const char* why) {
+    char file[32];
+    std::snprintf(file, sizeof file, kSlotFileFormat, static_cast<int>(GAMEINFO_nActiveSlot));
+    std::fprintf(stderr, "velmar: %s: the game could not be saved (%s)\n", file, why);
+}
+
 // ---- Bounded writing and reading over the byte writers and readers ----
 
 struct Out {
@@ -205,6 +212,8 @@ bool ReadItem(In& in, ITEM** item, uint32_t* valueOut = nullptr, bool* present =
     made->nUID = uid;
     made->nCode = static_cast<uint16_t>(code);
     made->nValue = value;
+    // The options come back exactly as stored, in their order: the rules for adding an option
+    // (one node per ordinary id, one ether node) would fold a stored list into another.
     for (int32_t i = 0; i < options; ++i) {
         const uint32_t idKind = in.U8();
         const int32_t optionValue = static_cast<int16_t>(in.U16());
@@ -545,8 +554,11 @@ bool ReadQuest(In& in, bool apply) {
     for (int32_t i = 0; i < active; ++i) {
         const int32_t id = static_cast<int32_t>(in.U16());
         const uint64_t start = in.U64();
+        // Each counter through the reader, which gives 0 past the end; a quest whose entry was
+        // not read whole is not applied.
         uint8_t counters[4];
-        in.Keep(counters, 4, 4);
+        for (uint8_t& counter : counters) counter = static_cast<uint8_t>(in.U8());
+        if (!in.ok) return false;
         if (QUESTSYSTEM_Add(id) == 0) return false;
         const int32_t index = QUESTSYSTEM_Find(id);
         if (index < 0) return false;
@@ -793,6 +805,28 @@ void MakeMain(CHARACTER* ch) {
     CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
 }
 
+// What a preview's error code says failed.
+const char* SlotErrorText(int32_t error) {
+    switch (error) {
+    case 1:
+    case 2: return "the information block cannot be read";
+    case 3: return "the save was made by another version of the game or for another slot";
+    case 4:
+    case 5: return "the player block cannot be read";
+    case 6: return "no hero is stored";
+    case 7: return "the party member of place 0 does not load";
+    case 8: return "the party member of place 1 does not load";
+    case 9: return "the party member of place 2 does not load";
+    default: return "the file cannot be read or does not unscramble";
+    }
+}
+
+// One log line for a slot that does not load: the slot and what failed.
+void LogDamagedSlot(int32_t slot, int32_t error, const char* what) {
+    RZ_knlPrintk("[%s %s:%d] save slot %d is damaged (error %d): %s\n", "s_save", "SAVE_LoadSaveSlot", __LINE__,
+                 static_cast<int>(slot), static_cast<int>(error), what);
+}
+
 }  // namespace
 
 // ---- Files ----
@@ -944,11 +978,13 @@ int32_t SAVE_Save() {
     KEY_ResetActive();
     APPINFO_nEtcInfo = static_cast<uint8_t>((APPINFO_nEtcInfo & 0x1F) | ((GAMEINFO_nActiveSlot & 7) << 5));
     if (!APPINFO_Save()) {
+        SayNotSaved("the application information file could not be written");
         KEY_SetActive();
         return 0;
     }
     uint8_t* buf = SAVE_AllocateMemory();
     if (buf == nullptr) {
+        SayNotSaved("no memory is left for the save");
         KEY_SetActive();
         return 0;
     }
@@ -957,12 +993,23 @@ int32_t SAVE_Save() {
     int32_t saved = 0;
     if (length > 0) {
         saved = SAVE_SaveData(GAMEINFO_nActiveSlot, buf, length);
+        if (saved == 0) SayNotSaved("the save file could not be written; the previous save stays");
     } else {
         SAVE_LOG("the game does not fit a save\n");
+        SayNotSaved("the game does not fit a save; the previous save stays");
     }
     MEM_Free(buf);
     if (saved != 0) CHARSYSTEM_RemoveAsSave();
     KEY_SetActive();
+    return saved;
+}
+
+int32_t SAVE_AutoSave() {
+    const int32_t saved = SAVE_Save();
+    if (saved == 0) {
+        POPUPMSG_CreateOKFromTextData(kTextNotSaved, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+        POPUPMSG_nKeyWaitFrame = 3;
+    }
     return saved;
 }
 
@@ -1195,9 +1242,17 @@ void SAVE_ReviseCharacterLocation(CHARACTER* ch) {
 
 int32_t SAVE_Load(int32_t flag) {
     host::trace("SAVE_Load", flag);  // the callers' tests watch for the load
-    if (SAVE_LoadFile() == 0) return 0;
+    if (SAVE_LoadFile() == 0) {
+        RZ_knlPrintk("[%s %s:%d] save slot %d does not load: its file is missing, unreadable or damaged\n", "s_save",
+                     __func__, __LINE__, static_cast<int>(GAMEINFO_nActiveSlot));
+        return 0;
+    }
     MAP_Load(static_cast<uint32_t>(flag == 1 ? kFreshStartMap : SAVE_nMapID));
-    if (SAVE_LoadCharacterAll(flag) == 0) return 0;
+    if (SAVE_LoadCharacterAll(flag) == 0) {
+        RZ_knlPrintk("[%s %s:%d] save slot %d does not load: a party member's record is damaged\n", "s_save", __func__,
+                     __LINE__, static_cast<int>(GAMEINFO_nActiveSlot));
+        return 0;
+    }
     MAP_LoadDeadMercenary();
     SAVE_ReviseCharacterLocation(PLAYER_pActivePlayer);
     MAP_bFocusMove = 0;
@@ -1246,6 +1301,10 @@ int32_t SAVE_LoadSaveSlot(int32_t slot, SAVESLOT* preview) {
         char name[kNameSize];
         SlotFileName(slot, name, sizeof name);
         preview->nState = FILE_IsExist(name) ? 1 : 0;
+        if (preview->nState == 1) {
+            preview->nError = static_cast<uint8_t>((slot & 7) << 3);
+            LogDamagedSlot(slot, 0, "the file cannot be read or does not unscramble");
+        }
         return 0;
     }
     int32_t error = 0;
@@ -1289,6 +1348,7 @@ int32_t SAVE_LoadSaveSlot(int32_t slot, SAVESLOT* preview) {
     const bool damaged = error == 0;
     preview->nError = static_cast<uint8_t>((error & 7) | ((slotNumber & 7) << 3));
     if (damaged) preview->nError = static_cast<uint8_t>((slot & 7) << 3);
+    LogDamagedSlot(slot, error, damaged ? "a block behind the information block is damaged" : SlotErrorText(error));
     for (CHARACTER*& ch : preview->pMember) {
         if (ch != nullptr) CHARSYSTEM_Free(ch);
         ch = nullptr;
@@ -1386,11 +1446,14 @@ int32_t SAVE_UnMerge() {
     SAVEMERGEINFO& info = gSaveDataMergeInfo;
     if (info.pData == nullptr) return 0;
     // Every pair is checked before any slot changes: inside the blob, at least a trailer long, at
-    // most a save's size, and readable with the current key.
+    // most a save's size, and readable with the current key. A blob without any slot is none the
+    // game packs (a merge needs a save): it is damaged, not a restore of nothing.
     bool ok = info.nTotal >= SAVE_MERGE_HEADER;
+    int32_t present = 0;
     for (int32_t slot = 0; slot < SAVE_SLOT_COUNT && ok; ++slot) {
         const uint64_t offset = info.nOffset[slot], size = info.nSize[slot];
         if (size == 0) continue;
+        ++present;
         if (size <= 3 || size > SAVE_MAX_FILE || offset < SAVE_MERGE_HEADER || offset + size > info.nTotal) {
             ok = false;
             break;
@@ -1404,6 +1467,7 @@ int32_t SAVE_UnMerge() {
         ok = ENCRYPT_Process2(copy, static_cast<uint32_t>(size - 3), 1, HubSave_GetKey()) != 0;
         MEM_Free(copy);
     }
+    if (present == 0) ok = false;
     for (int32_t slot = 0; slot < SAVE_SLOT_COUNT && ok; ++slot) {
         if (info.nSize[slot] == 0) continue;
         char name[kNameSize];

@@ -71,8 +71,12 @@ void SAVE_FileDelete();
 
 // ---- Saving ----
 
-// Saves the running game into the active slot; 1, or 0 (keys on again, the old file stands).
+// Saves the running game into the active slot; 1, or 0 (keys on again, the old file stands, and
+// one "velmar:" line on standard error says why).
 int32_t SAVE_Save();
+// A save the player did not ask for (a map change's, an event's): SAVE_Save, and on failure the
+// OK box with text 13 that the menus' save shows.
+int32_t SAVE_AutoSave();
 // Builds the running game's image into buf (room bytes); its length, or 0 when it does not fit.
 int32_t SAVE_MakeImage(uint8_t* buf, int32_t room);
 // Writes one character record, or one item form, at the cursor within end; the bytes written, or
@@ -134,6 +138,9 @@ void SAVE_ReviseCharacterLocation(CHARACTER* ch);
 
 // ---- Slot previews ----
 
+// The text row that tells the player a save is damaged and cannot be continued.
+constexpr int32_t SAVE_TEXT_DAMAGED = 245;
+
 struct SAVESLOT {
     int16_t nMapID;
     uint8_t nState;  // 0 no file, 1 unreadable or invalid, 2 loaded
@@ -164,7 +171,8 @@ extern SAVEMERGEINFO gSaveDataMergeInfo;
 void SAVE_MergeDatInit();
 // Packs the slot files into a blob sized from them; 1, or 0 (no file, a file too large or unreadable).
 int32_t SAVE_Merge();
-// Writes the blob's files back after checking every pair; 1, or 0 with no slot changed.
+// Writes the blob's files back after checking every pair; 1, or 0 with no slot changed (a pair
+// that does not check out, or a blob without any slot).
 int32_t SAVE_UnMerge();
 void SAVE_MergeDataDelete();
 SAVEMERGEINFO* SAVE_GetMergeData();

@@ -11,6 +11,7 @@
 #include "frontend/state_title.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
+#include "online/hub_cloud_save.h"
 #include "online/hub_glue.h"
 #include "platform/ApplicationSetting.h"
 #include "platform/RZ_kernel.h"
@@ -242,6 +243,11 @@ void Config_EventSaveUpload(UICONTROL*, int32_t event) {
 }
 
 void Config_SaveDataUploadConfirm(uint64_t) {
+    // A road under way holds the one merged image: this one is not started.
+    if (HubCloudSave_IsBusy()) {
+        POPUPMSG_CreateOKFromTextData(kTextSendFailed, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+        return;
+    }
     SAVE_MergeDatInit();
     if (SAVE_Merge() == 1 && NRVHubSaveDataCheckExistFromServer(0) == 1) return;
     // Nothing will send the blob: it is let go here.
@@ -259,6 +265,10 @@ void Config_EventSaveDownload(UICONTROL*, int32_t event) {
 }
 
 void Config_SaveDataDownloadConfirm(uint64_t) {
+    if (HubCloudSave_IsBusy()) {
+        POPUPMSG_CreateOKFromTextData(kTextSendFailed, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+        return;
+    }
     SAVE_MergeDatInit();
     if (NRVHubSaveDataCheckExistFromServer(1) == 1) return;
     POPUPMSG_CreateOKFromTextData(kTextSendFailed, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);

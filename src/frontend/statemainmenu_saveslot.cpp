@@ -29,8 +29,7 @@ constexpr int32_t kW = 480, kH = 320;
 constexpr int32_t kMenuUnit = 8, kTitleUnit = 7;
 constexpr int32_t kSlots = 3;
 constexpr uint32_t kNeededSpace = 10240;
-constexpr int32_t kTextNoData = 10, kTextDamaged = 8, kTextDeleteAsk = 9, kTextDeleted = 194, kTextNoSpace = 196,
-                  kTextUpdate = 221;
+constexpr int32_t kTextNoData = 10, kTextDeleteAsk = 9, kTextDeleted = 194, kTextNoSpace = 196, kTextUpdate = 221;
 constexpr int32_t kErrorOtherBuild = 3;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 
@@ -107,8 +106,9 @@ void MAINMENU_DrawSaveSlot(int32_t slot, int32_t x, int32_t y, int32_t pressed, 
     if (s->nState == 0) {
         GRPX_DrawStringWithFont("NO DATA", x, y - fh / 2, 2, 3);
     } else if (s->nState == 1) {
-        std::snprintf(line, sizeof line, "ERROR(%d%d)", slot, s->nError & 7);
-        GRPX_DrawStringWithFont(line, x, y - fh / 2, 2, 3);
+        // Beside the slot's badge, where a save's level and class stand; the log names the cause.
+        GRPX_DrawStringWithFont((s->nError & 7) == kErrorOtherBuild ? "OTHER VERSION" : "DAMAGED", x + 55, y - fh / 2, 2,
+                                3);
     } else if (const CHARACTER* hero = SAVESLOT_GetHero(s)) {
         std::snprintf(line, sizeof line, "LV.%d", hero->nLevel);
         GRPX_DrawStringWithFont(line, x + 55, y - fh, 2, 3);
@@ -155,7 +155,7 @@ void SAVESLOT_EventClick(int32_t slot) {
     } else if ((s->nError & 7) == kErrorOtherBuild) {
         POPUPMSG_CreateYesNOFromTextData(kTextUpdate, POPUPMSG_DISPLAY_PLAIN, OpenUpdatePage, nullptr, 0);
     } else {
-        POPUPMSG_CreateOKFromTextData(kTextDamaged, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+        POPUPMSG_CreateOKFromTextData(SAVE_TEXT_DAMAGED, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
     }
     CloseActivity();
 }

@@ -40,7 +40,6 @@ constexpr int32_t kFadeStep = 25, kLastFrame = 11;
 constexpr int32_t kBannerDelay = 5, kBannerFrames = 30;
 constexpr int32_t kFarePerStep = 2000;
 constexpr int32_t kShortOfMoneyText = 6, kFareQuestionText = 77;
-constexpr int32_t kLoadFailedText = 8;
 constexpr int32_t kExitToMainMenu = 51;
 constexpr int32_t kPartsUnit = 6, kMarkerPart = 42, kExitPart = 70, kExitPressedPart = 69;
 constexpr int32_t kNameFont = 3;
@@ -68,7 +67,7 @@ void RunChange() {
         // A save that does not load leaves no world to play in: back to the main menu.
         if (SAVE_Load(0) == 0) {
             GAMESTATE_SetState(kExitToMainMenu);
-            POPUPMSG_CreateOKFromTextData(kLoadFailedText, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+            POPUPMSG_CreateOKFromTextData(SAVE_TEXT_DAMAGED, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
             return;
         }
     } else {

@@ -138,7 +138,7 @@ void PressDirection(CHARACTER* p, int32_t dir) {
     const int32_t tx = p->x >> 4, ty = p->y >> 4;
     const bool saveHere = SAVE_IsOK() && (envInfoData[0] & kAutoSaveBit) != 0;
     if (GAMEPLAY_GoMapLinkByChar(p, tx, ty, true)) {
-        if (saveHere) SAVE_Save();
+        if (saveHere) SAVE_AutoSave();
         return;
     }
 

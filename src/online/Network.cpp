@@ -59,6 +59,7 @@ constexpr int64_t kConnectTimeout = 60000;
 constexpr int64_t kPingSilence = 15000;
 constexpr int64_t kWatchPeriod = 100;
 constexpr int32_t kTextItemBought = 70;
+constexpr int32_t kTextItemNotGranted = 246;  // the item could not be put in the bag; the purchase was cancelled
 constexpr int32_t kTextNetworkError = 171;
 constexpr int32_t kTextRevivalOffer = 198;
 constexpr int32_t kTextNoGems = 199;
@@ -161,11 +162,12 @@ void Network_ReplyObserverCB(RZ_KnlTimer* timer, void*) {
         return;
     }
     const int64_t now = RZ_knlCurrentTime();
-    const bool late = (g_netWork.awaited >= 0 && now - g_netWork.awaitedSince >= kNetworkReplyTimeout) ||
-                      (g_netWork.pingOut && now - g_netWork.pingSince >= kNetworkReplyTimeout);
-    if (late) {
+    const bool requestLate = g_netWork.awaited >= 0 && now - g_netWork.awaitedSince >= kNetworkReplyTimeout;
+    const bool pingLate = g_netWork.pingOut && now - g_netWork.pingSince >= kNetworkReplyTimeout;
+    if (requestLate || pingLate) {
         RZ_knlUnsetTimer(timer);
-        NETWORK_LOG("no reply to command %d", static_cast<int>(g_netWork.pingOut ? NETCMD_PING : g_netWork.awaited));
+        // The line names the request the client waits for; the ping only when it alone is late.
+        NETWORK_LOG("no reply to command %d", static_cast<int>(requestLate ? g_netWork.awaited : NETCMD_PING));
         EventCB(6);
         return;
     }
@@ -911,7 +913,10 @@ int32_t Network_MakePaket_Receive_Itemstore_Buy(const uint8_t* p, uint32_t lengt
 
 int32_t Network_MakePaket_Receive_Itemstore_BuyConfirm(const uint8_t*, uint32_t) {
     ReplyEvent(NETCMD_ITEMSTORE_BUYCONFIRM);
-    POPUPMSG_CreateOKFromTextData(kTextItemBought, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+    // An item the game could not grant was reported as such in the confirmation: the player is
+    // told the purchase did not happen; the balance stays as the server's last answer gave it.
+    POPUPMSG_CreateOKFromTextData(g_NetStore.nGrantResult == 0 ? kTextItemBought : kTextItemNotGranted,
+                                  POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
     return 1;
 }
 

@@ -28,12 +28,30 @@ constexpr int32_t kTextNoData = 211, kTextUploaded = 213, kTextDownloaded = 214,
 constexpr uint32_t kEventUploadPause = 37, kEventUploadResume = 38, kEventDownloadPause = 39,
                    kEventDownloadResume = 40;
 
-int32_t g_checkMode = 0;  // nHubCheckExitState: 0 the check precedes an upload, 1 a download
+// The two roads. Each request carries its road as its user data, so that a reply goes to the road
+// that asked; one road runs at a time, since both share the one merged image.
+constexpr int32_t kUploadRoad = 0, kDownloadRoad = 1;
+int32_t g_roadTags[2] = {kUploadRoad, kDownloadRoad};
+int32_t g_requestsOut = 0;  // this module's requests still waiting for their reply
 uint32_t g_restoreComplete = kRestoreNone;  // bRestoreComplete
 std::string g_pendingData;  // the server's Base64 image while the load question is open
 
 void Log(const char* function, int line, const char* text) {
     RZ_knlPrintk("[%s %s:%d] %s\n", "hub_cloud_save", function, line, text);
+}
+
+// Sends a request of the cloud save and counts it until its reply.
+int32_t Request(const char* path, const char* params, RZ_hubCallback callback, void* road) {
+    // Counted before it goes: a reply may come back inside the call.
+    ++g_requestsOut;
+    const int32_t code = RZ_hubAsyncRequest(path, params, callback, road);
+    if (code != 0) --g_requestsOut;
+    return code;
+}
+
+// A reply came: its request no longer waits.
+void Replied() {
+    if (g_requestsOut > 0) --g_requestsOut;
 }
 
 void LogRefused(const char* function, int32_t code) {
@@ -91,6 +109,11 @@ void AskToLoad(const char* data) {
     POPUPMSG_CreateYesNO(text, 1, POPUPMSG_DISPLAY_WIDE, DownloadYes, DownloadNo, 0);
 }
 
+// A road's question (replace the hub's saves, load the hub's saves) waits for its answer.
+bool QuestionOpen() {
+    return (POPUPMSG_bOn & 1) != 0 && (POPUPMSG_fpOK == GameDataDelete_Before_UpLoad || POPUPMSG_fpOK == DownloadYes);
+}
+
 // Ends the upload road: the image goes, the loop runs again, the indicator goes.
 void EndUpload() {
     SAVE_MergeDataDelete();
@@ -100,9 +123,18 @@ void EndUpload() {
 
 }  // namespace
 
+bool HubCloudSave_IsBusy() { return g_requestsOut > 0 || QuestionOpen(); }
+
+void* HubCloudSave_RoadTag(int32_t mode) { return mode == kUploadRoad || mode == kDownloadRoad ? &g_roadTags[mode] : nullptr; }
+
 int32_t NRVHubSaveDataCheckExistFromServer(int32_t mode) {
-    g_checkMode = mode;
-    const int32_t code = RZ_hubAsyncRequest("savedata/download", nullptr, hubGameDataCallback, nullptr);
+    if (HubCloudSave_IsBusy()) {
+        Log(__func__, __LINE__, "a cloud save is under way: this one waits for it to end");
+        return 0;
+    }
+    void* road = HubCloudSave_RoadTag(mode);
+    if (road == nullptr) return 0;
+    const int32_t code = Request("savedata/download", nullptr, hubGameDataCallback, road);
     if (code != 0) {
         LogRefused(__func__, code);
         return 0;
@@ -110,17 +142,29 @@ int32_t NRVHubSaveDataCheckExistFromServer(int32_t mode) {
     return 1;
 }
 
-void hubGameDataCallback(const char* result, void*) {
+void hubGameDataCallback(const char* result, void* userData) {
+    Replied();
     HubGlue_PrintResult(__func__, result);
+    // The road that asked: its tag came back with the reply.
+    const int32_t road = userData == &g_roadTags[kUploadRoad]     ? kUploadRoad
+                         : userData == &g_roadTags[kDownloadRoad] ? kDownloadRoad
+                                                                   : -1;
+    if (road < 0) {
+        Log(__func__, __LINE__, "a reply no road asked for");
+        return;
+    }
     json_t* json = HubGlue_ParseResult(result);
-    if (json == nullptr) return;
+    if (json == nullptr) {
+        if (road == kUploadRoad) SAVE_MergeDataDelete();
+        return;
+    }
     const json_t* data = json_object_get(json, "data");
     if (json_is_null(data)) data = nullptr;
     const bool retry = json_is_true(json_object_get(json, "retry_required"));
     if (HubGlue_ErrorCode(json) != 0) {
-        if (g_checkMode == 0) SAVE_MergeDataDelete();
+        if (road == kUploadRoad) SAVE_MergeDataDelete();
         ShowText(kTextServerError);
-    } else if (g_checkMode == 0) {
+    } else if (road == kUploadRoad) {
         if (data != nullptr) {
             POPUPMSG_CreateYesNO(GetCharStringFromPlist("config", "ALERT_NEED_SAVE", Language()), 0,
                                  POPUPMSG_DISPLAY_WIDE, GameDataDelete_Before_UpLoad, UploadNo, 0);
@@ -147,14 +191,16 @@ void hubGameDataCallback(const char* result, void*) {
 
 void GameDataDelete_Before_UpLoad(uint64_t) {
     OpenActivity();
-    const int32_t code = RZ_hubAsyncRequest("savedata/delete", nullptr, hubGameDataDeleteBeforeUploadCallback, nullptr);
+    const int32_t code = Request("savedata/delete", nullptr, hubGameDataDeleteBeforeUploadCallback, HubCloudSave_RoadTag(kUploadRoad));
     if (code != 0) {
         LogRefused(__func__, code);
+        SAVE_MergeDataDelete();
         CloseActivity();
     }
 }
 
 void hubGameDataDeleteBeforeUploadCallback(const char* result, void*) {
+    Replied();
     HubGlue_PrintResult(__func__, result);
     CloseActivity();
     json_t* json = HubGlue_ParseResult(result);
@@ -182,8 +228,8 @@ void GameDataUpLoad_Confirm(uint64_t) {
     json_decref(body);
     Extend_handleEvent(kEventUploadPause, 0);
     OpenActivity();
-    const int32_t code = text != nullptr ? RZ_hubAsyncRequest("savedata/upload", text, hubGameDataUploadCallback, nullptr)
-                                         : -1;
+    const int32_t code =
+        text != nullptr ? Request("savedata/upload", text, hubGameDataUploadCallback, HubCloudSave_RoadTag(kUploadRoad)) : -1;
     std::free(text);
     if (code != 0) {
         LogRefused(__func__, code);
@@ -193,6 +239,7 @@ void GameDataUpLoad_Confirm(uint64_t) {
 }
 
 void hubGameDataUploadCallback(const char* result, void*) {
+    Replied();
     HubGlue_PrintResult(__func__, result);
     json_t* json = HubGlue_ParseResult(result);
     // The local saves go only once the server holds them.
@@ -248,11 +295,14 @@ void GameDataDownload_Confirm(const char* data) {
 }
 
 void onHubSaveDataDelete() {
-    const int32_t code = RZ_hubAsyncRequest("savedata/delete", nullptr, hubGameDataDeleteCallback, nullptr);
+    const int32_t code = Request("savedata/delete", nullptr, hubGameDataDeleteCallback, HubCloudSave_RoadTag(kDownloadRoad));
     if (code != 0) LogRefused(__func__, code);
 }
 
-void hubGameDataDeleteCallback(const char* result, void*) { HubGlue_PrintResult(__func__, result); }
+void hubGameDataDeleteCallback(const char* result, void*) {
+    Replied();
+    HubGlue_PrintResult(__func__, result);
+}
 
 void NRV_HubSetRestoreComplete(uint32_t status) { g_restoreComplete = status; }
 uint32_t NRV_HubCheckRestoreComplete() { return g_restoreComplete; }
@@ -264,7 +314,7 @@ void HubCloudSave_Shutdown() {
 }
 
 void HubCloudSave_Reset() {
-    g_checkMode = 0;
+    g_requestsOut = 0;
     g_restoreComplete = kRestoreNone;
     g_pendingData.clear();
 }

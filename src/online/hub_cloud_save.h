@@ -7,8 +7,15 @@
 #include <cstdint>
 
 // Asks "savedata/download" whether the server holds saves, before an upload (mode 0) or a
-// download (mode 1): 1 when the request went out, 0 when the hub refused it (logged).
+// download (mode 1): 1 when the request went out, 0 when the hub refused it or another road is
+// under way (logged).
 int32_t NRVHubSaveDataCheckExistFromServer(int32_t mode);
+// Whether a road is under way: one of its requests waits for its reply or its question is shown.
+// Both roads share the one merged image, so a second road starts only once the first has ended.
+bool HubCloudSave_IsBusy();
+// The user data a road's requests carry (mode 0 upload, 1 download; null for another mode): the
+// reply goes to the road it names.
+void* HubCloudSave_RoadTag(int32_t mode);
 // Yes to replacing the server's saves: deletes them, then uploads.
 void GameDataDelete_Before_UpLoad(uint64_t param);
 // Uploads the merged image packed by the configuration screen.
@@ -20,7 +27,8 @@ void GameDataDownload_Confirm(const char* data);
 // Deletes the server copy after a download.
 void onHubSaveDataDelete();
 
-// The hub's results (each a result JSON text; the user data is not used).
+// The hub's results (each a result JSON text). The check's user data is its road's tag; a reply
+// without one is logged and dropped.
 void hubGameDataCallback(const char* result, void* userData);
 void hubGameDataDeleteBeforeUploadCallback(const char* result, void* userData);
 void hubGameDataUploadCallback(const char* result, void* userData);
@@ -32,5 +40,5 @@ uint32_t NRV_HubCheckRestoreComplete();
 
 // At shutdown: unpacks the merged image when a restore is pending.
 void HubCloudSave_Shutdown();
-// Forgets the check mode, the restore status and a download waiting for its question (tests).
+// Forgets the requests under way, the restore status and a download waiting for its question (tests).
 void HubCloudSave_Reset();

@@ -197,6 +197,9 @@ int32_t RZ_fsIsExistEx(const char* name, int32_t area, int32_t access) {
     if (access != 1) return RZ_ERR_ACCESS;
     std::string path = resolve(name, area);
     struct stat st;
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return RZ_ERR_NOT_FOUND;
+    if (path.empty()) return RZ_ERR_NOT_FOUND;
+    // A link that leads nowhere (to itself, say) still stands under its name: it exists, and
+    // opening it fails as a damaged file does.
+    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) return RZ_ERR_NOT_FOUND;
     return 0;
 }

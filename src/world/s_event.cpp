@@ -352,7 +352,7 @@ void EnterEnd() {
     EVTSYSTEM_DoCheckAllEvent(kTriggerAfter);
     if (GAMESTATE_nState == GAMESTATE_PLAY && MAP_nBGM >= 0) SOUNDSYSTEM_SetBGM(MAP_nBGM, 10);
     for (int32_t id : kSavingEvents) {
-        if (EVTSYSTEM_nID == id) SAVE_Save();
+        if (EVTSYSTEM_nID == id) SAVE_AutoSave();
     }
 }
 

@@ -4,8 +4,12 @@
 // file the module replaces.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +26,11 @@
 #include "engine/i_mem.h"
 #include "frontend/s_save.h"
 #include "frontend/w_HubSave.h"
+#include "engine/i_memorytext.h"
+#include "host/host_log.h"
+#include "host/host_paths.h"
+#include "ui/s_ui.h"
+#include "ui/s_ui_popupmsg.h"
 #include "support/bundle_images.h"
 #include "support/crash_point.h"
 #include "support/engine_reset.h"
@@ -320,6 +329,40 @@ TEST_F(Save, AGameTooLargeForASaveFailsAndTheOldFileStays) {
     EXPECT_EQ(ReadDocument(SlotFile(0)), old);
 }
 
+// A save that cannot be written (here its temporary file cannot be made) keeps the old file and
+// says so in one "velmar:" line; a save the player did not ask for shows text 13 as the menu's
+// save does, and a save that works shows nothing.
+TEST_F(Save, AFailedSaveSaysSoOnceAndAnAutomaticSaveShowsText13) {
+    testsupport::BuildSaveWorld();
+    ASSERT_TRUE(testsupport::StartTextScreen());
+    ASSERT_TRUE(MEMORYTEXT_Create(MEMORYTEXT_GetFileName(0)));
+    POPUPMSG_Reset();
+    ASSERT_EQ(SAVE_AutoSave(), 1);
+    EXPECT_FALSE(POPUPMSG_bOn & 1);
+    const Bytes old = ReadDocument(SlotFile(0));
+    const std::string temp = host::app_paths().documents + "/" + SlotFile(0) + ".tmp";
+    ASSERT_TRUE(std::filesystem::create_directory(temp));
+    INVEN_nMoney = 777;
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic" : "plain");
+        POPUPMSG_Reset();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(automatic ? SAVE_AutoSave() : SAVE_Save(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "velmar: UIDsave0.dat: the game could not be saved (the save file could not be written; the "
+                        "previous save stays)\n");
+        EXPECT_EQ(ReadDocument(SlotFile(0)), old);
+        if (automatic) {
+            ASSERT_TRUE(POPUPMSG_bOn & 1);
+            EXPECT_STREQ(POPUPMSG_pText, UI_GetTableText(EXCELDATA_TEXTDATABASE, 13));
+        } else {
+            EXPECT_FALSE(POPUPMSG_bOn & 1);
+        }
+    }
+    POPUPMSG_Free();
+    MEMORYTEXT_Reset();
+}
+
 TEST_F(Save, ItemForms) {
     struct Case {
         const char* what;
@@ -357,6 +400,58 @@ TEST_F(Save, ItemForms) {
     EXPECT_EQ(SAVE_LoadItem(empty, empty + 1, &none, &bytes), 1);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(bytes, 1);
+}
+
+// An item's options load exactly as they were stored, in their order, repeats of an option id and
+// two ether nodes included: loading is no place for the rules of adding an option, which would
+// fold [0,5,1; 0,5,2; 1,9,3; 1,10,4; 0,10,5] into [0,5,2; 0,10,5]. Through the item form and
+// through a whole save and resume.
+TEST_F(Save, AnItemsOptionsLoadExactlyAsStoredRepeatedIdsAndTwoEthersIncluded) {
+    struct Option {
+        int kind, id, value;
+        bool operator==(const Option&) const = default;
+    };
+    const std::vector<Option> stored = {{0, 5, 1}, {0, 5, 2}, {1, 9, 3}, {1, 10, 4}, {0, 10, 5}};
+    auto make = [&] {
+        ITEM* item = testsupport::SaveWorldItem(7, 0);
+        for (const Option& o : stored) {
+            ITEMOPT* node = ITEMOPTPOOL_Allocate();
+            if (node == nullptr) return item;
+            node->nIDKind = static_cast<uint8_t>(o.kind << 6 | o.id);
+            node->nValue = static_cast<int16_t>(o.value);
+            ITEMOPTPOOL_AddTail(&item->pOption, node);
+        }
+        return item;
+    };
+    auto options = [](const ITEM* item) {
+        std::vector<Option> out;
+        for (const ITEMOPT* n = item != nullptr ? item->pOption : nullptr; n != nullptr; n = n->pNext)
+            out.push_back({ITEMOPT_GetKind(n), ITEMOPT_GetID(n), n->nValue});
+        return out;
+    };
+    ITEM* item = make();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(options(item), stored);
+    uint8_t buf[64] = {};
+    const int32_t written = SAVE_SaveItem(buf, buf + sizeof buf, item);
+    ASSERT_EQ(written, 1 + 14 + 3 * 5);
+    ITEM* back = nullptr;
+    int32_t bytes = 0;
+    ASSERT_EQ(SAVE_LoadItem(buf, buf + written, &back, &bytes), 1);
+    EXPECT_EQ(options(back), stored);
+    ITEMPOOL_Free(back);
+    ITEMPOOL_Free(item);
+
+    testsupport::BuildSaveWorld();
+    ITEM* bagged = make();
+    ASSERT_NE(bagged, nullptr);
+    ASSERT_EQ(INVEN_pItem[0][5], nullptr);
+    INVEN_pItem[0][5] = bagged;
+    ASSERT_EQ(SAVE_Save(), 1);
+    FreshWorld();
+    ASSERT_TRUE(Resume());
+    ASSERT_NE(INVEN_pItem[0][5], nullptr);
+    EXPECT_EQ(options(INVEN_pItem[0][5]), stored);
 }
 
 TEST_F(Save, AUsedSlotWhoseCharacterIsNotInMemoryKeepsItsRecord) {
@@ -446,6 +541,30 @@ TEST_F(Save, PreviewsTellAMissingFileFromADamagedOne) {
     EXPECT_EQ(SAVE_LoadSaveSlot(2, &preview), 0);
     EXPECT_EQ(preview.nState, 1);
     EXPECT_EQ(preview.nError & 7, 0);
+
+    // A file that is a link to itself exists but cannot be read: damaged, not missing. Each
+    // damaged slot leaves one log line naming it and what failed.
+    const std::string path = host::app_paths().documents + "/" + SlotFile(2);
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
+    std::string log;
+    host::log_capture(&log);
+    EXPECT_EQ(SAVE_LoadSaveSlot(2, &preview), 0);
+    EXPECT_EQ(SAVE_LoadSaveSlot(1, &preview), 0);
+    host::log_capture(nullptr);
+    EXPECT_EQ(SAVE_CheckFile(), 1);
+    EXPECT_NE(log.find("save slot 2 is damaged (error 0): the file cannot be read or does not unscramble\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("save slot 1 is damaged (error 3): the save was made by another version of the game or for "
+                       "another slot\n"),
+              std::string::npos)
+        << log;
+    size_t lines = 0;
+    for (size_t at = log.find("save slot "); at != std::string::npos; at = log.find("save slot ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << log;
+    SAVE_LoadSaveSlot(2, &preview);
+    EXPECT_EQ(preview.nState, 1);
 }
 
 // ---- Merged blob ----
@@ -515,6 +634,8 @@ TEST_F(Save, ABadBlobChangesNoSlot) {
         {"a size over a save", [](SAVEMERGEINFO& m, Bytes&) { m.nSize[0] = SAVE_MAX_FILE + 1; }},
         {"a damaged file in slot 2", [&](SAVEMERGEINFO& m, Bytes& b) { b[m.nOffset[2] + 40] ^= 0x5A; }},
         {"a total shorter than the pairs", [](SAVEMERGEINFO& m, Bytes&) { m.nTotal = 10; }},
+        // No slot at all: a merge never packs one, so it is damage, not a restore of nothing.
+        {"every slot empty", [](SAVEMERGEINFO& m, Bytes&) { m = SAVEMERGEINFO{{}, {}, SAVE_MERGE_HEADER, nullptr}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (int32_t mode = 0; mode < 2; ++mode) {
         NRVHubSaveDataCheckExistFromServer(mode);
-        hubGameDataCallback(result, nullptr);
+        hubGameDataCallback(result, HubCloudSave_RoadTag(mode));
         if (mode == 1) ExpectIdle("the download check");
     }
     SAVE_MergeDatInit();

@@ -25,7 +25,7 @@ namespace {
 using playtest::PlayTest;
 using testsupport::GameTables;
 
-constexpr int kTownName = 3200, kFieldName = 3201;
+constexpr int kTownName = 3200, kFieldName = 3201, kDamagedText = 3202;
 
 class MapChangeState : public PlayTest {
 protected:
@@ -33,6 +33,8 @@ protected:
         t.At(EXCELDATA_MAPINFOBASE, playtest::kTown).u16(0, kTownName);
         t.At(EXCELDATA_MAPINFOBASE, playtest::kField).u16(0, kFieldName);
         t.Text(kTownName, "Town").Text(kFieldName, "Field");
+        t.At(EXCELDATA_TEXTDATABASE, SAVE_TEXT_DAMAGED).u16(0, kDamagedText);
+        t.Text(kDamagedText, "damaged");
     }
     void SetUp() override {
         PlayTest::SetUp();
@@ -126,12 +128,14 @@ TEST_F(MapChangeState, AResumeLoadsTheSaveOnTheFifthFrameAndNamesTheMapThenCurre
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
 }
 
-TEST_F(MapChangeState, AResumeWithoutALoadableSaveReturnsToTheMainMenuWithAMessage) {
+// The message says the save is damaged (not "That cannot be done right now.").
+TEST_F(MapChangeState, AResumeWithoutALoadableSaveReturnsToTheMainMenuSayingTheSaveIsDamaged) {
     MAPCHANGE_Set(-1, -1, -1, 0);
     GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
     for (int f = 0; f < 5; ++f) Frame();
     EXPECT_EQ(GAMESTATE_nState, 51);
-    EXPECT_EQ(POPUPMSG_bOn, 1);
+    ASSERT_EQ(POPUPMSG_bOn, 1);
+    EXPECT_STREQ(POPUPMSG_pText, "damaged");
     EXPECT_EQ(Banner(), "");
     POPUPMSG_Free();
 }

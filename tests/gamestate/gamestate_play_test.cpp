@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,20 @@
 #include "character/s_checktime.h"
 #include "character/s_path.h"
 #include "engine/i_appinfo.h"
+#include "engine/i_exceldata.h"
+#include "engine/i_file.h"
+#include "engine/i_game.h"
 #include "engine/i_key.h"
 #include "engine/i_sound.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/gamestate_play.h"
 #include "gamestate/state_game.h"
+#include "frontend/s_save.h"
+#include "host/host_paths.h"
 #include "play_fixture.h"
 #include "touch/vp_control.h"
+#include "ui/s_ui.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
@@ -355,15 +362,29 @@ TEST_F(Play, ALinkTriggersOnlyForItsFacing) {
     EXPECT_EQ(hero->nDir, 0);
 }
 
-TEST_F(Play, TakingALinkSavesOnlyWithAutoSaveOnWhereSavingIsAllowed) {
+// The slot's file tells whether the game was saved. A save that cannot be written (its temporary
+// file cannot be made) shows text 13 and says so on standard error; the change goes on.
+TEST_F(Play, TakingALinkSavesOnlyWithAutoSaveOnWhereAllowedAndAFailedSaveShowsText13) {
     struct Case {
         bool autoSave;
         int from;  // the map the link is taken on
         bool saves;
-    } cases[] = {{true, playtest::kTown, true}, {false, playtest::kTown, false}, {true, playtest::kNoSave, false}};
+        bool blocked;  // the save cannot be written
+    } cases[] = {{true, playtest::kTown, true, false},
+                 {false, playtest::kTown, false, false},
+                 {true, playtest::kNoSave, false, false},
+                 {true, playtest::kTown, false, true}};
+    char name[96];
+    SAVE_GetSaveFileName(0, name);
+    const std::string temp = host::app_paths().documents + "/" + name + ".tmp";
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.autoSave << " " << c.from);
+        SCOPED_TRACE(testing::Message() << c.autoSave << " " << c.from << " " << c.blocked);
         Start();
+        GAMEINFO_nActiveSlot = 0;
+        FILE_Remove(name);
+        if (c.blocked) {
+            ASSERT_TRUE(std::filesystem::create_directories(temp));
+        }
         if (c.from != playtest::kTown) {
             MAP_Load(static_cast<uint32_t>(c.from));
             MAP_nBaseInfo[playtest::kLinkY][playtest::kRightLinkX] |= MAP_CELL_LINK;
@@ -375,11 +396,24 @@ TEST_F(Play, TakingALinkSavesOnlyWithAutoSaveOnWhereSavingIsAllowed) {
         hero->x = static_cast<int16_t>(Cell(playtest::kRightLinkX));
         hero->y = static_cast<int16_t>(Cell(playtest::kLinkY));
         hero->nDir = 3;
-        Calls();
+        POPUPMSG_Free();
+        testing::internal::CaptureStderr();
         GAMESTATE_PressKeyPlay(Key(kRight));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(FILE_IsExist(name), c.saves);
+        if (c.blocked) {
+            ASSERT_TRUE(POPUPMSG_bOn & 1);
+            EXPECT_STREQ(POPUPMSG_pText, UI_GetTableText(EXCELDATA_TEXTDATABASE, 13));
+            EXPECT_EQ(said.rfind("velmar: UIDsave0.dat: the game could not be saved", 0), 0u) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            POPUPMSG_Free();
+            std::filesystem::remove(temp);
+        } else {
+            EXPECT_FALSE(POPUPMSG_bOn & 1);
+            EXPECT_EQ(said, "");
+        }
         FinishMapChange();
         EXPECT_EQ(MAP_nID, playtest::kField);
-        EXPECT_EQ(Named("SAVE_Save").size(), c.saves ? 1u : 0u);
     }
     envInfoData[0] = 0;
 }

@@ -404,6 +404,31 @@ TEST_F(ShopConnection, ASilentServerEndsTheVisitAfterThirtySeconds) {
     }
 }
 
+// A server that stalls on a request (61, the next item page) leaves the ping unanswered too: the
+// time-out line names the request the client waited for, not the ping.
+TEST_F(ShopConnection, TheTimeOutLineNamesTheRequestWaitedForNotThePing) {
+    shop->SetHook([](const ShopPacket& p, ShopAction* a) {
+        if (p.command != NETCMD_ITEMSTORE_ITEM) return false;
+        a->hold = true;
+        return true;
+    });
+    std::string log;
+    host::log_capture(&log);
+    Network_Connect(NETCMD_ITEMSTORE_GROUP);
+    Pump([this] { return !Sent(NETCMD_ITEMSTORE_ITEM).empty(); });
+    testsupport::RunFor(16000);
+    EXPECT_EQ(g_netWork.pingOut, 1) << "the ping waits as well";
+    testsupport::RunFor(15000);
+    host::log_capture(nullptr);
+    shop->Release();
+    EXPECT_TRUE(NetworkErrorShown());
+    const std::string said = "no reply to command ";
+    const size_t at = log.find(said);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(std::stoi(log.substr(at + said.size())), NETCMD_ITEMSTORE_ITEM) << log;
+    EXPECT_EQ(log.find(said, at + 1), std::string::npos) << log;
+}
+
 TEST_F(ShopConnection, ALateReplyWithinThirtySecondsIsTaken) {
     shop->SetHook([](const ShopPacket& p, ShopAction* a) {
         if (p.command != NETCMD_CONNECT) return false;
@@ -581,7 +606,7 @@ TEST_F(ShopConnection, APaidPurchaseIsConfirmedBeforeThePendingCommand) {
     }
 }
 
-TEST_F(ShopConnection, BuyingAnItemGrantsItAndConfirms) {
+TEST_F(ShopConnection, BuyingAnItemGrantsItAndConfirmsAndAnItemNotGrantedIsNotCalledBought) {
     const struct {
         const char* what;
         uint8_t result;
@@ -592,9 +617,11 @@ TEST_F(ShopConnection, BuyingAnItemGrantsItAndConfirms) {
         int text;             // the box afterwards
     } cases[] = {
         {"bought", 0, kShortSword, 2, false, 0, true, 70},
-        {"bag full", 0, kShortSword, 1, true, 1, true, 70},
-        {"unknown item", 0, kUnknownItem, 1, false, 1, true, 70},
-        {"count 0", 0, kShortSword, 0, false, 1, true, 70},
+        // Not granted: the player is told the purchase was cancelled (not text 70), and the
+        // balance stays as the server's buy reply gave it.
+        {"bag full", 0, kShortSword, 1, true, 1, true, 246},
+        {"unknown item", 0, kUnknownItem, 1, false, 1, true, 246},
+        {"count 0", 0, kShortSword, 0, false, 1, true, 246},
         {"not enough gems", 1, kShortSword, 1, false, 0, false, 199},
         {"refused", 5, kShortSword, 1, false, 0, false, 0},
     };

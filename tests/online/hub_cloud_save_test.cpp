@@ -5,7 +5,9 @@
 // and touches run again and the busy indicator is gone at the end.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -333,6 +335,8 @@ TEST_F(CloudSave, HostileDownloadsChangeNothing) {
         {"a blank", text(whole.substr(0, 40) + " " + whole.substr(40))},
         {"three pads", text(whole + "===")},
         {"a number", "12345"},
+        // Three empty slots: no image the game packs; restoring it would delete the hub's copy.
+        {"every slot empty", text(Base64(Image({{}, {}, {}})))},
     };
     SaveGame(0, 1);
     SaveGame(1, 2);
@@ -349,6 +353,76 @@ TEST_F(CloudSave, HostileDownloadsChangeNothing) {
     }
     Pump([] { return false; }, 0.1);
     EXPECT_TRUE(hub->requests("savedata/delete").empty());
+}
+
+// Two roads on a slow hub: the upload's Yes, then the download's Yes while the upload's check
+// waits. The download is refused at once and leaves the packed saves alone; the check's reply goes
+// to the upload, which is sent, and the player is told the upload's outcome.
+TEST_F(CloudSave, ADownloadWhileAnUploadsCheckWaitsIsRefusedAndTheUploadGoesOn) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    int checks = 0;
+    hub->on("savedata/download", [&](const HubExchange&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++checks;
+        released.wait(lock, [&] { return open; });
+        return HubReply::json(R"({"error_code":0})");
+    });
+    // The server's thread is let go however the test ends.
+    struct Release {
+        std::mutex& mutex;
+        std::condition_variable& released;
+        bool& open;
+        ~Release() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                open = true;
+            }
+            released.notify_all();
+        }
+    } release{mutex, released, open};
+    const Bytes merged = Merged();
+    Config_SaveDataUploadConfirm(0);
+    ASSERT_TRUE(Pump([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return checks == 1;
+    }));
+    EXPECT_TRUE(HubCloudSave_IsBusy());
+    Config_SaveDataDownloadConfirm(0);
+    EXPECT_EQ(BoxText(), Row(217));
+    ASSERT_NE(SAVE_GetMergeData()->pData, nullptr) << "the upload's packed saves were dropped";
+    EXPECT_EQ(NRVHubSaveDataCheckExistFromServer(1), 0);
+    Answer(true);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(PumpForRequests("savedata/upload", 1));
+    ASSERT_TRUE(PumpForBox());
+    EXPECT_EQ(BoxText(), Row(213));
+    EXPECT_EQ(testsupport::OpenSslBase64Decode(game->image().value_or("")), Str(merged));
+    EXPECT_EQ(hub->requests("savedata/download").size(), 1u);
+    EXPECT_FALSE(AnySlot());
+    EXPECT_FALSE(HubCloudSave_IsBusy());
+    ExpectIdle();
+}
+
+// A reply carries its road: an upload's check answered after a download's check was asked for
+// still goes to the upload, and a reply without a road is dropped.
+TEST_F(CloudSave, EachReplyGoesToTheRoadThatAsked) {
+    SAVE_MergeDatInit();
+    ASSERT_EQ(SAVE_Merge(), 1);
+    hubGameDataCallback(R"({"error_code":0})", HubCloudSave_RoadTag(0));
+    ASSERT_TRUE(PumpForRequests("savedata/upload", 1));
+    ASSERT_TRUE(PumpForBox());
+    EXPECT_EQ(BoxText(), Row(213));
+    Answer(true);
+    hubGameDataCallback(R"({"error_code":0})", nullptr);
+    EXPECT_FALSE(POPUPMSG_bOn & 1);
+    EXPECT_EQ(HubCloudSave_RoadTag(2), nullptr);
+    ExpectIdle();
 }
 
 // A restore still pending at shutdown is unpacked before the hub goes.

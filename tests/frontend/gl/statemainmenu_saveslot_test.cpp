@@ -2,8 +2,12 @@
 // slot 0 a hero's save, slot 1 none, slot 2 a save whose bytes were damaged.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "character/s_character.h"
 #include "engine/i_exceldata.h"
@@ -14,6 +18,7 @@
 #include "frontend/menustate_util.h"
 #include "frontend/s_save.h"
 #include "frontend/statemainmenu_saveslot.h"
+#include "host/host_log.h"
 #include "host/host_paths.h"
 #include "host/host_settings.h"
 #include "host/host_window.h"
@@ -101,15 +106,62 @@ TEST_F(SaveSlots, ContinuingAnEmptySlotShowsText10AndStays) {
     EXPECT_EQ(STATE_nState, STATE_SAVESLOT);
 }
 
-TEST_F(SaveSlots, ContinuingADamagedSlotShowsText8) {
+// A damaged slot says so when continued (its own text row, not "That cannot be done right now."),
+// the log names the slot and what failed, and nothing is written over the slot's badge: its centre
+// looks as a loaded slot's does.
+TEST_F(SaveSlots, ContinuingADamagedSlotSaysTheSaveIsDamaged) {
     MakeSaves(0);
+    std::string log;
+    host::log_capture(&log);
     Enter(1);
+    host::log_capture(nullptr);
     EXPECT_NE(SAVE_GetSaveSlot(2)->nError & 7, 3);
+    EXPECT_NE(log.find("save slot 2 is damaged (error 0): "), std::string::npos) << log;
+    EXPECT_EQ(log.find("save slot 0 is damaged"), std::string::npos) << log;
+    // The badge of slot 2 as drawn damaged, then as drawn when it shows slot 0's loaded preview.
+    auto badge = [] {
+        std::vector<int> points;
+        for (int32_t dy = -10; dy <= 10; dy += 2) {
+            for (int32_t dx = -14; dx <= 14; dx += 2) points.push_back(Brightness(240 + dx, 89 + 2 * 82 + dy));
+        }
+        return points;
+    };
+    const std::vector<int> damaged = badge();
+    SAVESLOT* s2 = SAVE_GetSaveSlot(2);
+    const SAVESLOT kept = *s2;
+    *s2 = *SAVE_GetSaveSlot(0);
+    Step();
+    const std::vector<int> loaded = badge();
+    *s2 = kept;
+    EXPECT_EQ(damaged, loaded);
     Choose(2);
-    ExpectBox(8);
+    ExpectBox(SAVE_TEXT_DAMAGED);
+    EXPECT_STREQ(POPUPMSG_pText, "This saved game is damaged and cannot be continued.");
     EXPECT_EQ(STATE_nState, STATE_SAVESLOT);
     Answer(kSelect);
     EXPECT_EQ(POPUPMSG_bOn, 0);
+}
+
+// A slot file that is a link to itself is a damaged slot: previewed as damaged, and the run
+// script's continue goes back to the main menu saying the save is damaged.
+TEST_F(SaveSlots, ASlotFileLinkedToItselfIsADamagedSlot) {
+    MakeSaves(0);
+    ASSERT_TRUE(std::filesystem::remove(Path(2)));
+    ASSERT_EQ(symlink(Path(2).c_str(), Path(2).c_str()), 0);
+    Enter(1);
+    EXPECT_EQ(SAVE_GetSaveSlot(2)->nState, 1);
+    Choose(2);
+    ExpectBox(SAVE_TEXT_DAMAGED);
+    Answer(kSelect);
+    std::string log;
+    host::log_capture(&log);
+    RunScript_HandGameEvent(RunScriptEvent{0, RUNSCRIPT_CONTINUE, 2, 0});
+    Step(30);
+    host::log_capture(nullptr);
+    EXPECT_EQ(STATE_nState, STATE_MENU);
+    ExpectBox(SAVE_TEXT_DAMAGED);
+    EXPECT_NE(log.find("save slot 2 does not load"), std::string::npos) << log;
+    POPUPMSG_Free();
 }
 
 TEST_F(SaveSlots, ASaveOfAnotherVersionOffersTheStorePage) {

@@ -124,7 +124,7 @@ TEST_F(PlaySave, WithAutomaticSavingOffTheGateDoesNotSave) {
     EXPECT_TRUE(testsupport::ReadWholeFile(SaveFile()).empty()) << "neither way through the gate saved";
 }
 
-TEST_F(PlaySave, ADamagedSaveReturnsToTheMainMenuWithAMessage) {
+TEST_F(PlaySave, ADamagedSaveReturnsToTheMainMenuSayingTheSaveIsDamaged) {
     LoadScript("town_walk.txt");
     DelegateCall_startClet();
     RunUntil(300);
@@ -143,7 +143,7 @@ TEST_F(PlaySave, ADamagedSaveReturnsToTheMainMenuWithAMessage) {
     EXPECT_EQ(STATE_nState, STATE_MENU);
     EXPECT_EQ(POPUPMSG_bOn, 1);
     ASSERT_NE(POPUPMSG_pText, nullptr);
-    EXPECT_STREQ(POPUPMSG_pText, "That cannot be done right now.");
+    EXPECT_STREQ(POPUPMSG_pText, "This saved game is damaged and cannot be continued.");
     EXPECT_EQ(PARTY_GetMember(0), nullptr);
     POPUPMSG_Free();
 }
