@@ -58,7 +58,7 @@ TEST_F(FlatTest, SetUpPutsTheStandingStateInPlace) {
     EXPECT_EQ(v, GL_SMOOTH);
 
     // Both units: arrays of 16.16 values registered, the colour array off; unit 1 modulates by
-    // the white identity texture.
+    // the white identity texture when a masked draw turns it on, and is off otherwise.
     void* p = nullptr;
     EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
@@ -88,6 +88,7 @@ TEST_F(FlatTest, SetUpPutsTheStandingStateInPlace) {
     glActiveTexture(GL_TEXTURE1);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &v);
     EXPECT_EQ(v, GL_MODULATE);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     glActiveTexture(GL_TEXTURE0);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
