@@ -92,12 +92,22 @@ Rect Union(const Rect& a, const Rect& b) {
 // Adds r to the spoiled rectangles; when they are all taken, r joins the one it grows least.
 void Spoil(Rect r) {
     if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    // One that overlaps enough (the union no larger than both) takes r in, then any others the
+    // same way, so no rectangle is drawn twice over inside another.
     for (int i = 0; i < s_spoiledCount; ++i) {
         const Rect u = Union(s_spoiled[i], r);
-        if (Area(u) <= Area(s_spoiled[i]) + Area(r)) {  // overlapping or touching: one rectangle
-            s_spoiled[i] = u;
-            return;
+        if (Area(u) > Area(s_spoiled[i]) + Area(r)) continue;
+        s_spoiled[i] = u;
+        for (int j = 0; j < s_spoiledCount; ++j) {
+            if (j == i) continue;
+            const Rect v = Union(s_spoiled[i], s_spoiled[j]);
+            if (Area(v) > Area(s_spoiled[i]) + Area(s_spoiled[j])) continue;
+            s_spoiled[i] = v;
+            s_spoiled[j] = s_spoiled[--s_spoiledCount];
+            if (i == s_spoiledCount) i = j;
+            j = -1;  // look at all the others again
         }
+        return;
     }
     if (s_spoiledCount < kSpoiledRects) {
         s_spoiled[s_spoiledCount++] = r;
@@ -630,20 +640,32 @@ void SGL_FrameBufferToScreen() {
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     const bool rgb565 = texture->GetFormat() == GL_RGB && texture->GetType() == GL_UNSIGNED_SHORT_5_6_5 &&
                         g_pSGLFrameBuffer->GetBPL() == 2 * w;
-    // The rows and columns that changed since the last upload: only those rows go up.
-    int32_t cx0 = 0, cy0 = 0, cx1 = w, cy1 = h;
+    // The rows that changed since the last upload (only those go up), and in each band of rows
+    // the columns that changed.
+    constexpr int32_t kBand = 16;
+    int32_t cy0 = 0, cy1 = h;
+    Rect changed[kSpoiledRects];
+    int changedCount = 0;
     const bool compared = rgb565 && s_shownPixels.size() == count;
     if (compared) {
-        cx0 = w, cy0 = h, cx1 = 0, cy1 = 0;
-        for (int32_t y = 0; y < h; ++y) {
-            const uint16_t* now = pixels + static_cast<size_t>(y) * w;
-            const uint16_t* was = s_shownPixels.data() + static_cast<size_t>(y) * w;
-            if (std::memcmp(now, was, sizeof(uint16_t) * w) == 0) continue;
-            int32_t a = 0, b = w;
-            while (now[a] == was[a]) ++a;
-            while (now[b - 1] == was[b - 1]) --b;
-            cx0 = std::min(cx0, a), cx1 = std::max(cx1, b);
-            cy0 = std::min(cy0, y), cy1 = y + 1;
+        cy0 = h, cy1 = 0;
+        for (int32_t band = 0; band < h; band += kBand) {
+            Rect r{w, h, 0, 0};
+            for (int32_t y = band; y < std::min(h, band + kBand); ++y) {
+                const uint16_t* now = pixels + static_cast<size_t>(y) * w;
+                const uint16_t* was = s_shownPixels.data() + static_cast<size_t>(y) * w;
+                if (std::memcmp(now, was, sizeof(uint16_t) * w) == 0) continue;
+                int32_t a = 0, b = w;
+                while (now[a] == was[a]) ++a;
+                while (now[b - 1] == was[b - 1]) --b;
+                r = {std::min(r.x0, a), std::min(r.y0, y), std::max(r.x1, b), y + 1};
+            }
+            if (r.x0 >= r.x1) continue;
+            cy0 = std::min(cy0, r.y0), cy1 = r.y1;
+            if (changedCount < kSpoiledRects)
+                changed[changedCount++] = r;
+            else
+                changed[changedCount - 1] = Union(changed[changedCount - 1], r);
         }
     }
     glBindTexture(GL_TEXTURE_2D, texture->GetName());
@@ -658,20 +680,21 @@ void SGL_FrameBufferToScreen() {
 
     // Where the quad is drawn: everywhere when the screen holds nothing known, else the changed
     // part (a texel wider on each side, which the filter reads) and what other draws covered.
-    Rect parts[kSpoiledRects + 1];
+    Rect parts[kSpoiledRects];
     int n = 0;
     const bool whole = !s_screenKept || !compared || gSGL_orientation != 0;
     if (!whole) {
-        for (int i = 0; i < s_spoiledCount; ++i) parts[n++] = s_spoiled[i];
-        if (cx0 < cx1 && cy0 < cy1) {
-            const int64_t dw = g_pSGLDevice->m_nWidth, dh = g_pSGLDevice->m_nHeight;
+        const int64_t dw = g_pSGLDevice->m_nWidth, dh = g_pSGLDevice->m_nHeight;
+        for (int i = 0; i < changedCount; ++i) {
+            const Rect& c = changed[i];
             Rect r;
-            r.x0 = static_cast<int32_t>(std::clamp<int64_t>((cx0 - 1) * dw / w - 2, 0, dw));
-            r.x1 = static_cast<int32_t>(std::clamp<int64_t>((cx1 + 1) * dw / w + 3, 0, dw));
-            r.y0 = static_cast<int32_t>(std::clamp<int64_t>((cy0 - 1) * dh / h - 2, 0, dh));
-            r.y1 = static_cast<int32_t>(std::clamp<int64_t>((cy1 + 1) * dh / h + 3, 0, dh));
-            parts[n++] = r;
+            r.x0 = static_cast<int32_t>(std::clamp<int64_t>((c.x0 - 1) * dw / w - 2, 0, dw));
+            r.x1 = static_cast<int32_t>(std::clamp<int64_t>((c.x1 + 1) * dw / w + 3, 0, dw));
+            r.y0 = static_cast<int32_t>(std::clamp<int64_t>((c.y0 - 1) * dh / h - 2, 0, dh));
+            r.y1 = static_cast<int32_t>(std::clamp<int64_t>((c.y1 + 1) * dh / h + 3, 0, dh));
+            Spoil(r);
         }
+        for (int i = 0; i < s_spoiledCount; ++i) parts[n++] = s_spoiled[i];
     }
     s_screenKept = false;  // the draws below are the frame buffer's own
     SGL_LoadProjectionView_FrameBuffer();
