@@ -369,7 +369,36 @@ int32_t WrapWidth(int64_t width, int64_t factor) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
 }
 
+// ---- Text images kept between frames ----
+//
+// A text drawn frame after frame (a name, a count) keeps its image instead of having it made and
+// uploaded again each time. The cache holds a reference on the font, so a font's address cannot
+// be taken by another while an image of it is kept.
+
+struct KeptText {
+    SGL_Font* font = nullptr;
+    std::string text;
+    int32_t width = 0, alignment = 0, breakMode = 0, scale = 0;
+    SGL_Texture_Text* image = nullptr;
+    uint64_t lastUse = 0;
+};
+constexpr size_t kKeptTexts = 32;
+std::vector<KeptText> s_keptTexts;
+uint64_t s_textUses = 0;
+
+void Forget(KeptText& kept) {
+    if (kept.image != nullptr) kept.image->Release();
+    if (kept.font != nullptr) kept.font->Release();
+    kept = KeptText{};
+}
+
+void ForgetKeptTexts() {
+    for (KeptText& kept : s_keptTexts) Forget(kept);
+    s_keptTexts.clear();
+}
+
 void ReleaseObjects() {
+    ForgetKeptTexts();
     SGL_SpoilScreen();
     s_shownPixels.clear();
     if (s_identityTexture != 0) {
@@ -992,23 +1021,61 @@ void SGL_grpDrawStringImageEx(int32_t x, int32_t y, int32_t sx, int32_t sy, int3
     DrawText(image);
 }
 
+namespace {
+// The image of the text as SGL_grpCreateStringImageInRect makes it, kept for the next draws of
+// the same text; null where none can be made. The cache owns it.
+SGL_Texture_Text* KeptStringImage(int32_t width, const char* text, int32_t length, SGL_Font* font, int32_t alignment) {
+    std::string selected;
+    const int32_t k = TextScale();
+    if (k == 0 || font == nullptr || g_pSGLDevice == nullptr || !TextOf(text, length, &selected)) return nullptr;
+    const int32_t breakMode = static_cast<int32_t>(LineBreakMode());
+    ++s_textUses;
+    for (KeptText& kept : s_keptTexts) {
+        if (kept.font == font && kept.width == width && kept.alignment == alignment && kept.breakMode == breakMode &&
+            kept.scale == k && kept.text == selected) {
+            kept.lastUse = s_textUses;
+            return kept.image;
+        }
+    }
+    SGL_Texture_Text* image = SGL_grpCreateStringImageInRect(width, selected.c_str(), -1, font, alignment);
+    if (image == nullptr) return nullptr;
+    KeptText* slot = nullptr;
+    if (s_keptTexts.size() < kKeptTexts) {
+        slot = &s_keptTexts.emplace_back();
+    } else {
+        slot = &s_keptTexts[0];
+        for (KeptText& kept : s_keptTexts)
+            if (kept.lastUse < slot->lastUse) slot = &kept;
+        Forget(*slot);
+    }
+    font->Retain();
+    slot->font = font;
+    slot->text = std::move(selected);
+    slot->width = width;
+    slot->alignment = alignment;
+    slot->breakMode = breakMode;
+    slot->scale = k;
+    slot->image = image;
+    slot->lastUse = s_textUses;
+    return image;
+}
+}  // namespace
+
 void SGL_grpDrawStringWithFont(int32_t x, int32_t y, const char* text, int32_t length, SGL_Font* font,
                                int32_t anchor) {
-    SGL_Texture_Text* image = SGL_grpCreateStringImageInRect(1024, text, length, font, anchor);
+    SGL_Texture_Text* image = KeptStringImage(1024, text, length, font, anchor);
     if (image == nullptr) return;
     SGL_grpDrawStringImageEx(x, y, 0, 0, SGL_grpGetStringImageWidth(image), SGL_grpGetStringImageHeight(image), image,
                              anchor);
-    image->Release();
 }
 
 void SGL_grpDrawStringInRectWithFontEx(int32_t x, int32_t y, int32_t width, const char* text, int32_t length,
                                        SGL_Font* font, int32_t anchor) {
-    SGL_Texture_Text* image = SGL_grpCreateStringImageInRect(width, text, length, font, anchor);
+    SGL_Texture_Text* image = KeptStringImage(width, text, length, font, anchor);
     if (image == nullptr) return;
     const int32_t w = SGL_grpGetStringWidthWithFont(font, text, -1);
     const int32_t h = SGL_grpGetStringHeightWithFont(font, text, -1);
     SGL_grpDrawStringImageEx(x, y, 0, 0, w, h, image, anchor);
-    image->Release();
 }
 
 int32_t SGL_grpGetStringWidthWithFont(SGL_Font* font, const char* text, int32_t length) {
