@@ -34,8 +34,11 @@ printf '%-60s %14s  %s\n' benchmark figure unit
 for p in "${programs[@]}"; do
   csv="$BUILD/results/$(basename "$p").csv"
   [ -f "$csv" ] || continue
-  # Columns: name,iterations,real_time,cpu_time,time_unit,...; names may be quoted.
-  awk -F, 'found && NF >= 5 { gsub(/"/, "", $1); printf "%-60s %14.1f  %s\n", $1, $4, $5 }
-           /^name,iterations,/ { found = 1 }' "$csv"
+  # Columns: name,iterations,real_time,cpu_time,time_unit,... and from the 11th on the
+  # benchmark's own counters, each printed on a line of its own under the benchmark; names may be
+  # quoted.
+  awk -F, 'found && NF >= 5 { gsub(/"/, "", $1); printf "%-60s %14.1f  %s\n", $1, $4, $5
+                              for (i = 11; i <= NF; ++i) if ($i != "") printf "%-60s %14.3f\n", "  " head[i], $i }
+           /^name,iterations,/ { found = 1; for (i = 1; i <= NF; ++i) { head[i] = $i; gsub(/"/, "", head[i]) } }' "$csv"
 done
 exit $status

@@ -116,8 +116,9 @@ protected:
         glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &v);
         EXPECT_EQ(v, GL_TEXTURE0);
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        // Unit 1 holds the identity texture, sampled only while a masked draw puts its mask there.
         glActiveTexture(GL_TEXTURE1);
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
         EXPECT_EQ(static_cast<GLuint>(v), s_identityTexture);
         glActiveTexture(GL_TEXTURE0);

@@ -47,6 +47,7 @@ void Note(GLenum mode, GLsizei count) {
     glClientActiveTexture(GL_TEXTURE1);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
     d.texture1 = static_cast<unsigned>(name);
+    d.texturing1 = glIsEnabled(GL_TEXTURE_2D);
     CopyArray(GL_TEXTURE_COORD_ARRAY_POINTER, d.coord1, count);
     glActiveTexture(static_cast<GLenum>(d.activeUnit));
     glClientActiveTexture(static_cast<GLenum>(client));

@@ -21,6 +21,7 @@ struct Draw {
     unsigned texture0 = 0;     // texture bound on unit 0
     unsigned texture1 = 0;     // texture bound on unit 1
     bool texturing0 = false;   // GL_TEXTURE_2D on unit 0
+    bool texturing1 = false;   // GL_TEXTURE_2D on unit 1
 };
 
 // Starts a new recording.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/sgl/SGL_ios.h"
+#include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_gles.h"
 #include "platform/RZ_imagedecoder.h"
 #include "platform/RZ_kernel.h"
@@ -93,6 +94,7 @@ void DrawQuad(const SGL_Context* context, int32_t x, int32_t y, const GLfixed* v
     glVertexPointer(2, GL_FIXED, 0, vertices);
     glTexCoordPointer(2, GL_FIXED, 0, coords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SGL_SpoilScreen();  // drawn under the context's own matrix
     glPopMatrix();
 }
 
@@ -423,6 +425,7 @@ SGL_GLBuffer::SGL_GLBuffer(SGL_Device* device) : SGL_Surface(device), m_nFrameBu
 int32_t SGL_GLBuffer::Clear() {
     glClearColorx(0x2710, 0x2710, 0x2710, 0x10000);
     glClear(GL_COLOR_BUFFER_BIT);
+    SGL_SpoilScreen();
     return 1;
 }
 

@@ -1,8 +1,11 @@
 #include "graphics/sgl/SGL_toWIPIC.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/host_gles.h"
 #include "platform/RZ_kernel.h"
@@ -63,6 +66,85 @@ SGL_ImageBuffer* Buffer(RZ_Handle fb) { return reinterpret_cast<SGL_ImageBuffer*
 
 bool ClipOn() { return SGL_CLIP[0] >= 0 && SGL_CLIP[1] >= 0; }
 
+// ---- What the screen holds ----
+//
+// The screen keeps its pixels from one frame to the next, so the software frame buffer is drawn
+// again only where it changed since it was last drawn (cut by the scissor box, which leaves every
+// pixel inside as a whole draw would make it) and where other draws have covered it since. Any
+// draw the library cannot place, a clear or a new device spoils the whole screen.
+
+// A rectangle of device pixels, [x0, x1) x [y0, y1) counted from the top-left corner.
+struct Rect {
+    int32_t x0, y0, x1, y1;
+};
+
+constexpr int kSpoiledRects = 16;
+Rect s_spoiled[kSpoiledRects];
+int s_spoiledCount = 0;
+bool s_screenKept = false;           // the screen holds the frame buffer drawn last, but for s_spoiled
+std::vector<uint16_t> s_shownPixels;  // the frame buffer as last uploaded
+
+int64_t Area(const Rect& r) { return int64_t{r.x1 - r.x0} * (r.y1 - r.y0); }
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Adds r to the spoiled rectangles; when they are all taken, r joins the one it grows least.
+void Spoil(Rect r) {
+    if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+    // One that overlaps enough (the union no larger than both) takes r in, then any others the
+    // same way, so no rectangle is drawn twice over inside another.
+    for (int i = 0; i < s_spoiledCount; ++i) {
+        const Rect u = Union(s_spoiled[i], r);
+        if (Area(u) > Area(s_spoiled[i]) + Area(r)) continue;
+        s_spoiled[i] = u;
+        for (int j = 0; j < s_spoiledCount; ++j) {
+            if (j == i) continue;
+            const Rect v = Union(s_spoiled[i], s_spoiled[j]);
+            if (Area(v) > Area(s_spoiled[i]) + Area(s_spoiled[j])) continue;
+            s_spoiled[i] = v;
+            s_spoiled[j] = s_spoiled[--s_spoiledCount];
+            if (i == s_spoiledCount) i = j;
+            j = -1;  // look at all the others again
+        }
+        return;
+    }
+    if (s_spoiledCount < kSpoiledRects) {
+        s_spoiled[s_spoiledCount++] = r;
+        return;
+    }
+    int best = 0;
+    int64_t growth = INT64_MAX;
+    for (int i = 0; i < s_spoiledCount; ++i) {
+        const int64_t g = Area(Union(s_spoiled[i], r)) - Area(s_spoiled[i]);
+        if (g < growth) growth = g, best = i;
+    }
+    s_spoiled[best] = Union(s_spoiled[best], r);
+}
+
+// Notes the n vertices of s_vertex (16.16, screen projection, the standing identity model-view)
+// as drawn over: their bounding box on the device, a pixel wider on each side.
+void NoteDrawn(int n) {
+    if (!s_screenKept) return;
+    if (gSGL_orientation != 0 || g_pSGLDevice == nullptr) {
+        SGL_SpoilScreen();
+        return;
+    }
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for (int i = 0; i < n; ++i) {
+        x0 = std::min<int64_t>(x0, s_vertex[2 * i]), x1 = std::max<int64_t>(x1, s_vertex[2 * i]);
+        y0 = std::min<int64_t>(y0, s_vertex[2 * i + 1]), y1 = std::max<int64_t>(y1, s_vertex[2 * i + 1]);
+    }
+    const int64_t dw = g_pSGLDevice->m_nWidth, dh = g_pSGLDevice->m_nHeight;
+    auto device = [](int64_t v, int64_t side, int64_t screen) { return v * side / (int64_t{screen} << 16); };
+    Rect r;
+    r.x0 = static_cast<int32_t>(std::clamp<int64_t>(device(x0, dw, kScreenW) - 2, 0, dw));
+    r.x1 = static_cast<int32_t>(std::clamp<int64_t>(device(x1, dw, kScreenW) + 2, 0, dw));
+    r.y0 = static_cast<int32_t>(std::clamp<int64_t>(device(y0, dh, kScreenH) - 2, 0, dh));
+    r.y1 = static_cast<int32_t>(std::clamp<int64_t>(device(y1, dh, kScreenH) + 2, 0, dh));
+    Spoil(r);
+}
+
 // Fills the first four vertices of an axis-aligned quad: top-left, bottom-left, top-right,
 // bottom-right.
 void SetQuad(int32_t* a, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -112,6 +194,7 @@ void DrawStrip(Blend blend) {
     default: break;
     }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    NoteDrawn(4);
     if (blend == Blend::Off)
         glEnable(GL_BLEND);
     else if (blend != Blend::Normal)
@@ -227,12 +310,16 @@ void DrawPart(PartKind kind, SGL_Texture* t, int32_t x, int32_t y, int32_t sx, i
 
     glBindTexture(GL_TEXTURE_2D, t->GetName());
     if (masked) {
+        // Unit 1 samples only for a masked draw: every other draw would pay for a second
+        // texture on each pixel that only multiplies by white.
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, mask->GetName());
+        glEnable(GL_TEXTURE_2D);
     }
     SetTextureColor(t->GetFormat(), alpha);
     DrawStrip(blend);
     if (masked) {
+        glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, s_identityTexture);
         glActiveTexture(GL_TEXTURE0);
     }
@@ -246,6 +333,7 @@ void DrawShape(GLenum primitive, int n, uint32_t color) {
     glDisable(GL_TEXTURE_2D);
     glColor4x(Channel(color, 0), Channel(color, 8), Channel(color, 16), Channel(color, 24));
     glDrawArrays(primitive, 0, n);
+    NoteDrawn(n);
     glEnable(GL_TEXTURE_2D);
 }
 
@@ -281,7 +369,38 @@ int32_t WrapWidth(int64_t width, int64_t factor) {
     return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
 }
 
+// ---- Text images kept between frames ----
+//
+// A text drawn frame after frame (a name, a count) keeps its image instead of having it made and
+// uploaded again each time. The cache holds a reference on the font, so a font's address cannot
+// be taken by another while an image of it is kept.
+
+struct KeptText {
+    SGL_Font* font = nullptr;
+    std::string text;
+    int32_t width = 0, alignment = 0, breakMode = 0, scale = 0;
+    SGL_Texture_Text* image = nullptr;
+    uint64_t lastUse = 0;
+};
+constexpr size_t kKeptTexts = 32;
+std::vector<KeptText> s_keptTexts;
+uint64_t s_textUses = 0;
+
+void Forget(KeptText& kept) {
+    if (kept.image != nullptr) kept.image->Release();
+    if (kept.font != nullptr) kept.font->Release();
+    kept = KeptText{};
+}
+
+void ForgetKeptTexts() {
+    for (KeptText& kept : s_keptTexts) Forget(kept);
+    s_keptTexts.clear();
+}
+
 void ReleaseObjects() {
+    ForgetKeptTexts();
+    SGL_SpoilScreen();
+    s_shownPixels.clear();
     if (s_identityTexture != 0) {
         GLuint name = s_identityTexture;
         glDeleteTextures(1, &name);
@@ -400,7 +519,8 @@ void SGL_InitState() {
     const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glBindTexture(GL_TEXTURE_2D, s_identityTexture);
-    glEnable(GL_TEXTURE_2D);
+    // Off until a masked draw puts its mask here.
+    glDisable(GL_TEXTURE_2D);
     SetStandingArrays(s_texcoord2);
 
     glClientActiveTexture(GL_TEXTURE0);
@@ -544,15 +664,91 @@ void SGL_FrameBufferToScreen() {
     if (!Ready() || g_pSGLFrameBufferImage == nullptr) return;
     SGL_Texture* texture = g_pSGLFrameBufferImage->GetTexture();
     if (!Usable(texture) || g_pSGLFrameBuffer == nullptr || g_pSGLFrameBuffer->GetBuffer() == nullptr) return;
-    SGL_LoadProjectionView_FrameBuffer();
+    const int32_t w = g_pSGLFrameBufferImage->GetWidth(), h = g_pSGLFrameBufferImage->GetHeight();
+    const auto* pixels = reinterpret_cast<const uint16_t*>(g_pSGLFrameBuffer->GetBuffer());
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const bool rgb565 = texture->GetFormat() == GL_RGB && texture->GetType() == GL_UNSIGNED_SHORT_5_6_5 &&
+                        g_pSGLFrameBuffer->GetBPL() == 2 * w;
+    // The rows that changed since the last upload (only those go up), and in each band of rows
+    // the columns that changed.
+    constexpr int32_t kBand = 16;
+    int32_t cy0 = 0, cy1 = h;
+    Rect changed[kSpoiledRects];
+    int changedCount = 0;
+    const bool compared = rgb565 && s_shownPixels.size() == count;
+    if (compared) {
+        cy0 = h, cy1 = 0;
+        for (int32_t band = 0; band < h; band += kBand) {
+            Rect r{w, h, 0, 0};
+            for (int32_t y = band; y < std::min(h, band + kBand); ++y) {
+                const uint16_t* now = pixels + static_cast<size_t>(y) * w;
+                const uint16_t* was = s_shownPixels.data() + static_cast<size_t>(y) * w;
+                if (std::memcmp(now, was, sizeof(uint16_t) * w) == 0) continue;
+                int32_t a = 0, b = w;
+                while (now[a] == was[a]) ++a;
+                while (now[b - 1] == was[b - 1]) --b;
+                r = {std::min(r.x0, a), std::min(r.y0, y), std::max(r.x1, b), y + 1};
+            }
+            if (r.x0 >= r.x1) continue;
+            cy0 = std::min(cy0, r.y0), cy1 = r.y1;
+            if (changedCount < kSpoiledRects)
+                changed[changedCount++] = r;
+            else
+                changed[changedCount - 1] = Union(changed[changedCount - 1], r);
+        }
+    }
     glBindTexture(GL_TEXTURE_2D, texture->GetName());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, g_pSGLFrameBufferImage->GetWidth(), g_pSGLFrameBufferImage->GetHeight(),
-                    texture->GetFormat(), texture->GetType(), g_pSGLFrameBuffer->GetBuffer());
+    if (!compared) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, texture->GetFormat(), texture->GetType(), pixels);
+        if (rgb565) s_shownPixels.assign(pixels, pixels + count);
+    } else if (cy0 < cy1) {
+        const size_t first = static_cast<size_t>(cy0) * w, rows = static_cast<size_t>(cy1 - cy0) * w;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, cy0, w, cy1 - cy0, texture->GetFormat(), texture->GetType(), pixels + first);
+        std::memcpy(s_shownPixels.data() + first, pixels + first, rows * sizeof(uint16_t));
+    }
+
+    // Where the quad is drawn: everywhere when the screen holds nothing known, else the changed
+    // part (a texel wider on each side, which the filter reads) and what other draws covered.
+    Rect parts[kSpoiledRects];
+    int n = 0;
+    const bool whole = !s_screenKept || !compared || gSGL_orientation != 0;
+    if (!whole) {
+        const int64_t dw = g_pSGLDevice->m_nWidth, dh = g_pSGLDevice->m_nHeight;
+        for (int i = 0; i < changedCount; ++i) {
+            const Rect& c = changed[i];
+            Rect r;
+            r.x0 = static_cast<int32_t>(std::clamp<int64_t>((c.x0 - 1) * dw / w - 2, 0, dw));
+            r.x1 = static_cast<int32_t>(std::clamp<int64_t>((c.x1 + 1) * dw / w + 3, 0, dw));
+            r.y0 = static_cast<int32_t>(std::clamp<int64_t>((c.y0 - 1) * dh / h - 2, 0, dh));
+            r.y1 = static_cast<int32_t>(std::clamp<int64_t>((c.y1 + 1) * dh / h + 3, 0, dh));
+            Spoil(r);
+        }
+        for (int i = 0; i < s_spoiledCount; ++i) parts[n++] = s_spoiled[i];
+    }
+    s_screenKept = false;  // the draws below are the frame buffer's own
+    SGL_LoadProjectionView_FrameBuffer();
     SetQuad(s_vertex, 0, 0, Fix(texture->GetWidth()), Fix(texture->GetHeight()));
     SetQuad(s_texcoord, 0, 0, texture->GetRight(), texture->GetBottom());
     glColor4x(kOne, kOne, kOne, kOne);
-    DrawStrip(Blend::Off);
+    if (whole) {
+        DrawStrip(Blend::Off);
+    } else if (n > 0) {
+        const int32_t dh = g_pSGLDevice->m_nHeight;
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < n; ++i) {
+            glScissor(parts[i].x0, dh - parts[i].y1, parts[i].x1 - parts[i].x0, parts[i].y1 - parts[i].y0);
+            DrawStrip(Blend::Off);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
     SGL_LoadProjectionView_Screen();
+    s_spoiledCount = 0;
+    s_screenKept = rgb565 && gSGL_orientation == 0;
+}
+
+void SGL_SpoilScreen() {
+    s_screenKept = false;
+    s_spoiledCount = 0;
 }
 
 void SGL_Flush() {
@@ -778,6 +974,7 @@ void DrawText(SGL_Texture_Text* image) {
     glBindTexture(GL_TEXTURE_2D, image->GetName());
     glColor4x(g_FontContext.m_nRed, g_FontContext.m_nGreen, g_FontContext.m_nBlue, g_FontContext.m_nAlpha);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    NoteDrawn(4);
 }
 }  // namespace
 
@@ -824,23 +1021,61 @@ void SGL_grpDrawStringImageEx(int32_t x, int32_t y, int32_t sx, int32_t sy, int3
     DrawText(image);
 }
 
+namespace {
+// The image of the text as SGL_grpCreateStringImageInRect makes it, kept for the next draws of
+// the same text; null where none can be made. The cache owns it.
+SGL_Texture_Text* KeptStringImage(int32_t width, const char* text, int32_t length, SGL_Font* font, int32_t alignment) {
+    std::string selected;
+    const int32_t k = TextScale();
+    if (k == 0 || font == nullptr || g_pSGLDevice == nullptr || !TextOf(text, length, &selected)) return nullptr;
+    const int32_t breakMode = static_cast<int32_t>(LineBreakMode());
+    ++s_textUses;
+    for (KeptText& kept : s_keptTexts) {
+        if (kept.font == font && kept.width == width && kept.alignment == alignment && kept.breakMode == breakMode &&
+            kept.scale == k && kept.text == selected) {
+            kept.lastUse = s_textUses;
+            return kept.image;
+        }
+    }
+    SGL_Texture_Text* image = SGL_grpCreateStringImageInRect(width, selected.c_str(), -1, font, alignment);
+    if (image == nullptr) return nullptr;
+    KeptText* slot = nullptr;
+    if (s_keptTexts.size() < kKeptTexts) {
+        slot = &s_keptTexts.emplace_back();
+    } else {
+        slot = &s_keptTexts[0];
+        for (KeptText& kept : s_keptTexts)
+            if (kept.lastUse < slot->lastUse) slot = &kept;
+        Forget(*slot);
+    }
+    font->Retain();
+    slot->font = font;
+    slot->text = std::move(selected);
+    slot->width = width;
+    slot->alignment = alignment;
+    slot->breakMode = breakMode;
+    slot->scale = k;
+    slot->image = image;
+    slot->lastUse = s_textUses;
+    return image;
+}
+}  // namespace
+
 void SGL_grpDrawStringWithFont(int32_t x, int32_t y, const char* text, int32_t length, SGL_Font* font,
                                int32_t anchor) {
-    SGL_Texture_Text* image = SGL_grpCreateStringImageInRect(1024, text, length, font, anchor);
+    SGL_Texture_Text* image = KeptStringImage(1024, text, length, font, anchor);
     if (image == nullptr) return;
     SGL_grpDrawStringImageEx(x, y, 0, 0, SGL_grpGetStringImageWidth(image), SGL_grpGetStringImageHeight(image), image,
                              anchor);
-    image->Release();
 }
 
 void SGL_grpDrawStringInRectWithFontEx(int32_t x, int32_t y, int32_t width, const char* text, int32_t length,
                                        SGL_Font* font, int32_t anchor) {
-    SGL_Texture_Text* image = SGL_grpCreateStringImageInRect(width, text, length, font, anchor);
+    SGL_Texture_Text* image = KeptStringImage(width, text, length, font, anchor);
     if (image == nullptr) return;
     const int32_t w = SGL_grpGetStringWidthWithFont(font, text, -1);
     const int32_t h = SGL_grpGetStringHeightWithFont(font, text, -1);
     SGL_grpDrawStringImageEx(x, y, 0, 0, w, h, image, anchor);
-    image->Release();
 }
 
 int32_t SGL_grpGetStringWidthWithFont(SGL_Font* font, const char* text, int32_t length) {

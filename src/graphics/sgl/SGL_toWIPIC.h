@@ -95,6 +95,9 @@ void SGL_LoadProjectionView_Screen();
 void SGL_LoadProjectionView_FrameBuffer();
 // Uploads the software frame buffer into its texture and draws it opaque over the whole screen.
 void SGL_FrameBufferToScreen();
+// Tells the library that the screen no longer holds what it drew (a clear, a draw of its own): the
+// next SGL_FrameBufferToScreen draws the whole frame buffer.
+void SGL_SpoilScreen();
 // Presents the frame through the device.
 void SGL_Flush();
 

@@ -58,7 +58,7 @@ TEST_F(FlatTest, SetUpPutsTheStandingStateInPlace) {
     EXPECT_EQ(v, GL_SMOOTH);
 
     // Both units: arrays of 16.16 values registered, the colour array off; unit 1 modulates by
-    // the white identity texture.
+    // the white identity texture when a masked draw turns it on, and is off otherwise.
     void* p = nullptr;
     EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
@@ -88,6 +88,7 @@ TEST_F(FlatTest, SetUpPutsTheStandingStateInPlace) {
     glActiveTexture(GL_TEXTURE1);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &v);
     EXPECT_EQ(v, GL_MODULATE);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     glActiveTexture(GL_TEXTURE0);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -382,6 +383,60 @@ TEST(FlatNoDevice, EveryCallFailsCleanlyWithoutADevice) {
         SGL_Reset();
     }
     RZ_grpResetTable();
+}
+
+// The screen keeps its pixels between frames: the frame buffer is drawn again only where it
+// changed and where other draws covered it, and the screen comes out as a whole draw makes it.
+TEST_F(FlatTest, TheFrameBufferIsDrawnAgainOnlyWhereItChangedOrWasCovered) {
+    SGL_CLIP[0] = -1;  // no clip rectangle
+    auto* fb = reinterpret_cast<uint16_t*>(g_pSGLFrameBuffer->GetBuffer());
+    const int w = g_pSGLFrameBuffer->GetWidth(), h = g_pSGLFrameBuffer->GetHeight();
+    auto fill = [&](int x0, int y0, int x1, int y1, uint16_t v) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) fb[y * w + x] = v;
+    };
+    auto screen = [] {
+        std::vector<uint8_t> rgba(static_cast<size_t>(g_pSGLDevice->m_nWidth) * g_pSGLDevice->m_nHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, g_pSGLDevice->m_nWidth, g_pSGLDevice->m_nHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    fill(0, 0, w, h, 0x001F);
+    fill(10, 10, 20, 20, 0x07E0);
+    SGL_FrameBufferToScreen();
+    // Nothing changed and nothing covered it: nothing to draw.
+    EXPECT_TRUE(Record([] { SGL_FrameBufferToScreen(); }).empty());
+
+    SGL_Texture* piece = flattest::SolidTexture(GL_RGBA, 32, 32, 0xFF00FFFF);
+    SGL_Texture* turned = flattest::SolidTexture(GL_RGB, 32, 32, 0x07E0);
+    struct Case {
+        const char* what;
+        int x0, y0, x1, y1;  // the part of the frame buffer that changes, if any
+        bool pieces;         // pieces drawn over the screen before the next frame
+    } cases[] = {{"a change in the middle", 100, 50, 140, 80, false},
+                 {"pieces drawn over", 0, 0, 0, 0, true},
+                 {"changes at the edges and pieces", 0, 0, w, 3, true},
+                 {"a change in the last column", w - 1, 100, w, 101, false},
+                 {"pieces over the cleared change", 10, 10, 20, 20, true}};
+    uint16_t colour = 0xF800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(c.x0, c.y0, c.x1, c.y1, colour);
+        colour = static_cast<uint16_t>(colour ^ 0x5A5A);
+        if (c.pieces) {
+            SGL_DrawTexturePartEx(piece, 300, 200, 0, 0, 32, 32, 0, 0, 1, 0, 100, 0);
+            SGL_DrawTexturePartEx(turned, 40, 250, 0, 0, 32, 32, 0, 0, 1, 0, 150, 45);
+            SGL_grpFillRect(5, 300, 30, 10, 0xFF0000FFu);
+        }
+        const std::vector<glrec::Draw> d = Record([] { SGL_FrameBufferToScreen(); });
+        EXPECT_FALSE(d.empty());
+        const std::vector<uint8_t> partly = screen();
+        SGL_SpoilScreen();
+        EXPECT_EQ(Record([] { SGL_FrameBufferToScreen(); }).size(), 1u);  // the whole quad
+        EXPECT_TRUE(partly == screen());
+    }
+    SGL_DeleteTexture(piece);
+    SGL_DeleteTexture(turned);
 }
 
 }  // namespace

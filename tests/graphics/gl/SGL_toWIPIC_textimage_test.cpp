@@ -266,6 +266,39 @@ TEST_F(TextImage, DrawingWithAFont) {
     EXPECT_TRUE(Record([&] { SGL_grpDrawStringWithFont(10, 20, text, -1, nullptr, 0); }).empty());
 }
 
+// A text drawn again keeps the image made for it, the same text of another font or width, or
+// another text, gets its own; the font stays usable as long as an image of it is kept.
+TEST_F(TextImage, ATextDrawnAgainKeepsItsImage) {
+    auto texture = [](auto draw) {
+        const std::vector<Draw> d = Record(draw);
+        return d.size() == 1 ? d[0].texture0 : 0u;
+    };
+    const unsigned first = texture([&] { SGL_grpDrawStringWithFont(10, 20, "Velmar", -1, font, 0); });
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(texture([&] { SGL_grpDrawStringWithFont(50, 60, "Velmar", -1, font, 0); }), first);
+    EXPECT_EQ(texture([&] { SGL_grpDrawStringWithFont(50, 60, "Velmar and more", 6, font, 0); }), first);
+    EXPECT_NE(texture([&] { SGL_grpDrawStringWithFont(10, 20, "Velmar!", -1, font, 0); }), first);
+    EXPECT_NE(texture([&] { SGL_grpDrawStringInRectWithFontEx(10, 20, 60, "Velmar", -1, font, 0); }), first);
+    SGL_Font* big = SGL_grpCreateFont("HelveticaNeue", 20);
+    ASSERT_NE(big, nullptr);
+    const unsigned other = texture([&] { SGL_grpDrawStringWithFont(10, 20, "Velmar", -1, big, 0); });
+    EXPECT_NE(other, first);
+    // The font given up while its image is kept: the next font made is another.
+    SGL_grpDestroyFont(big);
+    SGL_Font* next = SGL_grpCreateFont("HelveticaNeue", 20);
+    EXPECT_NE(next, big);
+    EXPECT_NE(texture([&] { SGL_grpDrawStringWithFont(10, 20, "Velmar", -1, next, 0); }), other);
+    SGL_grpDestroyFont(next);
+    // Many other texts later, the first is made again, and drawn the same.
+    for (int i = 0; i < 40; ++i) {
+        const std::string t = "text " + std::to_string(i);
+        SGL_grpDrawStringWithFont(10, 20, t.c_str(), -1, font, 0);
+    }
+    const std::vector<Draw> again = Record([&] { SGL_grpDrawStringWithFont(10, 20, "Velmar", -1, font, 0); });
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again[0].texture0, 0u);
+}
+
 TEST_F(TextImage, TextComesOutInItsColour) {
     SGL_Font* big = SGL_grpCreateFont("HelveticaNeue", 20);
     ASSERT_NE(big, nullptr);

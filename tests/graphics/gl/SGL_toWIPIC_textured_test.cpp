@@ -163,6 +163,7 @@ TEST_F(Textured, TextureCoordinatesHalfATexelInsideUnlessTheDeviceIsTheScreen) {
         EXPECT_EQ(d.texture0, t->GetName());
         EXPECT_EQ(d.texture1, mask->GetName());
         EXPECT_EQ(d.activeUnit, GL_TEXTURE1);
+        EXPECT_TRUE(d.texturing1);
         SGL_DeleteTexture(t);
         SGL_DeleteTexture(mask);
     }
@@ -292,6 +293,7 @@ TEST_F(Textured, BlendByFormatAndMode) {
         EXPECT_EQ(d.texture0, c.t->GetName());
         EXPECT_EQ(d.texture1, s_identityTexture);
         EXPECT_TRUE(d.texturing0);
+        EXPECT_FALSE(d.texturing1);  // no second texture to sample on an unmasked draw
     }
     SGL_DeleteTexture(rgba);
     SGL_DeleteTexture(alpha);
