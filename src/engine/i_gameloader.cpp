@@ -87,14 +87,15 @@ const char* symbol_text(int32_t row) {
 // True when the file is in Documents or in the bundle.
 bool file_exists(const char* name) { return FILE_IsExist(name) || RZ_fsIsExistEx(name, 1, 1) == 0; }
 
-// The files already named on standard error in this run: each is named once, however many of
-// the loader's checks find it.
+// The files already named on standard error: each is named once, however many of the loader's
+// checks (or, after the loading, of the screens that read it) find it. Leaving the loading
+// screen forgets them, so a load started again names its bad files afresh.
 std::set<std::string>& reported() {
     static auto* names = new std::set<std::string>();
     return *names;
 }
 
-// Writes "velmar: NAME: PROBLEM" once per file and run.
+// Writes "velmar: NAME: PROBLEM", once per file.
 void say_file(const char* name, const char* problem) {
     if (!reported().insert(name).second) return;
     std::fprintf(stderr, "velmar: %s: %s\n", name, problem);
@@ -338,6 +339,8 @@ bool GAMELOADER_ProcessInstall() {
     set_text("ERROR");
     return false;
 }
+
+void GAMELOADER_ForgetReportedFiles() { reported().clear(); }
 
 void GAMELOADER_Reset() {
     reported().clear();

@@ -47,3 +47,6 @@ bool GAMELOADER_ProcessInstall();
 
 // Forgets the loader's message block and flag (tests).
 void GAMELOADER_Reset();
+
+// Forgets which bad files were named on standard error: the next load names them afresh.
+void GAMELOADER_ForgetReportedFiles();

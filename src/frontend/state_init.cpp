@@ -169,6 +169,7 @@ int32_t STATE_EnterInit() {
 }
 
 int32_t STATE_ExitInit() {
+    GAMELOADER_ForgetReportedFiles();
     if (GAMELOADER_pText != nullptr) {
         MEM_Free(GAMELOADER_pText);
         GAMELOADER_pText = nullptr;

@@ -250,7 +250,8 @@ TEST_F(Kernel, PrintkWritesToTheLogAndCountsItsCharacters) {
     EXPECT_EQ(RZ_knlPrintk("%s|", longer.c_str()), 3001);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     host::log_capture(nullptr);
-    EXPECT_EQ(seen, "[main StartCletProcess:7] ready\n" + longer + "|");
+    // A record without its line end gets one.
+    EXPECT_EQ(seen, "[main StartCletProcess:7] ready\n" + longer + "|\n");
 }
 
 TEST_F(Kernel, ExitGoesThroughTheHook) {

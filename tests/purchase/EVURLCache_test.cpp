@@ -224,7 +224,7 @@ TEST_F(CacheTest, ActivationInstallsTheCacheOverDocumentsAndDeactivationPutsBack
     Cache()->cachedResponseForRequest(Request("http://p.example/y"));
     host::log_capture(nullptr);
     EXPECT_TRUE(Cache()->isCacheEnabled());
-    EXPECT_EQ(log, "<Tindral> Tindral local cache enabled.") << "once per cache";
+    EXPECT_EQ(log, "<Tindral> Tindral local cache enabled.\n") << "once per cache";
     const auto list = EVURLCache::defaultCacheList();
     EVURLCache::activate();
     EXPECT_EQ(EVURLCache::defaultCacheList(), list) << "one queue per process";

@@ -383,7 +383,9 @@ struct KeptText {
     uint64_t lastUse = 0;
 };
 constexpr size_t kKeptTexts = 32;
-std::vector<KeptText> s_keptTexts;
+// It outlives the program's exit, as the device and textures it refers to do: a run that ends
+// without giving the 2D library back keeps them reachable to the end.
+std::vector<KeptText>& s_keptTexts = *new std::vector<KeptText>();
 uint64_t s_textUses = 0;
 
 void Forget(KeptText& kept) {

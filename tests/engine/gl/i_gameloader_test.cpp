@@ -19,10 +19,13 @@
 #include "engine/i_memorytext.h"
 #include "engine/main.h"
 #include "frontend/state_init.h"
+#include "graphics/i_graphic.h"
 #include "graphics/i_snasys.h"
 #include "host/host_paths.h"
 #include "support/bundle_images.h"
+#include "support/engine_reset.h"
 #include "support/flat_fixture.h"
+#include "support/platform_start.h"
 #include "support/temp_dir.h"
 #include "world/s_map.h"
 
@@ -35,10 +38,16 @@ using testsupport::SampleBundle;
 class Loader : public flattest::FlatTest {
 protected:
     void SetUp() override {
+        // The platform layer starts first, as in the application: the loader reads the bundle's
+        // resources through its heap.
+        testsupport::ResetEngine();
+        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
+        ASSERT_EQ(testsupport::StartPlatform(), 1);
         FlatTest::SetUp();
         MEM_Reset();
         MEM_Create();
-        ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
+        // The software frame buffer's pixel format, which sprites (the image font's) are made in.
+        ASSERT_EQ(GRP_Initialize(), 1);
         GRPX_ReSetClip();
         IMGSYS_UnitLoad(7);
         IMGSYS_UnitLoad(8);
@@ -58,6 +67,7 @@ protected:
         g_nGlobalFrame = 0;
         INITSTATE_FrameCnt = 0;
         INITSTATE_LoadFrameCnt = 0;
+        testsupport::ResetEngine();
         FlatTest::TearDown();
         host::paths_reset();
         MEM_Reset();
@@ -256,6 +266,8 @@ TEST_F(Loader, TheMapStepChecksMapDat) {
         MAP_DestroyFromHeap();
         std::filesystem::remove(bundle + "/map.dat");
         if (c.present) tmp.write("bundle/map.dat", c.bytes);
+        // Each case is a load of its own, which names its bad file afresh.
+        GAMELOADER_ForgetReportedFiles();
         GAMELOADER_pText[0] = '\0';
         INITSTATE_LoadFrameCnt = 6;
         testing::internal::CaptureStderr();
