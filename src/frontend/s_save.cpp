@@ -23,7 +23,6 @@
 #include "gamestate/state_game.h"
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
-#include "host/host_trace.h"
 #include "platform/RZ_fs.h"
 #include "platform/RZ_kernel.h"
 #include "ui/s_ui_popupmsg.h"
@@ -974,7 +973,6 @@ int32_t SAVE_MakeImage(uint8_t* buf, int32_t room) {
 }
 
 int32_t SAVE_Save() {
-    host::trace("SAVE_Save");  // the callers' tests watch for the save
     KEY_ResetActive();
     APPINFO_nEtcInfo = static_cast<uint8_t>((APPINFO_nEtcInfo & 0x1F) | ((GAMEINFO_nActiveSlot & 7) << 5));
     if (!APPINFO_Save()) {
@@ -1158,7 +1156,6 @@ CHARACTER* SAVE_LoadCharacterDirect(uint8_t slot, int8_t mercenarySlot) {
 }
 
 CHARACTER* SAVE_LoadCharacterEx(uint8_t slot, int8_t mercenarySlot) {
-    host::trace("SAVE_LoadCharacterEx", slot, mercenarySlot);  // the callers' tests watch for it
     CHARACTER* ch = CHARSYSTEM_FindAsMercenarySlot(mercenarySlot);
     if (ch != nullptr) return ch;
     ch = SAVE_LoadCharacterDirect(slot, mercenarySlot);
@@ -1241,7 +1238,6 @@ void SAVE_ReviseCharacterLocation(CHARACTER* ch) {
 }
 
 int32_t SAVE_Load(int32_t flag) {
-    host::trace("SAVE_Load", flag);  // the callers' tests watch for the load
     if (SAVE_LoadFile() == 0) {
         RZ_knlPrintk("[%s %s:%d] save slot %d does not load: its file is missing, unreadable or damaged\n", "s_save",
                      __func__, __LINE__, static_cast<int>(GAMEINFO_nActiveSlot));

@@ -15,7 +15,9 @@
 #include "character_fixture.h"
 #include "combat_fixture.h"
 #include "engine/i_math.h"
+#include "frontend/s_save.h"
 #include "gamestate/state_game.h"
+#include "support/save_world.h"
 #include "support/sound_fixture.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_instantmsg.h"
@@ -240,6 +242,7 @@ protected:
     }
 
     CHARACTER* hero = nullptr;
+    testsupport::SlotWatch slot;  // the active slot's file, for the saves
 };
 
 // ---- The items with handlers of their own ----
@@ -271,11 +274,13 @@ TEST_F(ItemUse, TheSpecialItemsAreConsumedSavedAndReturnToPlayAsTheirTableSays) 
         ITEM* item = c.id == kSkillBook ? Book(kTrainBook) : ITEMSYSTEM_CreateItem(static_cast<uint32_t>(c.id));
         ASSERT_NE(item, nullptr);
         ASSERT_EQ(INVEN_SaveItem(item), 1);
-        host::trace_take();
+        slot.Start();
         EXPECT_EQ(CHAR_UseItem(hero, item), c.consumed);
-        const std::vector<std::string> names = Names();
         EXPECT_EQ(INVEN_HaveItem(c.id) == 0, c.consumed);
-        EXPECT_EQ(std::count(names.begin(), names.end(), "SAVE_Save"), c.saves ? 1 : 0);
+        EXPECT_EQ(slot.Written(), c.saves);
+        if (c.saves) {
+            EXPECT_EQ(SlotBlock(SAVE_BLOCK_INVENTORY), WorldBlock(SAVE_BLOCK_INVENTORY)) << "saved without the item";
+        }
         EXPECT_EQ(GAMESTATE_nState == GAMESTATE_PLAY, c.play);
         INVEN_RemoveItemData(c.id, -1);
     }
@@ -629,11 +634,11 @@ TEST_F(ItemUse, TheSuperPotionIsRefusedForABadStatAnUnsaveableMapOrAtTheCap) {
     MAP_nID = 0;
     CHAR_SetStatBonus(hero, 2, 0);
     Carry(kSuperPotion + 2);
-    host::trace_take();
+    slot.Start();
     EXPECT_TRUE(CHAR_UseItem(hero, INVEN_FindItem(kSuperPotion + 2)));
     EXPECT_EQ(CHAR_GetStatBonus(hero, 2), 1);
-    const std::vector<std::string> names = Names();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "SAVE_Save"), 1);
+    EXPECT_TRUE(slot.Written());
+    EXPECT_EQ(SlotBlock(SAVE_BLOCK_INVENTORY), WorldBlock(SAVE_BLOCK_INVENTORY)) << "saved without the potion";
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
 }
 

@@ -119,20 +119,30 @@ TEST_F(CharacterTest, FindByKindAndIdPositionAndMercenarySlot) {
 TEST_F(CharacterTest, TheHeroIsFoundByItsSlotOrLoadedFromTheActiveSave) {
     GAMEINFO_nActiveSlot = 2;
     CHARSYSTEM_nHeroMercenarySlot = 0;
+    if (MERCENARYSYSTEM_pSlotList == nullptr) {
+        ASSERT_EQ(MERCENARYSYSTEM_Create(), 1);
+    }
     CHARSYSTEM_Produce(CHAR_KIND_NPC, 1);
-    // Not in the pool: the active slot's save is asked for it (here there is none).
+    // Not in the pool, and the active slot holds no save: nobody.
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_HERO, 0), nullptr);
-    std::vector<host::TraceEntry> calls = host::trace_take();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().name, "SAVE_LoadCharacterEx");
-    EXPECT_EQ(calls.back().a, 2);
-    EXPECT_EQ(calls.back().b, 0);
     CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
     ASSERT_NE(hero, nullptr);
     hero->nMercenarySlot = 0;
-    host::trace_take();
+    hero->nLevel = 9;
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_HERO, 7), hero);  // outside events any id is the hero
-    EXPECT_TRUE(host::trace_take().empty());             // found in the pool, nothing loaded
+    // Saved in slot 2 and gone from the pool: the active slot's save gives it back.
+    ASSERT_EQ(SAVE_Save(), 1);
+    CHARSYSTEM_Free(hero);
+    CHARACTER* loaded = CHARSYSTEM_Find(CHAR_KIND_HERO, 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->nKind, CHAR_KIND_HERO);
+    EXPECT_EQ(loaded->nLevel, 9);
+    EXPECT_EQ(loaded->nMercenarySlot, 0);
+    // Found in the pool from then on: nothing loaded a second time.
+    EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_HERO, 7), loaded);
+    int32_t heroes = 0;
+    SAVE_FindCharacter(CHAR_KIND_HERO, 0, &heroes);
+    EXPECT_EQ(heroes, 1);
     GAMEINFO_nActiveSlot = 0;
 }
 

@@ -12,15 +12,16 @@
 #include "engine/i_mem.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
+#include "frontend/s_save.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
 #include "world/s_event.h"
 #include "host/host_paths.h"
 #include "host/host_runloop.h"
-#include "host/host_trace.h"
 #include "platform/RZ_kernel.h"
 #include "support/bundle_images.h"
 #include "support/engine_reset.h"
+#include "support/save_world.h"
 #include "support/temp_dir.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
@@ -42,7 +43,6 @@ protected:
         ASSERT_TRUE(host::paths_init(tmp.path() + "/home", testsupport::SampleBundle()));
         ASSERT_TRUE(EXCELDATA_Create());
         ITEMSYSTEM_Create();
-        host::trace_take();
     }
     void TearDown() override {
         CHARSYSTEM_Reset();
@@ -189,23 +189,30 @@ TEST_F(GameFlow, SpeakerConsumesItsItemAndSaves) {
             INVEN_pItem[0][slot] = ITEMPOOL_Allocate();
             ITEM_SetItemData(INVEN_pItem[0][slot], static_cast<uint32_t>(871 + slot));
         }
-        host::trace_take();
+        testsupport::SlotWatch slot;
+        slot.Start();
         EXPECT_EQ(GAME_UseSpeaker(c.kind), 1);
-        const auto trace = host::trace_take();
         std::vector<int> left;
         for (int id : {871, 872})
             if (INVEN_HaveItem(id)) left.push_back(id);
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(UsedItems(), static_cast<int>(c.left.size()));
-        ASSERT_FALSE(trace.empty());
-        EXPECT_EQ(trace.back().name, "SAVE_Save");  // saved after the item went
+        EXPECT_TRUE(slot.Written());
+        EXPECT_EQ(testsupport::SlotBlock(SAVE_BLOCK_INVENTORY), testsupport::WorldBlock(SAVE_BLOCK_INVENTORY))
+            << "saved after the item went";
     }
 }
 
 TEST_F(GameFlow, ResumeGoesToTheGameAndLoadsTheSaveThroughAMapChange) {
+    // The game to resume: slot 2's, its hero at level 12 with 1234 gold; then another game is
+    // played.
+    GAME_StartNewGame(2, 1, "Ayla", 0);
+    ASSERT_NE(PLAYER_pMainPlayer, nullptr);
+    PLAYER_pMainPlayer->nLevel = 12;
+    INVEN_SetMoney(1234);
+    ASSERT_EQ(SAVE_Save(), 1);
     GAME_StartNewGame(0, 1, "Ayla", 0);
     ASSERT_NE(PLAYER_pMainPlayer, nullptr);
-    host::trace_take();
     g_nGlobalCoolTimeCount = 500;
 
     GAME_StartResumeGame(2);
@@ -215,22 +222,23 @@ TEST_F(GameFlow, ResumeGoesToTheGameAndLoadsTheSaveThroughAMapChange) {
     EXPECT_EQ(MAPCHANGE_Info.nTileX, -1);
     EXPECT_EQ(MAPCHANGE_Info.nTileY, -1);
     EXPECT_EQ(MAPCHANGE_Info.nFacing, 0);
-    // The map change fades out first and loads the save on its fifth frame, under the black.
-    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_MAP_CHANGE);
-    auto loads = [] {
-        int n = 0;
-        for (const host::TraceEntry& e : host::trace_take()) n += e.name == "SAVE_Load" ? 1 : 0;
-        return n;
-    };
-    EXPECT_EQ(loads(), 0);
-    for (int f = 0; f < 4; ++f) GAMESTATE_ProcessMapChange();
-    EXPECT_EQ(loads(), 0);
-    GAMESTATE_ProcessMapChange();
-    EXPECT_EQ(loads(), 1);
-    // The systems were reset first: no hero, the play-time counter at 0, the hero's record free.
+    // The systems were reset first: no hero, the play-time counter at 0, the hero's record free,
+    // the purse empty.
     EXPECT_EQ(PLAYER_pMainPlayer, nullptr);
     EXPECT_EQ(g_nGlobalCoolTimeCount, 0u);
-    EXPECT_NE(CHARSYSTEM_Produce(0, 1), nullptr);
+    int32_t heroes = -1;
+    SAVE_FindCharacter(0, 1, &heroes);
+    EXPECT_EQ(heroes, 0);
+    EXPECT_EQ(INVEN_GetMoney(), 0u);
+    // The map change fades out first and loads the save on its fifth frame, under the black.
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_MAP_CHANGE);
+    for (int f = 0; f < 4; ++f) GAMESTATE_ProcessMapChange();
+    EXPECT_EQ(PLAYER_pMainPlayer, nullptr) << "nothing loaded before the fifth frame";
+    EXPECT_EQ(INVEN_GetMoney(), 0u);
+    GAMESTATE_ProcessMapChange();
+    ASSERT_NE(PLAYER_pMainPlayer, nullptr) << "slot 2's hero";
+    EXPECT_EQ(PLAYER_pMainPlayer->nLevel, 12);
+    EXPECT_EQ(INVEN_GetMoney(), 1234u);
 }
 
 TEST_F(GameFlow, MapChangeForgetsTheMapAndTheCharactersNearby) {

@@ -112,13 +112,15 @@ TEST_F(MapChangeState, AChangeFromPlayHoldsTheKeysOffAServicesChangeDoesNot) {
 }
 
 TEST_F(MapChangeState, AResumeLoadsTheSaveOnTheFifthFrameAndNamesTheMapThenCurrent) {
-    ASSERT_EQ(SAVE_Save(), 1);  // the game to resume: on the town
+    INVEN_SetMoney(1234);
+    ASSERT_EQ(SAVE_Save(), 1);  // the game to resume: on the town, with 1234 gold
+    INVEN_SetMoney(99);         // spent since: the load brings the saved purse back
     MAPCHANGE_Set(-1, -1, -1, 0);
     GAMESTATE_SetState(GAMESTATE_MAP_CHANGE);
     for (int f = 0; f < 12; ++f) {
         Calls();
         Frame();
-        EXPECT_EQ(Named("SAVE_Load").size(), f == 4 ? 1u : 0u) << f;
+        EXPECT_EQ(INVEN_GetMoney(), f < 4 ? 99u : 1234u) << f;
         EXPECT_EQ(MAP_nID, playtest::kTown) << f;
         EXPECT_EQ(Named("MAPSYSTEM_ChangeMap").size(), 0u);
         if (f == 4) {

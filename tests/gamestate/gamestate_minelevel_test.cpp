@@ -465,11 +465,11 @@ TEST_F(ChatForce, TheServersAcceptanceUsesASpeakerAndSaves) {
     for (int packet : {165, 161}) {
         SCOPED_TRACE(packet);
         Enter(packet == 165 ? 0 : 1);
-        Calls();
+        slot.Start();
         Reply reply;
         NW_fpReceive(packet, &reply.buffer);
         EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
-        EXPECT_EQ(Named("SAVE_Save").size(), 1u);
+        EXPECT_TRUE(slot.Written());
         EXPECT_EQ(NW_fpReceive, SavedReceive);
     }
 }

@@ -10,13 +10,14 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "engine/i_util.h"
+#include "frontend/s_save.h"
 #include "gamestate/gamestate_mixture.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
-#include "host/host_trace.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "support/item_tables.h"
+#include "support/save_world.h"
 #include "touch/ScrollObj.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
@@ -67,7 +68,6 @@ protected:
         ScrollObject_Initialize();
         DESC_Initialize();
         MIXMENU_Reset();
-        host::trace_take();
     }
     void TearDown() override {
         POPUPMSG_Free();
@@ -93,11 +93,9 @@ protected:
         ASSERT_NE(yes, nullptr);
         yes(0);
     }
-    static int Saves() {
-        int n = 0;
-        for (const host::TraceEntry& e : host::trace_take()) n += e.name == "SAVE_Save" ? 1 : 0;
-        return n;
-    }
+    // Whether the game was saved (the slot's file written) since the last look.
+    bool Saved() { return slot.Written(); }
+    SlotWatch slot;
 };
 
 TEST_F(MixtureScreen, WithNoRecipeTheButtonsDoNothing) {
@@ -148,7 +146,7 @@ TEST_F(MixtureScreen, MakingRunsOneResultEveryTenFramesAndSavesAtTheEnd) {
     Touch(MIXTURE_BUTTON_MAKE);
     ASSERT_EQ(BoxText(), "Message 19");
     AnswerYes();
-    host::trace_take();
+    slot.Start();
     for (int made = 1; made <= 3; ++made) {
         for (int f = 1; f < MIXTURE_MAKE_FRAMES; ++f) {
             GAMESTATE_ProcessMixture();
@@ -159,8 +157,9 @@ TEST_F(MixtureScreen, MakingRunsOneResultEveryTenFramesAndSavesAtTheEnd) {
         EXPECT_EQ(INVEN_GetItemCount(kItemArmour), made);
         EXPECT_EQ(INVEN_GetItemCount(kItemPotion), 6 - 2 * made);
         EXPECT_EQ(INVEN_GetMoney(), 1000u - kFee * made);
-        EXPECT_EQ(Saves(), made == 3 ? 1 : 0) << made;
+        EXPECT_EQ(Saved(), made == 3) << made;
     }
+    EXPECT_EQ(SlotBlock(SAVE_BLOCK_INVENTORY), WorldBlock(SAVE_BLOCK_INVENTORY)) << "the saved bag holds the results";
     EXPECT_EQ(MIXMENU_bStart, 0);
     EXPECT_EQ(MIXMENU_nMaxMixCount, 0);
 }
@@ -172,13 +171,13 @@ TEST_F(MixtureScreen, BackStopsARunKeepingItsResultsUnsaved) {
     Enter();
     MIXMENU_nMixCount = 3;
     MIXMENU_StartMix(0);
-    host::trace_take();
+    slot.Start();
     for (int f = 0; f < MIXTURE_MAKE_FRAMES; ++f) GAMESTATE_ProcessMixture();
     GAMESTATE_PressKeyMixture(KEYSET_nData[18]);
     EXPECT_EQ(MIXMENU_bStart, 0);
     for (int f = 0; f < 2 * MIXTURE_MAKE_FRAMES; ++f) GAMESTATE_ProcessMixture();
     EXPECT_EQ(INVEN_GetItemCount(kItemArmour), 1);
-    EXPECT_EQ(Saves(), 0);
+    EXPECT_FALSE(Saved());
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_MIXTURE);
 }
 

@@ -29,6 +29,7 @@
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_deal.h"
 #include "world/s_inventory.h"
+#include "world/s_mercenary_system.h"
 #include "world/s_item.h"
 #include "world/s_money.h"
 #include "world/s_npc.h"
@@ -56,6 +57,7 @@ protected:
         ResetEngine();
         MEM_Reset();
         MEM_Create();
+        MERCENARYSYSTEM_pSlotList = nullptr;  // an earlier test's roster went with the memory pool
         tmp.write("bundle/.keep", "");
         ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
         GameTables t;

@@ -80,12 +80,11 @@ TEST_F(SystemPage, SavingAnswersWithTheSaveModulesBoxes) {
         int map;
         bool blocked;
         int text;
-        size_t saves;
         bool written;
     } cases[] = {
-        {"saved", playtest::kTown, false, 12, 1, true},
-        {"not written", playtest::kTown, true, 13, 1, false},
-        {"not here", playtest::kNoSave, false, 30, 0, false},
+        {"saved", playtest::kTown, false, 12, true},
+        {"not written", playtest::kTown, true, 13, false},
+        {"not here", playtest::kNoSave, false, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,7 +94,6 @@ TEST_F(SystemPage, SavingAnswersWithTheSaveModulesBoxes) {
         Choose(0);
         EXPECT_EQ(Message(), TextOf(c.text));
         EXPECT_EQ(POPUPMSG_fpOK, nullptr) << "the box's OK only closes it";
-        EXPECT_EQ(Named("SAVE_Save").size(), c.saves);
         EXPECT_EQ(std::filesystem::is_regular_file(slotFile), c.written);
         EXPECT_EQ(GAMESTATE_nState, GAMESTATE_SYSTEM);
         POPUPMSG_Free();
@@ -104,10 +102,11 @@ TEST_F(SystemPage, SavingAnswersWithTheSaveModulesBoxes) {
 }
 
 TEST_F(SystemPage, EntryThreeDoesNothing) {
+    slot.Start();
     Choose(3);
     EXPECT_FALSE(POPUPMSG_bOn & 1);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_SYSTEM);
-    EXPECT_TRUE(Named("SAVE_Save").empty());
+    EXPECT_FALSE(slot.Written());
 }
 
 TEST_F(SystemPage, DecliningTheEndGameQuestionKeepsThePage) {

@@ -148,7 +148,6 @@ protected:
         POPUPMSG_nIndex = 0;
         POPUPMSG_PressKey(Key(kSelect));
     }
-    static int Count(const std::string& name) { return static_cast<int>(Named(name).size()); }
 };
 
 TEST_F(Wipeout, EnteringClosesTheOtherPopupsAndLaysOutTheFrameAndItsTwoButtons) {
@@ -373,7 +372,7 @@ TEST_F(Wipeout, ARevivalStandsTheDeadAtTheWipeOutPlaceAndOnlyAnItemRevivalSaves)
         PLAYER_SetActivePlayer(b);
         WipeOut(200, 216);
         ToPopup();
-        Calls();
+        slot.Start();
         if (c.byItem) {
             WIPEOUT_nMenuIndex = 1;
             KeyFrame(kSelect);
@@ -390,7 +389,7 @@ TEST_F(Wipeout, ARevivalStandsTheDeadAtTheWipeOutPlaceAndOnlyAnItemRevivalSaves)
         while (GAMESTATE_nState == 34 && frames < 20) {
             Frame();
             ++frames;
-            saves += Count("SAVE_Save");
+            saves += slot.Written() ? 1 : 0;  // frames in which the slot's file was written
             if (frames <= 5) {
                 EXPECT_EQ(hero->nSituation, CHAR_SITUATION_DEAD_MEMBER);
             }
@@ -421,9 +420,9 @@ TEST_F(Wipeout, AnItemRevivalOnANoSaveMapDoesNotSave) {
     WipeOut(100, 120);
     CarryFeather();
     WIPEOUT_UseItem(0);
-    Calls();
+    slot.Start();
     for (int i = 0; i < 11; ++i) GAMESTATE_ProcessRevive();
-    EXPECT_EQ(Count("SAVE_Save"), 0);
+    EXPECT_FALSE(slot.Written());
     EXPECT_EQ(REVIVE_bSave, 0);
     MAP_nID = map;
 }

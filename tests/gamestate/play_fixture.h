@@ -14,6 +14,7 @@
 #include "host/host_trace.h"
 #include "support/game_tables.h"
 #include "support/map_writer.h"
+#include "support/save_world.h"
 #include "support/temp_dir.h"
 
 namespace playtest {
@@ -92,6 +93,8 @@ protected:
     static std::vector<host::TraceEntry> Named(const std::string& name);
 
     testsupport::TempDir tmp;
+    // The active slot's file, for the tests that look for the saves.
+    testsupport::SlotWatch slot;
     std::vector<ACT*> acts;
     CHARACTER* hero = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "host/host_paths.h"
 #include "support/engine_reset.h"
 #include "world/s_item.h"
+#include "world/s_mercenary_system.h"
 
 namespace testsupport {
 
@@ -103,6 +104,7 @@ void ItemTablesTest::SetUp() {
     ResetEngine();
     MEM_Reset();
     MEM_Create();
+    MERCENARYSYSTEM_pSlotList = nullptr;  // an earlier test's roster went with the memory pool
     tmp.write("bundle/.keep", "");
     ASSERT_TRUE(host::paths_init(tmp.path() + "/home", tmp.path() + "/bundle"));
     GameTables tables;

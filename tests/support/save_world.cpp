@@ -1,5 +1,7 @@
 #include "support/save_world.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -123,15 +125,15 @@ ITEM* SaveWorldItem(uint32_t id, int options) {
     if (item == nullptr) return nullptr;
     ITEMOPTPOOL_FreeList(item->pOption);
     item->pOption = nullptr;
+    // Added as the game adds options, so that a load gives the same list back: ordinary options
+    // (kind 0) of ids of their own, past the 63 ids nodes of kinds 2 and 3, and with two or more
+    // options the last one an ether (kind 1).
     for (int i = 0; i < options; ++i) {
-        ITEMOPT* node = ITEMOPTPOOL_Allocate();
-        if (node == nullptr) {
+        const int kind = options >= 2 && i == options - 1 ? 1 : i < 63 ? 0 : 2 + i % 2;
+        if (ITEM_AddOptionEx(item, kind, (i + 1) & 0x3F, 10 * (i + 1)) == 0) {
             ITEMPOOL_Free(item);
             return nullptr;
         }
-        node->nIDKind = static_cast<uint8_t>((i % 2) << 6 | ((i + 1) & 0x3F));
-        node->nValue = static_cast<int16_t>(10 * (i + 1));
-        ITEMOPTPOOL_AddTail(&item->pOption, node);
     }
     return item;
 }
@@ -316,6 +318,49 @@ std::vector<uint8_t> ReadDocument(const std::string& name) {
 void WriteDocument(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(host::app_paths().documents + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+namespace {
+std::vector<uint8_t> BlockOf(const uint8_t* image, int32_t length, int i) {
+    const uint8_t* block = nullptr;
+    int32_t size = 0;
+    if (image == nullptr || SAVE_LoadBlock(image, length, i, &block, &size) == 0 || block == nullptr) return {};
+    return std::vector<uint8_t>(block, block + size);
+}
+}  // namespace
+
+std::vector<uint8_t> SlotBlock(int i) {
+    uint8_t* image = nullptr;
+    int32_t length = 0;
+    if (SAVE_LoadData(GAMEINFO_nActiveSlot, &image, &length) == 0) return {};
+    std::vector<uint8_t> out = BlockOf(image, length, i);
+    MEM_Free(image);
+    return out;
+}
+
+std::vector<uint8_t> WorldBlock(int i) {
+    uint8_t* buf = SAVE_AllocateMemory();
+    if (buf == nullptr) return {};
+    const int32_t length = SAVE_MakeImage(buf, SAVE_MAX_IMAGE);
+    std::vector<uint8_t> out = length > 0 ? BlockOf(buf, length, i) : std::vector<uint8_t>{};
+    MEM_Free(buf);
+    return out;
+}
+
+SlotWatch::Identity SlotWatch::Look() {
+    struct stat st {};
+    if (::stat((host::app_paths().documents + "/" + SlotFile(GAMEINFO_nActiveSlot)).c_str(), &st) != 0) return {};
+    return {true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+void SlotWatch::Start() { seen_ = Look(); }
+
+bool SlotWatch::Written() {
+    const Identity now = Look();
+    const bool written = now.exists && !(now == seen_);
+    seen_ = now;
+    return written;
 }
 
 }  // namespace testsupport

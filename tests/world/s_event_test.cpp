@@ -8,7 +8,8 @@
 #include "gamestate/gamestate_choice.h"
 #include "gamestate/state_game.h"
 #include "party_fixture.h"
-#include "host/host_trace.h"
+#include "frontend/s_save.h"
+#include "support/save_world.h"
 #include "support/event_tables.h"
 #include "ui/s_ui_surface.h"
 #include "world/s_quest.h"
@@ -110,6 +111,7 @@ protected:
     static int Key(int role) { return KEYSET_nData[role]; }
 
     CHARACTER* hero = nullptr;
+    testsupport::SlotWatch slotFile;  // the active slot's file, for the saves
 };
 
 TEST_F(EventTest, ConditionsOfEveryKindHoldOnlyForTheirTriggers) {
@@ -352,14 +354,12 @@ TEST_F(EventTest, EventsFourFifteenAndSixteenSaveAsTheyEnd) {
         SCOPED_TRACE(c.start);
         EVTSYSTEM_InitializeVariable();
         GAMESTATE_SetState(GAMESTATE_PLAY);
-        host::trace_take();
+        slotFile.Start();
         EVTSYSTEM_SetReady(c.start);
         std::vector<int> saves;
         for (size_t run = 0; run < c.saves.size(); ++run) {
             ASSERT_GT(RunToEnd(), 0);
-            int n = 0;
-            for (const host::TraceEntry& t : host::trace_take()) n += t.name == "SAVE_Save" ? 1 : 0;
-            saves.push_back(n);
+            saves.push_back(slotFile.Written() ? 1 : 0);
         }
         EXPECT_EQ(saves, c.saves);
         EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
@@ -646,13 +646,22 @@ TEST_F(EventTest, CharactersAreFoundMadeOrRevivedForTheScript) {
     slot.nFlags = 1;
     slot.nKind = CHAR_KIND_NPC;
     slot.nDataID = 9;
-    host::trace_take();
+    CHARACTER* fresh = EVTSYSTEM_FindCharacter(CHAR_KIND_NPC, 9);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->nDataID, 9);
+    EXPECT_EQ(fresh->nOrigin, 2) << "no save holds it: made afresh";
+    // Saved at level 7 in its slot and gone from the map: it comes back from the save.
+    fresh->nLevel = 7;
+    fresh->nMercenarySlot = 3;
+    fresh->nOrigin = 0;
+    ASSERT_EQ(SAVE_Save(), 1);
+    CHARSYSTEM_Free(fresh);
     CHARACTER* hired = EVTSYSTEM_FindCharacter(CHAR_KIND_NPC, 9);
     ASSERT_NE(hired, nullptr);
     EXPECT_EQ(hired->nDataID, 9);
-    bool asked = false;
-    for (const host::TraceEntry& t : host::trace_take()) asked = asked || (t.name == "SAVE_LoadCharacterEx" && t.b == 3);
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(hired->nLevel, 7) << "the saved record";
+    EXPECT_EQ(hired->nMercenarySlot, 3);
+    EXPECT_NE(hired->nOrigin, 2);
     slot = MERCENARYSLOT{};
     // A full pool makes nobody.
     while (CHARSYSTEM_Allocate() != nullptr) {

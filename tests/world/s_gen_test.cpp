@@ -10,10 +10,12 @@
 #include "character/s_monster.h"
 #include "engine/i_math.h"
 #include "engine/i_util.h"
+#include "frontend/s_save.h"
 #include "gamestate/gamestate_minelevel.h"
 #include "gamestate/state_game.h"
 #include "map_screen_fixture.h"
 #include "party_fixture.h"
+#include "support/save_world.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 #include "world/s_mapitem.h"
@@ -270,7 +272,8 @@ TEST_F(GenTest, SummonsPutTheBossOnTheItemsTileAndASecondWaitsForTheFirstToDie) 
     MAP_nID = kPlainMap;
     Give(kSummonItem1, 2);
     GAMESTATE_nState = GAMESTATE_NPC;
-    host::trace_take();
+    testsupport::SlotWatch slot;
+    slot.Start();
     ASSERT_EQ(MONSYSTEM_SummonBoss(kSummonItem1), 1);
     // The one class-1 boss of grade 0 at pixel (152, 184); one item used, the game saved, play.
     ASSERT_EQ(Active(CHAR_KIND_MONSTER, kBoss1), 1);
@@ -278,7 +281,9 @@ TEST_F(GenTest, SummonsPutTheBossOnTheItemsTileAndASecondWaitsForTheFirstToDie) 
     EXPECT_EQ(boss->x, 152);
     EXPECT_EQ(boss->y, 184);
     EXPECT_EQ(INVEN_GetItemCount(kSummonItem1), 1);
-    EXPECT_EQ(testsupport::TakeCalls("SAVE_Save").size(), 1u);
+    EXPECT_TRUE(slot.Written());
+    EXPECT_EQ(testsupport::SlotBlock(SAVE_BLOCK_INVENTORY), testsupport::WorldBlock(SAVE_BLOCK_INVENTORY))
+        << "saved with the item used";
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     EXPECT_EQ(BoxText(), "");
     // While it lives no other boss comes, whatever the item.

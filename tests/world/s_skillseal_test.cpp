@@ -14,11 +14,13 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_math.h"
 #include "engine/i_mem.h"
+#include "frontend/s_save.h"
 #include "graphics/i_graphic.h"
 #include "platform/RZ_cpufb.h"
 #include "platform/RZ_graphic.h"
 #include "support/item_tables.h"
 #include "support/pool_characters.h"
+#include "support/save_world.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
@@ -119,7 +121,9 @@ protected:
         yes(0);
     }
     static std::string Message() { return (POPUPMSG_bOn & 1) && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
-    static int Saves() { return static_cast<int>(TakeCalls("SAVE_Save").size()); }
+    // Whether the game was saved (the slot's file written) since the last look.
+    bool Saved() { return slot.Written(); }
+    SlotWatch slot;
     // The random draw that the generator gives next for 0..15, the generator left where it was.
     static int NextDraw(uint64_t seed) {
         MATH_SetRandom(seed);
@@ -224,11 +228,14 @@ TEST_F(SkillSeal, TheAnswerConsumesOrKeepsTheSealByItsResult) {
         hero->nSkillOpen = c.open;
         MATH_SetRandom(11);
         ITEM* seal = Seal(3, c.trainRow);
-        Saves();
+        slot.Start();
         UseThroughTheBox(seal);
         EXPECT_EQ(Message(), c.message);
         EXPECT_EQ(INVEN_pItem[0][3] == nullptr, c.consumed);
-        EXPECT_EQ(Saves(), c.consumed ? 1 : 0);
+        EXPECT_EQ(Saved(), c.consumed);
+        if (c.consumed) {
+            EXPECT_EQ(SlotBlock(SAVE_BLOCK_INVENTORY), WorldBlock(SAVE_BLOCK_INVENTORY)) << "saved without the seal";
+        }
         // The result box's answer forgets the dialog.
         ASSERT_EQ(POPUPMSG_fpOK, &SKILLSEAL_PressCancel);
         POPUPMSG_Free();
@@ -247,11 +254,11 @@ TEST_F(SkillSeal, YesDoesNothingOnceTheSealLeftTheBags) {
     INVEN_pItem[0][2] = nullptr;  // dropped while the question was open
     POPUPMSG_Callback yes = POPUPMSG_fpOK;
     POPUPMSG_Free();
-    Saves();
+    slot.Start();
     yes(0);
     EXPECT_FALSE(POPUPMSG_bOn & 1);
     EXPECT_EQ(hero->nSkillOpen, 0);
-    EXPECT_EQ(Saves(), 0);
+    EXPECT_FALSE(Saved());
     ITEMPOOL_Free(seal);
 }
 

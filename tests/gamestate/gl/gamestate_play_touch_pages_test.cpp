@@ -16,6 +16,8 @@
 
 #include "character/s_character.h"
 #include "character/s_character_ai.h"
+#include "character/s_character_system.h"
+#include "engine/i_game.h"
 #include "engine/i_mem.h"
 #include "engine/m_state.h"
 #include "engine/main.h"
@@ -24,10 +26,10 @@
 #include "gamestate/state_game.h"
 #include "graphics/sgl/SGL.h"
 #include "host/host_paths.h"
-#include "host/host_trace.h"
 #include "shell/CustomWrapper.h"
 #include "shell/run_script.h"
 #include "support/applet_fixture.h"
+#include "support/save_world.h"
 #include "touch/w_AIConfig.h"
 #include "touch/vp_control.h"
 #include "touch/w_MenuList.h"
@@ -49,10 +51,16 @@ constexpr int kWeaponSlot = 6, kThirdSlot = 2, kHiredSlot = 3, kWolfHunt = 1, kW
 class TouchPagesPlay : public testsupport::AppletTest {
 protected:
     void Play(uint32_t frames) { RunWithTouches(frames, true); }
-    static bool Saved() {
-        const auto calls = host::trace_take();
-        return std::any_of(calls.begin(), calls.end(), [](const host::TraceEntry& e) { return e.name == "SAVE_Save"; });
+    // The skill usage the active slot's file holds for the party member of a roster slot; -1 when
+    // the record does not load.
+    static int SavedSkillUsage(int8_t mercenarySlot) {
+        CHARACTER* saved = SAVE_LoadCharacterDirect(GAMEINFO_nActiveSlot, mercenarySlot);
+        if (saved == nullptr) return -1;
+        const int usage = CHAR_GetSkillUsage(saved);
+        CHARSYSTEM_Free(saved);
+        return usage;
     }
+    testsupport::SlotWatch slot;
 };
 
 TEST_F(TouchPagesPlay, TheCharacterPagesFromASaveWithAHiredMercenary) {
@@ -82,7 +90,7 @@ TEST_F(TouchPagesPlay, TheCharacterPagesFromASaveWithAHiredMercenary) {
     Play(135);
     EXPECT_EQ(TouchUIView_getState(), 1);
     ASSERT_NE(AIConfig_pSave, nullptr) << "the AI button opened the dialog";
-    host::trace_take();
+    slot.Start();
     Play(150);
     EXPECT_EQ(AIConfig_pSave->nSkillUsage, 0);
     EXPECT_EQ(CHAR_GetSkillUsage(hero), 1) << "not before OK";
@@ -90,7 +98,8 @@ TEST_F(TouchPagesPlay, TheCharacterPagesFromASaveWithAHiredMercenary) {
     EXPECT_EQ(AIConfig_pSave, nullptr);
     EXPECT_EQ(TouchUIView_bAIConfig, 0);
     EXPECT_EQ(CHAR_GetSkillUsage(hero), 0);
-    EXPECT_TRUE(Saved());
+    EXPECT_TRUE(slot.Written());
+    EXPECT_EQ(SavedSkillUsage(hero->nMercenarySlot), 0) << "the save holds the hero's new setting";
 
     // Equipment: the sword into the bag, then back onto the hero.
     ITEM* sword = CHAR_GetEquipItem(hero, kWeaponSlot);

@@ -13,7 +13,7 @@
 #include "character/s_character.h"
 #include "character/s_character_ai.h"
 #include "character/s_character_skill.h"
-#include "host/host_trace.h"
+#include "support/save_world.h"
 #include "touch/w_AIConfig.h"
 #include "touch/w_TouchUIView.h"
 #include "touch/w_UIControlList.h"
@@ -48,7 +48,7 @@ protected:
         for (int i = 0; i < AICONFIG_SKILL_PLACES; ++i) AIConfig_pSave->pSkill[i] = SKILLUI_ENTRY{};
         AIConfig_pSave->pSkill[0] = SKILLUI_ENTRY{SKILLUI_FLAG_OPEN | SKILLUI_FLAG_LEARNED, kSkill, 1, 0};
         AIConfig_pSave->pSkill[1] = SKILLUI_ENTRY{SKILLUI_FLAG_OPEN, 2, 0, 0};
-        host::trace_take();
+        slot.Start();
     }
     void TearDown() override {
         TouchUIView_CloseAIConfig();
@@ -66,13 +66,12 @@ protected:
     // Controls in the order they were built: 0 title, 1 usage off, 2 usage on, 3 title, 4 attack
     // off, 5 attack on, 6 title, 7 to 14 skill places, 15 OK, 16 cancel.
     static UICONTROL* Place(int i) { return Control(7 + i); }
-    static bool Saved() {
-        const auto calls = host::trace_take();
-        return std::any_of(calls.begin(), calls.end(), [](const host::TraceEntry& e) { return e.name == "SAVE_Save"; });
-    }
+    // Whether the game was saved (the slot's file written) since the last look.
+    bool Saved() { return slot.Written(); }
     CHARACTER* hero = nullptr;
     ACT act{};
     int32_t savedMap = 0;
+    testsupport::SlotWatch slot;
 };
 
 TEST_F(AIDialog, TheValueCyclesOnAPlaceThatTakesASetting) {
@@ -129,7 +128,7 @@ TEST_F(AIDialog, OKAppliesAndSavesOnlyWhereSavingIsAllowed) {
         act.nAIUse = 0;
         TouchUIView_OpenAIConfig(hero);
         AIConfig_pSave->pSkill[0] = SKILLUI_ENTRY{SKILLUI_FLAG_OPEN | SKILLUI_FLAG_LEARNED, kSkill, 1, 0};
-        host::trace_take();
+        slot.Start();
         Tap(Control(4));
         Tap(Place(0));
         Tap(Place(0));

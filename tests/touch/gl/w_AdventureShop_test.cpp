@@ -28,6 +28,7 @@
 #include "host/host_settings.h"
 #include "support/bundle_images.h"
 #include "support/fake_shop.h"
+#include "support/save_world.h"
 #include "touch/w_AdventureShop.h"
 #include "touch/w_MenuList.h"
 #include "touch/w_TouchUIView.h"
@@ -161,12 +162,6 @@ protected:
         std::vector<MENULIST*> tabs;
         for (MENULIST* t = ADShopListSet.pHead; t != nullptr; t = t->pNext) tabs.push_back(t);
         return tabs;
-    }
-    static std::vector<host::TraceEntry> Named(const char* name) {
-        std::vector<host::TraceEntry> out;
-        for (const host::TraceEntry& e : host::trace_take())
-            if (e.name == name) out.push_back(e);
-        return out;
     }
     static std::vector<std::string> Shop() {
         std::vector<std::string> out;
@@ -361,10 +356,13 @@ TEST_F(AdventureShop, BuyAsksTheServerOnlyWithAFreeBagSlot) {
 TEST_F(AdventureShop, ABoughtItemGoesIntoTheBagAndAQuantityTheBagCannotTakeChangesNothing) {
     GiveBag();
     ASSERT_EQ(SAVE_Save(), 1);
-    host::trace_take();
+    testsupport::SlotWatch slot;
+    slot.Start();
     EXPECT_EQ(SystemMenuAdventureShop_CreateItem(kFireEther, 3), 1);
     ASSERT_NE(INVEN_FindItem(kFireEther), nullptr);
-    EXPECT_FALSE(Named("SAVE_Save").empty());
+    EXPECT_TRUE(slot.Written()) << "the purchase is saved";
+    EXPECT_EQ(testsupport::SlotBlock(SAVE_BLOCK_INVENTORY), testsupport::WorldBlock(SAVE_BLOCK_INVENTORY))
+        << "the saved bag holds the item";
     // With the Documents folder gone (a file in its place) the save fails: the item is taken out.
     INVEN_Initialize();
     GiveBag();
@@ -375,7 +373,7 @@ TEST_F(AdventureShop, ABoughtItemGoesIntoTheBagAndAQuantityTheBagCannotTakeChang
     EXPECT_EQ(INVEN_FindItem(kFireEther), nullptr);
     std::filesystem::remove(documents);
     std::filesystem::create_directories(documents);
-    host::trace_take();
+    slot.Start();
     INVEN_Initialize();
     GiveBag();
     for (uint32_t quantity : {0u, 0x80000000u, 0xFFFFFFFFu}) {
@@ -384,7 +382,7 @@ TEST_F(AdventureShop, ABoughtItemGoesIntoTheBagAndAQuantityTheBagCannotTakeChang
         EXPECT_EQ(INVEN_FindItem(kFireEther), nullptr);
     }
     EXPECT_EQ(SystemMenuAdventureShop_CreateItem(0xFFFFFFFFu, 1), 0) << "an id beyond the item table";
-    EXPECT_TRUE(Named("SAVE_Save").empty());
+    EXPECT_FALSE(slot.Written()) << "nothing bought, nothing saved";
 }
 
 TEST_F(AdventureShop, TheQuestionForMoreGemsClosesThePopupAndOpensTheGemStore) {
