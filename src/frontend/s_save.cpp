@@ -211,19 +211,18 @@ bool ReadItem(In& in, ITEM** item, uint32_t* valueOut = nullptr, bool* present =
     made->nUID = uid;
     made->nCode = static_cast<uint16_t>(code);
     made->nValue = value;
-    // The options come back exactly as stored, in their order: the rules for adding an option
-    // (one node per ordinary id, one ether node) would fold a stored list into another.
+    // Each stored option is added as the game adds one (one node per ordinary id, one ether
+    // node). A list the game wrote comes back node for node: its ordinary options have ids of
+    // their own and its ether, added last, trails them. A list no game writes (an id twice, two
+    // ethers) is folded as the adding would have folded it.
     for (int32_t i = 0; i < options; ++i) {
         const uint32_t idKind = in.U8();
         const int32_t optionValue = static_cast<int16_t>(in.U16());
-        ITEMOPT* node = ITEMOPTPOOL_Allocate();
-        if (node == nullptr) {
+        const int32_t kind = static_cast<int32_t>(idKind >> 6), id = static_cast<int32_t>(idKind & 0x3F);
+        if (ITEM_AddOptionEx(made, kind, id, optionValue) == 0) {
             ITEMPOOL_Free(made);
             return false;
         }
-        node->nIDKind = static_cast<uint8_t>(idKind);
-        node->nValue = static_cast<int16_t>(optionValue);
-        ITEMOPTPOOL_AddTail(&made->pOption, node);
     }
     *item = made;
     return true;

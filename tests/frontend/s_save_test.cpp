@@ -402,26 +402,27 @@ TEST_F(Save, ItemForms) {
     EXPECT_EQ(bytes, 1);
 }
 
-// An item's options load exactly as they were stored, in their order, repeats of an option id and
-// two ether nodes included: loading is no place for the rules of adding an option, which would
-// fold [0,5,1; 0,5,2; 1,9,3; 1,10,4; 0,10,5] into [0,5,2; 0,10,5]. Through the item form and
-// through a whole save and resume.
-TEST_F(Save, AnItemsOptionsLoadExactlyAsStoredRepeatedIdsAndTwoEthersIncluded) {
+// An item's stored options are added back as the game adds an option (one node per ordinary id,
+// one ether node): a list the game made comes back node for node, its ether trailing the ordinary
+// options even when it shares an id with one of them; a list no game writes, with an id twice and
+// two ethers, [0,5,1; 0,5,2; 1,9,3; 1,10,4; 0,10,5], loads as the adding folds it: [0,5,2; 0,10,5].
+// Through the item form and through a whole save and resume.
+TEST_F(Save, AnItemsStoredOptionsAreAddedBackByTheRulesOfAddingAnOption) {
     struct Option {
         int kind, id, value;
         bool operator==(const Option&) const = default;
     };
-    const std::vector<Option> stored = {{0, 5, 1}, {0, 5, 2}, {1, 9, 3}, {1, 10, 4}, {0, 10, 5}};
-    auto make = [&] {
-        ITEM* item = testsupport::SaveWorldItem(7, 0);
-        for (const Option& o : stored) {
-            ITEMOPT* node = ITEMOPTPOOL_Allocate();
-            if (node == nullptr) return item;
-            node->nIDKind = static_cast<uint8_t>(o.kind << 6 | o.id);
-            node->nValue = static_cast<int16_t>(o.value);
-            ITEMOPTPOOL_AddTail(&item->pOption, node);
-        }
-        return item;
+    struct Case {
+        const char* what;
+        bool byTheRules;  // the list made through the adding, as the game makes it; else node by node
+        std::vector<Option> made, loaded;
+    } cases[] = {
+        {"the game's list: the ether put, then put again with an ordinary option's id", true,
+         {{0, 5, 1}, {0, 9, 2}, {1, 12, 3}, {1, 5, 4}},
+         {{0, 5, 1}, {0, 9, 2}, {1, 5, 4}}},
+        {"a list no game writes: an id twice, two ethers", false,
+         {{0, 5, 1}, {0, 5, 2}, {1, 9, 3}, {1, 10, 4}, {0, 10, 5}},
+         {{0, 5, 2}, {0, 10, 5}}},
     };
     auto options = [](const ITEM* item) {
         std::vector<Option> out;
@@ -429,29 +430,51 @@ TEST_F(Save, AnItemsOptionsLoadExactlyAsStoredRepeatedIdsAndTwoEthersIncluded) {
             out.push_back({ITEMOPT_GetKind(n), ITEMOPT_GetID(n), n->nValue});
         return out;
     };
-    ITEM* item = make();
-    ASSERT_NE(item, nullptr);
-    ASSERT_EQ(options(item), stored);
-    uint8_t buf[64] = {};
-    const int32_t written = SAVE_SaveItem(buf, buf + sizeof buf, item);
-    ASSERT_EQ(written, 1 + 14 + 3 * 5);
-    ITEM* back = nullptr;
-    int32_t bytes = 0;
-    ASSERT_EQ(SAVE_LoadItem(buf, buf + written, &back, &bytes), 1);
-    EXPECT_EQ(options(back), stored);
-    ITEMPOOL_Free(back);
-    ITEMPOOL_Free(item);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshWorld();
+        auto make = [&] {
+            ITEM* item = testsupport::SaveWorldItem(7, 0);
+            for (const Option& o : c.made) {
+                if (item == nullptr) break;
+                if (c.byTheRules) {
+                    EXPECT_EQ(ITEM_AddOptionEx(item, o.kind, o.id, o.value), 1);
+                    continue;
+                }
+                ITEMOPT* node = ITEMOPTPOOL_Allocate();
+                if (node == nullptr) break;
+                node->nIDKind = static_cast<uint8_t>(o.kind << 6 | o.id);
+                node->nValue = static_cast<int16_t>(o.value);
+                ITEMOPTPOOL_AddTail(&item->pOption, node);
+            }
+            return item;
+        };
+        ITEM* item = make();
+        ASSERT_NE(item, nullptr);
+        const std::vector<Option> stored = options(item);
+        ASSERT_EQ(stored, c.byTheRules ? c.loaded : c.made);
+        uint8_t buf[64] = {};
+        const int32_t written = SAVE_SaveItem(buf, buf + sizeof buf, item);
+        ASSERT_EQ(written, 1 + 14 + 3 * static_cast<int32_t>(stored.size()));
+        ITEM* back = nullptr;
+        int32_t bytes = 0;
+        ASSERT_EQ(SAVE_LoadItem(buf, buf + written, &back, &bytes), 1);
+        EXPECT_EQ(bytes, written);
+        EXPECT_EQ(options(back), c.loaded);
+        ITEMPOOL_Free(back);
+        ITEMPOOL_Free(item);
 
-    testsupport::BuildSaveWorld();
-    ITEM* bagged = make();
-    ASSERT_NE(bagged, nullptr);
-    ASSERT_EQ(INVEN_pItem[0][5], nullptr);
-    INVEN_pItem[0][5] = bagged;
-    ASSERT_EQ(SAVE_Save(), 1);
-    FreshWorld();
-    ASSERT_TRUE(Resume());
-    ASSERT_NE(INVEN_pItem[0][5], nullptr);
-    EXPECT_EQ(options(INVEN_pItem[0][5]), stored);
+        testsupport::BuildSaveWorld();
+        ITEM* bagged = make();
+        ASSERT_NE(bagged, nullptr);
+        ASSERT_EQ(INVEN_pItem[0][5], nullptr);
+        INVEN_pItem[0][5] = bagged;
+        ASSERT_EQ(SAVE_Save(), 1);
+        FreshWorld();
+        ASSERT_TRUE(Resume());
+        ASSERT_NE(INVEN_pItem[0][5], nullptr);
+        EXPECT_EQ(options(INVEN_pItem[0][5]), c.loaded);
+    }
 }
 
 TEST_F(Save, AUsedSlotWhoseCharacterIsNotInMemoryKeepsItsRecord) {
