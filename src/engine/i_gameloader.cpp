@@ -29,6 +29,7 @@
 #include "graphics/i_snasys.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
+#include "host/host_bundle.h"
 #include "platform/RZ_fs.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
@@ -71,6 +72,7 @@ constexpr int32_t kDotPart = 10, kDotX = 312, kDotStep = 5, kDotY = 245, kDotCou
 constexpr int32_t kLabelRow = 129;
 // The last staged-loader step that does anything.
 constexpr int32_t kLastLoadStep = 32;
+constexpr const char* kInfoFile = "Info.plist";
 
 void set_text(const char* text) {
     if (GAMELOADER_pText == nullptr) return;
@@ -217,6 +219,10 @@ int32_t GAMELOADER_ProcessLoad() {
     int32_t unit = -1;  // the image unit the step loads
     const char* failed = nullptr;  // the bundle file the step could not use
     switch (step) {
+    case 1:
+        // The application's information (the version line, the identifier the modules use).
+        if (host::bundle_info_damaged()) failed = kInfoFile;
+        break;
     case 2:
         GAMELOADER_CreateSprites();
         // Sprites are read from the packs when first drawn: a damaged pack is found here.
@@ -265,7 +271,7 @@ int32_t GAMELOADER_ProcessLoad() {
         for (int32_t u = 0; u < IMGSYS_UNIT_COUNT && failed == nullptr; ++u)
             if (!IMGSYS_UnitFileWhole(u)) failed = gImgUIFileName[u];
         break;
-    default: break;  // 0, 1, 16, 23, 25, 28 and 29 only draw
+    default: break;  // 0, 16, 23, 25, 28 and 29 only draw
     }
     if (unit >= 0) IMGSYS_UnitLoad(unit);
     if (step == kLastLoadStep) POS_Initialize();

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "host/host_paths.h"
 
@@ -27,6 +28,18 @@ std::optional<std::string> bundle_info(const std::string& key) {
         return std::string(text ? text : "");
     }
     return std::nullopt;
+}
+
+bool bundle_info_damaged() {
+    const std::string& bundle = app_paths().bundle;
+    if (bundle.empty()) return false;
+    const std::string path = bundle + "/Info.plist";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return true;
+    const tinyxml2::XMLElement* plist = doc.FirstChildElement("plist");
+    return plist == nullptr || plist->FirstChildElement("dict") == nullptr;
 }
 
 }  // namespace host

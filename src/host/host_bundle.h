@@ -9,4 +9,8 @@ namespace host {
 // value is missing.
 std::optional<std::string> bundle_info(const std::string& key);
 
+// Whether the bundle's Info.plist stands but is not a property list holding a dictionary (the
+// version line, the identifier and the modules' keys would all be lost to it).
+bool bundle_info_damaged();
+
 }  // namespace host

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <set>
+#include <string>
 
 #include "platform/RZ_helper.h"
 #include "platform/RZ_kernel.h"
@@ -33,6 +35,17 @@ std::string FieldText(const char* field, size_t size) { return std::string(field
 bool IsFile(const std::string& path) {
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A piece of music whose file cannot be read stays silent, as an effect does; the player hears
+// of each such file once a run, when it is first played.
+void SayMusicSilent(host::SoundGroup* group, const std::string& name, host::SoundResult result) {
+    static std::set<std::string> said;
+    if (!said.insert(name).second) return;
+    const std::string file = host::sound_group_event_file(group, name.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "velmar: %s: %s; the music stays silent\n", file.empty() ? name.c_str() : file.c_str(),
+                 host::sound_result_text(result));
 }
 
 }  // namespace
@@ -328,7 +341,11 @@ int32_t FmodEventSound::play(int32_t) {
     if (g == nullptr) return SND_ERR_NO_TARGET;
     int32_t mode = streaming_ ? host::SOUND_MODE_LOAD : host::SOUND_MODE_ERROR_ON_LOAD;
     host::SoundEvent event = 0;
-    if (host::sound_group_get_event(g, name_.c_str(), mode, &event) != host::SOUND_OK) return SND_ERR_FAILED;
+    const host::SoundResult got = host::sound_group_get_event(g, name_.c_str(), mode, &event);
+    if (got != host::SOUND_OK) {
+        if (streaming_ && got != host::SOUND_ERR_EVENT_NOT_FOUND) SayMusicSilent(g, name_, got);
+        return SND_ERR_FAILED;
+    }
     if (host::sound_event_set_callback(event, eventCallback, nullptr) != host::SOUND_OK ||
         host::sound_event_start(event) != host::SOUND_OK) {
         host::sound_event_release(event);

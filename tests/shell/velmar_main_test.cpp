@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -266,11 +267,13 @@ TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
 // When the game reads a bundle file, and what junk in its place does.
 enum class Read {
     kAtStart,  // the loading reads and checks it: junk stops it with one line naming the file, status 1
+    kSilent,   // a sound read at every start: junk gives one line naming it, the sound stays silent, status 0
     kLater,    // only some screens, languages or modules read it: named when they read it
 };
 
 struct BundleFile {
-    const char* pattern;  // a file of the bundle, or a folder ending in "/" for every file under it
+    const char* pattern;  // a file of the bundle, a folder ending in "/" for every file under it, or a
+                          // name beginning ending in "*"
     Read read;
     const char* reader;  // who reads it, for kLater
 };
@@ -343,8 +346,12 @@ const std::vector<BundleFile>& BundleFiles() {
         {"sns.png", Read::kLater, "the social buttons of the menus"},
         {"sns.pngi", Read::kLater, "the social buttons of the menus"},
         {"Velmar_Dresk.fev", Read::kLater, "the sound system at start"},
-        {"sound/", Read::kLater, "the sound system at start"},
-        {"Info.plist", Read::kLater, "the application's modules"},
+        // Sounds: the effects are loaded at start, the title's music plays at every start, the
+        // other pieces when their screen or map plays them (silent, one line when first played).
+        {"sound/bgm_title.wav", Read::kSilent, nullptr},
+        {"sound/bgm_*", Read::kLater, "the screens and maps whose music it is"},
+        {"sound/", Read::kSilent, nullptr},
+        {"Info.plist", Read::kAtStart, nullptr},
         {"Clause.plist", Read::kLater, "the account module"},
         {"GoogleService-Info.plist", Read::kLater, "the second social sign-in service"},
         {"Hub.plist", Read::kLater, "the hub module"},
@@ -368,15 +375,20 @@ const std::vector<BundleFile>& BundleFiles() {
 const BundleFile* RowOf(const std::string& path) {
     for (const BundleFile& f : BundleFiles()) {
         const std::string pattern = f.pattern;
-        if (pattern.back() == '/' ? path.rfind(pattern, 0) == 0 : path == pattern) return &f;
+        const bool prefix = pattern.back() == '/' || pattern.back() == '*';
+        if (prefix ? path.rfind(pattern.substr(0, pattern.size() - (pattern.back() == '*')), 0) == 0 : path == pattern)
+            return &f;
     }
     return nullptr;
 }
 
 // The table covers every file of the built bundle; each file the loading reads, replaced by 2,000
-// bytes of junk, stops the start on the error screen with one line naming it and status 1.
+// bytes of junk, stops the start on the error screen with one line naming it and status 1. A sound
+// read at every start (one file of each such row) gives one line naming it and the run goes on,
+// that sound silent.
 TEST(VelmarBundle, EveryFileTheLoadingReadsStopsItWhenDamaged) {
     std::vector<std::string> at_start;
+    std::map<const BundleFile*, std::string> silent;  // the first file of each silent row, by name
     const std::string bundle = BuildDir() + "/bundle";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle)) {
         if (!entry.is_regular_file()) continue;
@@ -384,9 +396,29 @@ TEST(VelmarBundle, EveryFileTheLoadingReadsStopsItWhenDamaged) {
         const BundleFile* row = RowOf(path);
         EXPECT_NE(row, nullptr) << path << " is not in the table";
         if (row != nullptr && row->read == Read::kAtStart) at_start.push_back(path);
+        if (row != nullptr && row->read == Read::kSilent && (silent[row].empty() || path < silent[row])) silent[row] = path;
     }
-    for (const BundleFile& f : BundleFiles())
-        EXPECT_TRUE(std::string(f.pattern).back() == '/' || std::filesystem::exists(bundle + "/" + f.pattern)) << f.pattern;
+    for (const BundleFile& f : BundleFiles()) {
+        const std::string pattern = f.pattern;
+        EXPECT_TRUE(pattern.back() == '/' || pattern.back() == '*' || std::filesystem::exists(bundle + "/" + pattern)) << pattern;
+        if (f.read == Read::kSilent) {
+            EXPECT_FALSE(silent[&f].empty()) << pattern;
+        }
+    }
+    for (const auto& [row, path] : silent) {
+        SCOPED_TRACE(path);
+        testsupport::TempDir dir;
+        CopySampleBundle(dir);
+        std::filesystem::remove(dir.file("bundle/" + path));
+        dir.write("bundle/" + path, Noise(2000));
+        const Outcome run = RunVelmar(dir, {"--home", dir.file("home"), "--bundle", dir.file("bundle"), "--headless",
+                                            "--virtual-clock", "--frames", "200"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(path + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("silent"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "velmar: stopped after 200 frames\n");
+    }
 
     // Four starts at a time, each on its own copy of the bundle.
     std::vector<Outcome> outcomes(at_start.size());
