@@ -9,6 +9,7 @@
 #include "engine/i_inputqueue.h"
 #include "engine/i_key.h"
 #include "engine/main.h"
+#include "frontend/state_credit.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
 #include "engine/m_state.h"
@@ -560,6 +561,7 @@ protected:
         ASSERT_TRUE(MEMORYTEXT_Create_E("memorytext_e.dat"));
         ASSERT_EQ(testsupport::StartPlatform(), 1);
         envInfoData[0] = 0x06;  // sound on, as the settings' defaults have it
+        Credit_nOstIndex = 0;   // the credits start on their first piece (an earlier test may have moved it)
         SOUNDSYSTEM_Create();
     }
 };

@@ -27,6 +27,7 @@
 #include "world/s_map.h"
 #include "world/s_mapdraw.h"
 #include "world/s_mapview.h"
+#include "ui/s_ui_popupmsg.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_party.h"
 #include "world/s_player.h"
@@ -101,6 +102,7 @@ protected:
         GRP_nDisplayW = saved_w_;
         GRP_nDisplayH = saved_h_;
         g_nGlobalCoolTimeCount = 0;
+        POPUPMSG_Free();  // a box a test left open goes with its text
         ItemTablesTest::TearDown();
     }
 

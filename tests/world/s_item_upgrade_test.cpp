@@ -127,6 +127,7 @@ protected:
         GAMESTATE_SetState(0);
         INVEN_Initialize();
         MAPITEMSYSTEM_Initialize();
+        POPUPMSG_Free();  // a box a test left open goes with its text
         POPUPMSG_Reset();
         TEXTCTRLSYSTEM2_Reset();
         INSTANTMSGSYSTEM_Reset();

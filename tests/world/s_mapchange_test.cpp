@@ -139,7 +139,7 @@ TEST_F(MapChange, TheActivePartyArrivesOnOneTileOutOfCombatAndTheAggroIsForgotte
     EXPECT_EQ(fallen->x, 3 * 16 + 8);
     EXPECT_EQ(fallen->nFlags & kInCombat, kInCombat);
     EXPECT_EQ(HATESYSTEM_nCount, 0);
-    EXPECT_EQ(MAP_nFocusX, hero->x);  // the view follows the player
+    EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));  // the view follows the player, inside the map
 }
 
 TEST_F(MapChange, AChangeOnTheSameMapRepositionsWithoutReloading) {
