@@ -101,6 +101,7 @@ protected:
     }
     void TearDown() override {
         POPUPMSG_Free();
+        NPCBOX_Destroy();  // a talk box a test left open goes with its text
         GAMESTATE_Reset();
         NPCTASKLIST_Destroy();
         INVEN_Initialize();
