@@ -175,7 +175,7 @@ TEST_F(SampleEvents, TheOpeningStagesTheNewGame) {
     ASSERT_GT(map, black);
     EXPECT_EQ(cmds[map].p2, 0);
     ASSERT_GT(place, map);
-    EXPECT_EQ(cmds[place].p3, (18u << 8) | 15u);
+    EXPECT_EQ(cmds[place].p3, (23u << 8) | 20u);
     EXPECT_GT(fade, place);
     for (int op : {61, 6, 71, 72, 45}) EXPECT_GE(find(op), 0) << op;
 

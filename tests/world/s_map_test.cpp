@@ -657,8 +657,8 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         uint32_t w, h;
         int links, areas, npcs, spawns, weather, no_save;
     } cases[] = {
-        {0, 40, 30, 3, 2, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services; the wait room's door
-        {97, 30, 20, 2, 1, 0, 0, 0, 0},  // the guild's wait room: its doorway back
+        {0, 51, 40, 3, 2, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services; the wait room's door
+        {97, 34, 25, 2, 1, 0, 0, 0, 0},  // the guild's wait room: its doorway back
         {1, 56, 40, 8, 3, 0, 10, 4, 0},  // the field: the track to the town, the cave mouth's chain and the mine's corner; three slimes, six wolves, the bandit
         {211, 20, 14, 2, 1, 0, 3, 0, 0},  // the mine: its way up; two slimes and a wolf
         {212, 30, 20, 4, 2, 0, 1, 0, 0},  // the mine entrance: its ways up and down; the sneak thief
@@ -694,7 +694,8 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         }
         EXPECT_EQ(water > 0, c.id == 0 || c.id == 1);
         EXPECT_GT(blocked, 0);
-        if (c.id == 2) { EXPECT_EQ(MAP_bTopTile, 1); }
+        // The dungeon's wall strips lie under the walkers: no sample map draws tiles over them.
+        EXPECT_EQ(MAP_bTopTile, 0);
         if (c.id == 0) { EXPECT_EQ(MAP_nWellLocationCount + wells, 1); }  // the well place, or a well on it
         for (int i = 0; i < MAPSYSTEM_nLinkCount; ++i) {
             const int target = MAPSYSTEM_pLink[i].nValue & 0x3FF;

@@ -133,8 +133,8 @@ TEST_F(Title, ANewGameFromTheScriptStartsInTheTownAroundTheStartTile) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero, PLAYER_pMainPlayer);
     EXPECT_EQ(hero->nClass, 3);
-    EXPECT_EQ(hero->x, 18 * 16 + 8);
-    EXPECT_EQ(hero->y, 15 * 16 + 8);
+    EXPECT_EQ(hero->x, 23 * 16 + 8);
+    EXPECT_EQ(hero->y, 20 * 16 + 8);
     // The view centres on the hero on the 384 x 256 software screen: the mage stands on the
     // screen's centre, its full life bar 36 pixels above its feet (the face offset 16 + 20).
     EXPECT_EQ(MAP_nFocusX, hero->x);

@@ -1,8 +1,8 @@
 // The old altar of the sample town, headless on the virtual clock: the run script of
 // tests/scripts/town_altar.txt walks the hero to the altar in the town's south-east corner, talks
 // to it and chooses its one task. With the offering (item 858) in the bags the altar takes it and
-// its warden, monster 23, stands on the square's west side under a rising glow; without it the
-// altar says so and nothing comes.
+// its warden, monster 23, stands on the lawn north-west of the square under a rising glow; without
+// it the altar says so and nothing comes.
 #include <gtest/gtest.h>
 
 #include <cstdint>

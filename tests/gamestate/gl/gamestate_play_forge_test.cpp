@@ -46,8 +46,8 @@ TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
     ASSERT_EQ(MAP_nID, 0);
     CHARACTER* smith = CHARSYSTEM_Find(CHAR_KIND_NPC, kSmith);
     ASSERT_NE(smith, nullptr);
-    EXPECT_EQ(smith->x / 16, 38);
-    EXPECT_EQ(smith->y / 16, 9);
+    EXPECT_EQ(smith->x / 16, 43);
+    EXPECT_EQ(smith->y / 16, 14);
     EXPECT_EQ(PLAYER_pNearNPC, smith);  // the hero stands above him, facing him
     const int weaponsBefore = Weapons();
 

@@ -111,7 +111,7 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
             panY.push_back(MAP_nFocusY);
         }
         // The hero stands on the square throughout, facing down.
-        if (MAP_nID == 0) heroKept = heroKept && hero->x == Centre(18) && hero->y == Centre(15);
+        if (MAP_nID == 0) heroKept = heroKept && hero->x == Centre(23) && hero->y == Centre(20);
         if (Speaks(kElder) && EVTSYSTEM_nID == 0) {
             const TEXTCTRL2& text = EVTSYSTEM_TextCtrl;
             if (elderFocusX < 0) {
@@ -131,7 +131,7 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
         }
         overlaysMost = std::max(overlaysMost, static_cast<int>(EventObject_nCount));
         if (EVTSYSTEM_nState == 3 && EventObject_nCount == 0 && ilseSpoke > 0 && EVTSYSTEM_pText == nullptr &&
-            (MAP_nFocusX != MAP_GetValidFocusX(Centre(17)) || MAP_nFocusY != MAP_GetValidFocusY(Centre(13))))
+            (MAP_nFocusX != MAP_GetValidFocusX(Centre(22)) || MAP_nFocusY != MAP_GetValidFocusY(Centre(18))))
             ++quakeMoves;
     }
     ASSERT_NE(play, 0u) << "the opening never ended";
@@ -149,8 +149,8 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
         EXPECT_LE(panY[i], panY[i - 1]) << i;
         EXPECT_LE(panX[i - 1] - panX[i], 2 * kTile) << i;
     }
-    EXPECT_EQ(elderFocusX, MAP_GetValidFocusX(Centre(17)));
-    EXPECT_EQ(elderFocusY, MAP_GetValidFocusY(Centre(13)));
+    EXPECT_EQ(elderFocusX, MAP_GetValidFocusX(Centre(22)));
+    EXPECT_EQ(elderFocusY, MAP_GetValidFocusY(Centre(18)));
     // The elder, who has a portrait to speak beside, types in his first page over many frames;
     // his three pages are all turned.
     ASSERT_GE(CHARSYSTEM_FindPortrait(kNpc, kElder), 0);
@@ -161,7 +161,7 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
     EXPECT_EQ(lastElderPage, 2);
     // The hero answers; the companions walk in from the east road, Ilse speaks, and both join.
     EXPECT_GT(heroSpoke, 0);
-    EXPECT_GT(ilseStartX, Centre(30));
+    EXPECT_GT(ilseStartX, Centre(35));
     EXPECT_GT(walkFrames, 100);
     EXPECT_GT(ilseSpoke, 0);
     EXPECT_TRUE(joinedBeforeEnd);
@@ -222,8 +222,8 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     CHARACTER* hero = PLAYER_pMainPlayer;
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(MAP_nID, 0);
-    EXPECT_EQ(hero->x, Centre(18));
-    EXPECT_EQ(hero->y, Centre(15));
+    EXPECT_EQ(hero->x, Centre(23));
+    EXPECT_EQ(hero->y, Centre(20));
     EXPECT_EQ(hero->nControl, CHAR_CONTROL_KEYS);
     EXPECT_EQ(EVTSYSTEM_GetEventState(0), 1);
     RunUntil(play + 10);
@@ -284,8 +284,8 @@ TEST_F(Opening, TheElderGivesTheLetterAsksAndWaitsAtHisHouse) {
     // Back in the town: the elder stands at his house, no longer on the square.
     CHARACTER* elder = CHARSYSTEM_Find(kNpc, kElder);
     ASSERT_NE(elder, nullptr);
-    EXPECT_EQ(elder->x, Centre(29));
-    EXPECT_EQ(elder->y, Centre(21));
+    EXPECT_EQ(elder->x, Centre(34));
+    EXPECT_EQ(elder->y, Centre(26));
 }
 
 }  // namespace

@@ -21,8 +21,13 @@
 #include "engine/m_state.h"
 #include "engine/main.h"
 #include "gamestate/state_game.h"
+#include "graphics/i_graphic.h"
 #include "shell/run_script.h"
+#include "shell/velmargl2AppDelegate.h"
 #include "support/applet_fixture.h"
+#include "touch/vp_control.h"
+#include "world/s_map.h"
+#include "world/s_mapview.h"
 #include "world/s_party.h"
 
 namespace {
@@ -143,6 +148,102 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRest,
                                          // hall, and the loot picked up.
                                          ScriptCase{"field_loot_gear.txt", 440, 1000}),
                          [](const testing::TestParamInfo<ScriptCase>& info) {
+                             const std::string name = info.param.script;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// The maps laid out with a border of scenery at least the pad's and the portraits' width deep,
+// so that wherever the party walks the camera shows it clear of the controls: the town and the
+// guild's wait room.
+bool LaidOut(int32_t map) { return map == 0 || map == 97; }
+
+struct PadCase {
+    const char* script;
+    uint32_t frames;
+};
+
+void PrintTo(const PadCase& c, std::ostream* os) { *os << c.script << " to frame " << c.frames; }
+
+class PartyInSight : public testsupport::AppletTest, public testing::WithParamInterface<PadCase> {
+protected:
+    struct Box {
+        int left, top, right, bottom;  // screen points, right and bottom exclusive
+        bool Meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    };
+    // The cells of resting party members that lie under a shown control, as "member (cell x, y)
+    // under control k", and the pairs of resting members on one cell.
+    static std::vector<std::string> Hidden() {
+        std::vector<std::string> out;
+        const double sx = g_fDeviceWidth / static_cast<double>(GRP_nScreenWidth);
+        const double sy = g_fDeviceHeight / static_cast<double>(GRP_nScreenHeight);
+        for (int i = 0; i < 3; ++i) {
+            const CHARACTER* m = PARTY_GetMember(i);
+            // A companion catching up may pass under a control; at rest none stands there.
+            if (m == nullptr || m->nSituation != CHAR_SITUATION_ACTIVE || Walks(m)) continue;
+            const int cx = (m->x >> 4) * 16, cy = (m->y >> 4) * 16;
+            const Box cell{static_cast<int>(MAP_GetScreenX(cx) * sx), static_cast<int>(MAP_GetScreenY(cy) * sy),
+                           static_cast<int>(MAP_GetScreenX(cx + 16) * sx), static_cast<int>(MAP_GetScreenY(cy + 16) * sy)};
+            for (int k = 1; k < VP_OBJECT_SLOTS; ++k) {
+                const VPOBJECT& o = gVpControl[k];
+                if (o.used != 1 || o.w <= 0 || o.h <= 0) continue;
+                const Box control{o.x + o.ox, o.y + o.oy, o.x + o.ox + o.w, o.y + o.oy + o.h};
+                if (!cell.Meets(control)) continue;
+                char line[96];
+                std::snprintf(line, sizeof line, "member %d (%d, %d) under control %d", i, m->x >> 4, m->y >> 4, k);
+                out.emplace_back(line);
+            }
+            for (int j = i + 1; j < 3; ++j) {
+                const CHARACTER* n = PARTY_GetMember(j);
+                if (n == nullptr || n->nSituation != CHAR_SITUATION_ACTIVE || Walks(n)) continue;
+                if ((m->x >> 4) != (n->x >> 4) || (m->y >> 4) != (n->y >> 4)) continue;
+                char line[96];
+                std::snprintf(line, sizeof line, "members %d and %d rest on (%d, %d)", i, j, m->x >> 4, m->y >> 4);
+                out.emplace_back(line);
+            }
+        }
+        return out;
+    }
+    static bool Walks(const CHARACTER* ch) { return ch->pAction != nullptr && ch->pAction->nID == 1; }
+};
+
+// On a laid-out map the party never rests under the pad, the portraits or any other control, and
+// two members come to rest on cells of their own within moments.
+TEST_P(PartyInSight, ThePartyStaysClearOfTheControlsOnALaidOutMap) {
+    LoadScript(GetParam().script);
+    DelegateCall_startClet();
+    std::map<std::string, int> stays;
+    std::map<std::string, std::pair<uint32_t, int>> longest;  // its last frame and length
+    uint32_t watched = 0;
+    for (uint32_t f = 1; f <= GetParam().frames; ++f) {
+        RunUntil(f);
+        if (STATE_nState != STATE_GAME || GAMESTATE_nState != 2 || !LaidOut(MAP_nID)) {
+            stays.clear();
+            continue;
+        }
+        ++watched;
+        std::map<std::string, int> now;
+        for (const std::string& what : Hidden()) now[what] = stays[what] + 1;
+        for (const auto& [what, n] : now) {
+            // Under a control for one frame is too long; on one cell for the moments a companion
+            // needs to step out.
+            const int allowed = what.rfind("members", 0) == 0 ? kSettleFrames : 0;
+            if (n > allowed && n > longest[what].second) longest[what] = {f, n};
+        }
+        stays = std::move(now);
+    }
+    EXPECT_GT(watched, 0u);
+    std::vector<std::string> seen;
+    for (const auto& [what, at] : longest) {
+        seen.push_back(what + ": " + std::to_string(at.second) + " frames to frame " + std::to_string(at.first));
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PartyInSight,
+                         testing::Values(PadCase{"town_walk.txt", 300}, PadCase{"smith_forge.txt", 400},
+                                         PadCase{"town_rest.txt", 1000}, PadCase{"town_altar.txt", 640},
+                                         PadCase{"guild_hire.txt", 1060}),
+                         [](const testing::TestParamInfo<PadCase>& info) {
                              const std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
                          });

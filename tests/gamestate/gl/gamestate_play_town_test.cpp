@@ -160,8 +160,8 @@ TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
     ASSERT_EQ(MAP_nID, 0);
     CHARACTER* spring = CHARSYSTEM_Find(CHAR_KIND_NPC, kSpring);
     ASSERT_NE(spring, nullptr);
-    EXPECT_EQ(spring->x / 16, 37);
-    EXPECT_EQ(spring->y / 16, 27);
+    EXPECT_EQ(spring->x / 16, 42);
+    EXPECT_EQ(spring->y / 16, 32);
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kDrySpring), nullptr);
     const uint32_t coins = INVEN_GetMoney();
     ASSERT_GT(coins, 0u);
@@ -181,8 +181,8 @@ TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
     ASSERT_NE(dry, 0u);
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kSpring), nullptr);
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kDrySpring), spring);
-    EXPECT_EQ(spring->x / 16, 37);
-    EXPECT_EQ(spring->y / 16, 27);
+    EXPECT_EQ(spring->x / 16, 42);
+    EXPECT_EQ(spring->y / 16, 32);
     // The night is paid, the fade runs its course back to play, and the party is whole.
     ASSERT_NE(restFrom, 0u);
     EXPECT_GT(restFrom, dry);

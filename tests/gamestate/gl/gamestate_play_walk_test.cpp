@@ -59,15 +59,15 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     ASSERT_NE(hero, nullptr);
     const int speed = CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED);
     ASSERT_GT(speed, 0);
-    ASSERT_EQ(hero->x, 18 * 16 + 8);
-    ASSERT_EQ(hero->y, 15 * 16 + 8);
+    ASSERT_EQ(hero->x, 23 * 16 + 8);
+    ASSERT_EQ(hero->y, 20 * 16 + 8);
 
     // Holding right: a step of its speed each frame, the walk's frames shown, the camera on it.
     std::vector<int> shown;
     for (int frame = 1; frame <= 40; ++frame) {
         Step();
-        ASSERT_EQ(hero->x, 18 * 16 + 8 + frame * speed);
-        ASSERT_EQ(hero->y, 15 * 16 + 8);
+        ASSERT_EQ(hero->x, 23 * 16 + 8 + frame * speed);
+        ASSERT_EQ(hero->y, 20 * 16 + 8);
         EXPECT_EQ(hero->nDir, 3);
         EXPECT_EQ(hero->pAction->nID, 1);
         EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
@@ -76,14 +76,14 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(MAP_nFocusX, hero->x);  // still inside the camera's range
     for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], (shown[i - 1] + 1) % hero->pAction->nFrameCount);
 
-    // The fence across the track at cell (30, 15) stops it.
+    // The fence across the track at cell (35, 20) stops it.
     RunUntil(163);
-    EXPECT_EQ(hero->x, 29 * 16 + 8);
-    EXPECT_EQ(hero->y, 15 * 16 + 8);
-    // South into the house of cells 28 to 30, 18 to 20: stopped with its box against the wall.
+    EXPECT_EQ(hero->x, 34 * 16 + 8);
+    EXPECT_EQ(hero->y, 20 * 16 + 8);
+    // South into the house of cells 33 to 35, 23 to 25: stopped with its box against the wall.
     RunUntil(190);
-    EXPECT_EQ(hero->x, 29 * 16 + 8);
-    EXPECT_EQ(hero->y, 18 * 16 - 8);
+    EXPECT_EQ(hero->x, 34 * 16 + 8);
+    EXPECT_EQ(hero->y, 23 * 16 - 8);
     const uint64_t atTheHouse = Hash();
 
     // Through the gate into the field, arriving on its track facing east.
@@ -108,8 +108,8 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
         if (MAP_nID == 0) back = g_nGlobalFrame;
     }
     ASSERT_NE(back, 0u);
-    EXPECT_EQ(hero->x, 38 * 16 + 8);
-    EXPECT_EQ(hero->y, 15 * 16 + 8);
+    EXPECT_EQ(hero->x, 43 * 16 + 8);
+    EXPECT_EQ(hero->y, 20 * 16 + 8);
     EXPECT_EQ(hero->nDir, 1);
     RunUntil(345);
     EXPECT_EQ(GAMESTATE_nState, 2);
@@ -118,10 +118,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 854422621508567126ull);
+    EXPECT_EQ(atTheHouse, 11652908957662363325ull);
     // The town's box place south of the house stays empty on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 8810023579900857166ull);
+    EXPECT_EQ(Hash(), 14622965941664498252ull);
 }
 
 TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) {
@@ -130,7 +130,7 @@ TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) 
     ASSERT_EQ(GAMESTATE_nState, 2);
     CHARACTER* hero = PLAYER_pActivePlayer;
     ASSERT_NE(hero, nullptr);
-    ASSERT_EQ(hero->x, 18 * 16 + 8);
+    ASSERT_EQ(hero->x, 23 * 16 + 8);
     // Forty pixels ahead on its row: three potions (one stack), a sword and some money.
     const int x = hero->x + 40, y = hero->y;
     MAPITEMSYSTEM_CreateItem(kPotion, 3, x, y);
@@ -173,10 +173,10 @@ TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) 
             EXPECT_EQ(MAPITEMSYSTEM_Msg.nFrame, MAPITEM_MSG_FRAMES - 1);
         }
     }
-    // Hero x from 300 on: the money (x - 4) comes in reach at x - 20, the others 4 pixels later;
+    // Hero x from 380 on: the money (x - 4) comes in reach at x - 20, the others 4 pixels later;
     // the money leaves it at x + 12, the potions at x + 16, the sword at x + 20.
     std::vector<int> want;
-    for (int hx = 300; hx <= x + 24; hx += 2) {
+    for (int hx = 380; hx <= x + 24; hx += 2) {
         want.push_back((hx >= x - 20 && hx <= x + 12) + (hx >= x - 16 && hx <= x + 16) + (hx >= x - 12 && hx <= x + 20));
     }
     want.resize(listed.size());
