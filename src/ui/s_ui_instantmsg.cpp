@@ -80,8 +80,9 @@ const Taken* Overlapping(int32_t x, int32_t y, int32_t w, int32_t h) {
     return nullptr;
 }
 
-// How far a bubble's drawing reaches beyond its fill: left and right, above, and below (the tail).
-void BubbleReach(int32_t* side, int32_t* above, int32_t* below) {
+}  // namespace
+
+void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
     *side = *above = *below = 0;
     const IMGLOC* edge = IMGSYS_GetLoc(kBubbleUnit, kEdgePart);
     if (edge != nullptr) *side = *above = *below = edge->h;
@@ -94,6 +95,8 @@ void BubbleReach(int32_t* side, int32_t* above, int32_t* below) {
     }
     if (const IMGLOC* tail = IMGSYS_GetLoc(kBubbleUnit, kTailPart); tail != nullptr) *below = std::max<int32_t>(*below, tail->h);
 }
+
+namespace {
 
 void DrawBubble(INSTANTMSG* msg) {
     if (msg->pImage == nullptr) return;
@@ -126,7 +129,7 @@ void DrawBubble(INSTANTMSG* msg) {
     // The whole bubble, its frame and tail included, stays on the screen; the tail keeps pointing
     // at the speaker as far as the bubble allows.
     int32_t side, above, below;
-    BubbleReach(&side, &above, &below);
+    INSTANTMSG_GetBubbleReach(&side, &above, &below);
     const int32_t screenW = GRPX_GetScreenWidth(), screenH = GRPX_GetScreenHeight();
     const int32_t fitX = std::clamp(x, side, std::max(side, screenW - side - w));
     tail -= fitX - x;

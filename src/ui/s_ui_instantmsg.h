@@ -75,6 +75,10 @@ int32_t INSTANTMSGSYSTEM_DestroySlot(int32_t slot);
 // Destroys the first message of the kind; for a bubble with an owner, the first of that owner.
 void INSTANTSYSTEM_DestroyDuplication(int32_t kind, const CHARACTER* owner);
 
+// How far a speech bubble's frame reaches beyond its fill rectangle: left and right (corners and
+// edges), above, and below (the tail pointing down).
+void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below);
+
 // Drawing helpers (textured, logical pixels).
 void DrawSpeechBubble(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tailDirection, int32_t tailX);
 void INSTANTMSG_DrawMapName(const char* text, int32_t age);

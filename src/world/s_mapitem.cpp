@@ -1,5 +1,6 @@
 #include "world/s_mapitem.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "character/s_character.h"
@@ -10,6 +11,7 @@
 #include "engine/main.h"
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
+#include "touch/vp_control.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_instantmsg.h"
 #include "world/s_item.h"
@@ -280,10 +282,38 @@ void MAPITEMSYSTEM_DrawMsg() {
     }
     if (by <= ay) flipped = true;
     // Back to a map pixel, through the view to the screen, and scaled again.
-    const int32_t sx = static_cast<int32_t>(
+    int32_t sx = static_cast<int32_t>(
         static_cast<float>(MAP_GetScreenX(static_cast<int32_t>(static_cast<float>(bx) / scaleX))) * scaleX);
-    const int32_t sy = static_cast<int32_t>(
+    int32_t sy = static_cast<int32_t>(
         static_cast<float>(MAP_GetScreenY(static_cast<int32_t>(static_cast<float>(by) / scaleY))) * scaleY);
+    // The whole bubble, frame and tail, stays on the screen and beside the pad's shown objects,
+    // which are drawn over it; the tail keeps pointing at the player as far as the bubble allows.
+    int32_t side, above, below;
+    INSTANTMSG_GetBubbleReach(&side, &above, &below);
+    const int32_t reach = std::max({side, above, below});
+    const int32_t screenW = GRPX_GetScreenWidth(), screenH = GRPX_GetScreenHeight();
+    const int32_t lowestX = std::max(reach, screenW - reach - w);
+    int32_t x = std::clamp(sx, reach, lowestX);
+    const int32_t y = std::clamp(sy, reach, std::max(reach, screenH - reach - h));
+    for (int32_t tries = 0; tries < 4; ++tries) {
+        const VPOBJECT* hit = nullptr;
+        for (int32_t i = 1; i < VP_OBJECT_SLOTS && hit == nullptr; ++i) {
+            const VPOBJECT& o = gVpControl[i];
+            if (o.used != 1 || o.hitW <= 0 || o.hitH <= 0) continue;
+            if (x - reach < o.hitX + o.hitW && o.hitX < x + w + reach && y - reach < o.hitY + o.hitH &&
+                o.hitY < y + h + reach)
+                hit = &o;
+        }
+        if (hit == nullptr) break;
+        const int32_t left = hit->hitX - reach - w, right = hit->hitX + hit->hitW + reach;
+        const bool leftFits = left >= reach, rightFits = right <= lowestX;
+        if (leftFits && (!rightFits || x - left <= right - x)) x = left;
+        else if (rightFits) x = right;
+        else break;
+    }
+    tail = std::clamp(tail - (x - sx), std::min(7, w / 2), std::max(w - 7, w / 2));
+    sx = x;
+    sy = y;
     DrawSpeechBubble(sx, sy, w, h, flipped ? kTailFlipped : INSTANTMSG_TAIL_DOWN, tail);
 
     for (int32_t i = 0; i < msg.nCount; ++i) {
