@@ -9,6 +9,7 @@
 #include "engine/i_util.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
+#include "touch/vp_control.h"
 #include "world/s_map.h"
 
 INSTANTMSG* INSTANTMSGSYSTEM_pPool = nullptr;
@@ -96,6 +97,28 @@ void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
     if (const IMGLOC* tail = IMGSYS_GetLoc(kBubbleUnit, kTailPart); tail != nullptr) *below = std::max<int32_t>(*below, tail->h);
 }
 
+
+int32_t INSTANTMSG_BesidePad(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below) {
+    const int32_t lowestX = std::max(side, GRPX_GetScreenWidth() - side - w);
+    for (int32_t tries = 0; tries < 4; ++tries) {
+        const VPOBJECT* hit = nullptr;
+        for (int32_t i = 1; i < VP_OBJECT_SLOTS && hit == nullptr; ++i) {
+            const VPOBJECT& o = gVpControl[i];
+            if (o.used != 1 || o.hitW <= 0 || o.hitH <= 0) continue;
+            if (x - side < o.hitX + o.hitW && o.hitX < x + w + side && y - above < o.hitY + o.hitH &&
+                o.hitY < y + h + below)
+                hit = &o;
+        }
+        if (hit == nullptr) break;
+        const int32_t left = hit->hitX - side - w, right = hit->hitX + hit->hitW + side;
+        const bool leftFits = left >= side, rightFits = right <= lowestX;
+        if (leftFits && (!rightFits || x - left <= right - x)) x = left;
+        else if (rightFits) x = right;
+        else break;
+    }
+    return x;
+}
+
 namespace {
 
 void DrawBubble(INSTANTMSG* msg) {
@@ -144,6 +167,10 @@ void DrawBubble(INSTANTMSG* msg) {
         const int32_t up = t->y - below - h;
         y = up >= above ? up : std::min(t->y + t->h + above, lowestY);
     }
+    // Beside the pad's shown buttons, which are drawn over the field's messages.
+    const int32_t besideX = INSTANTMSG_BesidePad(x, y, w, h, side, above, below);
+    tail -= besideX - x;
+    x = besideX;
     tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
     Take(x - side, y - above, w + 2 * side, h + above + below);
     DrawSpeechBubble(x, y, w, h, INSTANTMSG_TAIL_DOWN, tail);

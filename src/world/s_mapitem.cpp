@@ -11,7 +11,6 @@
 #include "engine/main.h"
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
-#include "touch/vp_control.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_instantmsg.h"
 #include "world/s_item.h"
@@ -295,22 +294,7 @@ void MAPITEMSYSTEM_DrawMsg() {
     const int32_t lowestX = std::max(reach, screenW - reach - w);
     int32_t x = std::clamp(sx, reach, lowestX);
     const int32_t y = std::clamp(sy, reach, std::max(reach, screenH - reach - h));
-    for (int32_t tries = 0; tries < 4; ++tries) {
-        const VPOBJECT* hit = nullptr;
-        for (int32_t i = 1; i < VP_OBJECT_SLOTS && hit == nullptr; ++i) {
-            const VPOBJECT& o = gVpControl[i];
-            if (o.used != 1 || o.hitW <= 0 || o.hitH <= 0) continue;
-            if (x - reach < o.hitX + o.hitW && o.hitX < x + w + reach && y - reach < o.hitY + o.hitH &&
-                o.hitY < y + h + reach)
-                hit = &o;
-        }
-        if (hit == nullptr) break;
-        const int32_t left = hit->hitX - reach - w, right = hit->hitX + hit->hitW + reach;
-        const bool leftFits = left >= reach, rightFits = right <= lowestX;
-        if (leftFits && (!rightFits || x - left <= right - x)) x = left;
-        else if (rightFits) x = right;
-        else break;
-    }
+    x = INSTANTMSG_BesidePad(x, y, w, h, reach, reach, reach);
     tail = std::clamp(tail - (x - sx), std::min(7, w / 2), std::max(w - 7, w / 2));
     sx = x;
     sy = y;

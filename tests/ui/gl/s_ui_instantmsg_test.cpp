@@ -15,6 +15,7 @@
 #include "graphics/w_ImageSystem.h"
 #include "ui/s_ui_instantmsg.h"
 #include "support/ui_fixture.h"
+#include "touch/vp_control.h"
 #include "world/s_map.h"
 
 namespace {
@@ -378,6 +379,30 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
             }
         }
     }
+}
+
+// A speaker beside the attack button: the bubble moves beside the button, which the pad draws over
+// the field's messages; a hidden button takes no room.
+TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
+    const Reach reach = BubbleReach();
+    const VPOBJECT saved = gVpControl[VP_ATTACK];
+    gVpControl[VP_ATTACK] = VPOBJECT{};
+    gVpControl[VP_ATTACK].used = 1;
+    gVpControl[VP_ATTACK].hitX = 400;
+    gVpControl[VP_ATTACK].hitY = 240;
+    gVpControl[VP_ATTACK].hitW = gVpControl[VP_ATTACK].hitH = 80;
+    CHARACTER troll{};
+    troll.x = 360;  // 450 on the screen
+    troll.y = 250;  // the bubble ends at 1.25 x 214 = 267
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Rot where you stand!", 0, 0, 0, 50, 0, &troll);
+    std::vector<Draw> d = Frame();
+    ASSERT_GE(d.size(), 11u);
+    EXPECT_NEAR(FillRight(d[0]) + reach.side, 400, 0.01);
+    EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
+    gVpControl[VP_ATTACK].used = 2;
+    d = Frame();
+    EXPECT_GT(FillRight(d[0]) + reach.side, 400);
+    gVpControl[VP_ATTACK] = saved;
 }
 
 TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {
