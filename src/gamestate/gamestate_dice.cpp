@@ -17,6 +17,7 @@
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
+#include "touch/w_MenuList.h"
 #include "touch/w_TouchUIView.h"
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui.h"
@@ -52,7 +53,6 @@ constexpr int32_t kRollUnit = 1, kPartRoll = 49, kPartRolling = 50, kPartRollLit
 constexpr int32_t kSlotUnit = 2, kPartSlot = 16, kPartShownBack = 39, kPartShown = 40;
 constexpr int32_t kIconUnit = 3;  // the portrait icons
 constexpr int32_t kIconX = 323, kIconY = 2, kIconPitchX = 41, kIconPitchY = 46, kIconSide = 36;
-constexpr uint32_t kFrameFill = 0xA0201810u, kFrameEdge = 0xFF9CB4C8u;
 constexpr uint32_t kStatColour = 0xFFC9DDE5u, kUpColour = 0xFFFF0000u, kDownColour = 0xFF0000BFu;
 
 int32_t DieItem() { return kDieItem[STATUSDICE_nType == 1 ? 1 : 0]; }
@@ -121,10 +121,9 @@ UICONTROL Control(int32_t x, int32_t y, int32_t w, int32_t h, int32_t extra, voi
 }
 
 // A list frame: a dark translucent fill with a light edge.
-void ListFrame(int32_t x, int32_t y, int32_t w, int32_t h) {
-    GRPX_FillRect(x, y, w, h, kFrameFill);
-    GRPX_DrawRect(x, y, w, h, kFrameEdge);
-}
+// The game menu's opaque list frame: the light stat texts and the coloured differences stand on
+// its brown.
+void ListFrame(int32_t x, int32_t y, int32_t w, int32_t h) { GameMenu_DrawListFrame(x, y, w, h, 0); }
 
 void DrawValue(const char* text, int32_t x, int32_t y, uint32_t colour) {
     GRPX_SetFontColor(colour);

@@ -12,6 +12,7 @@
 #include "frontend/s_save.h"
 #include "gamestate/gamestate_play.h"
 #include "gamestate/state_game.h"
+#include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "online/s_network.h"
@@ -250,7 +251,15 @@ void GAMESTATE_ProcessPortal() {}
 
 void GAMESTATE_DrawPortal() {
     GRPX_Start();
-    DrawNPCPopupFrame(1, PLAYER_pNearNPC);
+    // The NPC window's frame, contents and name only: the list's own exit button closes it, so
+    // the window's close button is not drawn.
+    if (isSaveLcdOn) {
+        GRP_RestoreLCD();
+        GRPX_Start();
+    }
+    DrawFrame(&NPCPopup);
+    DrawNPCPopupContents();
+    DrawNPCPopupName(1, PLAYER_pNearNPC);
     UICONTROLLIST_Draw(&UI_listControl, 0);
     if (POPUPMSG_bOn & 1) POPUPMSG_Draw();
 }

@@ -9,6 +9,7 @@
 #include "engine/i_util.h"
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
+#include "touch/vp_control.h"
 #include "world/s_map.h"
 
 INSTANTMSG* INSTANTMSGSYSTEM_pPool = nullptr;
@@ -33,6 +34,7 @@ const int32_t kBubbleUnit = 2;
 const int32_t kCornerParts[4] = {55, 56, 57, 58};  // top-left, top-right, bottom-left, bottom-right
 const int32_t kTailPart = 59, kEdgePart = 60;
 const uint32_t kWhite = 0xFFFFFFu;
+const int32_t kBannerY = 81;  // top of a banner's band
 
 bool ValidSlot(int32_t slot) {
     return INSTANTMSGSYSTEM_pPool != nullptr && slot >= 0 && slot < INSTANTMSGSYSTEM_nCount;
@@ -59,6 +61,66 @@ void DrawEdge(SGL_Texture* unit, const IMGLOC* edge, int32_t x, int32_t y, int32
     }
 }
 
+// Screen rectangles (logical pixels) already taken in the frame being drawn: the banners' bands
+// and the bubbles placed so far. A bubble keeps clear of them.
+struct Taken {
+    int32_t x, y, w, h;
+};
+Taken g_taken[INSTANTMSG_POOL_SIZE];
+int32_t g_takenCount = 0;
+
+void Take(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (g_takenCount < INSTANTMSG_POOL_SIZE) g_taken[g_takenCount++] = Taken{x, y, w, h};
+}
+
+const Taken* Overlapping(int32_t x, int32_t y, int32_t w, int32_t h) {
+    for (int32_t i = 0; i < g_takenCount; ++i) {
+        const Taken& t = g_taken[i];
+        if (x < t.x + t.w && t.x < x + w && y < t.y + t.h && t.y < y + h) return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
+    *side = *above = *below = 0;
+    const IMGLOC* edge = IMGSYS_GetLoc(kBubbleUnit, kEdgePart);
+    if (edge != nullptr) *side = *above = *below = edge->h;
+    for (int32_t part : kCornerParts) {
+        if (const IMGLOC* c = IMGSYS_GetLoc(kBubbleUnit, part); c != nullptr) {
+            *side = std::max<int32_t>(*side, c->w);
+            *above = std::max<int32_t>(*above, c->h);
+            *below = std::max<int32_t>(*below, c->h);
+        }
+    }
+    if (const IMGLOC* tail = IMGSYS_GetLoc(kBubbleUnit, kTailPart); tail != nullptr) *below = std::max<int32_t>(*below, tail->h);
+}
+
+
+int32_t INSTANTMSG_BesidePad(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below) {
+    const int32_t lowestX = std::max(side, GRPX_GetScreenWidth() - side - w);
+    for (int32_t tries = 0; tries < 4; ++tries) {
+        const VPOBJECT* hit = nullptr;
+        for (int32_t i = 1; i < VP_OBJECT_SLOTS && hit == nullptr; ++i) {
+            const VPOBJECT& o = gVpControl[i];
+            if (o.used != 1 || o.hitW <= 0 || o.hitH <= 0) continue;
+            if (x - side < o.hitX + o.hitW && o.hitX < x + w + side && y - above < o.hitY + o.hitH &&
+                o.hitY < y + h + below)
+                hit = &o;
+        }
+        if (hit == nullptr) break;
+        const int32_t left = hit->hitX - side - w, right = hit->hitX + hit->hitW + side;
+        const bool leftFits = left >= side, rightFits = right <= lowestX;
+        if (leftFits && (!rightFits || x - left <= right - x)) x = left;
+        else if (rightFits) x = right;
+        else break;
+    }
+    return x;
+}
+
+namespace {
+
 void DrawBubble(INSTANTMSG* msg) {
     if (msg->pImage == nullptr) return;
     float sx = OriginalDisplay_Info.fScaleX, sy = OriginalDisplay_Info.fScaleY;
@@ -84,8 +146,33 @@ void DrawBubble(INSTANTMSG* msg) {
     if (ay > mapH) by = mapH - h;
     else if (by < 0) by = 0;
     // Map pixels to the screen through the visible window, in logical pixels.
-    const int32_t x = bx + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBX - MAP_nDisplayBTX * 16) * sx);
-    const int32_t y = by + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBY - MAP_nDisplayBTY * 16) * sy);
+    int32_t x = bx + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBX - MAP_nDisplayBTX * 16) * sx);
+    int32_t y = by + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBY - MAP_nDisplayBTY * 16) * sy);
+
+    // The whole bubble, its frame and tail included, stays on the screen; the tail keeps pointing
+    // at the speaker as far as the bubble allows.
+    int32_t side, above, below;
+    INSTANTMSG_GetBubbleReach(&side, &above, &below);
+    const int32_t screenW = GRPX_GetScreenWidth(), screenH = GRPX_GetScreenHeight();
+    const int32_t fitX = std::clamp(x, side, std::max(side, screenW - side - w));
+    tail -= fitX - x;
+    x = fitX;
+    const int32_t lowestY = std::max(above, screenH - below - h);
+    y = std::clamp(y, above, lowestY);
+    // Clear of the banners and of the bubbles already placed: above what it meets when there is
+    // room, else below it.
+    for (int32_t tries = 0; tries < INSTANTMSG_POOL_SIZE; ++tries) {
+        const Taken* t = Overlapping(x - side, y - above, w + 2 * side, h + above + below);
+        if (t == nullptr) break;
+        const int32_t up = t->y - below - h;
+        y = up >= above ? up : std::min(t->y + t->h + above, lowestY);
+    }
+    // Beside the pad's shown buttons, which are drawn over the field's messages.
+    const int32_t besideX = INSTANTMSG_BesidePad(x, y, w, h, side, above, below);
+    tail -= besideX - x;
+    x = besideX;
+    tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
+    Take(x - side, y - above, w + 2 * side, h + above + below);
     DrawSpeechBubble(x, y, w, h, INSTANTMSG_TAIL_DOWN, tail);
     GRPX_SetFontColor(0);
     GRPX_DrawStringImage(msg->pImage, x + 2, y, 0);
@@ -247,10 +334,18 @@ void INSTANTMSGSYSTEM_Process() {
 
 void INSTANTMSGSYSTEM_Draw() {
     if (INSTANTMSGSYSTEM_pPool == nullptr) return;
+    // The banners' bands first, so that every bubble of the frame keeps clear of them.
+    g_takenCount = 0;
+    for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
+        const INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
+        if (msg.nKind == INSTANTMSG_BANNER && msg.pImage != nullptr && msg.nDelay <= 0 && msg.nAge < msg.nDuration)
+            Take(0, kBannerY, GRPX_GetScreenWidth(), GRPX_GetStringImageHeight(msg.pImage) + 4);
+    }
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
         INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
         if (msg.nDelay <= 0 && msg.nAge < msg.nDuration) INSTANTMSG_Draw(&msg);
     }
+    g_takenCount = 0;
 }
 
 // ---- Drawing ----
@@ -270,9 +365,9 @@ void INSTANTMSG_Draw(INSTANTMSG* msg) {
     }
     case INSTANTMSG_BANNER:
         if (msg->pImage == nullptr) return;
-        GRPX_FillRect(0, 81, width, GRPX_GetStringImageHeight(msg->pImage) + 4, Shade(50));
+        GRPX_FillRect(0, kBannerY, width, GRPX_GetStringImageHeight(msg->pImage) + 4, Shade(50));
         GRPX_SetFontColor(kWhite);
-        GRPX_DrawStringImage(msg->pImage, 20, 84, 0);
+        GRPX_DrawStringImage(msg->pImage, 20, kBannerY + 3, 0);
         break;
     case INSTANTMSG_BUBBLE:
         DrawBubble(msg);

@@ -75,6 +75,14 @@ int32_t INSTANTMSGSYSTEM_DestroySlot(int32_t slot);
 // Destroys the first message of the kind; for a bubble with an owner, the first of that owner.
 void INSTANTSYSTEM_DestroyDuplication(int32_t kind, const CHARACTER* owner);
 
+// How far a speech bubble's frame reaches beyond its fill rectangle: left and right (corners and
+// edges), above, and below (the tail pointing down).
+void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below);
+// The left side x for a bubble whose fill is (x, y, w, h) and whose frame reaches side, above and
+// below beyond it, moved left or right (the nearer way with room on the screen) until it is clear
+// of the virtual pad's shown buttons; x itself when nothing is in the way.
+int32_t INSTANTMSG_BesidePad(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below);
+
 // Drawing helpers (textured, logical pixels).
 void DrawSpeechBubble(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tailDirection, int32_t tailX);
 void INSTANTMSG_DrawMapName(const char* text, int32_t age);

@@ -1,5 +1,6 @@
 #include "world/s_mapitem.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "character/s_character.h"
@@ -280,10 +281,23 @@ void MAPITEMSYSTEM_DrawMsg() {
     }
     if (by <= ay) flipped = true;
     // Back to a map pixel, through the view to the screen, and scaled again.
-    const int32_t sx = static_cast<int32_t>(
+    int32_t sx = static_cast<int32_t>(
         static_cast<float>(MAP_GetScreenX(static_cast<int32_t>(static_cast<float>(bx) / scaleX))) * scaleX);
-    const int32_t sy = static_cast<int32_t>(
+    int32_t sy = static_cast<int32_t>(
         static_cast<float>(MAP_GetScreenY(static_cast<int32_t>(static_cast<float>(by) / scaleY))) * scaleY);
+    // The whole bubble, frame and tail, stays on the screen and beside the pad's shown objects,
+    // which are drawn over it; the tail keeps pointing at the player as far as the bubble allows.
+    int32_t side, above, below;
+    INSTANTMSG_GetBubbleReach(&side, &above, &below);
+    const int32_t reach = std::max({side, above, below});
+    const int32_t screenW = GRPX_GetScreenWidth(), screenH = GRPX_GetScreenHeight();
+    const int32_t lowestX = std::max(reach, screenW - reach - w);
+    int32_t x = std::clamp(sx, reach, lowestX);
+    const int32_t y = std::clamp(sy, reach, std::max(reach, screenH - reach - h));
+    x = INSTANTMSG_BesidePad(x, y, w, h, reach, reach, reach);
+    tail = std::clamp(tail - (x - sx), std::min(7, w / 2), std::max(w - 7, w / 2));
+    sx = x;
+    sy = y;
     DrawSpeechBubble(sx, sy, w, h, flipped ? kTailFlipped : INSTANTMSG_TAIL_DOWN, tail);
 
     for (int32_t i = 0; i < msg.nCount; ++i) {

@@ -32,7 +32,10 @@ protected:
     // The draws whose top lies in the rows [top, bottom) of the panel, between its left and right borders.
     static std::vector<uitest::Quad> Between(const std::vector<Draw>& d, int top, int bottom) {
         std::vector<uitest::Quad> out;
+        // The rounded panel's edge pieces (unit 2) stand beside the text, not in it.
+        const SGL_Texture* panel = IMGSYS_GetGroup(2);
         for (const Draw& draw : d) {
+            if (panel != nullptr && draw.texturing0 && draw.texture0 == panel->GetName()) continue;
             const uitest::Quad q = QuadOf(draw);
             if (q.y >= PanelY() + top && q.y < PanelY() + bottom && q.x >= PanelX() + 15 && q.x < PanelX() + 190) {
                 out.push_back(q);

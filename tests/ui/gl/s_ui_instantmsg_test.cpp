@@ -15,6 +15,7 @@
 #include "graphics/w_ImageSystem.h"
 #include "ui/s_ui_instantmsg.h"
 #include "support/ui_fixture.h"
+#include "touch/vp_control.h"
 #include "world/s_map.h"
 
 namespace {
@@ -253,6 +254,22 @@ TEST_F(TimedMessages, BannerBandFitsItsImage) {
     EXPECT_LE(Px(d[1].vertex[4] - d[1].vertex[0]), 380);
 }
 
+// How far a bubble's frame reaches beyond its fill: its corners and edges, and the tail below.
+struct Reach {
+    int side = 0, above = 0, below = 0;
+};
+Reach BubbleReach() {
+    Reach r;
+    r.side = r.above = r.below = IMGSYS_GetLoc(2, 60)->h;
+    for (int part = 55; part <= 58; ++part) {
+        r.side = std::max<int>(r.side, IMGSYS_GetLoc(2, part)->w);
+        r.above = std::max<int>(r.above, IMGSYS_GetLoc(2, part)->h);
+        r.below = std::max<int>(r.below, IMGSYS_GetLoc(2, part)->h);
+    }
+    r.below = std::max<int>(r.below, IMGSYS_GetLoc(2, 59)->h);
+    return r;
+}
+
 TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
     // The fill rectangle comes first; the tail is the last draw, 7 pixels left of its offset.
     auto bubble = [&](int32_t x, int32_t y, CHARACTER* owner) {
@@ -260,6 +277,7 @@ TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
         INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Hello there", x, y, 0, 10, 0, owner);
         return Frame();
     };
+    const Reach reach = BubbleReach();
     // In the open: centred over the anchor, ending at it, the tail in the middle.
     std::vector<Draw> d = bubble(200, 100, nullptr);
     ASSERT_GE(d.size(), 11u);  // fill, 4 edges, 4 corners, tail, text
@@ -270,26 +288,121 @@ TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
     EXPECT_NEAR(Px(tail.vertex[0]), 250 - 7, 0.01);
     EXPECT_NEAR(Px(tail.vertex[1]), 125 + 4, 0.01);
 
-    // At the map's left edge: moved right to 0, the tail moves left by as much.
+    // At the map's left edge, which is the screen's: moved right until its corners are whole, the
+    // tail moved left as far as the bubble allows.
     d = bubble(4, 100, nullptr);
-    EXPECT_NEAR(Px(d[0].vertex[0]), 0, 0.01);
-    EXPECT_NEAR(Px(d[d.size() - 2].vertex[0]), 5 - 7, 0.01);
+    EXPECT_NEAR(Px(d[0].vertex[0]), reach.side, 0.01);
+    EXPECT_NEAR(Px(d[d.size() - 2].vertex[0]), reach.side, 0.01);
 
-    // A speaker at the top: the bubble starts at the map's top; one beyond the right edge ends
-    // at the map's right edge. The window scrolled by a tile moves it on the screen.
+    // A speaker at the top: the bubble's frame starts at the screen's top; one beyond the right
+    // edge ends with its frame at the screen's right edge.
     CHARACTER speaker{};
     speaker.x = 630;
     speaker.y = 20;
     MAP_nDisplayBTX = 1;
     d = bubble(0, 0, &speaker);
-    EXPECT_NEAR(Px(d[0].vertex[1]), 0, 0.01);
-    EXPECT_NEAR(FillRight(d[0]), 40 * 16 * 1.25 - 20, 0.01);
+    EXPECT_NEAR(Px(d[0].vertex[1]), reach.above, 0.01);
+    EXPECT_NEAR(FillRight(d[0]), 480 - reach.side, 0.01);
     MAP_nDisplayBTX = 0;
 
     // An anchor below the map: the bubble ends at the map's bottom.
     MAP_nH = 12;
     d = bubble(300, 1000, nullptr);
     EXPECT_NEAR(FillBottom(d[0]), 12 * 16 * 1.25, 0.01);
+    // Below the screen's bottom its tail stays whole on the screen.
+    MAP_nH = 30;
+    d = bubble(300, 1000, nullptr);
+    EXPECT_NEAR(FillBottom(d[0]), 320 - reach.below, 0.01);
+}
+
+// A bubble that would lie on a banner's band stands above it (below it when there is no room
+// above), and a second bubble at the same place stands clear of the first: nothing is drawn over
+// another message.
+TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
+    const Reach reach = BubbleReach();
+    struct Box {
+        double x, y, w, h;
+    };
+    // The frames' rectangles of the bubbles drawn (their fills are the 0xCCFFFFFF rectangles).
+    auto bubbles = [&](const std::vector<Draw>& d) {
+        std::vector<Box> out;
+        for (const Draw& e : d) {
+            if (e.texturing0 || std::lround(e.color[3] * 255.0 / F) != 0xCC) continue;
+            const double x = Px(e.vertex[0]), y = Px(e.vertex[1]);
+            out.push_back({x - reach.side, y - reach.above, FillRight(e) - x + 2 * reach.side,
+                           FillBottom(e) - y + reach.above + reach.below});
+        }
+        return out;
+    };
+    auto apart = [](const Box& a, const Box& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    const char* tip = "Tip: talk to the villagers. A mark over a head means they have something to tell you.";
+    CHARACTER hero{}, guard{};
+    hero.x = guard.x = 120;
+    hero.y = guard.y = 120;  // the bubble would end at 1.25 x 84 = 105, inside the band
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, tip, 0, 0, 0, 50, 0, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Something out here is watching us...", 0, 0, 0, 50, 0, &hero);
+    std::vector<Draw> d = Frame();
+    ASSERT_GE(d.size(), 2u);
+    const Box band{0, 81, 480, FillBottom(d[0]) - 81};
+    std::vector<Box> b = bubbles(d);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_TRUE(apart(b[0], band));
+    EXPECT_NEAR(b[0].y + b[0].h, 81, 0.01);  // right above the band
+    // A bubble too tall for the room above the band stands below it.
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE,
+                         "Something out here is watching us from the tall grass, and it has been following us "
+                         "since we left the gate behind, so keep your eyes open and stay together. The elder said the "
+                         "lanterns went out one by one, and nobody has seen the old road's keeper since.",
+                         0, 0, 0, 50, 0, &hero);
+    b = bubbles(Frame());
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_TRUE(apart(b[0], band));
+    EXPECT_NEAR(b[0].y, band.y + band.h, 0.01);
+    // Two speakers on one spot, with and without the banner.
+    hero.y = 200;
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Stay close.", 0, 0, 0, 50, 0, &guard);
+    for (bool banner : {true, false}) {
+        SCOPED_TRACE(banner);
+        if (!banner) INSTANTSYSTEM_DestroyDuplication(INSTANTMSG_BANNER, nullptr);
+        b = bubbles(Frame());
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_TRUE(apart(b[0], b[1]));
+        for (const Box& one : b) {
+            EXPECT_GE(one.x, 0);
+            EXPECT_GE(one.y, 0);
+            EXPECT_LE(one.x + one.w, 480);
+            EXPECT_LE(one.y + one.h, 320);
+            if (banner) {
+                EXPECT_TRUE(apart(one, band));
+            }
+        }
+    }
+}
+
+// A speaker beside the attack button: the bubble moves beside the button, which the pad draws over
+// the field's messages; a hidden button takes no room.
+TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
+    const Reach reach = BubbleReach();
+    const VPOBJECT saved = gVpControl[VP_ATTACK];
+    gVpControl[VP_ATTACK] = VPOBJECT{};
+    gVpControl[VP_ATTACK].used = 1;
+    gVpControl[VP_ATTACK].hitX = 400;
+    gVpControl[VP_ATTACK].hitY = 240;
+    gVpControl[VP_ATTACK].hitW = gVpControl[VP_ATTACK].hitH = 80;
+    CHARACTER troll{};
+    troll.x = 360;  // 450 on the screen
+    troll.y = 250;  // the bubble ends at 1.25 x 214 = 267
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Rot where you stand!", 0, 0, 0, 50, 0, &troll);
+    std::vector<Draw> d = Frame();
+    ASSERT_GE(d.size(), 11u);
+    EXPECT_NEAR(FillRight(d[0]) + reach.side, 400, 0.01);
+    EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
+    gVpControl[VP_ATTACK].used = 2;
+    d = Frame();
+    EXPECT_GT(FillRight(d[0]) + reach.side, 400);
+    gVpControl[VP_ATTACK] = saved;
 }
 
 TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {

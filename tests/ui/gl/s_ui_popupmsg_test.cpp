@@ -287,6 +287,40 @@ TEST_F(MessageBox, TouchesBesideTheOkButtonScrollItsText) {
     EXPECT_EQ(IsInAtPopupButton(23, 240, systemTextControl.y + 5), 0);
 }
 
+// A server's long error text (3,000 bytes of words and one long unbroken token) stays inside its
+// box: every text draw lies within the frame and ends above the OK button, in every scroll place.
+TEST_F(MessageBox, ALongTextIsWrappedAndCutInsideItsBox) {
+    std::string text = "The shop server answered: ";
+    text += std::string(180, 'E');  // a token with no place to break
+    while (text.size() < 3000) text += " request refused by the item store,\r\ntry again later\n";
+    text.resize(3000);
+    for (int display : {0, 2, 5}) {
+        SCOPED_TRACE(display);
+        POPUPMSG_CreateOK(text.c_str(), 0, display, nullptr, 0);
+        ASSERT_EQ(POPUPMSG_bOn, 1);
+        Open();
+        const uint32_t image = systemTextControl.image != nullptr ? 1u : 0u;
+        ASSERT_EQ(image, 1u);
+        const int32_t buttonTop = popup.button[0].nImageY;
+        for (int32_t scroll : {0, -40, -100000}) {
+            systemTextControl.nScroll = std::max(scroll, systemTextControl.nVisibleHeight - systemTextControl.nImageHeight);
+            std::vector<Draw> draws = Record([] { POPUPMSG_Draw(); });
+            int texts = 0;
+            const uint32_t unit6 = IMGSYS_GetGroup(6)->GetName();
+            for (const Draw& d : draws) {
+                const uitest::Quad q = QuadOf(d);
+                if (!d.texturing0 || d.texture0 == unit6) continue;  // the band, the frame and the button
+                ++texts;
+                EXPECT_GE(q.x, popup.frame.x1);
+                EXPECT_LE(q.x + q.w, popup.frame.x2);
+                EXPECT_GE(q.y, popup.frame.y1);
+                EXPECT_LE(q.y + q.h, buttonTop);
+            }
+            EXPECT_GE(texts, 1);
+        }
+    }
+}
+
 TEST_F(MessageBox, KeyWaitFramesSwallowKeysUntilDrawn) {
     POPUPMSG_CreateOK("Saved.", 0, 0, OnYes, 0);
     POPUPMSG_nKeyWaitFrame = 3;

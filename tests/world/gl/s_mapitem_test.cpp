@@ -7,6 +7,7 @@
 
 #include "engine/i_appinfo.h"
 #include "support/ui_fixture.h"
+#include "touch/vp_control.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
 #include "world/s_mapitem.h"
@@ -65,19 +66,20 @@ void Build(int x, int y) {
     MAPITEMSYSTEM_Msg.nWidth = 60;
 }
 
-TEST_F(Bubble, AtTheMapsLeftAndRightEdgesTheBubbleStaysOnTheMapAndItsTailFollowsThePlayer) {
+TEST_F(Bubble, AtTheMapsLeftAndRightEdgesTheBubbleStaysOnTheScreenAndItsTailFollowsThePlayer) {
     // Scaled by 1.25: the player's x, the first visible column, then the bubble's left side on the
-    // screen and its tail's offset from it.
+    // screen and its tail's offset from it. At the screen's edges the bubble keeps its frame whole
+    // (12 px of corners and tail beyond its fill) and its tail stays 7 px inside it.
     const struct {
         int x, firstColumn;
         double left;
         int tail;
     } cases[] = {
-        {8, 0, 0, 10},      // 20 px over the left edge
-        {24, 0, 0, 30},     // just on it
+        {8, 0, 12, 7},      // 20 px over the left edge
+        {24, 0, 12, 18},    // just on it
         {200, 0, 220, 30},  // the middle: centred
-        {472, 6, 420, 50},  // 20 px over the right edge (600)
-        {479, 6, 420, 58},  // the map's last pixel
+        {472, 6, 408, 53},  // 20 px over the right edge (600)
+        {479, 6, 408, 53},  // the map's last pixel
     };
     const IMGLOC tail = *IMGSYS_GetLoc(2, 59);
     for (const auto& c : cases) {
@@ -99,6 +101,28 @@ TEST_F(Bubble, AtTheMapsLeftAndRightEdgesTheBubbleStaysOnTheMapAndItsTailFollows
         EXPECT_EQ(t.y, 138 + 17 + 4);
         EXPECT_EQ(t.h, tail.h - 4);
     }
+}
+
+// A pad button shown where the bubble would stand (the pad is drawn over the field and its
+// messages): the bubble moves beside it, to the nearer side that has room.
+TEST_F(Bubble, TheBubbleStandsBesideThePadsButtons) {
+    Lay(kSword, 200, 100);
+    Build(200, 100);  // fill (220, 138), 60 x 17
+    const VPOBJECT saved = gVpControl[VP_SHOP];
+    gVpControl[VP_SHOP] = VPOBJECT{};
+    gVpControl[VP_SHOP].used = 1;
+    gVpControl[VP_SHOP].hitX = 250;
+    gVpControl[VP_SHOP].hitY = 120;
+    gVpControl[VP_SHOP].hitW = gVpControl[VP_SHOP].hitH = 60;
+    std::vector<Draw> d = Frame();
+    ASSERT_GE(d.size(), static_cast<size_t>(kBubbleDraws));
+    EXPECT_EQ(QuadOf(d[0]).x, 250 - 12 - 60);
+    EXPECT_EQ(QuadOf(d[0]).y, 138);
+    // A hidden button takes no room.
+    gVpControl[VP_SHOP].used = 2;
+    d = Frame();
+    EXPECT_EQ(QuadOf(d[0]).x, 220);
+    gVpControl[VP_SHOP] = saved;
 }
 
 TEST_F(Bubble, FiveOfSevenItemsAreListedAndNearTheBottomEdgeTheBubbleFlipsAboveThePlayer) {
