@@ -37,6 +37,7 @@ constexpr int32_t kKeyLeft = 0, kKeyRight = 1, kKeyUp = 2, kKeyDown = 3, kKeySel
 constexpr int32_t kNoPointLeft = 73, kHeroOnly = 74, kAskApply = 75;
 constexpr int32_t kEntries = 7;
 constexpr int32_t kPanelW = 169, kPanelH = 140;
+constexpr int32_t kExplainW = 62, kExplainH = 78, kExplainInset = 4, kExplainFont = 0;  // the explanation box
 constexpr int32_t kStatusInfoSize = 6;  // STATUSINFOBASE: +4 the explanation text
 constexpr int32_t kMemberStep = 16;
 
@@ -127,15 +128,24 @@ void CHARACTERMENU_DrawStatusDivide(CHARACTER* character) {
         return;
     }
     const int32_t rx = x0 + 100, ry = y0 + 12;
-    UI_DrawGameMenuContentBox(rx, ry, 62, 78, 1);
+    UI_DrawGameMenuContentBox(rx, ry, kExplainW, kExplainH, 1);
     GRP_Flush();  // the explanation is drawn over the panel by the textured layer
     const uint8_t* info = StatusInfo(CHARACTERMENU_nIndex);
     const char* text = info != nullptr ? MEMORYTEXT_GetText(MEM_ReadUint16(info + 4)) : nullptr;
     if (text == nullptr) return;
+    // The box lies in the software frame buffer, which is stretched over the screen: the text
+    // goes to the box's place on the screen, inside its edges, in the small font so that a few
+    // words share a line.
+    const int32_t sw = static_cast<int32_t>(GRP_nScreenWidth), sh = static_cast<int32_t>(GRP_nScreenHeight);
+    const int32_t W = GRPX_GetScreenWidth(), H = GRPX_GetScreenHeight();
+    auto toX = [&](int32_t v) { return sw > 0 ? static_cast<int32_t>(int64_t{v} * W / sw) : v; };
+    auto toY = [&](int32_t v) { return sh > 0 ? static_cast<int32_t>(int64_t{v} * H / sh) : v; };
+    const int32_t left = toX(rx) + kExplainInset, top = toY(ry) + kExplainInset;
+    const int32_t width = toX(rx + kExplainW) - kExplainInset - left, height = toY(ry + kExplainH) - kExplainInset - top;
     const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
     if (TEXTCTRL2* control = TEXTCTRLSYSTEM2_Get(slot)) {
-        TEXTCTRL2_Set(control, text, 56, 72, 1, 1, 1, COLOR_nValue[1], 1);
-        TEXTCTRL2_Draw(control, rx + 3, ry + 3);
+        TEXTCTRL2_Set(control, text, width, height, 1, 1, 1, COLOR_nValue[1], kExplainFont);
+        TEXTCTRL2_Draw(control, left, top);
         TEXTCTRLSYSTEM2_Free(slot);
     }
 }

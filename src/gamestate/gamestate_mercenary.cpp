@@ -29,7 +29,7 @@ constexpr int32_t kCellW = 37, kCellH = 34, kGap = 2;
 constexpr int32_t kMsgFailed = 8, kMsgNoSeal = 24, kMsgWaitRoomFull = 26, kMsgNewbieMade = 27;
 constexpr int32_t kSymbolTitle = 84;
 constexpr int32_t kKeySelect = 4, kKeyBack = 18;
-constexpr int32_t kPanelExtraW = 48, kPanelH = 96;
+constexpr int32_t kPanelExtraW = 48, kPanelH = 96, kPanelTop = 36;
 constexpr uint32_t kTitleColour = 0xFFFFFFFFu;  // white over the dark panel
 
 void Message(int32_t row) { POPUPMSG_CreateOKFromTextData(row, POPUPMSG_DISPLAY_PLAIN, nullptr, 0); }
@@ -102,7 +102,8 @@ void GAMESTATE_DrawMercenary() {
     LISTBOX* box = MERCENARY_pListBox.pBox;
     if (box == nullptr) return;
     const int32_t w = ListWidth() + kPanelExtraW;
-    const int32_t x = (GRPX_GetScreenWidth() - w) / 2, y = (GRPX_GetScreenHeight() - kPanelH) / 2;
+    // Centred along the top, so that the seal's description opens below it, clear of the list.
+    const int32_t x = (GRPX_GetScreenWidth() - w) / 2, y = kPanelTop;
     TouchUIView_DrawRoundRect(x, y, w, kPanelH);
     GRPX_SetFontColor(kTitleColour);
     if (const char* title = UI_GetTableText(EXCELDATA_SYMBOLBASE, kSymbolTitle); title != nullptr)
@@ -113,10 +114,8 @@ void GAMESTATE_DrawMercenary() {
     if (box->nFirstColumn > 0) GRPX_DrawStringWithFont("<", listX - 12, listY + 10, 2, 3);
     if (box->nFirstColumn + kVisible < box->nColumns) GRPX_DrawStringWithFont(">", listX + ListWidth() + 12, listY + 10, 2, 3);
     if (box->nFocus < 0) return;
-    // Below the panel, or above it where it would leave the screen.
-    const int32_t below = y + kPanelH;
-    DESC_nX = static_cast<int16_t>(box->nFocusX);
-    DESC_nY = static_cast<int16_t>(below + DESC_nHeight <= GRPX_GetScreenHeight() ? below : std::max(0, y - DESC_nHeight));
+    // The description places itself and its buttons away from the focused seal (in the lower
+    // half, the list being at the top); moving the panel alone would leave its buttons behind.
     DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
 }
 

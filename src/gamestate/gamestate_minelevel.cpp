@@ -71,6 +71,8 @@ constexpr int32_t kSymbolTitle = 130, kSymbolGrade = 131;
 
 // The press animation runs between 0 and 2; the pressed look fades by 50 per cent a step.
 constexpr int32_t kAniTop = 2, kAniFade = 50;
+// The key-chosen grade's bar: half way between the resting and the pressed look.
+constexpr int32_t kKeyFocusFade = 50;
 
 // Siege items, their buffs and the buff that keeps the first one off.
 constexpr int32_t kSiegeItemA = 875, kSiegeItemB = 876, kSiegeItemC = 877;
@@ -268,6 +270,9 @@ void GAMESTATE_DrawMineLevelLevel(UICONTROL* control) {
     if (control == uiControlCursor) {
         DrawStringFocus(x - kFocusDX, y + kFocusDY, 1, FadeOf(control));
         shift = static_cast<int32_t>(g_nGlobalFrame % 4);
+    } else if (uiControlCursor == nullptr && control->nExtra == MINELEVEL_nGrade) {
+        // No finger on a button: the grade the keys have chosen (select takes it) is lit.
+        DrawStringFocus(x - kFocusDX, y + kFocusDY, 1, kKeyFocusFade);
     }
     X_DrawPartEx(kUnit, x - kIconDX - shift, y + kIconDY, kPartGradeIcon, 0, 1, 0);
     const char* name = UI_GetTableText(EXCELDATA_SYMBOLBASE, kSymbolGrade + control->nExtra);

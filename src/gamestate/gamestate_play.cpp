@@ -28,6 +28,7 @@
 #include "graphics/w_Graphic.h"
 #include "graphics/w_ImageSystem.h"
 #include "touch/vp_control.h"
+#include "touch/w_TouchUIView.h"
 #include "ui/s_ui_instantmsg.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_scrolltext.h"
@@ -360,6 +361,7 @@ void GAMESTATE_PressKeyPlay(int32_t code) {
             PLAYER_pGazeTarget = nullptr;
         } else {
             GAMESTATE_SetState(GAMESTATE_GAME_MENU);
+            TouchUIView_bKeyTabs = 1;  // opened by a key: the keyboard's tab strip shows
         }
         return;
     }

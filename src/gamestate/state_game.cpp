@@ -54,6 +54,7 @@ constexpr int32_t kClassConfirmation = 23;
 
 // What a switch does before installing a sub-state's handlers.
 enum Extra { kNone, kSaveScreen, kOpenGameMenu, kExitToMenu };
+constexpr int32_t kFirstKeyPage = 4;  // the key pages of the menu's tabs: sub-states 4 to 10
 
 struct SubState {
     GAMESTATE_Handler enter, exit, process, draw;
@@ -150,6 +151,8 @@ void GAMESTATE_SetState(int32_t n) {
             GRP_SaveLCD();
             MAP_nPaintType = MAP_PAINT_ALL;
             TouchUIView_SetState(0);
+            // Back from a key page the keyboard is still at work: its tab strip shows at once.
+            if (GAMESTATE_nState >= kFirstKeyPage && GAMESTATE_nState <= GAMESTATE_SYSTEM) TouchUIView_bKeyTabs = 1;
             break;
         case kExitToMenu:
             GAME_Exit();

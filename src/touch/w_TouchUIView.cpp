@@ -45,6 +45,7 @@
 TOUCHUIVIEW g_uiView;
 int32_t Party_state;
 uint8_t TouchUIView_bAIConfig;
+uint8_t TouchUIView_bKeyTabs;
 ITEM* selectedItem;
 uint8_t isPlaying;
 int32_t addbuffAnicnt;
@@ -138,6 +139,7 @@ void DrawPiece(int32_t unit, int32_t part, int32_t x, int32_t y, int32_t sx, int
 
 void TouchUIView_Init() {
     g_uiView = TOUCHUIVIEW{};
+    TouchUIView_bKeyTabs = 0;
     g_uiView.nScreenWidth = static_cast<uint32_t>(GRPX_GetScreenWidth());
     g_uiView.nScreenHeight = static_cast<uint32_t>(GRPX_GetScreenHeight());
     for (int32_t u = 0; u < 6; ++u) g_uiView.pUnit[u] = IMGSYS_GetGroup(u);
@@ -148,6 +150,8 @@ int32_t TouchUIView_getState() { return static_cast<int32_t>(g_uiView.nPage); }
 
 void TouchUIView_SetState(int32_t page) {
     if (page < 0 || page >= TOUCHUI_PAGE_COUNT) return;
+    // Whoever opens the menu by a key says so after the switch; touches leave the strip hidden.
+    TouchUIView_bKeyTabs = 0;
     // The AI dialog belongs to the status page: a page switch from elsewhere (an item used up,
     // the menu closed) takes it down, or its touch routing would outlive the page.
     if (TouchUIView_bAIConfig & 1) TouchUIView_CloseAIConfig();
@@ -310,6 +314,7 @@ constexpr int32_t kTabPage[GAMEMENU_TAB_COUNT] = {4, 5, 6, 8, 9, 7, 10};
 
 // Keys of the menu: left and right choose a tab, select opens its key page, back returns to play.
 void PressKey(int32_t key) {
+    if (g_uiView.nPage == 0) TouchUIView_bKeyTabs = 1;
     if (key == KEYSET_nData[0] || key == KEYSET_nData[1]) {
         const int32_t step = key == KEYSET_nData[0] ? GAMEMENU_TAB_COUNT - 1 : 1;
         GAMEMENU_nTabIndex = (GAMEMENU_nTabIndex + step) % GAMEMENU_TAB_COUNT;
@@ -364,6 +369,8 @@ void TouchUIView_Draw() {
     }
     if (g_uiView.nPage == TOUCHUI_PAGE_CLOSE) return;
     if (isSaveLcdOn) GRP_RestoreLCD();
+    // The keyboard's choice of tab shows on the strip of the key pages' tabs, the chosen one lit.
+    if (g_uiView.nPage == 0 && TouchUIView_bKeyTabs != 0) GAMEMENU_DrawTabIconGroup(GAMEMENU_nTabIndex);
     DrawCharacterView();
     GRPX_Start();
     ++g_uiView.nFrame;

@@ -38,6 +38,7 @@ enum {
 extern TOUCHRECT g_MenuButton[7], g_EquipButton[30], g_SkillButton[16], g_PartyButton[43], g_TapButton[3];
 extern int32_t Party_state;            // state of the menu's party handling
 extern uint8_t TouchUIView_bAIConfig;  // bit 0: the party AI configuration page is open
+extern uint8_t TouchUIView_bKeyTabs;   // the keyboard moves through the menu: page 0 shows its tab strip
 extern ITEM* selectedItem;             // the item the description panel shows
 extern uint8_t isPlaying;              // the shop was opened from play: the menu closes with it
 extern int32_t selectedSkillId;        // the icon of the skill the description panel shows

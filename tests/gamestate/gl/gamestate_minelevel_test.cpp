@@ -1,12 +1,14 @@
 // The mine-level chooser over the sample town, headless on the virtual clock: the saved screen
 // under the pop-up frame, the title with its picture, the three grades and the close button where
 // the layout puts them, and the pressed look: the highlight bar fading in behind a held grade with
-// its icon stepping left, and the close button's lit part over it.
+// its icon stepping left, and the close button's lit part over it; with no finger on a button, the
+// grade the keys have chosen is lit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/i_key.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_minelevel.h"
 #include "gamestate/state_game.h"
@@ -95,8 +97,30 @@ TEST_F(MineLevelScreen, ThePopUpStandsOverTheSavedScreen) {
     const std::vector<Draw> close = PartCentred(d, 70, kMiddle, kCloseY);
     ASSERT_EQ(close.size(), 1u);
     EXPECT_EQ(close[0].color[3], 65536);
-    // Nothing is highlighted while no button is touched.
-    EXPECT_TRUE(Unit6At(d, kMiddle - 66, 100, 200).empty());
+    // With no button touched the grade the keys have chosen (grade 0 at first) is lit, at half
+    // strength, and no other.
+    const std::vector<Draw> lit = Unit6At(d, kMiddle - 66, kGradeY[0], kGradeY[0] + 20);
+    ASSERT_FALSE(lit.empty());
+    for (const Draw& b : lit) EXPECT_NEAR(b.color[3], 32768, 700);
+    EXPECT_TRUE(Unit6At(d, kMiddle - 66, kGradeY[1], 200).empty());
+}
+
+TEST_F(MineLevelScreen, TheKeysMoveTheLitGrade) {
+    GAMESTATE_SetState(kMineLevelState);
+    Step();
+    struct Case {
+        int key, grade;  // the key pressed and the grade lit after it
+    };
+    const Case cases[] = {{3, 1}, {3, 2}, {3, 0}, {2, 2}, {2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grade);
+        GAMESTATE_PressKeyMineLevel(KEYSET_nData[c.key]);
+        ASSERT_EQ(MINELEVEL_nGrade, c.grade);
+        const std::vector<Draw> d = Frame();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(Unit6At(d, kMiddle - 66, kGradeY[k], kGradeY[k] + 20).empty(), k != c.grade) << k;
+        }
+    }
 }
 
 TEST_F(MineLevelScreen, AHeldGradeFadesItsBarInAndStepsItsIcon) {
@@ -124,9 +148,10 @@ TEST_F(MineLevelScreen, AHeldGradeFadesItsBarInAndStepsItsIcon) {
     EXPECT_GT(alphaSeen[0], 0);
     EXPECT_LT(alphaSeen[0], 65536);
     EXPECT_NEAR(alphaSeen[0], 32768, 700);
-    Touch(25, kMiddle, 300);  // the finger leaves: nothing more is highlighted
+    Touch(25, kMiddle, 300);  // the finger leaves: the held grade is no longer lit
     const std::vector<Draw> d = Frame();
-    EXPECT_TRUE(Unit6At(d, kMiddle - 66, 100, 200).empty());
+    EXPECT_TRUE(Unit6At(d, kMiddle - 66, kGradeY[1], kGradeY[1] + 20).empty());
+    EXPECT_TRUE(Unit6At(d, kMiddle - 66, kGradeY[2], kGradeY[2] + 20).empty());
 }
 
 TEST_F(MineLevelScreen, TheCloseButtonLightsWhileHeld) {

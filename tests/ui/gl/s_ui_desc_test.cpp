@@ -29,7 +29,8 @@ protected:
         DESC_nX = kPanelX;
         DESC_nY = kPanelY;
     }
-    // The draws whose top lies in the rows [top, bottom) of the panel, between its left and right borders.
+    // The draws whose top lies in the rows [top, bottom) of the panel, between its left and right
+    // borders (each as wide as the panel's 15-pixel inset).
     static std::vector<uitest::Quad> Between(const std::vector<Draw>& d, int top, int bottom) {
         std::vector<uitest::Quad> out;
         // The rounded panel's edge pieces (unit 2) stand beside the text, not in it.
@@ -37,7 +38,8 @@ protected:
         for (const Draw& draw : d) {
             if (panel != nullptr && draw.texturing0 && draw.texture0 == panel->GetName()) continue;
             const uitest::Quad q = QuadOf(draw);
-            if (q.y >= PanelY() + top && q.y < PanelY() + bottom && q.x >= PanelX() + 15 && q.x < PanelX() + 190) {
+            if (q.y >= PanelY() + top && q.y < PanelY() + bottom && q.x >= PanelX() + 15 &&
+                q.x < PanelX() + DESC_nWidth - 15) {
                 out.push_back(q);
             }
         }
