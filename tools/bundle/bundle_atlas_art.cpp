@@ -240,20 +240,23 @@ Rgb vertical(Rgb top, Rgb bottom, const Rect& r, float y) {
 void draw_arrow(Pen& pen, const Rect& r, const std::string& dir, Rgb c) {
     float x0 = r.x + 1, y0 = r.y + 1, x1 = r.x + r.w - 1.0f, y1 = r.y + r.h - 1.0f;
     const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-    // An arrow is shallower than it is wide (its depth at most 0.65 of its width), centred in its square.
-    if (dir == "left" || dir == "right") {
-        const float depth = std::min(x1 - x0, (y1 - y0) * 0.65f);
-        x0 = mx - depth / 2, x1 = mx + depth / 2;
-    } else {
-        const float depth = std::min(y1 - y0, (x1 - x0) * 0.65f);
-        y0 = my - depth / 2, y1 = my + depth / 2;
+    // An arrow button (30 px and more) sits centred in its touch square: four fifths of it across,
+    // about half as deep, so what a screen writes beside it stays clear. Smaller arrows (a bubble's
+    // tail, list markers) fill their rectangle.
+    const bool button = std::min(r.w, r.h) >= 30;
+    if (button && (dir == "left" || dir == "right")) {
+        const float across = (y1 - y0) * 0.8f, depth = std::min(x1 - x0, across * 0.55f);
+        x0 = mx - depth / 2, x1 = mx + depth / 2, y0 = my - across / 2, y1 = my + across / 2;
+    } else if (button) {
+        const float across = (x1 - x0) * 0.8f, depth = std::min(y1 - y0, across * 0.55f);
+        y0 = my - depth / 2, y1 = my + depth / 2, x0 = mx - across / 2, x1 = mx + across / 2;
     }
     std::vector<std::pair<float, float>> pts;
     if (dir == "up") pts = {{mx, y0}, {x1, y1}, {x0, y1}};
     else if (dir == "down") pts = {{x0, y0}, {x1, y0}, {mx, y1}};
     else if (dir == "left") pts = {{x0, my}, {x1, y0}, {x1, y1}};
     else pts = {{x0, y0}, {x1, my}, {x0, y1}};
-    const float b = std::max(1.0f, std::min(r.w, r.h) / 10.0f);
+    const float b = button ? std::max(1.0f, std::min(x1 - x0, y1 - y0) / 8.0f) : std::max(1.0f, std::min(r.w, r.h) / 10.0f);
     bordered(pen, [&](float x, float y) { return poly_sdf(x, y, pts); },
              [&](float, float y) { return vertical(lighter(c), c, r, y); }, darker(c), b);
 }
@@ -278,19 +281,20 @@ struct Look {
     enum Hair { Short, Long, Tied, Spiky, Receding } cut;
     enum Wear { Bare, Hood, Helmet, Bandana, Cap } wear;
     bool beard, moustache;
+    enum Gear { Plain, Pauldrons, Strap, Scarf, Stole, Plates } gear = Plain;
 };
 
 Look look_of(int n) {
     static const Look looks[] = {
-        {{236, 196, 160}, {104, 66, 38}, {70, 110, 160}, {160, 60, 48}, Look::Short, Look::Bare, false, false},      // warrior
-        {{242, 206, 172}, {222, 186, 92}, {60, 130, 80}, {66, 128, 62}, Look::Tied, Look::Bare, false, false},       // archer
-        {{214, 168, 128}, {36, 32, 38}, {90, 60, 40}, {70, 66, 80}, Look::Short, Look::Bandana, false, false},      // rogue
-        {{240, 202, 170}, {88, 70, 140}, {120, 80, 170}, {96, 62, 150}, Look::Long, Look::Hood, false, false},       // mage
-        {{246, 216, 188}, {236, 226, 196}, {70, 120, 170}, {226, 218, 196}, Look::Long, Look::Bare, false, false},     // priest
-        {{196, 146, 108}, {172, 60, 40}, {60, 50, 40}, {52, 94, 164}, Look::Spiky, Look::Bare, false, false},        // lancer
-        {{230, 190, 160}, {206, 206, 212}, {80, 90, 110}, {120, 100, 80}, Look::Receding, Look::Bare, true, false},   // elder
-        {{226, 180, 140}, {78, 50, 30}, {70, 50, 30}, {176, 132, 60}, Look::Short, Look::Cap, false, true},           // merchant
-        {{220, 176, 140}, {90, 60, 40}, {60, 80, 100}, {84, 100, 130}, Look::Short, Look::Helmet, false, false},      // guard
+        {{236, 196, 160}, {104, 66, 38}, {70, 110, 160}, {160, 60, 48}, Look::Short, Look::Bare, false, false, Look::Pauldrons},      // warrior
+        {{242, 206, 172}, {222, 186, 92}, {60, 130, 80}, {66, 128, 62}, Look::Tied, Look::Bare, false, false, Look::Strap},       // archer
+        {{214, 168, 128}, {36, 32, 38}, {90, 60, 40}, {70, 66, 80}, Look::Short, Look::Bandana, false, false, Look::Scarf},      // rogue
+        {{240, 202, 170}, {88, 70, 140}, {120, 80, 170}, {96, 62, 150}, Look::Long, Look::Hood, false, false, Look::Plain},       // mage
+        {{246, 216, 188}, {236, 226, 196}, {70, 120, 170}, {226, 218, 196}, Look::Long, Look::Bare, false, false, Look::Stole},     // priest
+        {{196, 146, 108}, {172, 60, 40}, {60, 50, 40}, {52, 94, 164}, Look::Spiky, Look::Bare, false, false, Look::Plates},        // lancer
+        {{230, 190, 160}, {206, 206, 212}, {80, 90, 110}, {120, 100, 80}, Look::Receding, Look::Bare, true, false, Look::Plain},   // elder
+        {{226, 180, 140}, {78, 50, 30}, {70, 50, 30}, {176, 132, 60}, Look::Short, Look::Cap, false, true, Look::Strap},           // merchant
+        {{220, 176, 140}, {90, 60, 40}, {60, 80, 100}, {84, 100, 130}, Look::Short, Look::Helmet, false, false, Look::Plates},      // guard
     };
     constexpr int kLooks = static_cast<int>(sizeof looks / sizeof looks[0]);
     if (n < 0) n = 0;
@@ -449,11 +453,44 @@ void draw_portrait(Pen& pen, const Rect& r, int n, Rgb frame, bool framed) {
         }
     }
     // Shoulders and chest.
-    const float top = cy + ry * 1.15f, sw = tall ? std::min(w * 0.92f, rx * 5.4f) : w * 0.9f;
+    const float top = cy + ry * 1.15f, sw = tall ? std::min(w * 0.92f, rx * 4.8f) : w * 0.9f;
     const float bottom = y + h + rx * 2;
     const SdfFn torso = [&](float px, float py) { return box_sdf(px, py, cx - sw / 2, top, sw, bottom - top, rx * 1.3f); };
     bordered(pen, torso, [&](float, float py) { return vertical(lighter(c, 0.25f), darker(c, 0.25f), Rect{r.x, static_cast<int>(top), r.w, static_cast<int>(h)}, py); },
              darker(c, 0.55f), std::max(1.0f, rx * 0.08f));
+    // What the character wears over the clothes.
+    const Rgb metal{190, 196, 208}, trim{226, 184, 64};
+    switch (l.gear) {
+        case Look::Pauldrons:
+        case Look::Plates:
+            for (float sx : {-1.0f, 1.0f}) {
+                bordered(pen, [&](float px, float py) { return ellipse_sdf(px, py, cx + sx * (sw / 2 - rx * 0.55f), top + ry * 0.35f, rx * 0.75f, ry * 0.5f); },
+                         [&](float, float py) { return vertical(lighter(metal, 0.3f), darker(metal, 0.25f), Rect{r.x, static_cast<int>(top), r.w, static_cast<int>(ry)}, py); },
+                         darker(metal, 0.55f), std::max(0.8f, rx * 0.07f));
+            }
+            if (l.gear == Look::Plates) {
+                bordered(pen, [&](float px, float py) { return box_sdf(px, py, cx - sw * 0.26f, top + ry * 0.75f, sw * 0.52f, h, rx * 0.3f); },
+                         [&](float, float py) { return vertical(lighter(metal, 0.2f), darker(metal, 0.3f), r, py); }, darker(metal, 0.55f), std::max(0.8f, rx * 0.07f));
+            } else {
+                pen.fill([&](float px, float py) { return box_sdf(px, py, cx - sw / 2, top + ry * 2.2f, sw, std::max(2.0f, ry * 0.22f), 0); }, Rgb{90, 60, 36});
+                pen.fill([&](float px, float py) { return box_sdf(px, py, cx - rx * 0.25f, top + ry * 2.15f, rx * 0.5f, std::max(2.5f, ry * 0.32f), 1); }, trim);
+            }
+            break;
+        case Look::Strap:
+            pen.fill([&](float px, float py) { return segment_sdf(px, py, cx - sw * 0.32f, top + ry * 0.1f, cx + sw * 0.3f, y + h, std::max(1.0f, rx * 0.12f)); }, Rgb{110, 72, 40});
+            break;
+        case Look::Scarf:
+            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, top + ry * 0.1f, rx * 1.05f, ry * 0.38f); }, Rgb{150, 40, 44});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx + rx * 0.3f, top + ry * 0.1f, rx * 0.4f, ry * 1.1f, rx * 0.15f); }, Rgb{130, 32, 36});
+            break;
+        case Look::Stole:
+            for (float sx : {-1.0f, 1.0f}) {
+                pen.fill([&](float px, float py) { return segment_sdf(px, py, cx + sx * rx * 0.55f, top, cx + sx * rx * 0.55f, y + h, std::max(1.0f, rx * 0.16f)); }, trim);
+            }
+            break;
+        case Look::Plain:
+            break;
+    }
     if (rx >= 8) {
         // Where the arms meet the chest.
         for (float sx : {-1.0f, 1.0f}) {
