@@ -669,6 +669,17 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         draw_figure(pen, r, art, c);
     } else if (k == "face") {
         draw_face(pen, r, art.dir, art.look, c);
+    } else if (k == "logo") {
+        // The game's name on a banner: a gilt double border round a deep field, the name large in gold.
+        const Rgb gold{232, 190, 80};
+        const float radius = std::min(14.0f, small / 4);
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, radius); },
+                 [&](float, float py) { return vertical(lighter(c, 0.15f), darker(c, 0.45f), r, py); }, darker(gold, 0.35f), 3);
+        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 6, y + 6, w - 12, h - 12, radius * 0.7f)) - 0.8f; }, gold, 0.9f);
+        for (float sx : {x + 14, x + w - 14}) {
+            pen.fill([&](float px, float py) { return poly_sdf(px, py, {{sx, y + h / 2 - 7}, {sx + 5, y + h / 2}, {sx, y + h / 2 + 7}, {sx - 5, y + h / 2}}); }, gold);
+        }
+        label(pen, Rect{r.x + 22, r.y + 8, r.w - 44, r.h - 16}, art.text, static_cast<int>(std::min(48.0f, h * 0.55f)), Rgb{250, 222, 130});
     } else if (k == "portrait") {
         draw_portrait(pen, r, art.look, c, false);
     } else if (k == "check") {
