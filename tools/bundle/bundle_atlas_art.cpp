@@ -669,6 +669,37 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         draw_figure(pen, r, art, c);
     } else if (k == "face") {
         draw_face(pen, r, art.dir, art.look, c);
+    } else if (k == "screen") {
+        // A small picture of the play screen: a field with a path and trees, the party on it, the
+        // portraits, the pad, the skill slots and the attack button where play shows them.
+        pen.fill([](float, float) { return -1.0f; }, [&](float px, float py) {
+            const bool grid = (static_cast<int>(px - x) % 12 == 0) || (static_cast<int>(py - y) % 12 == 0);
+            return grid ? Rgb{70, 140, 60} : Rgb{84, 160, 70};
+        });
+        pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.46f, y, w * 0.08f, h, 0); }, Rgb{170, 130, 80});
+        pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.3f, y + h * 0.25f, w * 0.4f, h * 0.35f, 2); }, Rgb{176, 168, 150});
+        for (auto [u, v] : std::vector<std::pair<float, float>>{{0.2f, 0.15f}, {0.8f, 0.2f}, {0.75f, 0.7f}}) {
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, x + w * u, y + h * v, small * 0.07f); }, Rgb{40, 100, 40});
+        }
+        for (int i = 0; i < 3; ++i) {
+            const float fx = x + w * (0.45f + 0.05f * i), fy = y + h * 0.42f;
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, fx, fy - small * 0.035f, small * 0.022f); }, Rgb{240, 200, 160});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, fx - small * 0.022f, fy - small * 0.012f, small * 0.044f, small * 0.05f, 1); },
+                     hue(i * 120, 0.6f, 0.7f));
+        }
+        for (int i = 0; i < 3; ++i) {
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, x + 3, y + 3 + i * h * 0.13f, w * 0.09f, h * 0.11f, 2); },
+                     [&](float, float) { return Rgb{90, 110, 150}; }, Rgb{200, 210, 230}, 1);
+        }
+        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, x + w * 0.14f, y + h * 0.76f, small * 0.17f); },
+                 [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1.5f);
+        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, x + w * 0.89f, y + h * 0.84f, small * 0.12f); },
+                 [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1.5f);
+        for (int i = 0; i < 3; ++i) {
+            pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + w * (0.52f + 0.09f * i), y + h * 0.86f, w * 0.075f, h * 0.11f, 2)) - 0.7f; },
+                     Rgb{170, 190, 230});
+        }
+        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 0)) - 1; }, darker(c, 0.6f));
     } else if (k == "logo") {
         // The game's name on a banner: a gilt double border round a deep field, the name large in gold.
         const Rgb gold{232, 190, 80};
