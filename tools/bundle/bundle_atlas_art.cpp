@@ -282,6 +282,7 @@ struct Look {
     enum Wear { Bare, Hood, Helmet, Bandana, Cap } wear;
     bool beard, moustache;
     enum Gear { Plain, Pauldrons, Strap, Scarf, Stole, Plates } gear = Plain;
+    Rgb accent{150, 40, 44};  // the scarf's colour
 };
 
 Look look_of(int n) {
@@ -292,7 +293,7 @@ Look look_of(int n) {
         {{240, 202, 170}, {88, 70, 140}, {120, 80, 170}, {96, 62, 150}, Look::Long, Look::Hood, false, false, Look::Plain},       // mage
         {{246, 216, 188}, {236, 226, 196}, {70, 120, 170}, {226, 218, 196}, Look::Long, Look::Bare, false, false, Look::Stole},     // priest
         {{196, 146, 108}, {172, 60, 40}, {60, 50, 40}, {52, 94, 164}, Look::Spiky, Look::Bare, false, false, Look::Plates},        // lancer
-        {{230, 190, 160}, {206, 206, 212}, {80, 90, 110}, {120, 100, 80}, Look::Receding, Look::Bare, true, false, Look::Plain},   // elder
+        {{232, 196, 170}, {232, 232, 238}, {80, 90, 110}, {112, 82, 146}, Look::Long, Look::Bare, false, false, Look::Scarf, {176, 160, 206}},  // elder
         {{226, 180, 140}, {78, 50, 30}, {70, 50, 30}, {176, 132, 60}, Look::Short, Look::Cap, false, true, Look::Strap},           // merchant
         {{220, 176, 140}, {90, 60, 40}, {60, 80, 100}, {84, 100, 130}, Look::Short, Look::Helmet, false, false, Look::Plates},      // guard
     };
@@ -304,6 +305,12 @@ Look look_of(int n) {
         l.hair = mix(hue(n * 67, 0.55f, 0.55f), l.hair, 0.3f);
         l.skin = mix(l.skin, Rgb{170, 120, 90}, static_cast<float>((n / kLooks) % 3) * 0.2f);
         l.cloth = hue(n * 53 + 200, 0.5f, 0.6f);
+        if (n % kLooks == 6) {
+            // The elder's kin: an old man, bald on top with a full beard.
+            l.cut = Look::Receding;
+            l.beard = true;
+            l.gear = Look::Plain;
+        }
     }
     return l;
 }
@@ -480,8 +487,8 @@ void draw_portrait(Pen& pen, const Rect& r, int n, Rgb frame, bool framed) {
             pen.fill([&](float px, float py) { return segment_sdf(px, py, cx - sw * 0.32f, top + ry * 0.1f, cx + sw * 0.3f, y + h, std::max(1.0f, rx * 0.12f)); }, Rgb{110, 72, 40});
             break;
         case Look::Scarf:
-            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, top + ry * 0.1f, rx * 1.05f, ry * 0.38f); }, Rgb{150, 40, 44});
-            pen.fill([&](float px, float py) { return box_sdf(px, py, cx + rx * 0.3f, top + ry * 0.1f, rx * 0.4f, ry * 1.1f, rx * 0.15f); }, Rgb{130, 32, 36});
+            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, top + ry * 0.1f, rx * 1.05f, ry * 0.38f); }, l.accent);
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx + rx * 0.3f, top + ry * 0.1f, rx * 0.4f, ry * 1.1f, rx * 0.15f); }, darker(l.accent, 0.15f));
             break;
         case Look::Stole:
             for (float sx : {-1.0f, 1.0f}) {
