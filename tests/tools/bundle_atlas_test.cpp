@@ -7,11 +7,13 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <set>
 
 #include "bundle/bundle_atlas.h"
+#include "bundle/bundle_atlas_art.h"
 #include "bundle/bundle_error.h"
 #include "bundle_test_util.h"
 #include "graphics/w_Graphic_Info.h"
@@ -406,4 +408,103 @@ TEST(AtlasLayout, FaultsNameTheSourceAndPart) {
     } catch (const BundleError& e) {
         EXPECT_NE(std::string(e.what()).find("the copied part must have a fixed place"), std::string::npos) << e.what();
     }
+}
+
+namespace {
+
+// The pixels of one rectangle of an image, row by row.
+std::vector<std::uint8_t> pixels_of(const bundle::Image& image, const bundle::Rect& r) {
+    std::vector<std::uint8_t> out;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const std::uint8_t* row = image.at(r.x, y);
+        out.insert(out.end(), row, row + static_cast<std::size_t>(r.w) * 4);
+    }
+    return out;
+}
+
+bundle::Image render_parts(const std::string& parts) {
+    return bundle::render_atlas(parse_atlas(
+        R"({"unit": 0, "file": "T.png", "table": "T", "size": [256, 256], "parts": [)" + parts + "]}", true));
+}
+
+}  // namespace
+
+// A piece shows a word only where its source gives one: its name is for the people reading the source.
+TEST(AtlasArt, PiecesCarryNoLabelUnlessTheSourceGivesOne) {
+    const bundle::Image unnamed = render_parts(R"({"name": "QUEST", "size": [120, 60], "at": [0, 0]})");
+    const bundle::Image blank = render_parts(R"({"name": "other", "size": [120, 60], "at": [0, 0], "text": ""})");
+    const bundle::Image worded = render_parts(R"({"name": "other", "size": [120, 60], "at": [0, 0], "text": "QUEST"})");
+    const bundle::Rect r{0, 0, 120, 60};
+    EXPECT_EQ(pixels_of(unnamed, r), pixels_of(blank, r));
+    EXPECT_NE(pixels_of(worded, r), pixels_of(blank, r));
+}
+
+// Item cells show what their line names, whatever the cell's number: the same art twice is the
+// same picture, another art another picture, and the broken look differs from the whole one.
+TEST(AtlasArt, ItemCellsShowTheItemTheirLineNames) {
+    const bundle::AtlasSource a = parse_atlas(R"({"unit": 4, "file": "I.png", "size": [132, 33], "grids": [{"art": "item_icon",
+        "count": 4, "per_line": 4, "origin": [0, 0], "pitch": [33, 33], "cell": [32, 32], "icons": [
+          {"cell": 0, "art": "sword"}, {"cell": 1, "art": "potion", "colour": "0xd03030"},
+          {"cell": 2, "art": "sword"}, {"cell": 3, "art": "sword", "broken": 1}]}]})",
+                                              true);
+    const bundle::Image image = bundle::render_atlas(a);
+    const auto cell = [&](int i) { return pixels_of(image, a.grids[0].cell(i)); };
+    EXPECT_EQ(cell(0), cell(2));
+    EXPECT_NE(cell(0), cell(1));
+    EXPECT_NE(cell(0), cell(3));
+    // Every cell is opaque, and the red potion's cell holds red liquid.
+    int red = 0;
+    const std::vector<std::uint8_t> potion = cell(1);
+    for (std::size_t i = 0; i < potion.size(); i += 4) {
+        EXPECT_EQ(potion[i + 3], 255);
+        if (potion[i] > 150 && potion[i + 1] < 90 && potion[i + 2] < 90) ++red;
+    }
+    EXPECT_GT(red, 40);
+}
+
+TEST(AtlasArt, ItemCellLinesAreChecked) {
+    const auto grid = [](const std::string& icons, const std::string& art = "item_icon") {
+        return R"({"unit": 4, "file": "I.png", "size": [132, 33], "grids": [{"art": ")" + art +
+               R"(", "count": 4, "per_line": 4, "origin": [0, 0], "pitch": [33, 33], "cell": [32, 32], "icons": [)" + icons + "]}]}";
+    };
+    const std::pair<std::string, std::string> faults[] = {
+        {grid(R"({"cell": 0, "art": "spoon"})"), "icons[0]: unknown item art 'spoon'"},
+        {grid(R"({"cell": 4, "art": "sword"})"), "icons[0]: 'cell' is not a cell of this grid"},
+        {grid(R"({"cell": 1, "art": "sword"}, {"cell": 1, "art": "bow"})"), "icons[1]: cell 1 is given twice"},
+        {grid(R"({"cell": 1, "art": "sword", "size": 3})"), "icons[0]"},
+        {grid(R"({"cell": 1, "art": "sword"})", "skill_icon"), "'icons' belongs to item_icon grids"},
+    };
+    for (const auto& [json, message] : faults) {
+        const std::string got = atlas_error(json);
+        EXPECT_NE(got.find(message), std::string::npos) << json << ": " << got;
+    }
+}
+
+// Portraits of two characters differ, and an expression drawn for a portrait's face covers that
+// face exactly: where the expression leaves the eyes and mouth alone (its neutral look), the
+// portrait's pixels show through unchanged.
+TEST(AtlasArt, PortraitsShowEachCharacterAndExpressionsFitTheirFace) {
+    const bundle::Image a = render_parts(R"({"name": "a", "size": [150, 200], "at": [0, 0], "art": "portrait", "look": 0})");
+    const bundle::Image b = render_parts(R"({"name": "a", "size": [150, 200], "at": [0, 0], "art": "portrait", "look": 3})");
+    const bundle::Rect whole{0, 0, 150, 200};
+    EXPECT_NE(pixels_of(a, whole), pixels_of(b, whole));
+    // A face on the portrait's face (the dialogue's expression place: 60 x 50 at (45, 23)) changes
+    // only the eyes, brows and mouth; the skin around them stays the portrait's.
+    bundle::Image over = a;
+    bundle::ArtSpec smile;
+    smile.kind = "face";
+    smile.dir = "smile";
+    smile.look = 0;
+    bundle::draw_art(over, bundle::Rect{45, 23, 60, 50}, smile);
+    int changed = 0, skin = 0;
+    for (int y = 23; y < 73; ++y) {
+        for (int x = 45; x < 105; ++x) {
+            const std::uint8_t* p = a.at(x, y);
+            const std::uint8_t* q = over.at(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++changed;
+            if (p[3] == 255) ++skin;
+        }
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, skin / 8) << "the expression does not sit on the portrait's face";
 }

@@ -51,7 +51,7 @@ const std::set<std::string>& art_kinds() {
     static const std::set<std::string> kinds = {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip",
-        "bubble_edge", "bubble_corner"};
+        "bubble_edge", "bubble_corner", "portrait", "logo", "screen"};
     return kinds;
 }
 
@@ -60,11 +60,23 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
     art.kind = optional_string(obj, "art", "panel", where);
     if (art_kinds().count(art.kind) == 0) throw BundleError(where + ": unknown art '" + art.kind + "'");
     art.colour = read_colour(obj, colour, where);
-    art.text = optional_string(obj, "text", name, where);
+    // Pieces carry no label unless the source gives one: the name is for people reading the source.
+    (void)name;
+    art.text = optional_string(obj, "text", "", where);
     art.dir = optional_string(obj, "dir", "", where);
     json_t* pressed = json_object_get(obj, "pressed");
     art.pressed = pressed != nullptr && json_to_int(pressed, where + ": 'pressed'") != 0;
+    if (json_object_get(obj, "look") != nullptr) art.look = static_cast<int>(required_int(obj, "look", 0, 999, where));
     return art;
+}
+
+// The items an item cell can show.
+const std::set<std::string>& item_icon_kinds() {
+    static const std::set<std::string> kinds = {
+        "coin", "helm", "cap", "armour", "bag", "potion", "shield", "sword", "bow", "dagger", "staff", "rod",
+        "spear", "feather", "ether", "seal", "book", "scroll", "pack", "herb", "hammer", "ore", "fang", "token",
+        "horn", "key", "dice", "ring", "amulet", "gem"};
+    return kinds;
 }
 
 bool plain_file_name(const std::string& f) {
@@ -106,7 +118,7 @@ std::uint32_t series_colour(std::uint32_t c, int n) {
 
 AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
-    check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed"}, where);
+    check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look"}, where);
     AtlasPart p;
     p.name = required_string(item, "name", where);
     read_pair(item, "size", 1, kMaxAtlasSide, where, p.rect.w, p.rect.h);
@@ -123,13 +135,13 @@ AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where
 
 AtlasExtra read_extra(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
-    check_keys(item, {"name", "size", "at", "art", "colour", "text", "dir", "pressed", "same_as"}, where);
+    check_keys(item, {"name", "size", "at", "art", "colour", "text", "dir", "pressed", "look", "same_as"}, where);
     AtlasExtra e;
     e.name = required_string(item, "name", where);
     if (json_object_get(item, "same_as") != nullptr) {
         read_pair(item, "same_as", 0, 9999, where, e.same_unit, e.same_part);
         if (e.same_unit >= kImageUnitCount) throw BundleError(where + ": 'same_as' names no image unit");
-        for (const char* k : {"size", "at", "art", "colour", "text", "dir", "pressed"}) {
+        for (const char* k : {"size", "at", "art", "colour", "text", "dir", "pressed", "look"}) {
             if (json_object_get(item, k) != nullptr) {
                 throw BundleError(where + ": '" + k + "' comes from the copied part, not from 'same_as' extras");
             }
@@ -144,7 +156,7 @@ AtlasExtra read_extra(json_t* item, std::uint32_t colour, const std::string& whe
 
 AtlasGrid read_grid(json_t* item, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
-    check_keys(item, {"art", "first", "count", "per_line", "order", "origin", "pitch", "cell", "dim"}, where);
+    check_keys(item, {"art", "first", "count", "per_line", "order", "origin", "pitch", "cell", "dim", "icons"}, where);
     AtlasGrid g;
     g.art = required_string(item, "art", where);
     if (g.art != "item_icon" && g.art != "skill_icon" && g.art != "class_icon" && g.art != "buff_icon") {
@@ -162,6 +174,27 @@ AtlasGrid read_grid(json_t* item, const std::string& where) {
     if (g.cw > g.px || g.ch > g.py) throw BundleError(where + ": the cell is larger than the pitch");
     json_t* dim = json_object_get(item, "dim");
     g.dim = dim != nullptr && json_to_int(dim, where + ": 'dim'") != 0;
+    json_t* icons = json_object_get(item, "icons");
+    if (icons != nullptr) {
+        if (g.art != "item_icon") throw BundleError(where + ": 'icons' belongs to item_icon grids");
+        if (!json_is_array(icons)) throw BundleError(where + ": 'icons' must be an array");
+        std::size_t i;
+        json_t* icon;
+        json_array_foreach(icons, i, icon) {
+            const std::string at = where + ": icons[" + std::to_string(i) + "]";
+            if (!json_is_object(icon)) throw BundleError(at + ": must be an object");
+            check_keys(icon, {"cell", "art", "colour", "broken"}, at);
+            const int cell = static_cast<int>(required_int(icon, "cell", 0, 65535, at));
+            if (cell < g.first || cell >= g.first + g.count) throw BundleError(at + ": 'cell' is not a cell of this grid");
+            AtlasGrid::Icon ic;
+            ic.art = required_string(icon, "art", at);
+            if (item_icon_kinds().count(ic.art) == 0) throw BundleError(at + ": unknown item art '" + ic.art + "'");
+            ic.colour = read_colour(icon, 0, at);
+            json_t* broken = json_object_get(icon, "broken");
+            ic.broken = broken != nullptr && json_to_int(broken, at + ": 'broken'") != 0;
+            if (!g.icons.emplace(cell, ic).second) throw BundleError(at + ": cell " + std::to_string(cell) + " is given twice");
+        }
+    }
     return g;
 }
 
@@ -245,12 +278,17 @@ std::vector<AtlasSource> atlas_sources_from_json(json_t* root, const std::string
     if (pic != nullptr) {
         const std::string where = path + ": picture";
         if (!json_is_object(pic)) throw BundleError(where + ": must be an object");
-        check_keys(pic, {"file", "size", "title"}, where);
+        check_keys(pic, {"file", "size", "title", "plate_at", "plate_size"}, where);
         a.has_picture = true;
         a.picture.file = required_string(pic, "file", where);
         if (!plain_file_name(a.picture.file)) throw BundleError(where + ": 'file' must be a plain file name");
         read_pair(pic, "size", 1, kMaxAtlasSide, where, a.picture.w, a.picture.h);
         a.picture.title = optional_string(pic, "title", "", where);
+        if (json_object_get(pic, "plate_at") != nullptr || json_object_get(pic, "plate_size") != nullptr) {
+            read_pair(pic, "plate_at", 0, kMaxAtlasSide, where, a.picture.plate.x, a.picture.plate.y);
+            read_pair(pic, "plate_size", 1, kMaxAtlasSide, where, a.picture.plate.w, a.picture.plate.h);
+            if (!a.picture.plate.inside(a.picture.w, a.picture.h)) throw BundleError(where + ": the plate lies outside the picture");
+        }
     }
 
     std::vector<int> numbers;
@@ -273,6 +311,7 @@ std::vector<AtlasSource> atlas_sources_from_json(json_t* root, const std::string
             for (AtlasPart& p : s.parts) {
                 p.name = replace_number(p.name, n);
                 p.art.text = replace_number(p.art.text, n);
+                if (p.art.look < 0) p.art.look = n;
                 if (p.art.colour == a.colour) p.art.colour = s.colour;
             }
         }

@@ -26,6 +26,7 @@ struct ArtSpec {
     std::string text;            // the label drawn on it ("" for none)
     std::string dir;             // arrow direction, corner side, face mood
     bool pressed = false;        // the pressed look of a button
+    int look = -1;               // which character a portrait or face shows (-1: from its series number)
 };
 
 struct Rect {
@@ -63,6 +64,13 @@ struct AtlasGrid {
     int px = 0, py = 0;     // pitch
     int cw = 0, ch = 0;     // cell size
     bool dim = false;       // the greyed look
+    // What item cells show, by cell number: the drawn item, its colour (0: its own) and the broken look.
+    struct Icon {
+        std::string art;
+        std::uint32_t colour = 0;
+        bool broken = false;
+    };
+    std::map<int, Icon> icons;
     Rect cell(int i) const;
 };
 
@@ -71,6 +79,7 @@ struct AtlasPicture {
     std::string file;
     int w = 0, h = 0;
     std::string title;
+    Rect plate;  // a light plate the screen writes on (w 0: none)
 };
 
 struct AtlasSource {

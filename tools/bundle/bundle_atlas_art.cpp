@@ -238,35 +238,307 @@ Rgb vertical(Rgb top, Rgb bottom, const Rect& r, float y) {
 }
 
 void draw_arrow(Pen& pen, const Rect& r, const std::string& dir, Rgb c) {
-    const float x0 = r.x + 1, y0 = r.y + 1, x1 = r.x + r.w - 1.0f, y1 = r.y + r.h - 1.0f;
+    float x0 = r.x + 1, y0 = r.y + 1, x1 = r.x + r.w - 1.0f, y1 = r.y + r.h - 1.0f;
     const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    // An arrow button (30 px and more) sits centred in its touch square: four fifths of it across,
+    // about half as deep, so what a screen writes beside it stays clear. Smaller arrows (a bubble's
+    // tail, list markers) fill their rectangle.
+    const bool button = std::min(r.w, r.h) >= 30;
+    if (button && (dir == "left" || dir == "right")) {
+        const float across = (y1 - y0) * 0.8f, depth = std::min(x1 - x0, across * 0.55f);
+        x0 = mx - depth / 2, x1 = mx + depth / 2, y0 = my - across / 2, y1 = my + across / 2;
+    } else if (button) {
+        const float across = (x1 - x0) * 0.8f, depth = std::min(y1 - y0, across * 0.55f);
+        y0 = my - depth / 2, y1 = my + depth / 2, x0 = mx - across / 2, x1 = mx + across / 2;
+    }
     std::vector<std::pair<float, float>> pts;
     if (dir == "up") pts = {{mx, y0}, {x1, y1}, {x0, y1}};
     else if (dir == "down") pts = {{x0, y0}, {x1, y0}, {mx, y1}};
     else if (dir == "left") pts = {{x0, my}, {x1, y0}, {x1, y1}};
     else pts = {{x0, y0}, {x1, my}, {x0, y1}};
-    const float b = std::max(1.0f, std::min(r.w, r.h) / 10.0f);
+    const float b = button ? std::max(1.0f, std::min(x1 - x0, y1 - y0) / 8.0f) : std::max(1.0f, std::min(r.w, r.h) / 10.0f);
     bordered(pen, [&](float x, float y) { return poly_sdf(x, y, pts); },
              [&](float, float y) { return vertical(lighter(c), c, r, y); }, darker(c), b);
 }
 
-void draw_face(Pen& pen, const Rect& r, const std::string& mood, Rgb c) {
-    const float cx = r.x + r.w / 2.0f, cy = r.y + r.h / 2.0f, rad = std::min(r.w, r.h) / 2.0f - 1;
-    pen.fill([&](float x, float y) { return circle_sdf(x, y, cx, cy, rad); }, Rgb{250, 214, 180}, 0.85f);
-    const float ex = rad * 0.4f, ey = cy - rad * 0.2f, er = std::max(1.2f, rad * 0.12f);
+float ellipse_sdf(float px, float py, float cx, float cy, float rx, float ry) {
+    const float dx = (px - cx) / rx, dy = (py - cy) / ry;
+    return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+}
+
+// A leaf or blade shape: where two discs of radius `r` whose centres lie `apart` either side of the
+// line from (x0, y0) to (x1, y1) overlap.
+float lens_sdf(float px, float py, float x0, float y0, float x1, float y1, float bulge) {
+    const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2, half = std::hypot(x1 - x0, y1 - y0) / 2;
+    const float nx = -(y1 - y0) / (2 * half), ny = (x1 - x0) / (2 * half);
+    const float r = (half * half + bulge * bulge) / (2 * bulge), off = r - bulge;
+    return std::max(circle_sdf(px, py, mx + nx * off, my + ny * off, r), circle_sdf(px, py, mx - nx * off, my - ny * off, r));
+}
+
+// Who a portrait shows: skin, hair and eyes, the hair's cut and what the head wears.
+struct Look {
+    Rgb skin, hair, eyes, cloth;
+    enum Hair { Short, Long, Tied, Spiky, Receding } cut;
+    enum Wear { Bare, Hood, Helmet, Bandana, Cap } wear;
+    bool beard, moustache;
+    enum Gear { Plain, Pauldrons, Strap, Scarf, Stole, Plates } gear = Plain;
+    Rgb accent{150, 40, 44};  // the scarf's colour
+};
+
+Look look_of(int n) {
+    static const Look looks[] = {
+        {{236, 196, 160}, {104, 66, 38}, {70, 110, 160}, {160, 60, 48}, Look::Short, Look::Bare, false, false, Look::Pauldrons},      // warrior
+        {{242, 206, 172}, {222, 186, 92}, {60, 130, 80}, {66, 128, 62}, Look::Tied, Look::Bare, false, false, Look::Strap},       // archer
+        {{214, 168, 128}, {36, 32, 38}, {90, 60, 40}, {70, 66, 80}, Look::Short, Look::Bandana, false, false, Look::Scarf},      // rogue
+        {{240, 202, 170}, {88, 70, 140}, {120, 80, 170}, {96, 62, 150}, Look::Long, Look::Hood, false, false, Look::Plain},       // mage
+        {{246, 216, 188}, {236, 226, 196}, {70, 120, 170}, {226, 218, 196}, Look::Long, Look::Bare, false, false, Look::Stole},     // priest
+        {{196, 146, 108}, {172, 60, 40}, {60, 50, 40}, {52, 94, 164}, Look::Spiky, Look::Bare, false, false, Look::Plates},        // lancer
+        {{232, 196, 170}, {232, 232, 238}, {80, 90, 110}, {112, 82, 146}, Look::Long, Look::Bare, false, false, Look::Scarf, {176, 160, 206}},  // elder
+        {{226, 180, 140}, {78, 50, 30}, {70, 50, 30}, {176, 132, 60}, Look::Short, Look::Cap, false, true, Look::Strap},           // merchant
+        {{220, 176, 140}, {90, 60, 40}, {60, 80, 100}, {84, 100, 130}, Look::Short, Look::Helmet, false, false, Look::Plates},      // guard
+    };
+    constexpr int kLooks = static_cast<int>(sizeof looks / sizeof looks[0]);
+    if (n < 0) n = 0;
+    Look l = looks[n % kLooks];
+    if (n >= kLooks) {
+        // Further characters: the same cuts with other hair and skin.
+        l.hair = mix(hue(n * 67, 0.55f, 0.55f), l.hair, 0.3f);
+        l.skin = mix(l.skin, Rgb{170, 120, 90}, static_cast<float>((n / kLooks) % 3) * 0.2f);
+        l.cloth = hue(n * 53 + 200, 0.5f, 0.6f);
+        if (n % kLooks == 6) {
+            // The elder's kin: an old man, bald on top with a full beard.
+            l.cut = Look::Receding;
+            l.beard = true;
+            l.gear = Look::Plain;
+        }
+    }
+    return l;
+}
+
+// The face inside its oval, with what lies over it (fringe, brim): drawn the same way by the
+// portrait and by an expression laid over it, so the two meet without a seam.
+void draw_head(Pen& pen, float cx, float cy, float rx, float ry, const Look& l, const std::string& mood, Rgb cloth) {
+    const SdfFn oval = [&](float x, float y) { return ellipse_sdf(x, y, cx, cy, rx, ry); };
+    pen.fill(oval, [&](float, float y) { return mix(lighter(l.skin, 0.12f), darker(l.skin, 0.12f), std::clamp((y - (cy - ry)) / (2 * ry), 0.0f, 1.0f)); });
+    const float t = std::max(0.7f, rx * 0.07f);
+    // Cheeks.
+    if (rx >= 10) {
+        for (float sx : {cx - rx * 0.55f, cx + rx * 0.55f}) {
+            pen.fill([&](float x, float y) { return circle_sdf(x, y, sx, cy + ry * 0.28f, rx * 0.16f); }, Rgb{236, 130, 120}, 0.18f);
+        }
+    }
+    // Eyes and brows.
+    const float ey = cy + ry * 0.02f, ex = rx * 0.4f;
     for (float sx : {cx - ex, cx + ex}) {
-        const float h = mood == "surprise" ? er * 1.6f : er;
-        pen.fill([&](float x, float y) { return box_sdf(x, y, sx - er, ey - h, 2 * er, 2 * h, er); }, kInk);
-    }
-    const float mw = rad * 0.45f, my = cy + rad * 0.45f, t = std::max(1.0f, rad * 0.08f);
-    if (mood == "surprise") {
-        pen.fill([&](float x, float y) { return circle_sdf(x, y, cx, my, rad * 0.16f); }, darker(c, 0.3f));
-    } else {
-        const float bend = mood == "frown" ? -rad * 0.18f : rad * 0.18f;
+        if (rx >= 9) {
+            const float ew = rx * 0.2f, eh = mood == "surprise" ? ry * 0.17f : ry * 0.12f;
+            pen.fill([&](float x, float y) { return ellipse_sdf(x, y, sx, ey, ew, eh); }, kWhite);
+            pen.fill([&](float x, float y) { return circle_sdf(x, y, sx, ey, std::min(ew, eh) * 0.95f); }, l.eyes);
+            pen.fill([&](float x, float y) { return circle_sdf(x, y, sx, ey, std::min(ew, eh) * 0.45f); }, kInk);
+            pen.fill([&](float x, float y) { return circle_sdf(x, y, sx - ew * 0.3f, ey - eh * 0.35f, std::max(0.6f, ew * 0.18f)); }, kWhite, 0.9f);
+        } else {
+            pen.fill([&](float x, float y) { return ellipse_sdf(x, y, sx, ey, std::max(0.8f, rx * 0.12f), std::max(1.0f, ry * 0.16f)); }, kInk);
+        }
+        const float by = ey - ry * (mood == "surprise" ? 0.34f : 0.24f);
+        const float tilt = mood == "frown" ? (sx < cx ? ry * 0.08f : -ry * 0.08f) : 0.0f;
         pen.fill([&](float x, float y) {
-            return std::min(segment_sdf(x, y, cx - mw, my - bend, cx, my, t), segment_sdf(x, y, cx, my, cx + mw, my - bend, t));
-        }, darker(c, 0.3f));
+            return segment_sdf(x, y, sx - rx * 0.2f, by - tilt, sx + rx * 0.2f, by + tilt, t * 0.8f);
+        }, darker(l.hair, 0.35f));
     }
+    // Nose.
+    if (rx >= 9) {
+        pen.fill([&](float x, float y) { return segment_sdf(x, y, cx + rx * 0.02f, cy + ry * 0.12f, cx - rx * 0.06f, cy + ry * 0.3f, t * 0.6f); },
+                 darker(l.skin, 0.25f), 0.8f);
+    }
+    // Beard and moustache lie under the mouth line.
+    if (l.beard) {
+        pen.fill([&](float x, float y) { return std::max(oval(x, y), cy + ry * 0.36f - y); }, l.hair);
+        pen.fill([&](float x, float y) { return ellipse_sdf(x, y, cx, cy + ry * 0.9f, rx * 0.75f, ry * 0.45f); }, l.hair);
+    }
+    const float my = cy + ry * 0.52f, mw = rx * 0.24f;
+    if (l.moustache || l.beard) {
+        pen.fill([&](float x, float y) { return ellipse_sdf(x, y, cx, my - ry * 0.1f, rx * 0.38f, ry * 0.08f); }, darker(l.hair, 0.15f));
+    }
+    const Rgb lip = l.beard ? darker(l.hair, 0.5f) : Rgb{150, 64, 60};
+    if (mood == "surprise") {
+        pen.fill([&](float x, float y) { return ellipse_sdf(x, y, cx, my + ry * 0.03f, rx * 0.13f, ry * 0.13f); }, Rgb{110, 40, 40});
+    } else {
+        const float bend = mood == "frown" ? -ry * 0.1f : mood == "smile" ? ry * 0.14f : ry * 0.05f;
+        pen.fill([&](float x, float y) {
+            return std::min(segment_sdf(x, y, cx - mw, my - bend, cx, my, t * 0.75f), segment_sdf(x, y, cx, my, cx + mw, my - bend, t * 0.75f));
+        }, lip);
+    }
+    // Fringe and what the head wears, where they cross the face.
+    const Rgb hair_lit = lighter(l.hair, 0.15f);
+    switch (l.wear) {
+        case Look::Hood:
+            pen.fill([&](float x, float y) { return std::max(-ellipse_sdf(x, y, cx, cy + ry * 0.15f, rx * 0.92f, ry * 0.92f), ellipse_sdf(x, y, cx, cy - ry * 0.05f, rx * 1.25f, ry * 1.2f)); },
+                     darker(cloth, 0.1f));
+            break;
+        case Look::Helmet:
+            pen.fill([&](float x, float y) { return std::max(ellipse_sdf(x, y, cx, cy - ry * 0.2f, rx * 1.18f, ry * 1.0f), y - (cy - ry * 0.32f)); },
+                     [&](float, float y) { return mix(Rgb{214, 218, 226}, Rgb{120, 126, 140}, std::clamp((y - (cy - ry * 1.2f)) / ry, 0.0f, 1.0f)); });
+            pen.fill([&](float x, float y) { return box_sdf(x, y, cx - rx * 1.2f, cy - ry * 0.42f, rx * 2.4f, std::max(2.0f, ry * 0.14f), 1); }, Rgb{96, 100, 112});
+            pen.fill([&](float x, float y) { return box_sdf(x, y, cx - rx * 0.08f, cy - ry * 0.4f, rx * 0.16f, ry * 0.55f, 1); }, Rgb{150, 154, 166});
+            break;
+        case Look::Bandana:
+            pen.fill([&](float x, float y) { return std::max(oval(x, y) - rx * 0.12f, y - (cy - ry * 0.38f)); }, Rgb{150, 40, 44});
+            pen.fill([&](float x, float y) { return std::max(std::fabs(y - (cy - ry * 0.42f)) - ry * 0.06f, oval(x, y) - rx * 0.1f); }, Rgb{110, 26, 30});
+            break;
+        case Look::Cap:
+            pen.fill([&](float x, float y) { return std::max(ellipse_sdf(x, y, cx, cy - ry * 0.45f, rx * 1.08f, ry * 0.75f), y - (cy - ry * 0.42f)); },
+                     mix(cloth, Rgb{90, 60, 40}, 0.5f));
+            pen.fill([&](float x, float y) { return ellipse_sdf(x, y, cx, cy - ry * 0.42f, rx * 1.2f, std::max(1.2f, ry * 0.1f)); }, darker(mix(cloth, Rgb{90, 60, 40}, 0.5f), 0.3f));
+            break;
+        case Look::Bare:
+            break;
+    }
+    if (l.wear == Look::Bare || l.wear == Look::Hood) {
+        if (l.cut == Look::Receding) {
+            for (float sx : {-1.0f, 1.0f}) {
+                pen.fill([&](float x, float y) { return std::max(oval(x, y), std::max(rx * 0.62f - (x - cx) * sx, y - (cy - ry * 0.05f))); }, hair_lit);
+            }
+        } else if (l.cut == Look::Spiky) {
+            for (int i = 0; i < 4; ++i) {
+                const float bx = cx - rx * 0.75f + rx * 0.5f * static_cast<float>(i);
+                pen.fill([&](float x, float y) {
+                    return std::max(oval(x, y), poly_sdf(x, y, {{bx - rx * 0.3f, cy - ry * 1.1f}, {bx + rx * 0.32f, cy - ry * 1.1f}, {bx + rx * 0.12f, cy - ry * 0.3f}}));
+                }, hair_lit);
+            }
+            pen.fill([&](float x, float y) { return std::max(oval(x, y), y - (cy - ry * 0.55f)); }, hair_lit);
+        } else {
+            // A swept fringe: higher on one side.
+            const float low = l.cut == Look::Long ? 0.35f : 0.45f;
+            pen.fill([&](float x, float y) {
+                const float edge = cy - ry * (low + 0.25f * (x - (cx - rx)) / (2 * rx));
+                return std::max(oval(x, y), y - edge);
+            }, hair_lit);
+        }
+    }
+}
+
+// A head-and-shoulders portrait of character `n` in clothes of colour c. Tall rectangles hold the
+// bust standing on their bottom edge; squarish ones (icons) a close framed head.
+void draw_portrait(Pen& pen, const Rect& r, int n, Rgb frame, bool framed) {
+    const float x = static_cast<float>(r.x), y = static_cast<float>(r.y), w = static_cast<float>(r.w), h = static_cast<float>(r.h);
+    const bool tall = h >= 1.3f * w;
+    // Large busts leave room above the head (where a dialogue lays its expressions); small ones
+    // (save-slot figures) give the head more of the picture.
+    const bool large = w >= 100;
+    const float rx = !tall ? 0.24f * std::min(w, h) : large ? std::min(0.3f * w, 0.115f * h) : std::min(0.3f * w, 0.16f * h);
+    const float ry = rx * 1.08f;
+    const float cx = x + w / 2, cy = !tall ? y + h * 0.4f : large ? y + h * 0.24f : y + ry * 1.3f + 1;
+    const Look l = look_of(n);
+    const Rgb c = l.cloth;
+    if (framed) {
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x, y, w, h, std::min(6.0f, w / 6)); },
+                 [&](float, float py) { return vertical(lighter(frame, 0.55f), lighter(frame, 0.15f), r, py); }, darker(frame, 0.55f), std::max(1.0f, w / 20));
+    }
+    // Hair behind the head, or the hood's back.
+    if (l.wear == Look::Hood) {
+        pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, cy - ry * 0.05f, rx * 1.3f, ry * 1.28f); }, darker(c, 0.25f));
+    } else if (l.wear == Look::Bare || l.wear == Look::Bandana) {
+        if (l.cut == Look::Long) {
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx - rx * 1.25f, cy - ry * 1.12f, rx * 2.5f, ry * 2.6f, rx * 0.9f); }, l.hair);
+        } else if (l.cut == Look::Tied) {
+            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, cy - ry * 0.12f, rx * 1.14f, ry * 1.05f); }, l.hair);
+            pen.fill([&](float px, float py) { return lens_sdf(px, py, cx + rx * 0.7f, cy - ry * 0.7f, cx + rx * 1.45f, cy + ry * 1.3f, rx * 0.35f); }, l.hair);
+        } else if (l.cut == Look::Spiky) {
+            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, cy - ry * 0.15f, rx * 1.15f, ry * 1.05f); }, l.hair);
+            for (int i = 0; i < 5; ++i) {
+                const float a = -2.6f + 0.52f * static_cast<float>(i), ca = std::cos(a), sa = std::sin(a);
+                pen.fill([&](float px, float py) {
+                    return lens_sdf(px, py, cx + ca * rx * 0.5f, cy - ry * 0.1f + sa * ry * 0.5f, cx + ca * rx * 1.45f, cy - ry * 0.1f + sa * ry * 1.45f, rx * 0.22f);
+                }, l.hair);
+            }
+        } else if (l.cut == Look::Receding) {
+            for (float sx : {-1.0f, 1.0f}) {
+                pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx + sx * rx * 0.9f, cy - ry * 0.1f, rx * 0.35f, ry * 0.55f); }, l.hair);
+            }
+        } else {
+            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, cy - ry * 0.14f, rx * 1.12f, ry * 1.04f); }, l.hair);
+        }
+    }
+    // Shoulders and chest.
+    const float top = cy + ry * 1.15f, sw = tall ? std::min(w * 0.92f, rx * 4.8f) : w * 0.9f;
+    const float bottom = y + h + rx * 2;
+    const SdfFn torso = [&](float px, float py) { return box_sdf(px, py, cx - sw / 2, top, sw, bottom - top, rx * 1.3f); };
+    bordered(pen, torso, [&](float, float py) { return vertical(lighter(c, 0.25f), darker(c, 0.25f), Rect{r.x, static_cast<int>(top), r.w, static_cast<int>(h)}, py); },
+             darker(c, 0.55f), std::max(1.0f, rx * 0.08f));
+    // What the character wears over the clothes.
+    const Rgb metal{190, 196, 208}, trim{226, 184, 64};
+    switch (l.gear) {
+        case Look::Pauldrons:
+        case Look::Plates:
+            for (float sx : {-1.0f, 1.0f}) {
+                bordered(pen, [&](float px, float py) { return ellipse_sdf(px, py, cx + sx * (sw / 2 - rx * 0.55f), top + ry * 0.35f, rx * 0.75f, ry * 0.5f); },
+                         [&](float, float py) { return vertical(lighter(metal, 0.3f), darker(metal, 0.25f), Rect{r.x, static_cast<int>(top), r.w, static_cast<int>(ry)}, py); },
+                         darker(metal, 0.55f), std::max(0.8f, rx * 0.07f));
+            }
+            if (l.gear == Look::Plates) {
+                bordered(pen, [&](float px, float py) { return box_sdf(px, py, cx - sw * 0.26f, top + ry * 0.75f, sw * 0.52f, h, rx * 0.3f); },
+                         [&](float, float py) { return vertical(lighter(metal, 0.2f), darker(metal, 0.3f), r, py); }, darker(metal, 0.55f), std::max(0.8f, rx * 0.07f));
+            } else {
+                pen.fill([&](float px, float py) { return box_sdf(px, py, cx - sw / 2, top + ry * 2.2f, sw, std::max(2.0f, ry * 0.22f), 0); }, Rgb{90, 60, 36});
+                pen.fill([&](float px, float py) { return box_sdf(px, py, cx - rx * 0.25f, top + ry * 2.15f, rx * 0.5f, std::max(2.5f, ry * 0.32f), 1); }, trim);
+            }
+            break;
+        case Look::Strap:
+            pen.fill([&](float px, float py) { return segment_sdf(px, py, cx - sw * 0.32f, top + ry * 0.1f, cx + sw * 0.3f, y + h, std::max(1.0f, rx * 0.12f)); }, Rgb{110, 72, 40});
+            break;
+        case Look::Scarf:
+            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, top + ry * 0.1f, rx * 1.05f, ry * 0.38f); }, l.accent);
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx + rx * 0.3f, top + ry * 0.1f, rx * 0.4f, ry * 1.1f, rx * 0.15f); }, darker(l.accent, 0.15f));
+            break;
+        case Look::Stole:
+            for (float sx : {-1.0f, 1.0f}) {
+                pen.fill([&](float px, float py) { return segment_sdf(px, py, cx + sx * rx * 0.55f, top, cx + sx * rx * 0.55f, y + h, std::max(1.0f, rx * 0.16f)); }, trim);
+            }
+            break;
+        case Look::Plain:
+            break;
+    }
+    if (rx >= 8) {
+        // Where the arms meet the chest.
+        for (float sx : {-1.0f, 1.0f}) {
+            pen.fill([&](float px, float py) {
+                return segment_sdf(px, py, cx + sx * sw * 0.3f, top + ry * 0.9f, cx + sx * sw * 0.33f, y + h + 2, std::max(0.6f, rx * 0.05f));
+            }, darker(c, 0.45f), 0.8f);
+        }
+    }
+    // Neck with an open collar.
+    pen.fill([&](float px, float py) { return box_sdf(px, py, cx - rx * 0.36f, cy + ry * 0.6f, rx * 0.72f, ry * 0.75f, rx * 0.2f); }, darker(l.skin, 0.12f));
+    pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx - rx * 0.5f, top - 0.5f}, {cx + rx * 0.5f, top - 0.5f}, {cx, top + ry * 0.6f}}); }, darker(l.skin, 0.12f));
+    pen.fill([&](float px, float py) {
+        return std::min(segment_sdf(px, py, cx - rx * 0.55f, top - 0.5f, cx, top + ry * 0.62f, std::max(0.6f, rx * 0.06f)),
+                        segment_sdf(px, py, cx + rx * 0.55f, top - 0.5f, cx, top + ry * 0.62f, std::max(0.6f, rx * 0.06f)));
+    }, darker(c, 0.5f));
+    if (l.wear == Look::Hood) {
+        // The hood falls onto the shoulders.
+        pen.fill([&](float px, float py) { return std::max(ellipse_sdf(px, py, cx, top, rx * 1.5f, ry * 0.45f), -ellipse_sdf(px, py, cx, top - ry * 0.1f, rx * 0.6f, ry * 0.3f)); }, darker(c, 0.15f));
+    }
+    // Ears, then the face.
+    if (l.wear != Look::Hood && l.wear != Look::Helmet) {
+        for (float sx : {-1.0f, 1.0f}) {
+            pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx + sx * rx * 0.98f, cy + ry * 0.05f, rx * 0.16f, ry * 0.22f); }, darker(l.skin, 0.08f));
+        }
+    }
+    draw_head(pen, cx, cy, rx, ry, l, "", c);
+    if (l.cut == Look::Long && l.wear == Look::Bare) {
+        // Locks falling in front of the shoulders.
+        for (float sx : {-1.0f, 1.0f}) {
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx + sx * rx * 1.02f - rx * 0.22f, cy - ry * 0.2f, rx * 0.44f, ry * 1.7f, rx * 0.2f); }, l.hair);
+        }
+    }
+}
+
+// An expression laid over a portrait's face: the same face as the portrait draws for the oval
+// that fills this rectangle.
+void draw_face(Pen& pen, const Rect& r, const std::string& mood, int look, Rgb c) {
+    const float ry = r.h / 2.0f - 0.16f, rx = std::min(ry / 1.08f, r.w / 2.0f - 0.5f);
+    (void)c;
+    const Look l = look_of(look);
+    draw_head(pen, r.x + r.w / 2.0f, r.y + r.h / 2.0f, rx, ry, l, mood, l.cloth);
 }
 
 void draw_figure(Pen& pen, const Rect& r, const ArtSpec& art, Rgb c) {
@@ -403,7 +675,51 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     } else if (k == "figure") {
         draw_figure(pen, r, art, c);
     } else if (k == "face") {
-        draw_face(pen, r, art.dir, c);
+        draw_face(pen, r, art.dir, art.look, c);
+    } else if (k == "screen") {
+        // A small picture of the play screen: a field with a path and trees, the party on it, the
+        // portraits, the pad, the skill slots and the attack button where play shows them.
+        pen.fill([](float, float) { return -1.0f; }, [&](float px, float py) {
+            const bool grid = (static_cast<int>(px - x) % 12 == 0) || (static_cast<int>(py - y) % 12 == 0);
+            return grid ? Rgb{70, 140, 60} : Rgb{84, 160, 70};
+        });
+        pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.46f, y, w * 0.08f, h, 0); }, Rgb{170, 130, 80});
+        pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.3f, y + h * 0.25f, w * 0.4f, h * 0.35f, 2); }, Rgb{176, 168, 150});
+        for (auto [u, v] : std::vector<std::pair<float, float>>{{0.2f, 0.15f}, {0.8f, 0.2f}, {0.75f, 0.7f}}) {
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, x + w * u, y + h * v, small * 0.07f); }, Rgb{40, 100, 40});
+        }
+        for (int i = 0; i < 3; ++i) {
+            const float fx = x + w * (0.45f + 0.05f * i), fy = y + h * 0.42f;
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, fx, fy - small * 0.035f, small * 0.022f); }, Rgb{240, 200, 160});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, fx - small * 0.022f, fy - small * 0.012f, small * 0.044f, small * 0.05f, 1); },
+                     hue(i * 120, 0.6f, 0.7f));
+        }
+        for (int i = 0; i < 3; ++i) {
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, x + 3, y + 3 + i * h * 0.13f, w * 0.09f, h * 0.11f, 2); },
+                     [&](float, float) { return Rgb{90, 110, 150}; }, Rgb{200, 210, 230}, 1);
+        }
+        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, x + w * 0.14f, y + h * 0.76f, small * 0.17f); },
+                 [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1.5f);
+        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, x + w * 0.89f, y + h * 0.84f, small * 0.12f); },
+                 [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1.5f);
+        for (int i = 0; i < 3; ++i) {
+            pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + w * (0.52f + 0.09f * i), y + h * 0.86f, w * 0.075f, h * 0.11f, 2)) - 0.7f; },
+                     Rgb{170, 190, 230});
+        }
+        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 0)) - 1; }, darker(c, 0.6f));
+    } else if (k == "logo") {
+        // The game's name on a banner: a gilt double border round a deep field, the name large in gold.
+        const Rgb gold{232, 190, 80};
+        const float radius = std::min(14.0f, small / 4);
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, radius); },
+                 [&](float, float py) { return vertical(lighter(c, 0.15f), darker(c, 0.45f), r, py); }, darker(gold, 0.35f), 3);
+        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 6, y + 6, w - 12, h - 12, radius * 0.7f)) - 0.8f; }, gold, 0.9f);
+        for (float sx : {x + 14, x + w - 14}) {
+            pen.fill([&](float px, float py) { return poly_sdf(px, py, {{sx, y + h / 2 - 7}, {sx + 5, y + h / 2}, {sx, y + h / 2 + 7}, {sx - 5, y + h / 2}}); }, gold);
+        }
+        label(pen, Rect{r.x + 22, r.y + 8, r.w - 44, r.h - 16}, art.text, static_cast<int>(std::min(48.0f, h * 0.55f)), Rgb{250, 222, 130});
+    } else if (k == "portrait") {
+        draw_portrait(pen, r, art.look, c, false);
     } else if (k == "check") {
         const float t = std::max(1.5f, small / 9);
         pen.fill([&](float px, float py) {
@@ -418,12 +734,17 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     } else if (k == "pad") {
         draw_pad(pen, r, c);
     } else if (k == "highlight") {
-        const float radius = std::min(10.0f, small / 4);
-        pen.fill([&](float px, float py) { return box_sdf(px, py, x, y, w, h, radius); }, lighter(c, 0.3f), 0.4f);
-        pen.fill([&](float px, float py) {
-            const float d = box_sdf(px, py, x, y, w, h, radius);
-            return std::max(d, -d - 2);
-        }, lighter(c, 0.6f));
+        // A soft light over the area: strongest in the middle, a faint rim, no hard edge.
+        const float radius = std::min(12.0f, small / 3), cx = x + w / 2, cy = y + h / 2;
+        for (int py = r.y; py < r.y + r.h; ++py) {
+            for (int px = r.x; px < r.x + r.w; ++px) {
+                const float inside = -box_sdf(px + 0.5f, py + 0.5f, x + 1, y + 1, w - 2, h - 2, radius);
+                if (inside <= 0) continue;
+                const float dx = (px + 0.5f - cx) / (w / 2), dy = (py + 0.5f - cy) / (h / 2), d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+                pen.blend(px, py, lighter(c, 0.45f), std::min(1.0f, inside / 2) * (0.38f - 0.22f * d));
+            }
+        }
+        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, radius)) - 0.75f; }, lighter(c, 0.6f), 0.45f);
         label(pen, Rect{r.x + 2, r.y + 2, r.w - 4, std::min(r.h - 4, 16)}, art.text, 14);
     } else if (k == "mask") {
         const float radius = small / 3;
@@ -449,6 +770,230 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     }
 }
 
+// Greys a rectangle of the image: `amount` of the way to its grey, then darkened by `dark`.
+void grey_out(Image& image, const Rect& r, float amount, float dark) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            std::uint8_t* p = image.at(x, y);
+            const float g = 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+            for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::clamp((p[i] + (g - p[i]) * amount) * (1 - dark), 0.0f, 255.0f));
+        }
+    }
+}
+
+// The picture of an item in a 32 x 32 cell (scaled to other cells): what the item is, in its colour.
+void draw_item(Pen& pen, const Rect& r, const std::string& k, Rgb c) {
+    const float ox = static_cast<float>(r.x), oy = static_cast<float>(r.y), sc = std::min(r.w, r.h) / 32.0f;
+    // Coordinates below are in the 32-unit cell.
+    auto X = [&](float u) { return ox + u * sc; };
+    auto Y = [&](float v) { return oy + v * sc; };
+    auto S = [&](float d) { return d * sc; };
+    auto seg = [&](float x0, float y0, float x1, float y1, float hw) {
+        return SdfFn([=](float px, float py) { return segment_sdf(px, py, X(x0), Y(y0), X(x1), Y(y1), S(hw)); });
+    };
+    auto disc = [&](float cx, float cy, float rad) { return SdfFn([=](float px, float py) { return circle_sdf(px, py, X(cx), Y(cy), S(rad)); }); };
+    auto oval = [&](float cx, float cy, float rx, float ry) {
+        return SdfFn([=](float px, float py) { return ellipse_sdf(px, py, X(cx), Y(cy), S(rx), S(ry)); });
+    };
+    auto box = [&](float bx, float by, float bw, float bh, float rad) {
+        return SdfFn([=](float px, float py) { return box_sdf(px, py, X(bx), Y(by), S(bw), S(bh), S(rad)); });
+    };
+    auto poly = [&](std::vector<std::pair<float, float>> pts) {
+        for (auto& [u, v] : pts) u = X(u), v = Y(v);
+        return SdfFn([pts](float px, float py) { return poly_sdf(px, py, pts); });
+    };
+    auto lens = [&](float x0, float y0, float x1, float y1, float bulge) {
+        return SdfFn([=](float px, float py) { return lens_sdf(px, py, X(x0), Y(y0), X(x1), Y(y1), S(bulge)); });
+    };
+    auto shaded = [&](const SdfFn& d, Rgb col, float edge = 1.0f) {
+        bordered(pen, d, [&](float, float py) { return vertical(lighter(col, 0.35f), darker(col, 0.15f), r, py); }, darker(col, 0.6f), S(edge));
+    };
+    const Rgb steel{196, 202, 214}, gold{226, 184, 64}, wood{132, 88, 50}, leather{150, 100, 60}, paper{236, 222, 184};
+
+    if (k == "sword" || k == "dagger") {
+        const float tip = k == "sword" ? 5.5f : 11.0f;
+        shaded(seg(10, 22, 32 - tip, tip, 2.1f), steel);
+        pen.fill(seg(11, 21, 31 - tip, tip + 1, 0.5f), kWhite, 0.7f);
+        shaded(seg(7, 18, 14, 25, 1.5f), gold);
+        shaded(seg(5, 27, 9.5f, 22.5f, 1.6f), wood, 0.8f);
+        shaded(disc(4.8f, 27.2f, 1.9f), gold, 0.8f);
+    } else if (k == "bow") {
+        shaded(SdfFn([&](float px, float py) {
+            return std::max(std::fabs(circle_sdf(px, py, X(4), Y(16), S(13))) - S(1.7f), X(5) - px);
+        }), wood);
+        pen.fill(seg(5.5f, 3.6f, 5.5f, 28.4f, 0.5f), Rgb{240, 236, 220});
+        shaded(seg(7, 16, 25, 16, 0.8f), Rgb{170, 140, 100}, 0.5f);
+        pen.fill(poly({{25, 13.5f}, {29.5f, 16}, {25, 18.5f}}), steel);
+        pen.fill(poly({{6, 14}, {9, 16}, {6, 18}, {5, 16}}), Rgb{200, 60, 50});
+    } else if (k == "staff" || k == "rod") {
+        const bool staff = k == "staff";
+        shaded(seg(8, 28, staff ? 21 : 20, staff ? 9 : 11, staff ? 1.7f : 1.3f), wood);
+        if (staff) {
+            pen.fill(disc(22.5f, 7.5f, 6), lighter(c, 0.4f), 0.35f);
+            shaded(disc(22.5f, 7.5f, 4), c);
+            pen.fill(disc(21.2f, 6.2f, 1.3f), kWhite, 0.85f);
+        } else {
+            shaded(poly({{21, 5}, {25, 9}, {21, 14}, {17, 9}}), c);
+            shaded(seg(16, 13, 24, 13, 1), gold, 0.6f);
+        }
+    } else if (k == "spear") {
+        shaded(seg(5, 28, 21, 11, 1.2f), wood);
+        shaded(poly({{27.5f, 4.5f}, {24, 14}, {21.5f, 12}, {18, 10.5f}}), steel);
+        shaded(seg(19.5f, 10, 22.5f, 13.5f, 1.2f), gold, 0.6f);
+    } else if (k == "helm") {
+        shaded(SdfFn([&](float px, float py) { return std::max(disc(16, 18, 11)(px, py), py - Y(20)); }), steel);
+        shaded(box(4, 18, 24, 5, 1.5f), darker(steel, 0.15f));
+        pen.fill(box(9, 14, 14, 2.2f, 1), Rgb{40, 40, 52});
+        shaded(box(15, 6, 2, 14, 1), gold, 0.5f);
+        pen.fill(oval(11, 11, 2.5f, 3), kWhite, 0.5f);
+    } else if (k == "cap") {
+        shaded(SdfFn([&](float px, float py) { return std::max(oval(16, 20, 11, 12)(px, py), py - Y(21)); }), c);
+        shaded(oval(16, 21.5f, 13, 3), darker(c, 0.2f));
+        pen.fill(seg(16, 9, 16, 20, 0.6f), darker(c, 0.4f), 0.8f);
+    } else if (k == "armour") {
+        const SdfFn body = [&](float px, float py) {
+            const float d = std::min({box(8.5f, 8, 15, 20, 3)(px, py), disc(8, 11, 4.2f)(px, py), disc(24, 11, 4.2f)(px, py)});
+            return std::max(d, -oval(16, 7, 4.5f, 3.5f)(px, py));
+        };
+        shaded(body, c);
+        pen.fill(seg(16, 11, 16, 27, 0.6f), darker(c, 0.45f));
+        pen.fill(box(9, 19, 14, 2, 0.5f), darker(c, 0.4f));
+        pen.fill(disc(16, 20, 1.3f), gold);
+    } else if (k == "shield") {
+        shaded(poly({{6, 5}, {26, 5}, {26, 16}, {16, 29}, {6, 16}}), c, 1.3f);
+        shaded(poly({{9.5f, 8}, {22.5f, 8}, {22.5f, 15.5f}, {16, 24.5f}, {9.5f, 15.5f}}), lighter(c, 0.2f), 0.6f);
+        pen.fill(seg(16, 9, 16, 23, 1.2f), gold);
+        pen.fill(seg(10.5f, 13.5f, 21.5f, 13.5f, 1.2f), gold);
+    } else if (k == "potion") {
+        const SdfFn bottle = [&](float px, float py) { return std::min(disc(16, 20, 8)(px, py), box(12.5f, 7, 7, 8, 1.5f)(px, py)); };
+        pen.fill(bottle, darker(c, 0.7f));
+        pen.fill([&](float px, float py) { return bottle(px, py) + S(1); }, Rgb{214, 230, 236}, 0.55f);
+        pen.fill([&](float px, float py) { return std::max(disc(16, 20, 7)(px, py), Y(16.5f) - py); },
+                 [&](float, float py) { return vertical(lighter(c, 0.3f), darker(c, 0.2f), r, py); });
+        pen.fill(oval(12.5f, 19, 1.4f, 3), kWhite, 0.8f);
+        shaded(box(12, 4, 8, 4, 1), Rgb{150, 110, 70}, 0.7f);
+    } else if (k == "bag" || k == "pack") {
+        if (k == "bag") {
+            shaded(SdfFn([&](float px, float py) { return std::min(disc(16, 20, 9)(px, py), poly({{11, 8}, {21, 8}, {19, 14}, {13, 14}})(px, py)); }), leather);
+            pen.fill(seg(11, 13, 21, 13, 1.1f), darker(leather, 0.5f));
+            shaded(disc(16, 22, 2.5f), gold, 0.6f);
+        } else {
+            shaded(box(5, 9, 22, 18, 2), Rgb{176, 126, 70});
+            pen.fill(seg(5, 14, 27, 14, 0.6f), darker(Rgb{176, 126, 70}, 0.5f));
+            shaded(box(14, 8, 4, 20, 0.5f), Rgb{180, 50, 50}, 0.6f);
+        }
+    } else if (k == "coin") {
+        for (int i = 0; i < 3; ++i) {
+            const float cy = 23 - 3.5f * static_cast<float>(i);
+            shaded(oval(15 + (i == 1 ? 1.5f : 0), cy, 9, 4.2f), gold, 0.8f);
+        }
+        shaded(disc(21, 10, 6.5f), gold);
+        pen.fill([&](float px, float py) { return std::fabs(disc(21, 10, 4)(px, py)) - S(0.5f); }, darker(gold, 0.35f));
+    } else if (k == "feather") {
+        shaded(lens(9, 27, 25, 5, 5), lighter(c, 0.3f), 0.7f);
+        pen.fill(seg(7, 29, 24, 6, 0.6f), darker(c, 0.3f));
+    } else if (k == "herb") {
+        pen.fill(seg(16, 28, 16, 13, 0.8f), Rgb{70, 120, 50});
+        shaded(lens(16, 18, 7, 8, 3.5f), Rgb{80, 170, 70}, 0.7f);
+        shaded(lens(16, 15, 25, 6, 3.5f), Rgb{90, 180, 80}, 0.7f);
+        shaded(lens(16, 22, 25, 17, 2.6f), Rgb{70, 150, 60}, 0.7f);
+    } else if (k == "ether" || k == "gem") {
+        if (k == "ether") pen.fill(disc(16, 16, 13), lighter(c, 0.4f), 0.3f);
+        const std::vector<std::pair<float, float>> cut = {{10, 6}, {22, 6}, {28, 13}, {16, 28}, {4, 13}};
+        shaded(poly(cut), c);
+        pen.fill(poly({{10, 6}, {16, 6}, {13, 13}, {4, 13}}), lighter(c, 0.5f), 0.7f);
+        pen.fill(poly({{13, 13}, {19, 13}, {16, 28}}), lighter(c, 0.2f), 0.6f);
+    } else if (k == "scroll" || k == "seal") {
+        shaded(box(8, 8, 16, 17, 1), paper, 0.7f);
+        for (int i = 0; i < 3; ++i) pen.fill(seg(11, 12.5f + 3.5f * i, 21, 12.5f + 3.5f * i, 0.5f), darker(paper, 0.45f), 0.8f);
+        shaded(box(6, 5, 20, 4.5f, 2.2f), darker(paper, 0.1f), 0.7f);
+        shaded(box(6, 23.5f, 20, 4.5f, 2.2f), darker(paper, 0.1f), 0.7f);
+        if (k == "seal") shaded(disc(21, 22, 4.5f), c, 0.8f);
+        else pen.fill(box(13, 23.5f, 6, 4.5f, 0.5f), c, 0.9f);
+    } else if (k == "book") {
+        shaded(box(7, 5, 19, 23, 1.5f), c);
+        pen.fill(box(24, 7, 2.5f, 19, 0.5f), paper);
+        pen.fill(box(7, 5, 3, 23, 1), darker(c, 0.35f));
+        shaded(poly({{17, 10}, {21, 15}, {17, 20}, {13, 15}}), gold, 0.6f);
+    } else if (k == "hammer") {
+        shaded(seg(9, 28, 18, 12, 1.5f), wood);
+        shaded(poly({{10, 4}, {26, 12.5f}, {22, 20}, {6, 11.5f}}), Rgb{150, 154, 166});
+    } else if (k == "ore") {
+        shaded(poly({{9, 9}, {20, 6}, {27, 14}, {24, 26}, {10, 27}, {5, 18}}), Rgb{124, 118, 112});
+        for (auto [u, v] : std::vector<std::pair<float, float>>{{12, 13}, {19, 18}, {14, 22}, {21, 11}}) shaded(disc(u, v, 1.8f), c, 0.5f);
+    } else if (k == "fang") {
+        shaded(poly({{9, 6}, {23, 6}, {20, 17}, {14, 28}}), Rgb{240, 234, 214});
+        pen.fill(box(9, 5, 14, 4, 1.5f), Rgb{200, 120, 110});
+    } else if (k == "token") {
+        pen.fill(seg(16, 2, 16, 8, 0.8f), Rgb{120, 90, 60});
+        shaded(disc(16, 18, 10), Rgb{200, 204, 214});
+        pen.fill([&](float px, float py) { return std::fabs(disc(16, 18, 7)(px, py)) - S(0.6f); }, darker(Rgb{200, 204, 214}, 0.35f));
+        shaded(poly({{16, 13}, {20, 18}, {16, 23}, {12, 18}}), c, 0.5f);
+    } else if (k == "horn") {
+        shaded(poly({{3, 26}, {22, 4}, {29, 13}}), Rgb{226, 206, 160});
+        shaded(oval(25.5f, 8.5f, 3.5f, 5.5f), Rgb{180, 150, 100});
+        pen.fill(seg(12, 16, 15, 21, 0.9f), gold);
+        pen.fill(seg(18, 12, 21, 17, 0.9f), gold);
+    } else if (k == "key") {
+        pen.fill([&](float px, float py) { return std::fabs(disc(10, 11, 5)(px, py)) - S(1.8f); }, gold);
+        shaded(seg(13.5f, 14.5f, 26, 27, 1.6f), gold, 0.6f);
+        shaded(seg(22, 23, 19, 26, 1.3f), gold, 0.6f);
+        shaded(seg(25, 26, 22, 29, 1.3f), gold, 0.6f);
+    } else if (k == "dice") {
+        shaded(box(6, 6, 20, 20, 4), c);
+        for (auto [u, v] : std::vector<std::pair<float, float>>{{11, 11}, {16, 16}, {21, 21}, {21, 11}, {11, 21}}) pen.fill(disc(u, v, 1.8f), Rgb{60, 40, 30});
+    } else if (k == "ring") {
+        pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(2); }, darker(gold, 0.5f));
+        pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(1.3f); }, gold);
+        shaded(poly({{16, 5}, {21, 10}, {16, 15}, {11, 10}}), c, 0.7f);
+    } else if (k == "amulet") {
+        pen.fill([&](float px, float py) { return std::max(std::fabs(oval(16, 10, 10, 8)(px, py)) - S(0.8f), Y(10) - py); }, gold);
+        shaded(disc(16, 22, 6), gold);
+        shaded(disc(16, 22, 3.8f), c, 0.6f);
+    } else {
+        shaded(box(6, 6, 20, 20, 3), c);
+    }
+}
+
+// The item a cell shows when the source names none: a neutral sack, so no cell is left bare.
+const char* kDefaultItem = "bag";
+
+Rgb default_item_colour(const std::string& k) {
+    if (k == "potion") return Rgb{208, 48, 48};
+    if (k == "armour") return Rgb{150, 104, 64};
+    if (k == "cap") return Rgb{120, 90, 60};
+    if (k == "shield") return Rgb{70, 96, 160};
+    if (k == "staff") return Rgb{80, 150, 230};
+    if (k == "rod") return Rgb{210, 60, 60};
+    if (k == "feather") return Rgb{236, 236, 240};
+    if (k == "ether" || k == "gem") return Rgb{90, 200, 220};
+    if (k == "seal" || k == "scroll") return Rgb{190, 40, 40};
+    if (k == "book") return Rgb{110, 60, 140};
+    if (k == "ore") return Rgb{120, 190, 220};
+    if (k == "token") return Rgb{90, 150, 220};
+    if (k == "dice") return Rgb{236, 230, 214};
+    if (k == "ring" || k == "amulet") return Rgb{200, 50, 70};
+    return Rgb{150, 110, 70};
+}
+
+// A skill's mark: one of eight symbols, so icons are told apart without numbers.
+void draw_skill_mark(Pen& pen, const Rect& r, int n, Rgb c) {
+    const float x = static_cast<float>(r.x), y = static_cast<float>(r.y), w = static_cast<float>(r.w), h = static_cast<float>(r.h);
+    const float cx = x + w / 2, cy = y + h / 2, s = std::min(w, h) * 0.3f, t = std::max(1.2f, s / 6);
+    const Rgb m = lighter(c, 0.75f);
+    switch (n % 8) {
+        case 0: pen.fill([&](float px, float py) { return segment_sdf(px, py, cx - s, cy + s, cx + s, cy - s, t * 1.3f); }, m); break;
+        case 1: pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx, cy - s * 1.1f}, {cx + s * 0.7f, cy + s * 0.2f}, {cx, cy + s}, {cx - s * 0.7f, cy + s * 0.2f}}); }, m); break;
+        case 2: pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx - s, cy - s}, {cx + s, cy - s}, {cx + s, cy}, {cx, cy + s * 1.1f}, {cx - s, cy}}); }, m); break;
+        case 3: pen.fill([&](float px, float py) { return std::min(poly_sdf(px, py, {{cx + s * 0.2f, cy - s * 1.1f}, {cx + s * 0.5f, cy - s * 0.9f}, {cx, cy}, {cx - s * 0.5f, cy}}), poly_sdf(px, py, {{cx, cy}, {cx + s * 0.5f, cy}, {cx - s * 0.2f, cy + s * 1.1f}, {cx - s * 0.5f, cy + s * 0.9f}})); }, m); break;
+        case 4: pen.fill([&](float px, float py) { return lens_sdf(px, py, cx, cy - s * 1.1f, cx, cy + s, s * 0.55f); }, m); break;
+        case 5: pen.fill([&](float px, float py) { return std::min(box_sdf(px, py, cx - t, cy - s, 2 * t, 2 * s, t), box_sdf(px, py, cx - s, cy - t, 2 * s, 2 * t, t)); }, m); break;
+        case 6: pen.fill([&](float px, float py) { return std::min(segment_sdf(px, py, cx - s, cy, cx + s, cy, t), poly_sdf(px, py, {{cx + s * 0.3f, cy - s * 0.6f}, {cx + s * 1.1f, cy}, {cx + s * 0.3f, cy + s * 0.6f}})); }, m); break;
+        default: pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, s * 0.8f)) - t; }, m);
+                 pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, s * 0.3f); }, m); break;
+    }
+}
+
 void draw_grid(Image& image, const AtlasGrid& g) {
     for (int i = 0; i < g.count; ++i) {
         const Rect r = g.cell(i);
@@ -459,32 +1004,33 @@ void draw_grid(Image& image, const AtlasGrid& g) {
         Rgb c = hue(n * 47, 0.55f, 0.8f);
         if (g.dim) c = mix(Rgb{110, 110, 110}, c, 0.25f);
         if (g.art == "item_icon") {
-            // The whole cell is opaque, so an icon always fills its 32 x 32 square.
-            pen.fill([](float, float) { return -1.0f; }, darker(c, 0.55f));
+            // The whole cell is opaque, so an icon always fills its 32 x 32 square: a dark slot, then the item.
+            pen.fill([](float, float) { return -1.0f; }, Rgb{30, 28, 36});
             pen.fill([&](float px, float py) { return box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 3); },
-                     [&](float, float py) { return vertical(lighter(c, 0.2f), darker(c, 0.2f), r, py); });
-            const float cx = x + w / 2, cy = y + h * 0.42f, s = w * 0.3f;
-            const Rgb mark = lighter(c, 0.7f);
-            switch (n % 5) {
-                case 0: pen.fill([&](float px, float py) { return segment_sdf(px, py, cx - s, cy + s, cx + s, cy - s, 2); }, mark); break;
-                case 1: pen.fill([&](float px, float py) { return box_sdf(px, py, cx - s * 0.8f, cy - s, s * 1.6f, s * 1.8f, s * 0.6f); }, mark); break;
-                case 2: pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy + 2, s * 0.8f); }, mark); break;
-                case 3: pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, s * 0.75f)) - 1.5f; }, mark); break;
-                default: pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx, cy - s}, {cx + s, cy}, {cx, cy + s}, {cx - s, cy}}); }, mark); break;
+                     [&](float, float py) { return vertical(Rgb{78, 74, 90}, Rgb{46, 42, 56}, r, py); });
+            const auto found = g.icons.find(n);
+            const std::string kind = found == g.icons.end() ? kDefaultItem : found->second.art;
+            const Rgb colour = found != g.icons.end() && found->second.colour != 0 ? rgb(found->second.colour) : default_item_colour(kind);
+            draw_item(pen, r, kind, colour);
+            if (found != g.icons.end() && found->second.broken) {
+                grey_out(image, Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 0.8f, 0.25f);
+                const float s = w / 32;
+                pen.fill([&](float px, float py) {
+                    return std::min({segment_sdf(px, py, x + 20 * s, y + 4 * s, x + 15 * s, y + 13 * s, 1.1f * s),
+                                     segment_sdf(px, py, x + 15 * s, y + 13 * s, x + 19 * s, y + 18 * s, 1.1f * s),
+                                     segment_sdf(px, py, x + 19 * s, y + 18 * s, x + 12 * s, y + 28 * s, 1.1f * s)});
+                }, Rgb{24, 20, 24});
             }
-            label(pen, Rect{r.x + 1, r.y + r.h - 12, r.w - 2, 11}, std::to_string(n), 10);
         } else if (g.art == "skill_icon") {
             pen.fill([](float, float) { return -1.0f; }, darker(c, 0.5f));
             pen.fill([&](float px, float py) { return box_sdf(px, py, x + 2, y + 2, w - 4, h - 4, 4); },
                      [&](float, float py) { return vertical(lighter(c, 0.3f), c, r, py); });
-            pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, x + w / 2, y + h / 2, w * 0.3f)) - 1.5f; }, lighter(c, 0.7f));
-            label(pen, Rect{r.x + 4, r.y + 10, r.w - 8, r.h - 20}, std::to_string(n), 13);
+            pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, x + w / 2, y + h / 2, w * 0.36f)) - 1.2f; }, lighter(c, 0.55f), 0.7f);
+            draw_skill_mark(pen, r, n / 8 + n, c);
         } else if (g.art == "class_icon") {
-            const std::vector<std::pair<float, float>> shield = {{x + 2, y + 2}, {x + w - 2, y + 2}, {x + w - 2, y + h * 0.6f},
-                                                                 {x + w / 2, y + h - 2}, {x + 2, y + h * 0.6f}};
-            bordered(pen, [&](float px, float py) { return poly_sdf(px, py, shield); },
-                     [&](float, float py) { return vertical(lighter(c, 0.3f), darker(c, 0.2f), r, py); }, darker(c, 0.6f), 2);
-            label(pen, Rect{r.x + 4, r.y + 8, r.w - 8, r.h / 2}, "C" + std::to_string(n), 14);
+            // The character's face, framed; the dim set greyed.
+            draw_portrait(pen, Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, n, mix(look_of(n).cloth, Rgb{200, 190, 170}, 0.6f), true);
+            if (g.dim) grey_out(image, r, 0.85f, 0.35f);
         } else {
             pen.fill([](float, float) { return -1.0f; }, darker(c, 0.3f));
             pen.fill([&](float px, float py) { return box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 1); }, lighter(c, 0.3f));
@@ -512,6 +1058,12 @@ Image render_picture(const AtlasSource& a) {
     Pen pen(image, all);
     Fonts::get();
     label(pen, Rect{8, all.h - 30, all.w / 2 - 16, 24}, a.picture.title, 20);
+    if (a.picture.plate.w > 0) {
+        const Rect& pl = a.picture.plate;
+        const float px0 = static_cast<float>(pl.x), py0 = static_cast<float>(pl.y), pw = static_cast<float>(pl.w), ph = static_cast<float>(pl.h);
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, pw, ph, std::min(6.0f, ph / 2)); },
+                 [&](float, float py) { return vertical(Rgb{244, 232, 200}, Rgb{220, 200, 160}, pl, py); }, Rgb{120, 90, 60}, 1.5f, 0.92f);
+    }
     for (const AtlasPart& p : a.parts) {
         const Rect area{p.ox, p.oy, p.rect.w, p.rect.h};
         ArtSpec field;
