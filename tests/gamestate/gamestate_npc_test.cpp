@@ -101,6 +101,7 @@ protected:
     }
     void TearDown() override {
         POPUPMSG_Free();
+        NPCBOX_Destroy();  // its dialogue's text lines
         GAMESTATE_Reset();
         NPCTASKLIST_Destroy();
         INVEN_Initialize();

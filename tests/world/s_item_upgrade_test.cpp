@@ -127,6 +127,7 @@ protected:
         GAMESTATE_SetState(0);
         INVEN_Initialize();
         MAPITEMSYSTEM_Initialize();
+        POPUPMSG_Free();  // the box's text lines, before its text control is forgotten
         POPUPMSG_Reset();
         TEXTCTRLSYSTEM2_Reset();
         INSTANTMSGSYSTEM_Reset();
