@@ -32,7 +32,7 @@ test: setup
 # resources, statistics, sound, the account core's device-id queue) with ThreadSanitizer and runs
 # them; any report fails the test.
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= ^(RunLoop|RunLoopWake|Http|Net|NetLookup|Sync[A-Za-z]+|Resources|ResourceShells|Statistics|SoundSystemTest|SystemSounds|AudioPlayerTest|SoundProject|SoundClasses|Media|Core|CoreLifecycle)\.
+TSAN_TESTS ?= /(RunLoop|RunLoopWake|Http|Net|NetLookup|Sync[A-Za-z]+|Resources|ResourceShells|Statistics|SoundSystemTest|SystemSounds|AudioPlayerTest|SoundProject|SoundClasses|Media|Core|CoreLifecycle)$
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_TSAN=ON -DVELMAR_TESTS=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_threads

@@ -23,6 +23,7 @@
 #include "support/engine_reset.h"
 #include "support/flat_fixture.h"
 #include "support/temp_dir.h"
+#include "touch/w_Portrait.h"
 
 namespace testsupport {
 
@@ -36,6 +37,7 @@ protected:
         ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
     }
     void TearDown() override {
+        Portrait_Unload();  // its pieces live in the memory pool reset below
         ResetEngine();
         FlatTest::TearDown();
         host::paths_reset();
@@ -59,6 +61,7 @@ protected:
     }
     // Starts the applet again over the same home, as a second run of velmar would, with a script.
     void Restart(const std::string& name) {
+        Portrait_Unload();
         ResetEngine();
         FlatTest::TearDown();
         MEM_Reset();

@@ -73,6 +73,10 @@ protected:
         ASSERT_EQ(PARTY_AddMember(0, hero), 1);
         PLAYER_SetActivePlayer(hero);
     }
+    void TearDown() override {
+        POPUPMSG_Free();  // the box's text lines
+        PartyTest::TearDown();
+    }
 
     // A seal of a class in the bags.
     static ITEM* Seal(int id, int cls) {

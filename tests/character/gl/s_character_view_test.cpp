@@ -54,6 +54,7 @@ protected:
     void TearDown() override {
         SKILLUI_Destroy();
         EQUIPUI_Destroy();
+        IMGFONT_Reset();  // its sprites live in the memory pool the panel's tear-down resets
         PanelGlTest::TearDown();
     }
     using Screen = std::vector<uint16_t>;
