@@ -1,5 +1,6 @@
 # Run after a test program is built (see VelmarTestSuites.cmake): lists its GoogleTest suites and
 # writes one add_test for each into OUT.
+cmake_policy(VERSION 3.25)
 execute_process(COMMAND "${EXE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKDIR}"
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc)
