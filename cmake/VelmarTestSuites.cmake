@@ -5,14 +5,7 @@
 #
 # The suites are listed after each build of the program (velmar_list_suites.cmake), like
 # gtest_discover_tests does for single tests; ctest reads the list when it runs.
-#
-# A suite whose tests still need a process each (a test leaves state behind that a later one
-# trips over) is named in VELMAR_SUITES_ONE_PROCESS_PER_TEST as program/Suite; its tests are then
-# CTest tests of their own, program/Suite.Test.
 set(VELMAR_SUITE_LISTER ${CMAKE_CURRENT_LIST_DIR}/velmar_list_suites.cmake)
-set(VELMAR_SUITES_ONE_PROCESS_PER_TEST
-  gamestate_gl/Opening
-  gamestate_gl/Scripts/ScriptRest)
 
 function(velmar_add_test_suites target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
@@ -26,7 +19,6 @@ function(velmar_add_test_suites target)
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D OUT=${list_file} -D PREFIX=${prefix}
       -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=${ARG_TIMEOUT}
       "-D ENV=${ARG_ENVIRONMENT}" "-D ENV_MOD=${ARG_ENVIRONMENT_MODIFICATION}"
-      "-D SPLIT=${VELMAR_SUITES_ONE_PROCESS_PER_TEST}"
       -P ${VELMAR_SUITE_LISTER}
     BYPRODUCTS ${list_file}
     VERBATIM)

@@ -24,6 +24,9 @@
 #include "support/flat_fixture.h"
 #include "support/temp_dir.h"
 #include "touch/w_Portrait.h"
+#include "ui/s_ui_instantmsg.h"
+#include "ui/s_ui_npcbox.h"
+#include "ui/s_ui_popupmsg.h"
 
 namespace testsupport {
 
@@ -37,11 +40,21 @@ protected:
         ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
     }
     void TearDown() override {
-        Portrait_Unload();  // its pieces live in the memory pool reset below
+        ReleasePlay();
         ResetEngine();
         FlatTest::TearDown();
         host::paths_reset();
         MEM_Reset();
+    }
+
+    // Frees what the run left that lives in the memory pool or holds its own memory (the open
+    // message and talk boxes' text lines, the bubbles' text images, the portrait file), before
+    // the pool is reset.
+    static void ReleasePlay() {
+        POPUPMSG_Free();
+        NPCBOX_Destroy();
+        INSTANTMSGSYSTEM_Unload();
+        Portrait_Unload();
     }
 
     // Reads the run script tests/scripts/<name> of the source tree; RunUntil hands its events in.
@@ -61,7 +74,7 @@ protected:
     }
     // Starts the applet again over the same home, as a second run of velmar would, with a script.
     void Restart(const std::string& name) {
-        Portrait_Unload();
+        ReleasePlay();
         ResetEngine();
         FlatTest::TearDown();
         MEM_Reset();

@@ -141,9 +141,10 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
         }
     }
     EXPECT_EQ(rows, 476u);
-    // With the loading word, raised onto the dots' line, and the configuration screen's data-tab
-    // header, moved over the right half of the tabs.
-    EXPECT_EQ(offset_rows, 36u);
+    // With the loading word, raised onto the dots' line, the configuration screen's data-tab
+    // header, moved over the right half of the tabs, and the party page's action panel and large
+    // plate, moved under the buttons and off the tabs.
+    EXPECT_EQ(offset_rows, 38u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
