@@ -11,6 +11,8 @@
 #include "platform/RZ_kernel.h"
 #include "support/engine_reset.h"
 
+namespace block_popup_view_controller_test {
+
 namespace {
 
 int g_blockCalls = 0;
@@ -119,3 +121,5 @@ TEST_F(BlockPopup, OtherActionsEndTheProcess) {
 }
 
 }  // namespace
+
+}  // namespace block_popup_view_controller_test

@@ -16,6 +16,8 @@
 #include "platform/RZ_kernel.h"
 #include "support/engine_reset.h"
 
+namespace maintenance_popup_view_controller_test {
+
 namespace {
 
 [[noreturn]] void ThrowExit(int32_t status) { throw testsupport::ExitCalled{status}; }
@@ -242,3 +244,5 @@ TEST_F(MaintenancePopup, ButtonActions) {
 }
 
 }  // namespace
+
+}  // namespace maintenance_popup_view_controller_test

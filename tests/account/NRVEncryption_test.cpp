@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace nrvencryption_test {
+
 namespace {
 
 NRVData Bytes(const std::string& s) { return NRVData(s.begin(), s.end()); }
@@ -195,3 +197,5 @@ TEST(Facades, ResultDictionaries) {
 }
 
 }  // namespace
+
+}  // namespace nrvencryption_test
