@@ -20,6 +20,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace s_act_test {
+
 namespace {
 
 using combattest::CombatTest;
@@ -395,3 +397,5 @@ TEST_F(SampleCharacterTest, SelectSendsTheHeroToCutDownTheNearestSlime) {
 }
 
 }  // namespace
+
+}  // namespace s_act_test

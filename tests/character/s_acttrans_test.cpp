@@ -11,6 +11,8 @@
 #include "engine/i_math.h"
 #include "world/s_mapview.h"
 
+namespace s_acttrans_test {
+
 namespace {
 
 using namespace transtest;
@@ -374,3 +376,5 @@ TEST_F(SampleTrans, TheRadiatingSpellSpreadsSixCopiesOfItsTwoVariants) {
 }
 
 }  // namespace
+
+}  // namespace s_acttrans_test

@@ -1,6 +1,8 @@
 // Buffs: the node pool, applying, stacking and replacing, the units, periodic ticks, removal.
 #include "buff_fixture.h"
 
+namespace s_buff_test {
+
 namespace {
 
 using bufftest::BuffTest;
@@ -276,3 +278,5 @@ TEST_F(BuffTest, StatusUnitsWithBadIdsLeaveTheMaskAlone) {
 }
 
 }  // namespace
+
+}  // namespace s_buff_test

@@ -16,6 +16,8 @@
 #include "engine/i_key.h"
 #include "engine/i_util.h"
 
+namespace s_character_ai_test {
+
 namespace {
 
 using movetest::MoveTest;
@@ -652,3 +654,5 @@ TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
 }
 
 }  // namespace
+
+}  // namespace s_character_ai_test

@@ -9,6 +9,8 @@
 #include "character/s_character_stat.h"
 #include "engine/main.h"
 
+namespace s_character_attr_test {
+
 namespace {
 
 using namespace attrtest;
@@ -442,3 +444,5 @@ TEST_F(CharacterTest, SampleHeroesCarryTheirWeaponsAndWalkAtTheirPace) {
 }
 
 }  // namespace
+
+}  // namespace s_character_attr_test

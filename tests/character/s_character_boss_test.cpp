@@ -25,6 +25,8 @@
 #include "ui/s_ui_instantmsg.h"
 #include "world/s_simplenotifier.h"
 
+namespace s_character_boss_test {
+
 namespace {
 
 using namespace aitest;
@@ -1164,3 +1166,5 @@ TEST_F(BossBehaviours, ASpiritsDeathEndsItsBondsOnTheHeroAndItsMaster) {
 }
 
 }  // namespace
+
+}  // namespace s_character_boss_test

@@ -10,6 +10,8 @@
 #include "engine/i_util.h"
 #include "world/s_inventory.h"
 
+namespace s_character_equip_test {
+
 namespace {
 
 using namespace attrtest;
@@ -312,3 +314,5 @@ TEST_F(EquipTest, SlotsAndPermissions) {
 }
 
 }  // namespace
+
+}  // namespace s_character_equip_test

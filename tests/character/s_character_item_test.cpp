@@ -29,6 +29,8 @@
 #include "world/s_mapchange.h"
 #include "world/s_mapitem.h"
 
+namespace s_character_item_test {
+
 namespace {
 
 using namespace combattest;
@@ -872,3 +874,5 @@ TEST_F(SampleCharacterTest, TheSampleRedPotionHealsThePartyAndTheTownSpringGives
 }
 
 }  // namespace
+
+}  // namespace s_character_item_test

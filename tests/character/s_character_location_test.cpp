@@ -15,6 +15,8 @@
 #include "world/s_gen.h"
 #include "world/s_map.h"
 
+namespace s_character_location_test {
+
 namespace {
 
 // Sample rows: the elder (NPC 1), the slime (monster 1, rank 0, respawn delay 3) and the boss
@@ -227,3 +229,5 @@ TEST_F(CharLocTest, AfterEvent395TheWanderingNPC60IsNeverPlacedAgain) {
 }
 
 }  // namespace
+
+}  // namespace s_character_location_test

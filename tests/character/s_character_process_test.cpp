@@ -32,6 +32,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace s_character_process_test {
+
 namespace {
 
 // Sample rows: animation-define 12 is class 0's attack (hit at frame 3, a slash from frame 2),
@@ -536,3 +538,5 @@ TEST_F(Process, RemovingALinkingBuffTakesTheLinkedCharactersDown) {
 }
 
 }  // namespace
+
+}  // namespace s_character_process_test

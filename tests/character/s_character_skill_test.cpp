@@ -14,6 +14,8 @@
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 
+namespace s_character_skill_test {
+
 namespace {
 
 using namespace aitest;
@@ -316,3 +318,5 @@ TEST_F(Starting, TheSkillOpenMaskHasSixteenSlots) {
 }
 
 }  // namespace
+
+}  // namespace s_character_skill_test

@@ -10,6 +10,8 @@
 #include "engine/i_math.h"
 #include "world/s_item.h"
 
+namespace s_character_skillproc_test {
+
 namespace {
 
 using namespace transtest;
@@ -274,3 +276,5 @@ TEST_F(SkillProc, ArrowRainCoversAllTwelveCellsInFourFramesThenHitsAtFrameEight)
 }
 
 }  // namespace
+
+}  // namespace s_character_skillproc_test

@@ -2,6 +2,8 @@
 // computation per change; the setters of the stored parts.
 #include "attr_fixture.h"
 
+namespace s_character_stat_test {
+
 namespace {
 
 using namespace attrtest;
@@ -96,3 +98,5 @@ TEST_F(StatTest, StoredPartsAndTheirSetters) {
 }
 
 }  // namespace
+
+}  // namespace s_character_stat_test

@@ -29,6 +29,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace s_character_summon_test {
+
 namespace {
 
 using namespace testsupport;
@@ -591,3 +593,5 @@ TEST_F(SampleSummon, TheSpiritBurstBlowsUpTheUsersSummonAmongItsEnemies) {
 }
 
 }  // namespace
+
+}  // namespace s_character_summon_test

@@ -34,6 +34,8 @@
 #include "engine/i_math.h"
 #include "engine/i_util.h"
 
+namespace s_character_test {
+
 namespace {
 
 using chartest::CharacterTest;
@@ -1542,3 +1544,5 @@ TEST_F(SampleCharacterTest, EverySampleCharacterStandsForItsPicture) {
 }
 
 }  // namespace
+
+}  // namespace s_character_test

@@ -4,6 +4,8 @@
 #include "engine/i_math.h"
 #include "ui/s_ui_scrolltext.h"
 
+namespace s_charstate_test {
+
 namespace {
 
 using chartest::CharacterTest;
@@ -286,3 +288,5 @@ TEST_F(BuffTest, StatusActsRollOnceOrTwiceUnderASeededGenerator) {
 }
 
 }  // namespace
+
+}  // namespace s_charstate_test
