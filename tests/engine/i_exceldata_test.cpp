@@ -5,6 +5,8 @@
 #include "engine/i_exceldata.h"
 #include "gamedata_fixture.h"
 
+namespace i_exceldata_test {
+
 using namespace gamedata;
 
 namespace {
@@ -218,3 +220,5 @@ TEST_F(ExcelData, FilesThatCannotBeLoaded) {
 }
 
 }  // namespace
+
+}  // namespace i_exceldata_test

@@ -17,6 +17,8 @@
 #include "gamedata_fixture.h"
 #include "support/crash_point.h"
 
+namespace i_gameloader_test {
+
 using namespace gamedata;
 
 namespace {
@@ -349,3 +351,5 @@ TEST_F(Install, AFullDocumentsFolderKeepsTheLastInstall) {
 }
 
 }  // namespace
+
+}  // namespace i_gameloader_test

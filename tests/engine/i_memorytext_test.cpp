@@ -9,6 +9,8 @@
 #include "shell/w_Extend.h"
 #include "support/crash_point.h"
 
+namespace i_memorytext_test {
+
 using namespace gamedata;
 
 namespace {
@@ -246,3 +248,5 @@ TEST_F(MemoryText, CorruptTextFilesLeaveTheTableEmpty) {
 }
 
 }  // namespace
+
+}  // namespace i_memorytext_test

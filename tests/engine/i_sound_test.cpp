@@ -22,6 +22,8 @@
 #include "support/sound_fixture.h"
 #include "world/s_map.h"
 
+namespace i_sound_test {
+
 using namespace gamedata;
 
 namespace {
@@ -305,3 +307,5 @@ TEST_F(SampleSound, OneSecondOfAnEffectOverMusic) {
 }
 
 }  // namespace
+
+}  // namespace i_sound_test
