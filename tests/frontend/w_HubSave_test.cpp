@@ -35,6 +35,8 @@
 #include "support/temp_dir.h"
 #include "world/s_inventory.h"
 
+namespace w_hub_save_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -306,3 +308,5 @@ TEST_F(HubSave, TheDeviceProfileNamesNoIdentifier) {
 }
 
 }  // namespace
+
+}  // namespace w_hub_save_test

@@ -18,6 +18,8 @@
 #include "world/s_map.h"
 #include "world/s_player.h"
 
+namespace statemainmenu_selectclass_test {
+
 namespace {
 
 constexpr int32_t kSelect = -5, kBack = -16;
@@ -111,3 +113,5 @@ TEST_F(SelectClass, TheScenarioScreenIsEnteredByNothingButWorks) {
 }
 
 }  // namespace
+
+}  // namespace statemainmenu_selectclass_test
