@@ -18,6 +18,8 @@
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_party.h"
 
+namespace gamestate_character_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -151,3 +153,5 @@ TEST_F(CharacterPage, TheIndexWrapsOverSevenEntries) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_character_test

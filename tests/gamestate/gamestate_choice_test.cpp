@@ -23,6 +23,8 @@
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_event.h"
 
+namespace gamestate_choice_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -400,3 +402,5 @@ TEST_F(SampleChoice, TheSampleQuestionsOfferTheirAnswers) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_choice_test

@@ -9,6 +9,8 @@
 #include "mercenary_fixture.h"
 #include "support/game_tables.h"
 
+namespace gamestate_dice_test {
+
 namespace {
 
 using namespace mercenarytest;
@@ -218,3 +220,5 @@ TEST_F(StatusDice, ABadDieFailsTheFinalRollWithoutUsingADie) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_dice_test

@@ -19,6 +19,8 @@
 #include "world/s_item.h"
 #include "world/s_party.h"
 
+namespace gamestate_equip_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -138,3 +140,5 @@ TEST_F(EquipPage, BackClosesTheListBeforeLeaving) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_equip_test

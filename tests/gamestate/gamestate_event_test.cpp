@@ -15,6 +15,8 @@
 #include "world/s_event.h"
 #include "world/s_player.h"
 
+namespace gamestate_event_test {
+
 namespace {
 
 using testsupport::EventCommand;
@@ -189,3 +191,5 @@ TEST_F(EventState, PlayTimeStandsStillAndTheHudShowsOnlyUnderInPlaceEvents) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_event_test

@@ -35,6 +35,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_inven_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -539,3 +541,5 @@ TEST_F(InvenHire, NoHireOrDiceWhereSavingIsNotAllowed) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_inven_test

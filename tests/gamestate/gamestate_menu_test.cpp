@@ -24,6 +24,8 @@
 #include "support/temp_dir.h"
 #include "ui/s_ui_control.h"
 
+namespace gamestate_menu_test {
+
 namespace {
 
 using sprtest::Bytes;
@@ -203,3 +205,5 @@ TEST_F(MenuFrame, OneTabIconAtTheTitleWithoutText) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_menu_test

@@ -7,6 +7,8 @@
 #include "ui/s_ui_equip.h"
 #include "ui/s_ui_pmenu.h"
 
+namespace gamestate_mercenary_info_test {
+
 namespace {
 
 using namespace mercenarytest;
@@ -107,3 +109,5 @@ TEST_F(InfoSheet, UnequippingWithFullBagsShowsMessageOne) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_mercenary_info_test

@@ -8,6 +8,8 @@
 #include "mercenary_fixture.h"
 #include "world/s_map.h"
 
+namespace gamestate_mercenary_manager_test {
+
 namespace {
 
 using namespace mercenarytest;
@@ -187,3 +189,5 @@ TEST_F(Manager, JoiningWhereSavingIsNotAllowedTakesThePlaceOfTheMemberAliveAtThe
 }
 
 }  // namespace
+
+}  // namespace gamestate_mercenary_manager_test

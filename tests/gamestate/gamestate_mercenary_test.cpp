@@ -5,6 +5,8 @@
 #include "gamestate/gamestate_mercenary.h"
 #include "mercenary_fixture.h"
 
+namespace gamestate_mercenary_test {
+
 namespace {
 
 using namespace mercenarytest;
@@ -93,3 +95,5 @@ TEST_F(SealList, WithoutItsListOnlyTheBackKeyActs) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_mercenary_test

@@ -37,6 +37,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_minelevel_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -509,3 +511,5 @@ TEST_F(ChatForce, AnErrorReplyShowsItsTextOrRunsTheNetworkErrorHook) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_minelevel_test

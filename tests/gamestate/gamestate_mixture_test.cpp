@@ -29,6 +29,8 @@
 #include "world/s_item.h"
 #include "world/s_mixture.h"
 
+namespace gamestate_mixture_test {
+
 using namespace testsupport;
 
 namespace {
@@ -318,3 +320,5 @@ TEST_F(MixtureScreenOddFormat, TheCountFormatTakesOnlyItsIntegers) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_mixture_test

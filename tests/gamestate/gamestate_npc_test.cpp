@@ -30,6 +30,8 @@
 #include "world/s_player.h"
 #include "world/s_quest.h"
 
+namespace gamestate_npc_test {
+
 namespace {
 
 using namespace playtest;
@@ -477,3 +479,5 @@ TEST_F(NpcTalk, PortalTablesAnswerOnlyOnTheirMaps) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_npc_test

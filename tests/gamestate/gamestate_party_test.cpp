@@ -18,6 +18,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_party_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -172,3 +174,5 @@ TEST_F(PartyPage, TheAISettingsOpenForTheSelectedMember) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_party_test

@@ -41,6 +41,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -550,3 +552,5 @@ TEST_F(Play, QuickSlotKeysAndKeysWhileUnableToActAreConsumed) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_test

@@ -31,6 +31,8 @@
 #include "ui/s_ui_textcontrol.h"
 #include "world/s_quest.h"
 
+namespace gamestate_quest_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -261,3 +263,5 @@ TEST_F(QuestLog, TheGameMenusQuestTabOpensTheLog) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_quest_test

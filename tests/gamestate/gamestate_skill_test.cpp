@@ -21,6 +21,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_skill_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -151,3 +153,5 @@ TEST_F(SkillPageWithTextsZero, IdZeroNamesNoFormula) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_skill_test

@@ -35,6 +35,8 @@
 #include "world/s_npc.h"
 #include "world/s_player.h"
 
+namespace gamestate_store_test {
+
 using namespace testsupport;
 
 namespace {
@@ -361,3 +363,5 @@ TEST_F(Store, NothingFocusedFailsAndTheExitButtonLeavesForPlay) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_store_test

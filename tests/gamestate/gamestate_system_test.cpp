@@ -19,6 +19,8 @@
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_map.h"
 
+namespace gamestate_system_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -138,3 +140,5 @@ TEST_F(SystemPage, HelpAndOptionsGoBackToTheSystemPage) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_system_test

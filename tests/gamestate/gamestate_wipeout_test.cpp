@@ -32,6 +32,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_wipeout_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -548,3 +550,5 @@ TEST_F(Wipeout, RestHealsOnlyTheLivingAtFrameFifteenAndPlayReturnsAtEighteen) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_wipeout_test

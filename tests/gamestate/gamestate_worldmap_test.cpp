@@ -15,6 +15,8 @@
 #include "touch/w_UIControlList.h"
 #include "world/s_map.h"
 
+namespace gamestate_worldmap_test {
+
 namespace {
 
 using playtest::PlayTest;
@@ -158,3 +160,5 @@ TEST_F(WorldMap, EachEntryStartsAgainOnTheCurrentArea) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_worldmap_test

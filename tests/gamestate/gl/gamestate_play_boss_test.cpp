@@ -22,6 +22,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_boss_test {
+
 namespace {
 
 constexpr int kTroll = 46, kBolt = 134, kDungeon = 2;
@@ -159,3 +161,5 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_boss_test

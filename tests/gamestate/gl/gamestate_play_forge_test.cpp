@@ -19,6 +19,8 @@
 #include "world/s_map.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_forge_test {
+
 namespace {
 
 constexpr int kSmith = 24;
@@ -77,3 +79,5 @@ TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_forge_test

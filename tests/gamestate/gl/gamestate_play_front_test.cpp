@@ -25,6 +25,8 @@
 #include "world/s_map.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_front_test {
+
 namespace {
 
 constexpr int kPlay = 2, kTown = 0, kField = 1;
@@ -142,3 +144,5 @@ TEST_F(PlayFront, TheSideScreensOfTheFrontEnd) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_front_test

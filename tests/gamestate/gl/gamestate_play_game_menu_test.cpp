@@ -15,6 +15,8 @@
 #include "ui/s_ui_desc.h"
 #include "world/s_inventory.h"
 
+namespace gamestate_play_game_menu_test {
+
 namespace {
 
 constexpr int kPlay = 2, kMenu = 3, kStore = 16;
@@ -83,3 +85,5 @@ TEST_F(GameMenuScript, TheMenuOpensSwitchesTabsClosesAndTheShopSellsThreeOfAStac
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_game_menu_test

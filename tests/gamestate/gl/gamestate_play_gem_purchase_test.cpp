@@ -34,6 +34,8 @@
 #include "touch/w_AdventureShop.h"
 #include "touch/w_TouchUIView.h"
 
+namespace gamestate_play_gem_purchase_test {
+
 namespace {
 
 constexpr int kPlay = 2, kMenu = 3;
@@ -157,3 +159,5 @@ TEST_F(GemPurchaseScript, ARunEndedAfterThePaymentIsConfirmedFirstAtTheNextVisit
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_gem_purchase_test

@@ -24,6 +24,8 @@
 #include "world/s_money.h"
 #include "world/s_party.h"
 
+namespace gamestate_play_guild_test {
+
 namespace {
 
 constexpr int kPlay = 2, kNpc = 14, kSeals = 35, kInfo = 40, kDice = 44;
@@ -141,3 +143,5 @@ TEST_F(Guild, ADieFromTheBagsRollsNineFramesBeforeTheFinalValues) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_guild_test

@@ -19,6 +19,8 @@
 #include "world/s_map.h"
 #include "world/s_mapitem.h"
 
+namespace gamestate_play_loot_gear_test {
+
 namespace {
 
 constexpr int kEntranceHall = 212, kThief = 7, kInvenPage = 6;
@@ -89,3 +91,5 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_loot_gear_test

@@ -26,6 +26,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_loot_test {
+
 namespace {
 
 constexpr int kSlime = 1, kBandit = 6, kFeather = 880, kMoney = 0;
@@ -176,3 +178,5 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_loot_test

@@ -37,6 +37,8 @@
 #include "world/s_player.h"
 #include "world/s_skillseal.h"
 
+namespace gamestate_play_menu_pages_test {
+
 namespace {
 
 constexpr int kCharacterPage = 4, kEquipPage = 5, kPartyPage = 7, kManager = 39, kAIPage = 41;
@@ -186,3 +188,5 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_menu_pages_test

@@ -33,6 +33,8 @@
 #include "ui/s_ui.h"
 #include "ui/s_ui_popupmsg.h"
 
+namespace gamestate_play_menu_system_test {
+
 namespace {
 
 constexpr int kPlay = 2, kMenu = 3;
@@ -135,3 +137,5 @@ TEST_F(MenuSystemScript, HelpSettingsThePadLayoutSaveAndQuit) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_menu_system_test

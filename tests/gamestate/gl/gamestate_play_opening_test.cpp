@@ -37,6 +37,8 @@
 #include "world/s_player.h"
 #include "world/s_quest.h"
 
+namespace gamestate_play_opening_test {
+
 namespace {
 
 constexpr int kNpc = 2, kElder = 1, kIlse = 7, kBrannoc = 8, kWalk = 1;
@@ -289,3 +291,5 @@ TEST_F(Opening, TheElderGivesTheLetterAsksAndWaitsAtHisHouse) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_opening_test

@@ -27,6 +27,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_pickup_test {
+
 namespace {
 
 constexpr int kPotion = 5, kSword = 7, kMoney = 0;
@@ -162,3 +164,5 @@ TEST_F(FieldPickup, WithFullBagsThePotionStaysAndTheQuickSlotHealsEveryHurtMembe
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_pickup_test

@@ -16,6 +16,8 @@
 #include "world/s_map.h"
 #include "world/s_party.h"
 
+namespace gamestate_play_respawn_test {
+
 namespace {
 
 constexpr int kWolf = 2, kRuns = 151;
@@ -89,3 +91,5 @@ TEST_F(FieldRespawn, EachWolfComesBackOnItsTileOnTheEighthRunAfterItDied) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_respawn_test

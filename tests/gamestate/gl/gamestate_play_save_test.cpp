@@ -33,6 +33,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_save_test {
+
 namespace {
 
 constexpr int kPlay = 2, kMapChange = 43;
@@ -181,3 +183,5 @@ TEST_F(PlaySave, TheMenusSaveCommandAnswersWithABox) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_save_test

@@ -15,6 +15,8 @@
 #include "world/s_item.h"
 #include "world/s_money.h"
 
+namespace gamestate_play_shop_test {
+
 namespace {
 
 constexpr int kPlay = 2, kStore = 16;
@@ -75,3 +77,5 @@ TEST_F(TownShop, TheSmithTradesByTouchAndKeepsABoughtPiecesCellEmpty) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_shop_test

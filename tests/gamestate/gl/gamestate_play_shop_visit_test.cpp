@@ -30,6 +30,8 @@
 #include "world/s_inventory.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_shop_visit_test {
+
 namespace {
 
 constexpr int kPlay = 2, kMenu = 3, kShortSword = 7;
@@ -111,3 +113,5 @@ TEST_F(ShopVisitScript, TheItemStoreSellsAnItemAndASilentServerEndsTheVisit) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_shop_visit_test

@@ -32,6 +32,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_skills_test {
+
 namespace {
 
 constexpr int kWolf = 2, kSpiritFirst = 321, kSpiritLast = 325, kSummoned = 12;
@@ -358,3 +360,5 @@ TEST_F(ClassSkills, TheLancersSpiritWolfAppearsBesideHerFightsTheWolvesAndVanish
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_skills_test

@@ -43,6 +43,8 @@
 #include "world/s_mercenary_system.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_touch_pages_test {
+
 namespace {
 
 constexpr int kPlay = 2, kMenu = 3;
@@ -152,3 +154,5 @@ TEST_F(TouchPagesPlay, TheCharacterPagesFromASaveWithAHiredMercenary) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_touch_pages_test

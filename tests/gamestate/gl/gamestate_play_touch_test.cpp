@@ -25,6 +25,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_touch_test {
+
 namespace {
 
 constexpr int kDeviceScale = 2;
@@ -144,3 +146,5 @@ TEST_F(TouchFight, TheFieldFightPlayedByTouch) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_touch_test

@@ -23,6 +23,8 @@
 #include "world/s_party.h"
 #include "world/s_quest.h"
 
+namespace gamestate_play_town_test {
+
 namespace {
 
 constexpr int kElder = 1, kWolves = 1, kCave = 2, kSlimes = 0;
@@ -197,3 +199,5 @@ TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_town_test

@@ -16,6 +16,8 @@
 #include "world/s_map.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_travel_test {
+
 namespace {
 
 constexpr int kPlay = 2, kMapChange = 43, kPortal = 48;
@@ -95,3 +97,5 @@ TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_travel_test

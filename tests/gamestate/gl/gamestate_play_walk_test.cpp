@@ -34,6 +34,8 @@
 #include "world/s_party.h"
 #include "world/s_player.h"
 
+namespace gamestate_play_walk_test {
+
 namespace {
 
 constexpr int kPotion = 5, kSword = 7;
@@ -223,3 +225,5 @@ TEST_F(TownWalk, AMapChangeEndsTheEffectsInFlightAndThosePlacedOnTheOldMap) {
 }
 
 }  // namespace
+
+}  // namespace gamestate_play_walk_test
