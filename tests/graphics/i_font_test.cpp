@@ -12,6 +12,8 @@
 #include "grp_fixture.h"
 #include "support/temp_dir.h"
 
+namespace i_font_test {
+
 using namespace grptest;
 
 namespace {
@@ -85,8 +87,6 @@ protected:
 };
 
 std::vector<uint8_t> blank() { return std::vector<uint8_t>(12, 0xFF); }
-
-}  // namespace
 
 TEST(FontTable, KsToJohabEqualsTheStandardMapping) {
     iconv_t cd = iconv_open("JOHAB", "EUC-KR");
@@ -350,3 +350,7 @@ TEST_F(FontLoad, MissingFontFails) {
     EXPECT_EQ(FONT_Load(), 0);
     EXPECT_EQ(FONT_pFontData, nullptr);
 }
+
+}  // namespace
+
+}  // namespace i_font_test

@@ -8,6 +8,8 @@
 #include "png_writer.h"
 #include "ui/s_ui_control.h"
 
+namespace i_graphic_screen_test {
+
 using namespace grptest;
 
 namespace {
@@ -24,8 +26,6 @@ std::string output_path() {
     const char* dir = std::getenv("VELMAR_BUILD_DIR");
     return std::string(dir != nullptr ? dir : VELMAR_TEST_BUILD_DIR) + "/graphics_test_screen.png";
 }
-
-}  // namespace
 
 TEST_F(Screen, WritesAComposedScreen) {
     use_font();
@@ -116,3 +116,7 @@ TEST_F(Screen, WritesAComposedScreen) {
     in.read(sig, 8);
     EXPECT_EQ(std::memcmp(sig, "\x89PNG\r\n\x1a\n", 8), 0);
 }
+
+}  // namespace
+
+}  // namespace i_graphic_screen_test

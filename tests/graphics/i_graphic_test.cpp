@@ -7,6 +7,8 @@
 
 #include "grp_fixture.h"
 
+namespace i_graphic_test {
+
 using namespace grptest;
 
 namespace {
@@ -25,8 +27,6 @@ protected:
         return {v.begin(), v.end()};
     }
 };
-
-}  // namespace
 
 TEST(RendererSetup, FailsWithoutAScreenFrameBuffer) {
     RZ_grpResetTable();
@@ -449,8 +449,6 @@ TEST_F(Renderer, SaveRestoreAndScroll) {
 
 // --- other pixel sizes, on a frame buffer of our own -------------------------------------------
 
-namespace {
-
 // A little-endian frame buffer of 3 or 4 bytes a pixel, pixel = 0x00RRGGBB.
 struct WideBuffer {
     int bytes = 4;
@@ -494,8 +492,6 @@ uint32_t wide_px(int x, int y) {
     for (int i = 0; i < b.bytes; ++i) v |= static_cast<uint32_t>(b.pixels[static_cast<size_t>((y * b.w + x) * b.bytes + i)]) << (8 * i);
     return v;
 }
-
-}  // namespace
 
 TEST(RendererWidePixels, FourBytePixelsTakeEveryPath) {
     RZ_grpResetTable();
@@ -552,3 +548,7 @@ TEST(RendererWidePixels, OtherPixelSizesDrawOnlyPixelsAndSlopedLines) {
     RZ_grpResetTable();
     GRP_MainFrameBuffer = GRP_BackFrameBuffer = 0;
 }
+
+}  // namespace
+
+}  // namespace i_graphic_test

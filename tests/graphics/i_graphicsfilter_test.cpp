@@ -4,6 +4,8 @@
 
 #include "grp_fixture.h"
 
+namespace i_graphicsfilter_test {
+
 using namespace grptest;
 
 namespace {
@@ -31,8 +33,6 @@ protected:
         return px(7, 7);
     }
 };
-
-}  // namespace
 
 TEST_F(Filters, EveryBlendFunctionOnKnownPairs) {
     struct Case {
@@ -315,3 +315,7 @@ TEST_F(Filters, AFullToneStackRefusesAPushAndAbsorbsItsPop) {
     GRP_RemoveColorTone();
     EXPECT_EQ(GRP_nColorToneCount, 0);
 }
+
+}  // namespace
+
+}  // namespace i_graphicsfilter_test

@@ -11,6 +11,8 @@
 #include "platform/RZ_fs.h"
 #include "sprite_fixture.h"
 
+namespace i_snaframe_test {
+
 using namespace sprtest;
 using grptest::rgb;
 
@@ -54,8 +56,6 @@ protected:
         install({build_pack(p)});
     }
 };
-
-}  // namespace
 
 TEST_F(Frames, FrameEntriesAreReadWithinTheirLength) {
     Layer a;
@@ -434,3 +434,7 @@ TEST_F(Frames, MapPalettesAndPaletteGroupsFromAnOpenPack) {
     MEM_Free(group.pID);
     EXPECT_EQ(MEM_GetUsedPoolSize(), used);
 }
+
+}  // namespace
+
+}  // namespace i_snaframe_test

@@ -14,6 +14,8 @@
 #include "platform/RZ_fs.h"
 #include "sprite_fixture.h"
 
+namespace i_snasys_test {
+
 using namespace sprtest;
 using grptest::rgb;
 
@@ -42,8 +44,6 @@ protected:
     // The stored bytes of pack p inside the loaded file pack.
     uint8_t* pack_bytes(int p) { return FILEPACK_pMem + FILEPACK_pOffset[p]; }
 };
-
-}  // namespace
 
 TEST_F(SpriteSystem, GroupTablesFollowTheKindCounts) {
     Pack p;
@@ -467,12 +467,9 @@ TEST_F(SpriteSystem, SpriteListsUnloadEverythingWhenMemoryIsLow) {
 }
 
 // --- pools and tables ------------------------------------------------------------------------------
-
-namespace {
 int g_inits = 0, g_destroys = 0;
 void count_init(void*) { ++g_inits; }
 void count_destroy(void*) { ++g_destroys; }
-}  // namespace
 
 TEST_F(SpriteSystem, PoolsHandOutTheLowestFreeSlot) {
     SPOOL pool{};
@@ -528,3 +525,7 @@ TEST_F(SpriteSystem, PoolsHandOutTheLowestFreeSlot) {
     EXPECT_EQ(SGRP_GetPoolIndex(&g, 1), -1);
     MEM_Free(g.pSlot);
 }
+
+}  // namespace
+
+}  // namespace i_snasys_test

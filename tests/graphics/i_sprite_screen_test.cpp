@@ -9,6 +9,8 @@
 #include "host/host_png.h"
 #include "sprite_fixture.h"
 
+namespace i_sprite_screen_test {
+
 using namespace sprtest;
 using grptest::rgb;
 
@@ -171,3 +173,5 @@ TEST_F(SpriteScreenPng, WritesAComposedSpriteScreen) {
     EXPECT_EQ(GRP_nFilterCount, 0);
     EXPECT_EQ(GRP_nColorToneCount, 0);
 }
+
+}  // namespace i_sprite_screen_test

@@ -13,6 +13,8 @@
 #include "sprite_fixture.h"
 #include "ui/s_ui_control.h"
 
+namespace i_sprite_test {
+
 using namespace sprtest;
 using grptest::rgb;
 
@@ -216,8 +218,6 @@ std::vector<Call> every_call() {
             for (int k : {50, 150, 200}) calls.push_back({kEx, m, a, k});
     return calls;
 }
-
-}  // namespace
 
 // --- records -------------------------------------------------------------------------------------
 
@@ -573,3 +573,7 @@ TEST_F(SpriteBlit, PatternOfAZeroSizedSpriteReturnsAtOnce) {
     SPR_DrawRotate(flat, 10, 10, 45);
     EXPECT_EQ(count(0), width() * height());
 }
+
+}  // namespace
+
+}  // namespace i_sprite_test

@@ -9,6 +9,8 @@
 #include "support/flat_fixture.h"
 #include "touch/vp_control.h"
 
+namespace sgl_to_wipic_textured_test {
+
 namespace {
 
 using flattest::FlatTest;
@@ -397,3 +399,5 @@ TEST_F(Textured, RendersSampledInsideTheParts) {
 }
 
 }  // namespace
+
+}  // namespace sgl_to_wipic_textured_test

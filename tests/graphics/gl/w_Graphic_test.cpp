@@ -10,6 +10,8 @@
 #include "support/flat_fixture.h"
 #include "touch/vp_control.h"
 
+namespace w_graphic_test {
+
 namespace {
 
 using flattest::FlatTest;
@@ -466,3 +468,5 @@ TEST_F(GrpxText, RenderedTextShowsInTheTextColour) {
 }
 
 }  // namespace
+
+}  // namespace w_graphic_test

@@ -24,6 +24,8 @@
 #include "support/temp_dir.h"
 #include "touch/w_Portrait.h"
 
+namespace w_image_system_test {
+
 namespace {
 
 using flattest::FlatTest;
@@ -521,3 +523,5 @@ TEST_F(ImageUnits, TestScreenOfPartsFromSeveralUnits) {
 }
 
 }  // namespace
+
+}  // namespace w_image_system_test
