@@ -11,6 +11,8 @@
 #include "support/sound_fixture.h"
 #include "support/temp_dir.h"
 
+namespace host_sound_test {
+
 namespace {
 
 using namespace host;
@@ -416,3 +418,5 @@ TEST(SystemSounds, AreRecordedInOrder) {
 }
 
 }  // namespace
+
+}  // namespace host_sound_test

@@ -14,6 +14,8 @@
 #include "support/crash_point.h"
 #include "support/temp_dir.h"
 
+namespace host_store_test {
+
 namespace {
 
 class Recorder : public host::StoreTransactionObserver {
@@ -265,3 +267,5 @@ TEST(HostStoreSample, TheSampleProductsFileSellsTheSixGemBoxes) {
 }
 
 }  // namespace
+
+}  // namespace host_store_test

@@ -10,6 +10,8 @@
 #include "host/host_webview.h"
 #include "support/http_server.h"
 
+namespace host_webview_test {
+
 namespace {
 
 using testsupport::FakeHttpServer;
@@ -290,3 +292,5 @@ TEST(WebViewTimeOut, APageThatDoesNotAnswerFailsWhenTheLoopsClockPassesItsTimeOu
     host::loop_reset();
     host::clock_set_virtual(false, 0);
 }
+
+}  // namespace host_webview_test
