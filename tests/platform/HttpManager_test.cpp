@@ -16,6 +16,8 @@
 #include "support/engine_reset.h"
 #include "support/http_server.h"
 
+namespace http_manager_test {
+
 namespace {
 
 using testsupport::FakeHttpServer;
@@ -320,3 +322,5 @@ TEST_F(Http, APostsTimeOutEndsWithThePost) {
 }
 
 }  // namespace
+
+}  // namespace http_manager_test

@@ -7,6 +7,8 @@
 #include "platform/RZ_graphic.h"
 #include "shell/grp_renderers.h"
 
+namespace rz_cpufb_test {
+
 namespace {
 
 class CpuFb : public ::testing::Test {
@@ -20,8 +22,6 @@ protected:
         RZ_grpResetTable();
     }
 };
-
-}  // namespace
 
 TEST_F(CpuFb, InstallsTheTwelveOperations) {
     EXPECT_EQ(RZ_grpGetScreenFrameBuffer(0), 0);  // the minimal set's stub
@@ -108,3 +108,7 @@ TEST_F(CpuFb, OffScreenBuffersAndFlush) {
     EXPECT_EQ(RZ_cpufbGetLastFrame().serial, 2u);
     EXPECT_EQ(RZ_cpufbGetLastFrame().pixels[0], 0);
 }
+
+}  // namespace
+
+}  // namespace rz_cpufb_test

@@ -9,6 +9,8 @@
 
 #include "platform/RZ_crypto.h"
 
+namespace rz_crypto_test {
+
 namespace {
 
 std::vector<uint8_t> Hex(const std::string& hex) {
@@ -201,3 +203,5 @@ TEST(AesPassphrase, RoundTripAndRefusals) {
 }
 
 }  // namespace
+
+}  // namespace rz_crypto_test

@@ -17,6 +17,8 @@
 #include "support/platform_start.h"
 #include "support/temp_dir.h"
 
+namespace rz_statistics_test {
+
 namespace {
 
 using testsupport::FakeHttpServer;
@@ -194,3 +196,5 @@ TEST_F(Statistics, ArgumentsAndTheFormBody) {
 }
 
 }  // namespace
+
+}  // namespace rz_statistics_test

@@ -9,6 +9,8 @@
 #include "support/engine_reset.h"
 #include "support/http_server.h"
 
+namespace wrp_web_view_controller_test {
+
 namespace {
 
 using testsupport::FakeHttpServer;
@@ -99,3 +101,5 @@ TEST_F(WebViewController, UnloadingClearsTheOutlets) {
 }
 
 }  // namespace
+
+}  // namespace wrp_web_view_controller_test
