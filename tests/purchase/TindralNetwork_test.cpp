@@ -11,6 +11,8 @@
 #include "purchase/PacketInitialize.h"
 #include "purchase/Tindral.h"
 
+namespace tindral_network_test {
+
 namespace {
 
 using testsupport::FakePromoServer;
@@ -230,3 +232,5 @@ TEST_F(NetworkTest, CookiesCarryTheControllersWordsForTheirDomain) {
 }
 
 }  // namespace
+
+}  // namespace tindral_network_test
