@@ -10,6 +10,8 @@
 #include "shell/grp_renderers.h"
 #include "support/engine_reset.h"
 
+namespace my_eaglview_test {
+
 namespace {
 
 struct Sent {
@@ -160,3 +162,5 @@ TEST_F(GameView, TheGameViewGetsTheFirstRotationFromItsSecondDelivery) {
 }
 
 }  // namespace
+
+}  // namespace my_eaglview_test

@@ -9,6 +9,8 @@
 #include "shell/grp_ogl.h"
 #include "shell/grp_renderers.h"
 
+namespace grp_ogl_test {
+
 namespace {
 
 struct Sent {
@@ -188,3 +190,5 @@ TEST_F(OglSpace, RenderAreaIsKeptAndReadBack) {
 }
 
 }  // namespace
+
+}  // namespace grp_ogl_test

@@ -12,6 +12,8 @@
 #include "support/engine_reset.h"
 #include "support/platform_start.h"
 
+namespace grp_renderers_test {
+
 namespace {
 
 std::vector<uint32_t> g_events;
@@ -209,3 +211,5 @@ TEST_F(Renderers, NamedDispatchersJumpThroughEachSet) {
 }
 
 }  // namespace
+
+}  // namespace grp_renderers_test

@@ -5,6 +5,8 @@
 
 #include "grp_soft_fixture.h"
 
+namespace grp_soft_shapes_test {
+
 namespace {
 
 using softtest::SoftTest;
@@ -277,3 +279,5 @@ TEST_F(SoftTest, BlendedShapesWriteEachPixelOnceAndOutlinesTwiceAtSharedEnds) {
 }
 
 }  // namespace
+
+}  // namespace grp_soft_shapes_test
