@@ -18,6 +18,8 @@
 #include "bundle_test_util.h"
 #include "graphics/w_Graphic_Info.h"
 
+namespace bundle_atlas_test {
+
 using namespace bundletest;
 using bundle::BundleError;
 
@@ -509,3 +511,5 @@ TEST(AtlasArt, PortraitsShowEachCharacterAndExpressionsFitTheirFace) {
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, skin / 8) << "the expression does not sit on the portrait's face";
 }
+
+}  // namespace bundle_atlas_test

@@ -12,6 +12,8 @@
 #include "bundle_test_util.h"
 #include "support/temp_dir.h"
 
+namespace bundle_build_test {
+
 using namespace bundletest;
 using bundle::BundleError;
 using testsupport::TempDir;
@@ -469,3 +471,5 @@ TEST(BundleBuild, TheSocialServicesConfiguration) {
 }
 
 }  // namespace
+
+}  // namespace bundle_build_test

@@ -14,6 +14,8 @@
 #include "bundle/bundle_table.h"
 #include "support/temp_dir.h"
 
+namespace bundle_folder_test {
+
 using bundle::Bytes;
 using bundle::BundleError;
 using testsupport::TempDir;
@@ -138,3 +140,5 @@ TEST(BundleFolder, SampleDataCarriesThePictureLibrary) {
         EXPECT_EQ(b.files.at(file), Bytes(bytes.begin(), bytes.end())) << file;
     }
 }
+
+}  // namespace bundle_folder_test

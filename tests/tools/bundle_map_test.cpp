@@ -10,6 +10,8 @@
 #include "bundle_test_util.h"
 #include "support/temp_dir.h"
 
+namespace bundle_map_test {
+
 using namespace bundletest;
 using bundle::BundleError;
 using bundle::MapEntryKind;
@@ -266,3 +268,5 @@ TEST(MapBuilder, PreviewsOfTheSampleMaps) {
 }
 
 }  // namespace
+
+}  // namespace bundle_map_test

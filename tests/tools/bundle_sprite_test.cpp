@@ -13,6 +13,8 @@
 #include "bundle/bundle_sprite_source.h"
 #include "bundle_test_util.h"
 
+namespace bundle_sprite_test {
+
 using namespace bundletest;
 using bundle::BundleError;
 using bundle::EntryKind;
@@ -617,3 +619,5 @@ TEST_F(SamplePacks, ContactSheetsOfTheSampleArt) {
 }
 
 }  // namespace
+
+}  // namespace bundle_sprite_test

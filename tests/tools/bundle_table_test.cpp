@@ -5,6 +5,8 @@
 #include "bundle/bundle_table.h"
 #include "bundle_test_util.h"
 
+namespace bundle_table_test {
+
 using namespace bundletest;
 using bundle::BundleError;
 using bundle::Table;
@@ -229,3 +231,5 @@ TEST(BundleTable, TooManyRowsIsAnError) {
 }
 
 }  // namespace
+
+}  // namespace bundle_table_test

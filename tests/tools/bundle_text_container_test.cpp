@@ -6,6 +6,8 @@
 #include "bundle/bundle_text.h"
 #include "bundle_test_util.h"
 
+namespace bundle_text_container_test {
+
 using namespace bundletest;
 using bundle::BundleError;
 using bundle::Container;
@@ -139,3 +141,5 @@ TEST(BundleText, BrokenFallbacksAreErrors) {
 }
 
 }  // namespace
+
+}  // namespace bundle_text_container_test
