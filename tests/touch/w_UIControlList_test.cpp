@@ -11,6 +11,8 @@
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui_popupmsg.h"
 
+namespace w_uicontrol_list_test {
+
 namespace {
 
 constexpr int kPress = UICONTROL_PRESS, kRelease = UICONTROL_RELEASE, kMove = UICONTROL_MOVE;
@@ -248,3 +250,5 @@ TEST_F(ControlList, AButtonThatChangesScreenEndsTheWalkEvenWhenTheNewListHasTheS
 }
 
 }  // namespace
+
+}  // namespace w_uicontrol_list_test

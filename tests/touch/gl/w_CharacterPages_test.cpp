@@ -25,6 +25,8 @@
 #include "world/s_item.h"
 #include "world/s_map.h"
 
+namespace w_character_pages_test {
+
 namespace {
 
 using touchtest::Draws;
@@ -241,3 +243,5 @@ TEST_F(CharacterPages, TheSkillCursorOfAnEmptyAndOfAFilledCell) {
 }
 
 }  // namespace
+
+}  // namespace w_character_pages_test
