@@ -15,6 +15,8 @@
 #include "ui/s_ui_textcontrol.h"
 #include "world/s_item_stat.h"
 
+namespace s_ui_desc_test {
+
 namespace {
 
 using namespace paneltest;
@@ -454,3 +456,5 @@ TEST_F(Desc, PanelKeyTogglesWithoutLosingTheText) {
 }
 
 }  // namespace
+
+}  // namespace s_ui_desc_test

@@ -6,6 +6,8 @@
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_equip.h"
 
+namespace s_ui_equip_test {
+
 namespace {
 
 using namespace paneltest;
@@ -100,3 +102,5 @@ TEST_F(Equip, AnExhaustedPoolLeavesThePanelInert) {
 }
 
 }  // namespace
+
+}  // namespace s_ui_equip_test

@@ -15,6 +15,8 @@
 #include "grp_fixture.h"
 #include "support/sample_bundle.h"
 
+namespace s_ui_imgfont_test {
+
 namespace {
 
 using grptest::rgb;
@@ -206,3 +208,5 @@ TEST_F(ImageFont, GlyphsNotKeyedAtEntryZeroTakeTheColourInEntryZero) {
 }
 
 }  // namespace
+
+}  // namespace s_ui_imgfont_test

@@ -13,6 +13,8 @@
 #include "ui/s_ui_control.h"
 #include "world/s_item_stat.h"
 
+namespace s_ui_inven_test {
+
 namespace {
 
 using namespace paneltest;
@@ -317,3 +319,5 @@ TEST_F(InvenCursorScreen, QuantityBoxBesideTheCellOrBelowAtTheEdge) {
 }
 
 }  // namespace
+
+}  // namespace s_ui_inven_test

@@ -16,6 +16,8 @@
 #include "grp_fixture.h"
 #include "support/sample_bundle.h"
 
+namespace s_ui_pinput_test {
+
 namespace {
 
 // Keys of the navigation layout, which the screen fixture sets up.
@@ -179,3 +181,5 @@ TEST_F(InputForm, WithoutFreeRecordsNothingOpensAndNothingStaysTaken) {
 }
 
 }  // namespace
+
+}  // namespace s_ui_pinput_test

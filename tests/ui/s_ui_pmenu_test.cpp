@@ -19,6 +19,8 @@
 #include "grp_fixture.h"
 #include "support/sample_bundle.h"
 
+namespace s_ui_pmenu_test {
+
 namespace {
 
 using grptest::rgb;
@@ -179,3 +181,5 @@ TEST_F(PopupMenu, DrawsEnabledAndDisabledEntriesWithTheFocusBehind) {
 }
 
 }  // namespace
+
+}  // namespace s_ui_pmenu_test

@@ -12,6 +12,8 @@
 #include "support/game_tables.h"
 #include "ui/s_ui_control.h"
 
+namespace s_ui_skill_test {
+
 namespace {
 
 using namespace paneltest;
@@ -191,3 +193,5 @@ TEST_F(Skill, WithoutRoomNothingOfThePanelIsKept) {
 }
 
 }  // namespace
+
+}  // namespace s_ui_skill_test
