@@ -14,6 +14,8 @@
 #include "world/s_map.h"
 #include "world/s_money.h"
 
+namespace s_deal_test {
+
 using namespace testsupport;
 
 namespace {
@@ -199,3 +201,5 @@ TEST_F(Shops, TheEntriesAnswerForWhatTheyHold) {
 }
 
 }  // namespace
+
+}  // namespace s_deal_test

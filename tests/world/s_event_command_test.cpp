@@ -29,6 +29,8 @@
 #include "world/s_npc.h"
 #include "world/s_quest.h"
 
+namespace s_event_command_test {
+
 namespace {
 
 using partytest::PartyTest;
@@ -845,3 +847,5 @@ TEST_F(EventCommandMap, AMapThatCannotBeLoadedStopsOnTheErrorScreen) {
 }
 
 }  // namespace
+
+}  // namespace s_event_command_test

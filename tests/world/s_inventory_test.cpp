@@ -14,6 +14,8 @@
 #include "world/s_item.h"
 #include "world/s_player.h"
 
+namespace s_inventory_test {
+
 using namespace testsupport;
 
 namespace {
@@ -543,3 +545,5 @@ TEST_F(Inventory, FallenCompanionsTokens) {
 }
 
 }  // namespace
+
+}  // namespace s_inventory_test

@@ -17,6 +17,8 @@
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
 
+namespace s_item_create_test {
+
 using namespace testsupport;
 
 namespace {
@@ -629,3 +631,5 @@ TEST_F(SampleDrops, FiftyRolledDropsWithIconsGradesAndNames) {
 }
 
 }  // namespace
+
+}  // namespace s_item_create_test

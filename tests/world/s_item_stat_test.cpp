@@ -15,6 +15,8 @@
 #include "world/s_item.h"
 #include "world/s_item_stat.h"
 
+namespace s_item_stat_test {
+
 using namespace testsupport;
 
 namespace {
@@ -322,3 +324,5 @@ TEST_F(SampleItems, IconsCountsAndNamesOfTheSampleItems) {
 }
 
 }  // namespace
+
+}  // namespace s_item_stat_test

@@ -9,6 +9,8 @@
 #include "support/item_tables.h"
 #include "world/s_item.h"
 
+namespace s_item_test {
+
 using namespace testsupport;
 
 namespace {
@@ -273,3 +275,5 @@ TEST_F(ItemPool, FixedDataIdsAndTableLookups) {
 }
 
 }  // namespace
+
+}  // namespace s_item_test

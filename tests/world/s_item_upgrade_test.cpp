@@ -21,6 +21,8 @@
 #include "world/s_mapitem.h"
 #include "world/s_player.h"
 
+namespace s_item_upgrade_test {
+
 namespace {
 
 using namespace partytest;
@@ -637,3 +639,5 @@ TEST_F(Upgrade, AMoneyRowTakesNoSlotAndKeepsNoRecord) {
 }
 
 }  // namespace
+
+}  // namespace s_item_upgrade_test

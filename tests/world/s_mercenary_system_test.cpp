@@ -14,6 +14,8 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_textctrl2.h"
 
+namespace s_mercenary_system_test {
+
 namespace {
 
 using namespace partytest;
@@ -431,3 +433,5 @@ TEST_F(Mercenary, ParkedMercenariesComeBackFromTheSave) {
 }
 
 }  // namespace
+
+}  // namespace s_mercenary_system_test

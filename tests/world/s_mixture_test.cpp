@@ -22,6 +22,8 @@
 #include "world/s_item.h"
 #include "world/s_mixture.h"
 
+namespace s_mixture_test {
+
 using namespace testsupport;
 
 namespace {
@@ -232,3 +234,5 @@ TEST_F(Mixture, TheCloseButtonClosesAfterItsEffectAndBackClosesAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace s_mixture_test

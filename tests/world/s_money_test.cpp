@@ -12,6 +12,8 @@
 #include "world/s_money.h"
 #include "world/s_player.h"
 
+namespace s_money_test {
+
 using namespace testsupport;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(Prices, OnlyNpc421IsTheStall) {
 }
 
 }  // namespace
+
+}  // namespace s_money_test

@@ -15,6 +15,8 @@
 #include "world/s_npc.h"
 #include "world/s_quest.h"
 
+namespace s_npc_test {
+
 namespace {
 
 using testsupport::GameTables;
@@ -269,3 +271,5 @@ TEST_F(NpcTasks, HiddenNamesTakeOneEntryEachAndUnhidingMovesTheLastIn) {
 }
 
 }  // namespace
+
+}  // namespace s_npc_test

@@ -15,6 +15,8 @@
 #include "support/sample_game.h"
 #include "world/s_quest.h"
 
+namespace s_party_test {
+
 namespace {
 
 using partytest::PartyTest;
@@ -452,3 +454,5 @@ TEST_F(PartyPicture, TheChosenStandsTheOthersBrightOrGreyAndEmptyPlacesShowTheir
 }
 
 }  // namespace
+
+}  // namespace s_party_test

@@ -9,6 +9,8 @@
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui_scrolltext.h"
 
+namespace s_player_test {
+
 namespace {
 
 using partytest::PartyTest;
@@ -310,3 +312,5 @@ TEST_F(PartyTest, TheAssignPopUpPutsTheIdIntoTheChosenSlot) {
 }
 
 }  // namespace
+
+}  // namespace s_player_test

@@ -23,6 +23,8 @@
 #include "world/s_gen.h"
 #include "world/s_mapitem.h"
 
+namespace s_quest_test {
+
 namespace {
 
 TEST(QuestText, CharByteFromLeadByte) {
@@ -805,3 +807,5 @@ TEST_F(QuestTextTest, RewardBoxHeight) {
 }
 
 }  // namespace
+
+}  // namespace s_quest_test

@@ -30,6 +30,8 @@
 #include "world/s_skillinfo.h"
 #include "world/s_skillseal.h"
 
+namespace s_skillseal_test {
+
 using namespace testsupport;
 
 namespace {
@@ -299,3 +301,5 @@ TEST(SkillInfo, InitializeClearsAllFields) {
 }
 
 }  // namespace
+
+}  // namespace s_skillseal_test
