@@ -95,6 +95,10 @@ std::shared_ptr<View> alert_view(const Alert& alert, float screen_w, float scree
 
 void overlay_system_views(std::vector<uint8_t>& rgba, int width, int height, float scale) {
     if (!(scale > 0) || width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
+    // Only a picture of the whole screen, landscape.
+    const Rect screen = screen_bounds();
+    const float long_side = std::max(screen.width, screen.height), short_side = std::min(screen.width, screen.height);
+    if (std::lround(long_side * scale) != width || std::lround(short_side * scale) != height) return;
     for (const std::shared_ptr<Window>& w : application_windows())
         if (!w->hidden) lay_over(rgba, width, height, render_view(*w, scale));
     lay_over(rgba, width, height, render_view(app_window(), scale));
