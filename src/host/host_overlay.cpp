@@ -99,8 +99,14 @@ void overlay_system_views(std::vector<uint8_t>& rgba, int width, int height, flo
     const Rect screen = screen_bounds();
     const float long_side = std::max(screen.width, screen.height), short_side = std::min(screen.width, screen.height);
     if (std::lround(long_side * scale) != width || std::lround(short_side * scale) != height) return;
+    // The system lays its views out before it shows them: views placed by constraints alone
+    // (the photo grid's pictures) have their frames then.
     for (const std::shared_ptr<Window>& w : application_windows())
-        if (!w->hidden) lay_over(rgba, width, height, render_view(*w, scale));
+        if (!w->hidden) {
+            w->layout_if_needed();
+            lay_over(rgba, width, height, render_view(*w, scale));
+        }
+    app_window().layout_if_needed();
     lay_over(rgba, width, height, render_view(app_window(), scale));
     if (const Alert* alert = alert_open()) {
         const float sw = static_cast<float>(width) / scale, sh = static_cast<float>(height) / scale;
