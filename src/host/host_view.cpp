@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "host/host_device.h"
@@ -636,65 +638,160 @@ Span span(const Image& canvas, float x, float y, float w, float h) {
                 std::min(lo(y + h), canvas.height)};
 }
 
-void render_tree(const View& view, float ox, float oy, float alpha, Image& canvas) {
+// A picture drawn over the rectangle (x, y, w, h) of canvas pixels, stretched to it.
+void draw_bitmap(const Image& bitmap, float x, float y, float w, float h, float alpha, Image& canvas) {
+    if (bitmap.empty() || !(w > 0) || !(h > 0)) return;
+    const Span s = span(canvas, x, y, w, h);
+    for (int cy = s.y0; cy < s.y1; ++cy)
+        for (int cx = s.x0; cx < s.x1; ++cx) {
+            const int bx = std::min(static_cast<int>((cx + 0.5f - x) / w * bitmap.width), bitmap.width - 1);
+            const int by = std::min(static_cast<int>((cy + 0.5f - y) / h * bitmap.height), bitmap.height - 1);
+            const uint32_t p = bitmap.at(std::max(bx, 0), std::max(by, 0));
+            blend(canvas.at(cx, cy), static_cast<float>(p & 0xFF) / 255.0f, static_cast<float>((p >> 8) & 0xFF) / 255.0f,
+                  static_cast<float>((p >> 16) & 0xFF) / 255.0f, static_cast<float>(p >> 24) / 255.0f * alpha);
+        }
+}
+
+// Text wrapped into the rectangle (x, y, w, h) of canvas pixels, in the font at its size in
+// pixels; one-line texts centred vertically when centre is set.
+void draw_text(const std::string& text, const FontDescription& fd, float size, const Color& c, int alignment, int wrap,
+               float x, float y, float w, float h, bool centre, float alpha, Image& canvas) {
+    const int bw = static_cast<int>(std::ceil(w)), bh = static_cast<int>(std::ceil(h));
+    if (text.empty() || bw <= 0 || bh <= 0 || static_cast<int64_t>(bw) * bh > (int64_t{1} << 24)) return;
+    TextFont* font = fd.name == "system" ? text_font_system(size) : text_font_named(fd.name.c_str(), size);
+    if (font == nullptr) font = text_font_system(size);
+    if (font == nullptr) return;
+    std::vector<uint8_t> coverage(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
+    TextBitmap bitmap{coverage.data(), bw, bh, bw};
+    const float top = centre ? std::max((h - std::min(h, text_measure_wrapped(font, text, w, h, wrap).height)) / 2, 0.0f) : 0;
+    text_draw_in_rect(font, text, bitmap, 0, top, w, h, wrap, alignment);
+    for (int py = 0; py < bh; ++py)
+        for (int px = 0; px < bw; ++px) {
+            const uint8_t cover = coverage[static_cast<size_t>(bh - 1 - py) * static_cast<size_t>(bw) + static_cast<size_t>(px)];
+            const int cx = static_cast<int>(std::lround(x)) + px, cy = static_cast<int>(std::lround(y)) + py;
+            if (cover == 0 || cx < 0 || cy < 0 || cx >= canvas.width || cy >= canvas.height) continue;
+            blend(canvas.at(cx, cy), c.red, c.green, c.blue, c.alpha * alpha * static_cast<float>(cover) / 255.0f);
+        }
+    text_font_release(font);
+}
+
+// The readable text of an HTML page: the words outside tags, scripts and styles, with the common
+// entities decoded, a new line for each block element and the spaces between words collapsed.
+std::string page_text(const std::string& html) {
+    std::string out;
+    bool space = false;
+    const auto lower = [](std::string t) {
+        for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    size_t i = 0;
+    while (i < html.size()) {
+        const char ch = html[i];
+        if (ch == '<') {
+            const size_t close = html.find('>', i);
+            if (close == std::string::npos) break;
+            std::string tag = lower(html.substr(i + 1, close - i - 1));
+            const size_t name_end = tag.find_first_of(" \t\r\n/", tag[0] == '/' ? 1 : 0);
+            const std::string name = tag.substr(0, name_end);
+            i = close + 1;
+            if (name == "script" || name == "style" || name == "head" || name == "title") {
+                const size_t end = lower(html.substr(i)).find("</" + name);
+                if (end == std::string::npos) break;
+                i += end;
+                continue;
+            }
+            static const char* const kBlocks[] = {"p", "/p", "br", "div", "/div", "h1", "/h1", "h2", "/h2", "h3", "/h3",
+                                                  "li", "tr", "ul", "/ul", "form", "button", "/button", "hr"};
+            for (const char* b : kBlocks)
+                if (name == b) {
+                    while (!out.empty() && out.back() == ' ') out.pop_back();
+                    if (!out.empty() && out.back() != '\n') out += '\n';
+                    space = false;
+                    break;
+                }
+            continue;
+        }
+        if (ch == '&') {
+            static const std::pair<const char*, const char*> kEntities[] = {
+                {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
+            bool done = false;
+            for (const auto& [entity, value] : kEntities)
+                if (html.compare(i, std::strlen(entity), entity) == 0) {
+                    out += value;
+                    i += std::strlen(entity);
+                    done = true;
+                    break;
+                }
+            if (done) continue;
+        }
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+            space = !out.empty() && out.back() != '\n';
+            ++i;
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += ch;
+        ++i;
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
+    return out;
+}
+
+// ox, oy: the view's place in points; k: canvas pixels a point.
+void render_tree(const View& view, float ox, float oy, float alpha, float k, Image& canvas) {
     if (view.hidden) return;
     alpha *= std::clamp(view.alpha, 0.0f, 1.0f);
     if (!(alpha > 0)) return;
     const float w = view.frame.width, h = view.frame.height;
-    const Span s = span(canvas, ox, oy, w, h);
-    if (view.background_color) {
-        const Color& c = *view.background_color;
+    const Span s = span(canvas, ox * k, oy * k, w * k, h * k);
+    const auto* web = dynamic_cast<const WebView*>(&view);
+    if (view.background_color || web != nullptr) {
+        // A page without a colour of its own shows on white.
+        const Color c = view.background_color ? *view.background_color : Color{1, 1, 1, 1};
         for (int y = s.y0; y < s.y1; ++y)
             for (int x = s.x0; x < s.x1; ++x) blend(canvas.at(x, y), c.red, c.green, c.blue, c.alpha * alpha);
     }
-    if (const auto* image_view = dynamic_cast<const ImageView*>(&view)) {
-        const Image* bitmap = image_view->picture ? &image_view->picture->bitmap : nullptr;
-        if (bitmap != nullptr && !bitmap->empty() && w > 0 && h > 0) {
-            for (int y = s.y0; y < s.y1; ++y)
-                for (int x = s.x0; x < s.x1; ++x) {
-                    const int bx = std::min(static_cast<int>((x + 0.5f - ox) / w * bitmap->width), bitmap->width - 1);
-                    const int by = std::min(static_cast<int>((y + 0.5f - oy) / h * bitmap->height), bitmap->height - 1);
-                    const uint32_t p = bitmap->at(std::max(bx, 0), std::max(by, 0));
-                    blend(canvas.at(x, y), static_cast<float>(p & 0xFF) / 255.0f, static_cast<float>((p >> 8) & 0xFF) / 255.0f,
-                          static_cast<float>((p >> 16) & 0xFF) / 255.0f, static_cast<float>(p >> 24) / 255.0f * alpha);
-                }
+    if (const auto* image_view = dynamic_cast<const ImageView*>(&view); image_view != nullptr && image_view->picture)
+        draw_bitmap(image_view->picture->bitmap, ox * k, oy * k, w * k, h * k, alpha, canvas);
+    if (const auto* button = dynamic_cast<const Button*>(&view))
+        if (const std::shared_ptr<const ViewImage> image = button->current_image())
+            draw_bitmap(image->bitmap, ox * k, oy * k, w * k, h * k, alpha, canvas);
+    if (const auto* label = dynamic_cast<const Label*>(&view); label != nullptr && !label->text.empty()) {
+        const float size = label->font.size;
+        TextFont* font = label->font.name == "system" ? text_font_system(size) : text_font_named(label->font.name.c_str(), size);
+        if (font == nullptr) font = text_font_system(size);
+        if (font != nullptr) {
+            const float line = text_font_line_height(font);
+            text_font_release(font);
+            const float height = label->number_of_lines > 0 ? std::min(h, line * static_cast<float>(label->number_of_lines)) : h;
+            const int wrap = label->line_break_mode == kLineBreakCharWrap ? kTextCharacterWrap : kTextWordWrap;
+            // One-line labels centre their line vertically, as the kit draws them.
+            draw_text(label->text, label->font, size * k, label->text_color, label->text_alignment, wrap, ox * k, oy * k,
+                      w * k, height * k, true, alpha, canvas);
         }
     }
-    if (const auto* label = dynamic_cast<const Label*>(&view); label != nullptr && !label->text.empty()) {
-        const int bw = static_cast<int>(std::ceil(w)), bh = static_cast<int>(std::ceil(h));
-        TextFont* font = label->font.name == "system" ? text_font_system(label->font.size)
-                                                      : text_font_named(label->font.name.c_str(), label->font.size);
-        if (font == nullptr) font = text_font_system(label->font.size);
-        if (font != nullptr && bw > 0 && bh > 0 && static_cast<int64_t>(bw) * bh <= (int64_t{1} << 24)) {
-            std::vector<uint8_t> coverage(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
-            TextBitmap bitmap{coverage.data(), bw, bh, bw};
-            const int wrap = label->line_break_mode == kLineBreakCharWrap ? kTextCharacterWrap : kTextWordWrap;
-            const float line = text_font_line_height(font);
-            const float height = label->number_of_lines > 0 ? std::min(h, line * static_cast<float>(label->number_of_lines)) : h;
-            // One-line labels centre their line vertically, as the kit draws them.
-            const float top = std::max((h - std::min(height, text_measure_wrapped(font, label->text, w, height, wrap).height)) / 2, 0.0f);
-            text_draw_in_rect(font, label->text, bitmap, 0, top, w, height, wrap, label->text_alignment);
-            const Color& c = label->text_color;
-            for (int y = 0; y < bh; ++y)
-                for (int x = 0; x < bw; ++x) {
-                    const uint8_t cover = coverage[static_cast<size_t>(bh - 1 - y) * static_cast<size_t>(bw) + static_cast<size_t>(x)];
-                    const int cx = static_cast<int>(std::lround(ox)) + x, cy = static_cast<int>(std::lround(oy)) + y;
-                    if (cover == 0 || cx < 0 || cy < 0 || cx >= canvas.width || cy >= canvas.height) continue;
-                    blend(canvas.at(cx, cy), c.red, c.green, c.blue, c.alpha * alpha * static_cast<float>(cover) / 255.0f);
-                }
-        }
-        text_font_release(font);
+    if (const auto* text_view = dynamic_cast<const TextView*>(&view); text_view != nullptr && !text_view->text.empty())
+        draw_text(text_view->text, text_view->font, text_view->font.size * k, text_view->text_color,
+                  text_view->text_alignment, kTextWordWrap, ox * k, oy * k, w * k, h * k, false, alpha, canvas);
+    if (web != nullptr && !web->content().empty()) {
+        // The page's words, as a browser without styles would show them.
+        const float margin = 8;
+        draw_text(page_text(web->content()), FontDescription{"system", 14}, 14 * k, Color{0.1f, 0.1f, 0.1f, 1},
+                  kTextAlignLeft, kTextWordWrap, (ox + margin) * k, (oy + margin) * k, (w - 2 * margin) * k,
+                  (h - 2 * margin) * k, false, alpha, canvas);
     }
     for (const std::shared_ptr<View>& sub : view.subviews())
-        render_tree(*sub, ox + sub->frame.x, oy + sub->frame.y, alpha, canvas);
+        render_tree(*sub, ox + sub->frame.x, oy + sub->frame.y, alpha, k, canvas);
 }
 
 }  // namespace
 
-Image render_view(const View& view) {
-    const auto side = [](float v) { return v > 0 && v < 16384 ? static_cast<int32_t>(std::ceil(v)) : 0; };
+Image render_view(const View& view, float scale) {
+    if (!(scale > 0) || scale > 8) scale = 1;
+    const auto side = [scale](float v) { return v > 0 && v < 16384 ? static_cast<int32_t>(std::ceil(v * scale)) : 0; };
     Image canvas(side(view.frame.width), side(view.frame.height), 0);
-    if (!canvas.empty()) render_tree(view, 0, 0, 1, canvas);
+    if (!canvas.empty()) render_tree(view, 0, 0, 1, scale, canvas);
     return canvas;
 }
 

@@ -25,6 +25,7 @@
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
 #include "host/host_log.h"
+#include "host/host_overlay.h"
 #include "host/host_camera.h"
 #include "host/host_notify.h"
 #include "host/host_photos.h"
@@ -494,6 +495,9 @@ int main(int argc, char** argv) {
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;
             if (!opt.dump.empty() && shown % static_cast<uint32_t>(opt.dump_every) == 0 && display->read_pixels(pixels)) {
+                // The frame as the player sees it: the system's screens and alerts over the game.
+                host::overlay_system_views(pixels, display->width(), display->height(),
+                                           static_cast<float>(display->width()) / static_cast<float>(dev.screen_width));
                 char name[32];
                 std::snprintf(name, sizeof name, "/frame%05u.png", shown);
                 if (!host::png_write_rgba(opt.dump + name, pixels.data(), display->width(), display->height(), &error))

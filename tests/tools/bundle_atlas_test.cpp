@@ -145,8 +145,9 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     EXPECT_EQ(rows, 476u);
     // With the loading word, raised onto the dots' line, the configuration screen's data-tab
     // header, moved over the right half of the tabs, and the party page's action panel and large
-    // plate, moved under the buttons and off the tabs.
-    EXPECT_EQ(offset_rows, 38u);
+    // plate, moved under the buttons and off the tabs, and the gem store's six gem pictures, moved
+    // under their cards' texts.
+    EXPECT_EQ(offset_rows, 44u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
