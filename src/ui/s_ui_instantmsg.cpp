@@ -34,7 +34,6 @@ const int32_t kBubbleUnit = 2;
 const int32_t kCornerParts[4] = {55, 56, 57, 58};  // top-left, top-right, bottom-left, bottom-right
 const int32_t kTailPart = 59, kEdgePart = 60;
 const uint32_t kWhite = 0xFFFFFFu;
-const int32_t kBannerY = 81;  // top of a banner's band
 
 bool ValidSlot(int32_t slot) {
     return INSTANTMSGSYSTEM_pPool != nullptr && slot >= 0 && slot < INSTANTMSGSYSTEM_nCount;
@@ -61,25 +60,35 @@ void DrawEdge(SGL_Texture* unit, const IMGLOC* edge, int32_t x, int32_t y, int32
     }
 }
 
-// Screen rectangles (logical pixels) already taken in the frame being drawn: the banners' bands
-// and the bubbles placed so far. A bubble keeps clear of them.
-struct Taken {
+// A screen rectangle in logical pixels.
+struct Box {
     int32_t x, y, w, h;
+    bool Meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
 };
-Taken g_taken[INSTANTMSG_POOL_SIZE];
+
+// A banner's band: the whole screen's width, its text image's height and 4 rows more, from y 81;
+// the text stands 3 rows into it.
+Box BannerBand(SGL_Texture_Text* image) {
+    return Box{0, 81, GRPX_GetScreenWidth(), GRPX_GetStringImageHeight(image) + 4};
+}
+const int32_t kBannerTextX = 20, kBannerTextDown = 3;
+
+// Screen rectangles already taken in the frame being drawn: the banners' bands and the bubbles
+// placed so far. A bubble keeps clear of them.
+Box g_taken[INSTANTMSG_POOL_SIZE];
 int32_t g_takenCount = 0;
 
-void Take(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (g_takenCount < INSTANTMSG_POOL_SIZE) g_taken[g_takenCount++] = Taken{x, y, w, h};
+void Take(const Box& box) {
+    if (g_takenCount < INSTANTMSG_POOL_SIZE) g_taken[g_takenCount++] = box;
 }
 
-const Taken* Overlapping(int32_t x, int32_t y, int32_t w, int32_t h) {
-    for (int32_t i = 0; i < g_takenCount; ++i) {
-        const Taken& t = g_taken[i];
-        if (x < t.x + t.w && t.x < x + w && y < t.y + t.h && t.y < y + h) return &t;
-    }
+const Box* Overlapping(const Box& box) {
+    for (int32_t i = 0; i < g_takenCount; ++i)
+        if (box.Meets(g_taken[i])) return &g_taken[i];
     return nullptr;
 }
+
+bool Showing(const INSTANTMSG& msg) { return msg.nDelay <= 0 && msg.nAge < msg.nDuration; }
 
 }  // namespace
 
@@ -101,16 +110,17 @@ void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
 int32_t INSTANTMSG_BesidePad(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below) {
     const int32_t lowestX = std::max(side, GRPX_GetScreenWidth() - side - w);
     for (int32_t tries = 0; tries < 4; ++tries) {
-        const VPOBJECT* hit = nullptr;
-        for (int32_t i = 1; i < VP_OBJECT_SLOTS && hit == nullptr; ++i) {
+        const Box bubble{x - side, y - above, w + 2 * side, h + above + below};
+        Box hit{};
+        bool met = false;
+        for (int32_t i = 1; i < VP_OBJECT_SLOTS && !met; ++i) {
             const VPOBJECT& o = gVpControl[i];
             if (o.used != 1 || o.hitW <= 0 || o.hitH <= 0) continue;
-            if (x - side < o.hitX + o.hitW && o.hitX < x + w + side && y - above < o.hitY + o.hitH &&
-                o.hitY < y + h + below)
-                hit = &o;
+            hit = Box{o.hitX, o.hitY, o.hitW, o.hitH};
+            met = bubble.Meets(hit);
         }
-        if (hit == nullptr) break;
-        const int32_t left = hit->hitX - side - w, right = hit->hitX + hit->hitW + side;
+        if (!met) break;
+        const int32_t left = hit.x - side - w, right = hit.x + hit.w + side;
         const bool leftFits = left >= side, rightFits = right <= lowestX;
         if (leftFits && (!rightFits || x - left <= right - x)) x = left;
         else if (rightFits) x = right;
@@ -162,7 +172,7 @@ void DrawBubble(INSTANTMSG* msg) {
     // Clear of the banners and of the bubbles already placed: above what it meets when there is
     // room, else below it.
     for (int32_t tries = 0; tries < INSTANTMSG_POOL_SIZE; ++tries) {
-        const Taken* t = Overlapping(x - side, y - above, w + 2 * side, h + above + below);
+        const Box* t = Overlapping(Box{x - side, y - above, w + 2 * side, h + above + below});
         if (t == nullptr) break;
         const int32_t up = t->y - below - h;
         y = up >= above ? up : std::min(t->y + t->h + above, lowestY);
@@ -172,7 +182,7 @@ void DrawBubble(INSTANTMSG* msg) {
     tail -= besideX - x;
     x = besideX;
     tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
-    Take(x - side, y - above, w + 2 * side, h + above + below);
+    Take(Box{x - side, y - above, w + 2 * side, h + above + below});
     DrawSpeechBubble(x, y, w, h, INSTANTMSG_TAIL_DOWN, tail);
     GRPX_SetFontColor(0);
     GRPX_DrawStringImage(msg->pImage, x + 2, y, 0);
@@ -338,12 +348,11 @@ void INSTANTMSGSYSTEM_Draw() {
     g_takenCount = 0;
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
         const INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
-        if (msg.nKind == INSTANTMSG_BANNER && msg.pImage != nullptr && msg.nDelay <= 0 && msg.nAge < msg.nDuration)
-            Take(0, kBannerY, GRPX_GetScreenWidth(), GRPX_GetStringImageHeight(msg.pImage) + 4);
+        if (msg.nKind == INSTANTMSG_BANNER && msg.pImage != nullptr && Showing(msg)) Take(BannerBand(msg.pImage));
     }
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
         INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
-        if (msg.nDelay <= 0 && msg.nAge < msg.nDuration) INSTANTMSG_Draw(&msg);
+        if (Showing(msg)) INSTANTMSG_Draw(&msg);
     }
     g_takenCount = 0;
 }
@@ -363,12 +372,14 @@ void INSTANTMSG_Draw(INSTANTMSG* msg) {
         DrawText3(msg->pText, x, y, msg->nColor, alpha);
         break;
     }
-    case INSTANTMSG_BANNER:
+    case INSTANTMSG_BANNER: {
         if (msg->pImage == nullptr) return;
-        GRPX_FillRect(0, kBannerY, width, GRPX_GetStringImageHeight(msg->pImage) + 4, Shade(50));
+        const Box band = BannerBand(msg->pImage);
+        GRPX_FillRect(band.x, band.y, band.w, band.h, Shade(50));
         GRPX_SetFontColor(kWhite);
-        GRPX_DrawStringImage(msg->pImage, 20, kBannerY + 3, 0);
+        GRPX_DrawStringImage(msg->pImage, kBannerTextX, band.y + kBannerTextDown, 0);
         break;
+    }
     case INSTANTMSG_BUBBLE:
         DrawBubble(msg);
         break;

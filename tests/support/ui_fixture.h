@@ -21,6 +21,7 @@
 #include "host/host_paths.h"
 #include "support/sample_bundle.h"
 #include "support/temp_dir.h"
+#include "touch/vp_control.h"
 #include "touch/w_MenuList.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_popupmsg.h"
@@ -48,6 +49,29 @@ inline Quad QuadOf(const glrec::Draw& d) {
 // Quads equal to the last digit kept, against another or against its four values.
 inline bool Same(const Quad& a, const Quad& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 inline bool Same(const Quad& a, double x, double y, double w, double h) { return Same(a, Quad{x, y, w, h}); }
+
+// A pad button shown with its touch rectangle at (x, y, w, h) for as long as the object lives; the
+// slot's record comes back afterwards.
+class ShownPadButton {
+public:
+    ShownPadButton(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) : id_(id), saved_(gVpControl[id]) {
+        VPOBJECT& o = gVpControl[id];
+        o = VPOBJECT{};
+        o.used = 1;
+        o.hitX = x;
+        o.hitY = y;
+        o.hitW = w;
+        o.hitH = h;
+    }
+    ~ShownPadButton() { gVpControl[id_] = saved_; }
+    ShownPadButton(const ShownPadButton&) = delete;
+    ShownPadButton& operator=(const ShownPadButton&) = delete;
+    void Hide() { gVpControl[id_].used = 2; }
+
+private:
+    int32_t id_;
+    VPOBJECT saved_;
+};
 
 class UiTest : public flattest::FlatTest {
 protected:

@@ -51,7 +51,7 @@ const std::set<std::string>& art_kinds() {
     static const std::set<std::string> kinds = {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip",
-        "bubble_edge", "bubble_corner", "portrait", "logo", "screen"};
+        "bubble_edge", "bubble_corner", "portrait", "logo", "screen", "focus"};
     return kinds;
 }
 
@@ -278,7 +278,7 @@ std::vector<AtlasSource> atlas_sources_from_json(json_t* root, const std::string
     if (pic != nullptr) {
         const std::string where = path + ": picture";
         if (!json_is_object(pic)) throw BundleError(where + ": must be an object");
-        check_keys(pic, {"file", "size", "title", "plate_at", "plate_size"}, where);
+        check_keys(pic, {"file", "size", "title", "plate_at", "plate_size", "lands", "roads"}, where);
         a.has_picture = true;
         a.picture.file = required_string(pic, "file", where);
         if (!plain_file_name(a.picture.file)) throw BundleError(where + ": 'file' must be a plain file name");
@@ -289,6 +289,25 @@ std::vector<AtlasSource> atlas_sources_from_json(json_t* root, const std::string
             read_pair(pic, "plate_size", 1, kMaxAtlasSide, where, a.picture.plate.w, a.picture.plate.h);
             if (!a.picture.plate.inside(a.picture.w, a.picture.h)) throw BundleError(where + ": the plate lies outside the picture");
         }
+        for_each_item(pic, "lands", where, [&](std::size_t i, json_t* item) {
+            const std::string at = where + ": lands[" + std::to_string(i) + "]";
+            if (!json_is_string(item)) throw BundleError(at + ": must be a string");
+            const std::string land = json_string_value(item);
+            if (land != "town" && land != "field" && land != "cave" && land != "mine" && land != "harbour" && land != "peak") {
+                throw BundleError(at + ": unknown land '" + land + "'");
+            }
+            a.picture.lands.push_back(land);
+        });
+        if (a.picture.lands.size() > a.parts.size()) throw BundleError(where + ": more lands than pieces");
+        for_each_item(pic, "roads", where, [&](std::size_t i, json_t* item) {
+            const std::string at = where + ": roads[" + std::to_string(i) + "]";
+            if (!json_is_array(item) || json_array_size(item) != 2) throw BundleError(at + ": must be a pair of piece numbers");
+            const int from = static_cast<int>(json_to_int(json_array_get(item, 0), at));
+            const int to = static_cast<int>(json_to_int(json_array_get(item, 1), at));
+            const int pieces = static_cast<int>(a.parts.size());
+            if (from < 0 || from >= pieces || to < 0 || to >= pieces) throw BundleError(at + ": no such piece");
+            a.picture.roads.emplace_back(from, to);
+        });
     }
 
     std::vector<int> numbers;

@@ -80,6 +80,10 @@ struct AtlasPicture {
     int w = 0, h = 0;
     std::string title;
     Rect plate;  // a light plate the screen writes on (w 0: none)
+    // How each piece's area is drawn, by piece (town, field, cave, mine, harbour, peak; missing
+    // ones: field), and the roads drawn between areas (pairs of piece numbers).
+    std::vector<std::string> lands;
+    std::vector<std::pair<int, int>> roads;
 };
 
 struct AtlasSource {

@@ -622,6 +622,33 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         pen.fill([&](float, float) { return -1.0f; }, [&](float, float py) { return vertical(lighter(c, 0.3f), c, r, py); });
     } else if (k == "label") {
         label(pen, r, art.text, text_px + 2, c);
+    } else if (k == "focus") {
+        // One slice of the bar lit behind a focused line of text, stacked top (dir up), middles and
+        // bottom (dir down): a strong stripe on the left, a light fill fading out to the right and
+        // a thin rim along its top and bottom.
+        const bool top = art.dir == "up", bottom = art.dir == "down";
+        for (int py = r.y; py < r.y + r.h; ++py) {
+            for (int px = r.x; px < r.x + r.w; ++px) {
+                const float u = (px + 0.5f - x) / w;
+                // Rounded ends where the bar starts and stops.
+                const float round = 3.0f;
+                float inset = 0;
+                if (top && py - y < round) inset = round - std::sqrt(std::max(0.0f, round * round - (round - (py - y)) * (round - (py - y))));
+                if (bottom && y + h - (py + 1) < round) {
+                    const float k2 = round - (y + h - (py + 1));
+                    inset = round - std::sqrt(std::max(0.0f, round * round - k2 * k2));
+                }
+                if (px - x < inset) continue;
+                const bool rim = (top && py == r.y) || (bottom && py == r.y + r.h - 1);
+                if (px - x < inset + 3) {
+                    pen.blend(px, py, darker(c, 0.45f), 1.0f);
+                } else if (rim) {
+                    pen.blend(px, py, darker(c, 0.3f), 0.9f * (1 - u * u));
+                } else {
+                    pen.blend(px, py, c, 0.7f * (1 - u * u * u));
+                }
+            }
+        }
     } else if (k == "glow") {
         const float cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
         for (int py = r.y; py < r.y + r.h; ++py) {
@@ -1047,36 +1074,215 @@ Image render_atlas(const AtlasSource& a) {
     return image;
 }
 
+namespace {
+
+// A small deterministic noise in 0 .. 1 for a pixel, so the map's paper and grass are not flat.
+float grain(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 1023u) / 1023.0f;
+}
+
+// A pen limited to a box around a shape (and to the picture), so small shapes cost little.
+Pen near(Image& image, float x, float y, float w, float h) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(x)) - 2), y0 = std::max(0, static_cast<int>(std::floor(y)) - 2);
+    const int x1 = std::min(image.width, static_cast<int>(std::ceil(x + w)) + 2);
+    const int y1 = std::min(image.height, static_cast<int>(std::ceil(y + h)) + 2);
+    return Pen(image, Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
+}
+
+void map_tree(Image& image, float cx, float by, float size, Rgb leaf) {
+    Pen pen = near(image, cx - size, by - size * 2, size * 2, size * 2.2f);
+    pen.fill([&](float px, float py) { return box_sdf(px, py, cx - size * 0.12f, by - size * 0.5f, size * 0.24f, size * 0.5f, 0); }, Rgb{96, 64, 36});
+    bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, by - size * 1.05f, size * 0.7f); },
+             [&](float px, float py) { return px + py < cx + by - size * 1.3f ? lighter(leaf, 0.2f) : leaf; }, darker(leaf, 0.55f), 1);
+}
+
+void map_pine(Image& image, float cx, float by, float size, Rgb leaf) {
+    Pen pen = near(image, cx - size, by - size * 2, size * 2, size * 2.2f);
+    pen.fill([&](float px, float py) { return box_sdf(px, py, cx - size * 0.1f, by - size * 0.35f, size * 0.2f, size * 0.35f, 0); }, Rgb{90, 60, 34});
+    bordered(pen, [&](float px, float py) { return poly_sdf(px, py, {{cx, by - size * 1.9f}, {cx + size * 0.6f, by - size * 0.3f}, {cx - size * 0.6f, by - size * 0.3f}}); },
+             [&](float px, float) { return px < cx ? lighter(leaf, 0.15f) : leaf; }, darker(leaf, 0.55f), 1);
+}
+
+void map_mountain(Image& image, float cx, float by, float w, float h, Rgb rock, bool snow) {
+    Pen pen = near(image, cx - w / 2, by - h, w, h);
+    const std::vector<std::pair<float, float>> pts = {{cx, by - h}, {cx + w / 2, by}, {cx - w / 2, by}};
+    bordered(pen, [&](float px, float py) { return poly_sdf(px, py, pts); },
+             [&](float px, float py) {
+                 const Rgb side = px < cx + (py - (by - h)) * 0.15f ? lighter(rock, 0.25f) : darker(rock, 0.2f);
+                 return snow && py < by - h * 0.62f ? (px < cx ? Rgb{250, 250, 255} : Rgb{214, 222, 236}) : side;
+             }, darker(rock, 0.6f), 1.2f);
+}
+
+void map_house(Image& image, float x, float y, float w, float h, Rgb roof) {
+    Pen pen = near(image, x - 2, y - h * 0.7f, w + 4, h * 1.7f);
+    bordered(pen, [&](float px, float py) { return box_sdf(px, py, x, y, w, h, 0); }, [](float, float) { return Rgb{240, 226, 196}; },
+             Rgb{92, 70, 50}, 1);
+    pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.4f, y + h * 0.45f, w * 0.22f, h * 0.55f, 0); }, Rgb{110, 74, 44});
+    bordered(pen, [&](float px, float py) { return poly_sdf(px, py, {{x + w / 2, y - h * 0.65f}, {x + w + 1.5f, y + 0.5f}, {x - 1.5f, y + 0.5f}}); },
+             [&](float px, float) { return px < x + w / 2 ? lighter(roof, 0.15f) : roof; }, darker(roof, 0.55f), 1);
+}
+
+// One area of the world map drawn as what it is, inside its rectangle.
+void draw_land(Image& image, const Rect& r, const std::string& land) {
+    const float x = static_cast<float>(r.x), y = static_cast<float>(r.y), w = static_cast<float>(r.w), h = static_cast<float>(r.h);
+    const Rgb leaf{70, 128, 62}, rock{140, 124, 108};
+    if (land == "town") {
+        // Houses inside a low wall, round a square with a well.
+        Pen pen = near(image, x, y, w, h);
+        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 6, y + 8, w - 12, h - 14, 10)) - 1.2f; }, Rgb{150, 130, 110});
+        pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.38f, y + h * 0.42f, w * 0.24f, h * 0.22f, 3); }, Rgb{214, 196, 160});
+        pen.fill([&](float px, float py) { return circle_sdf(px, py, x + w * 0.5f, y + h * 0.53f, 2.5f); }, Rgb{80, 120, 170});
+        const float hw = w * 0.16f, hh = h * 0.16f;
+        const std::pair<float, float> at[] = {{0.14f, 0.28f}, {0.42f, 0.2f}, {0.68f, 0.3f}, {0.16f, 0.62f}, {0.68f, 0.66f}, {0.42f, 0.74f}};
+        const Rgb roofs[] = {{190, 70, 56}, {170, 90, 50}, {150, 60, 60}, {180, 96, 60}, {196, 80, 64}, {160, 72, 52}};
+        for (int i = 0; i < 6; ++i) map_house(image, x + w * at[i].first, y + h * at[i].second, hw, hh, roofs[i]);
+    } else if (land == "field") {
+        // Fields in strips of wheat and green, a hedge and a few trees.
+        Pen pen = near(image, x, y, w, h);
+        const float cx = x + w / 2, cy = y + h / 2;
+        pen.fill([&](float px, float py) { return box_sdf(px, py, x + 8, y + 10, w - 16, h - 20, 8); },
+                 [&](float px, float py) {
+                     const int band = static_cast<int>((px - py * 0.5f - x) / 9);
+                     const Rgb c = (band & 1) ? Rgb{214, 190, 104} : Rgb{150, 184, 92};
+                     return static_cast<int>(px - py * 0.5f) % 9 < 1 ? darker(c, 0.2f) : c;
+                 });
+        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 8, y + 10, w - 16, h - 20, 8)) - 1.2f; }, Rgb{64, 110, 54});
+        (void)cx;
+        (void)cy;
+        map_tree(image, x + w * 0.2f, y + h * 0.98f, 6, leaf);
+        map_tree(image, x + w * 0.85f, y + h * 0.3f, 6, leaf);
+        map_tree(image, x + w * 0.75f, y + h * 0.95f, 5, leaf);
+    } else if (land == "cave") {
+        // A wooded hill with a dark cave mouth.
+        for (int i = 0; i < 7; ++i) map_pine(image, x + w * (0.1f + 0.13f * i), y + h * (0.4f + 0.08f * (i % 2)), 8, darker(leaf, 0.15f));
+        map_mountain(image, x + w * 0.5f, y + h * 0.92f, w * 0.7f, h * 0.62f, Rgb{118, 112, 96}, false);
+        Pen pen = near(image, x, y, w, h);
+        const float mx = x + w * 0.5f, my = y + h * 0.92f;
+        pen.fill([&](float px, float py) { return std::max(circle_sdf(px, py, mx, my, h * 0.2f), py - my); }, Rgb{24, 20, 24});
+        for (int i = 0; i < 4; ++i) map_pine(image, x + w * (0.06f + 0.29f * i), y + h * 1.0f, 7, leaf);
+    } else if (land == "mine") {
+        // Rocky mountains with a timbered mine entrance and a cart track.
+        map_mountain(image, x + w * 0.3f, y + h * 0.78f, w * 0.55f, h * 0.7f, rock, true);
+        map_mountain(image, x + w * 0.68f, y + h * 0.85f, w * 0.6f, h * 0.8f, rock, true);
+        Pen pen = near(image, x, y, w, h);
+        const float ex = x + w * 0.52f, ey = y + h * 0.9f, ew = w * 0.2f, eh = h * 0.24f;
+        pen.fill([&](float px, float py) { return box_sdf(px, py, ex - ew / 2 - 2, ey - eh - 2, ew + 4, eh + 2, 0); }, Rgb{120, 84, 48});
+        pen.fill([&](float px, float py) { return box_sdf(px, py, ex - ew / 2 + 1, ey - eh + 1, ew - 2, eh - 1, 0); }, Rgb{26, 22, 20});
+        pen.fill([&](float px, float py) { return segment_sdf(px, py, ex, ey, ex + w * 0.3f, y + h + 2, 0.8f); }, Rgb{90, 70, 56});
+    } else if (land == "harbour") {
+        // Houses on the shore, a pier and a boat.
+        Pen pen = near(image, x, y, w, h);
+        pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.55f, y + h * 0.45f, w * 0.08f, h * 0.5f, 0); }, Rgb{130, 96, 60});
+        map_house(image, x + w * 0.1f, y + h * 0.3f, w * 0.2f, h * 0.18f, Rgb{70, 110, 170});
+        map_house(image, x + w * 0.32f, y + h * 0.22f, w * 0.2f, h * 0.18f, Rgb{180, 80, 60});
+        const float bx = x + w * 0.78f, by = y + h * 0.75f;
+        pen.fill([&](float px, float py) { return poly_sdf(px, py, {{bx - 9, by}, {bx + 9, by}, {bx + 6, by + 4}, {bx - 6, by + 4}}); }, Rgb{110, 70, 40});
+        pen.fill([&](float px, float py) { return poly_sdf(px, py, {{bx, by - 14}, {bx + 8, by - 2}, {bx, by - 2}}); }, Rgb{246, 240, 226});
+    } else if (land == "peak") {
+        map_mountain(image, x + w * 0.32f, y + h * 0.95f, w * 0.6f, h * 0.85f, Rgb{130, 130, 140}, true);
+        map_mountain(image, x + w * 0.66f, y + h * 0.98f, w * 0.62f, h, Rgb{124, 122, 136}, true);
+    }
+}
+
+// The land's outline: a soft-edged island round the areas, by distance to their rectangles.
+float island_sdf(float px, float py, const std::vector<Rect>& areas) {
+    // Areas melt into one land (a smooth union) rather than lying as separate islands.
+    float d = 1e9f;
+    const float k = 24.0f;
+    for (const Rect& a : areas) {
+        const float b = box_sdf(px, py, static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.w), static_cast<float>(a.h), 24) - 26;
+        const float hmix = std::clamp(0.5f + 0.5f * (b - d) / k, 0.0f, 1.0f);
+        d = d >= 1e8f ? b : b * (1 - hmix) + d * hmix - k * hmix * (1 - hmix);
+    }
+    // A wavy coast.
+    return d + 3.0f * std::sin(px * 0.09f) * std::cos(py * 0.11f);
+}
+
+}  // namespace
+
 Image render_picture(const AtlasSource& a) {
     Image image(a.picture.w, a.picture.h);
     const Rect all{0, 0, a.picture.w, a.picture.h};
-    ArtSpec land;
-    land.kind = "picture";
-    land.colour = a.colour;
-    land.text = "";
-    draw_art(image, all, land);
     Pen pen(image, all);
     Fonts::get();
-    label(pen, Rect{8, all.h - 30, all.w / 2 - 16, 24}, a.picture.title, 20);
+    std::vector<Rect> areas;
+    std::vector<std::string> lands;
+    for (std::size_t i = 0; i < a.parts.size(); ++i) {
+        const AtlasPart& p = a.parts[i];
+        areas.push_back(Rect{p.ox, p.oy, p.rect.w, p.rect.h});
+        lands.push_back(i < a.picture.lands.size() ? a.picture.lands[i] : "field");
+    }
+    // The land reaches a harbour's western half: its pier and boat stand in the sea.
+    std::vector<Rect> shore = areas;
+    for (std::size_t i = 0; i < shore.size(); ++i) {
+        if (lands[i] == "harbour") shore[i].w /= 2;
+    }
+    // The sea with wave marks, the island with its beach and grass.
+    const Rgb sea{104, 160, 196}, deep{72, 124, 170}, sand{226, 206, 150}, grass{132, 172, 96};
+    for (int y = 0; y < all.h; ++y) {
+        for (int x = 0; x < all.w; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f, d = island_sdf(px, py, shore);
+            Rgb c;
+            if (d > 0) {
+                c = mix(sea, deep, std::clamp(d / 90.0f, 0.0f, 1.0f));
+                const bool wave = (static_cast<int>(px + 7 * std::sin(py * 0.3f)) % 38 < 6) && (y % 14 == 0) && d > 10;
+                if (wave) c = lighter(c, 0.35f);
+                if (d < 5) c = lighter(c, 0.3f * (1 - d / 5));  // the surf
+            } else if (d > -5) {
+                c = d > -1.2f ? Rgb{96, 84, 60} : sand;
+            } else {
+                c = mix(grass, darker(grass, 0.2f), grain(x / 3, y / 3) * 0.6f);
+            }
+            pen.blend(x, y, c, 1.0f);
+        }
+    }
+    // Roads between areas: dashed and brown, from middle to middle.
+    for (const auto& [from, to] : a.picture.roads) {
+        const Rect& f = areas[static_cast<std::size_t>(from)];
+        const Rect& t = areas[static_cast<std::size_t>(to)];
+        const float x0 = f.x + f.w / 2.0f, y0 = f.y + f.h / 2.0f, x1 = t.x + t.w / 2.0f, y1 = t.y + t.h / 2.0f;
+        const float len = std::hypot(x1 - x0, y1 - y0);
+        Pen road = near(image, std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
+        road.fill([&](float px, float py) {
+            const float along = ((px - x0) * (x1 - x0) + (py - y0) * (y1 - y0)) / std::max(1.0f, len);
+            const float dash = std::fmod(std::max(0.0f, along), 8.0f) < 5 ? 0.0f : 9.0f;
+            return segment_sdf(px, py, x0, y0, x1, y1, 1.3f) + dash;
+        }, Rgb{150, 110, 70});
+    }
+    // Scattered trees on the open land, away from the areas.
+    for (int i = 0; i < 90; ++i) {
+        const float tx = 8 + grain(i, 11) * (all.w - 16), ty = 14 + grain(i, 29) * (all.h - 20);
+        if (island_sdf(tx, ty, shore) > -10) continue;
+        bool clear = true;
+        for (const Rect& r : areas) clear = clear && !Rect{r.x - 8, r.y - 6, r.w + 16, r.h + 20}.overlaps(Rect{static_cast<int>(tx) - 4, static_cast<int>(ty) - 12, 8, 12});
+        if (clear) map_tree(image, tx, ty, 4.5f, Rgb{74, 126, 64});
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i) draw_land(image, areas[i], lands[i]);
+    // A compass rose and the title on a scroll, at the bottom left.
+    const float cx = 44, cy = static_cast<float>(all.h) - 70;
+    pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 16); }, Rgb{244, 232, 200}, 0.85f);
+    pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, 16)) - 0.8f; }, Rgb{110, 84, 56});
+    pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx, cy - 15}, {cx + 4, cy}, {cx - 4, cy}}); }, Rgb{170, 50, 40});
+    pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx - 4, cy}, {cx + 4, cy}, {cx, cy + 15}}); }, Rgb{60, 50, 44});
+    pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx, cy - 4}, {cx + 15, cy}, {cx, cy + 4}}); }, Rgb{90, 76, 64});
+    pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx - 15, cy}, {cx, cy - 4}, {cx, cy + 4}}); }, Rgb{90, 76, 64});
+    if (!a.picture.title.empty()) {
+        const Rect scroll{8, all.h - 34, 150, 26};
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, scroll.x, scroll.y, scroll.w, scroll.h, 5); },
+                 [&](float, float py) { return vertical(Rgb{246, 234, 204}, Rgb{222, 202, 160}, scroll, py); }, Rgb{120, 90, 60}, 1.5f);
+        label(pen, Rect{scroll.x + 4, scroll.y + 2, scroll.w - 8, scroll.h - 4}, a.picture.title, 16, Rgb{84, 56, 36}, false);
+    }
     if (a.picture.plate.w > 0) {
         const Rect& pl = a.picture.plate;
         const float px0 = static_cast<float>(pl.x), py0 = static_cast<float>(pl.y), pw = static_cast<float>(pl.w), ph = static_cast<float>(pl.h);
         bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, pw, ph, std::min(6.0f, ph / 2)); },
                  [&](float, float py) { return vertical(Rgb{244, 232, 200}, Rgb{220, 200, 160}, pl, py); }, Rgb{120, 90, 60}, 1.5f, 0.92f);
     }
-    for (const AtlasPart& p : a.parts) {
-        const Rect area{p.ox, p.oy, p.rect.w, p.rect.h};
-        ArtSpec field;
-        field.kind = "panel";
-        field.colour = p.art.colour;
-        field.text = p.name;
-        Rect clipped = area;
-        clipped.x = std::max(0, area.x);
-        clipped.y = std::max(0, area.y);
-        clipped.w = std::min(area.x + area.w, all.w) - clipped.x;
-        clipped.h = std::min(area.y + area.h, all.h) - clipped.y;
-        if (clipped.w > 0 && clipped.h > 0) draw_art(image, clipped, field);
-    }
+    // The map's frame.
+    pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, 2, 2, all.w - 4.0f, all.h - 4.0f, 0)) - 1.5f; }, Rgb{92, 66, 42});
+    pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, 6, 6, all.w - 12.0f, all.h - 12.0f, 0)) - 0.5f; }, Rgb{92, 66, 42}, 0.7f);
     return image;
 }
 

@@ -385,12 +385,7 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
 // the field's messages; a hidden button takes no room.
 TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
     const Reach reach = BubbleReach();
-    const VPOBJECT saved = gVpControl[VP_ATTACK];
-    gVpControl[VP_ATTACK] = VPOBJECT{};
-    gVpControl[VP_ATTACK].used = 1;
-    gVpControl[VP_ATTACK].hitX = 400;
-    gVpControl[VP_ATTACK].hitY = 240;
-    gVpControl[VP_ATTACK].hitW = gVpControl[VP_ATTACK].hitH = 80;
+    uitest::ShownPadButton attack(VP_ATTACK, 400, 240, 80, 80);
     CHARACTER troll{};
     troll.x = 360;  // 450 on the screen
     troll.y = 250;  // the bubble ends at 1.25 x 214 = 267
@@ -399,10 +394,9 @@ TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
     ASSERT_GE(d.size(), 11u);
     EXPECT_NEAR(FillRight(d[0]) + reach.side, 400, 0.01);
     EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
-    gVpControl[VP_ATTACK].used = 2;
+    attack.Hide();
     d = Frame();
     EXPECT_GT(FillRight(d[0]) + reach.side, 400);
-    gVpControl[VP_ATTACK] = saved;
 }
 
 TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {

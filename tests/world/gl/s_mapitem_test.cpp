@@ -108,21 +108,15 @@ TEST_F(Bubble, AtTheMapsLeftAndRightEdgesTheBubbleStaysOnTheScreenAndItsTailFoll
 TEST_F(Bubble, TheBubbleStandsBesideThePadsButtons) {
     Lay(kSword, 200, 100);
     Build(200, 100);  // fill (220, 138), 60 x 17
-    const VPOBJECT saved = gVpControl[VP_SHOP];
-    gVpControl[VP_SHOP] = VPOBJECT{};
-    gVpControl[VP_SHOP].used = 1;
-    gVpControl[VP_SHOP].hitX = 250;
-    gVpControl[VP_SHOP].hitY = 120;
-    gVpControl[VP_SHOP].hitW = gVpControl[VP_SHOP].hitH = 60;
+    uitest::ShownPadButton shop(VP_SHOP, 250, 120, 60, 60);
     std::vector<Draw> d = Frame();
     ASSERT_GE(d.size(), static_cast<size_t>(kBubbleDraws));
     EXPECT_EQ(QuadOf(d[0]).x, 250 - 12 - 60);
     EXPECT_EQ(QuadOf(d[0]).y, 138);
     // A hidden button takes no room.
-    gVpControl[VP_SHOP].used = 2;
+    shop.Hide();
     d = Frame();
     EXPECT_EQ(QuadOf(d[0]).x, 220);
-    gVpControl[VP_SHOP] = saved;
 }
 
 TEST_F(Bubble, FiveOfSevenItemsAreListedAndNearTheBottomEdgeTheBubbleFlipsAboveThePlayer) {
