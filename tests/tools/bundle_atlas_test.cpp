@@ -513,4 +513,26 @@ TEST(AtlasArt, PortraitsShowEachCharacterAndExpressionsFitTheirFace) {
     EXPECT_LT(changed, skin / 8) << "the expression does not sit on the portrait's face";
 }
 
+// A bust the menu multiplies onto its page: on a white ground every pixel of its rectangle is
+// opaque, and the corners (outside the figure) are white, so the multiply leaves the page there
+// as it is instead of blacking it out. A page with a window is light inside the window only.
+TEST(AtlasArt, MultipliedBustsStandOnWhiteAndPanelsLightTheirWindow) {
+    const bundle::Image bust =
+        render_parts(R"({"name": "m", "size": [116, 200], "at": [0, 0], "art": "portrait", "look": 1, "ground": "0xffffff"})");
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{115, 0}, std::pair{2, 40}}) {
+        const std::uint8_t* p = bust.at(x, y);
+        EXPECT_EQ(p[0] + p[1] + p[2] + p[3], 4 * 255) << x << "," << y;
+    }
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(bust.at(58, y)[3], 255) << y;
+
+    const bundle::Image page =
+        render_parts(R"({"name": "p", "size": [200, 120], "at": [0, 0], "colour": "0x8a7050", "window": [10, 20, 60, 80]})");
+    const auto light = [&](int x, int y) { const std::uint8_t* p = page.at(x, y); return p[0] + p[1] + p[2] > 600; };
+    EXPECT_TRUE(light(40, 60));
+    EXPECT_FALSE(light(120, 60));
+    EXPECT_FALSE(light(40, 110));
+    EXPECT_NE(atlas_error(R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "p", "size": [8, 8], "window": [1, 2]}]})", true)
+                  .find("'window' must be [x, y, width, height]"),
+              std::string::npos);
+}
 }  // namespace bundle_atlas_test

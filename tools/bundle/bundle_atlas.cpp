@@ -35,11 +35,11 @@ void read_pair(json_t* obj, const char* key, int lo, int hi, const std::string& 
     b = static_cast<int>(y);
 }
 
-std::uint32_t read_colour(json_t* obj, std::uint32_t fallback, const std::string& where) {
-    json_t* v = json_object_get(obj, "colour");
+std::uint32_t read_colour(json_t* obj, std::uint32_t fallback, const std::string& where, const char* key = "colour") {
+    json_t* v = json_object_get(obj, key);
     if (v == nullptr) return fallback;
-    const std::int64_t c = json_to_int(v, where + ": 'colour'");
-    if (c < 0 || c > 0xFFFFFF) throw BundleError(where + ": 'colour' must be 0xRRGGBB");
+    const std::int64_t c = json_to_int(v, where + ": '" + key + "'");
+    if (c < 0 || c > 0xFFFFFF) throw BundleError(where + ": '" + key + "' must be 0xRRGGBB");
     return static_cast<std::uint32_t>(c);
 }
 
@@ -67,6 +67,12 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
     json_t* pressed = json_object_get(obj, "pressed");
     art.pressed = pressed != nullptr && json_to_int(pressed, where + ": 'pressed'") != 0;
     if (json_object_get(obj, "look") != nullptr) art.look = static_cast<int>(required_int(obj, "look", 0, 999, where));
+    if (json_object_get(obj, "ground") != nullptr) art.ground = read_colour(obj, 0, where, "ground");
+    if (json_t* w = json_object_get(obj, "window"); w != nullptr) {
+        if (!json_is_array(w) || json_array_size(w) != 4) throw BundleError(where + ": 'window' must be [x, y, width, height]");
+        int* v[4] = {&art.window.x, &art.window.y, &art.window.w, &art.window.h};
+        for (size_t i = 0; i < 4; ++i) *v[i] = static_cast<int>(json_to_int(json_array_get(w, i), where + ": 'window'"));
+    }
     return art;
 }
 
@@ -118,7 +124,7 @@ std::uint32_t series_colour(std::uint32_t c, int n) {
 
 AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
-    check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look"}, where);
+    check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look", "ground", "window"}, where);
     AtlasPart p;
     p.name = required_string(item, "name", where);
     read_pair(item, "size", 1, kMaxAtlasSide, where, p.rect.w, p.rect.h);

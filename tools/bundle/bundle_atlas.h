@@ -19,6 +19,12 @@ inline constexpr int kImageUnitCount = 17;
 inline constexpr int kUnitFileNameMax = 63;  // longest atlas file name of an image unit
 inline constexpr int kPieceImageNameMax = 30;  // the loader builds "<name>i" in 32 bytes
 
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool inside(int width, int height) const { return x >= 0 && y >= 0 && x + w <= width && y + h <= height; }
+};
+
 // How a picture is drawn: a kind of art with its colour and label.
 struct ArtSpec {
     std::string kind = "panel";  // panel, button, frame, icon, arrow, bar, label, glow, ring, ...
@@ -27,13 +33,10 @@ struct ArtSpec {
     std::string dir;             // arrow direction, corner side, face mood
     bool pressed = false;        // the pressed look of a button
     int look = -1;               // which character a portrait or face shows (-1: from its series number)
+    std::int64_t ground = -1;    // 0xRRGGBB filling the whole rectangle under the art (-1: transparent)
+    Rect window;                 // a panel's light inset, relative to the panel (w 0: none)
 };
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-    bool inside(int width, int height) const { return x >= 0 && y >= 0 && x + w <= width && y + h <= height; }
-};
 
 // One row of a location table (or one piece of a piece file).
 struct AtlasPart {

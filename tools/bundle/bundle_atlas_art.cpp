@@ -576,6 +576,7 @@ void draw_pad(Pen& pen, const Rect& r, Rgb c) {
 
 void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     Pen pen(image, r);
+    if (art.ground >= 0) pen.fill([](float, float) { return -1.0f; }, rgb(static_cast<std::uint32_t>(art.ground)));
     const Rgb c = rgb(art.colour);
     const float x = static_cast<float>(r.x), y = static_cast<float>(r.y), w = static_cast<float>(r.w),
                 h = static_cast<float>(r.h);
@@ -591,6 +592,14 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         if (small >= 12) {
             pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + border + 2, y + border + 2, w - 2 * border - 4, h - 2 * border - 4, radius)) - 0.5f; },
                      lighter(c, 0.5f), 0.6f);
+        }
+        if (art.window.w > 0 && art.window.h > 0) {
+            // A light parchment window inset in the panel (where a picture is multiplied onto it).
+            const float wx = x + static_cast<float>(art.window.x), wy = y + static_cast<float>(art.window.y);
+            const float ww = static_cast<float>(art.window.w), wh = static_cast<float>(art.window.h);
+            const Rect wr{r.x + art.window.x, r.y + art.window.y, art.window.w, art.window.h};
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, wx, wy, ww, wh, 6); },
+                     [&](float, float py) { return vertical(Rgb{246, 238, 216}, Rgb{226, 210, 176}, wr, py); }, darker(c, 0.45f), 2);
         }
         const int lh = h > 48 ? std::min(20, r.h / 4) : r.h;
         label(pen, Rect{r.x + 3, r.y + (h > 48 ? 4 : 0), r.w - 6, lh}, art.text, 18);
