@@ -66,6 +66,8 @@ constexpr int32_t kAttrHits = 81;
 constexpr int32_t kObjectGroup = 7, kEffectGroup = 1, kMarkGroup = 9;
 constexpr int32_t kWaterMark = 155, kGaugeFrame = 77, kMainPlayerMark = 76;
 constexpr int32_t kReviveAnimation = 1545, kLyingDefine = 117;
+// The act id of the lying rows: no act has it, only the fallen are drawn in it.
+constexpr int32_t kActLying = 255;
 
 // Status bits read by the drawing.
 constexpr uint32_t kStatusAlpha = 6, kStatusSlow = 10, kStatusControlled = 11, kStatusSummoned = 12,
@@ -754,6 +756,15 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
     }
 }
 
+namespace {
+// The row a fallen character lies in: the lying row of its own animation type whose conditions it
+// meets (each class lies as itself), else the one lying row every hero shares.
+int32_t LyingDefine(CHARACTER* ch) {
+    const int32_t own = CHAR_FindAnimationDefine(ch, kActLying);
+    return own >= 0 ? own : kLyingDefine;
+}
+}  // namespace
+
 void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame) {
     if (ch == nullptr) return;
     const int32_t count = SNASYS_GetFrameSize(kEffectGroup, kReviveAnimation);
@@ -764,7 +775,7 @@ void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame) {
     if (frame < 30) {
         SNASYS_DrawAnimationEx(kEffectGroup, kReviveAnimation, frame, x, y, 0);
         GRP_SetGamma(frame * 10 < 100 ? frame * 10 : 100);
-        CHAR_DrawEx(ch, x, y - frame / 2 + 6, UTIL_DIR_DOWN, kLyingDefine, 0);
+        CHAR_DrawEx(ch, x, y - frame / 2 + 6, UTIL_DIR_DOWN, LyingDefine(ch), 0);
         GRP_RemoveColorTone();
         return;
     }

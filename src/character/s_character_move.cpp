@@ -116,8 +116,36 @@ constexpr int32_t kFreeLocationTries = 8;
 // How far round the goal (in tiles) a placement looks at most.
 constexpr int32_t kFreeLocationRadius = 12;
 
-bool WithinRoom(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    return std::abs(ax - bx) < kRoom && std::abs(ay - by) < kRoom;
+// The face of a standing hero lies this far above its feet; a body whose face lies higher covers
+// more than its cell on the screen.
+constexpr int32_t kHeroFace = 16;
+
+// The room a character at rest keeps to itself, as reaches from its position (left, top, right,
+// bottom): one map cell around it; a body taller than a standing hero (a troll) keeps the room it
+// covers on the screen, its area's width and up to its face, so that nobody comes to rest hidden
+// behind it or inside it.
+struct Room {
+    int32_t left, top, right, bottom;
+};
+Room RoomOf(CHARACTER* c) {
+    Room r{kRoom / 2, kRoom / 2, kRoom / 2, kRoom / 2};
+    int32_t faceX = 0, faceY = 0;
+    // Fixed objects (a well) keep their cell.
+    if (CHAR_GetDisplayType(c) == 0 || !CHAR_GetFaceOffset(c, &faceX, &faceY) || faceY <= kHeroFace) return r;
+    int32_t e[4];
+    Extents(c, e);
+    r.left = std::max(r.left, e[0]);
+    r.right = std::max(r.right, e[2]);
+    r.top = std::max(r.top, faceY);
+    r.bottom = std::max(r.bottom, e[3]);
+    return r;
+}
+
+// a placed at (ax, ay) and b at (bx, by) within each other's room.
+bool RoomsMeet(CHARACTER* a, int32_t ax, int32_t ay, CHARACTER* b, int32_t bx, int32_t by) {
+    const Room ra = RoomOf(a), rb = RoomOf(b);
+    return ax - ra.left < bx + rb.right && bx - rb.left < ax + ra.right && ay - ra.top < by + rb.bottom &&
+           by - rb.top < ay + ra.bottom;
 }
 
 // Where a walking character comes to rest: the last step of its path.
@@ -133,11 +161,11 @@ bool PathEnd(const CHARACTER& c, int32_t* x, int32_t* y) {
 // No active character but ch stands, or walks to rest, within the room around (x, y).
 bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) {
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
-        const CHARACTER& other = CHARSYSTEM_pPool[i];
-        if (!IsActive(other) || &other == ch) continue;
-        if (WithinRoom(other.x, other.y, x, y)) return false;
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch) continue;
+        if (RoomsMeet(ch, x, y, other, other->x, other->y)) return false;
         int32_t ex = 0, ey = 0;
-        if (PathEnd(other, &ex, &ey) && WithinRoom(ex, ey, x, y)) return false;
+        if (PathEnd(*other, &ex, &ey) && RoomsMeet(ch, x, y, other, ex, ey)) return false;
     }
     return true;
 }
@@ -473,16 +501,16 @@ void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction
 }
 
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
-    return a != nullptr && b != nullptr && a != b && WithinRoom(a->x, a->y, b->x, b->y);
+    return a != nullptr && b != nullptr && a != b && RoomsMeet(a, a->x, a->y, b, b->x, b->y);
 }
 
 bool CHAR_IsCrowded(CHARACTER* ch) {
     if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return false;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
-        const CHARACTER& other = CHARSYSTEM_pPool[i];
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
         // One walking past crowds nobody.
-        if (!IsActive(other) || &other == ch || (other.pAction != nullptr && other.pAction->nID == kActWalk)) continue;
-        if (WithinRoom(other.x, other.y, ch->x, ch->y)) return true;
+        if (!IsActive(*other) || other == ch || (other->pAction != nullptr && other->pAction->nID == kActWalk)) continue;
+        if (RoomsMeet(ch, ch->x, ch->y, other, other->x, other->y)) return true;
     }
     return false;
 }

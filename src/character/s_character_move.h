@@ -53,8 +53,9 @@ bool CHAR_FindCharacterBackLocation(CHARACTER* ch, CHARACTER* target, int32_t* o
 // Puts ch onto other and sends it out to a free place beside it, walking or at once.
 void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction, bool walk);
 // True when another active character that is not walking stands within the room a character at
-// rest keeps to itself: one map cell, 16 x 16 pixels around its position. Closer than that the one
-// in front hides the other, although their area rectangles may only touch.
+// rest keeps to itself: one map cell, 16 x 16 pixels around its position; a body taller than a
+// standing hero keeps its area's width and the height up to its face. Closer than that the one in
+// front hides the other, although their area rectangles may only touch.
 bool CHAR_IsCrowded(CHARACTER* ch);
 // True when b stands within a's room (and so a within b's).
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);

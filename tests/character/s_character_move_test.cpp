@@ -580,6 +580,71 @@ TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
     EXPECT_FALSE(CHAR_IsCrowded(leader));
 }
 
+// A body taller than a standing hero (a troll, its face 34 pixels up) keeps the room it covers on
+// the screen: its area's width and up to its face. Nobody rests there, hidden behind it or inside
+// it: a hero that does is crowded, and the free tile it takes beside the troll lies off that room.
+TEST_F(MoveTest, ATallBodyKeepsTheRoomItCoversOnTheScreen) {
+    OpenMap(12, 12);
+    // Animation type 0: a hero (face 16 up; left 7, right 7, up 6, down 2); 1: a troll (face 34
+    // up; 14, 14, 8, 3).
+    std::vector<uint8_t> types = {0, 0, 0, 0, 16, 7, 7, 6, 2, 0, 0, 0, 0, 34, 14, 14, 8, 3};
+    ANIMATIONTYPEBASE_pData = types.data();
+    ANIMATIONTYPEBASE_nRecordCount = 2;
+    ANIMATIONTYPEBASE_nRecordSize = 9;
+    const auto shape = [](CHARACTER* ch, int type) {
+        ch->nAreaType = static_cast<int8_t>(type);
+        ch->nDisplayType = 2;
+    };
+    CHARACTER* troll = Spawn(CHAR_KIND_MONSTER, 2, 96, 96);
+    CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
+    CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 160, 160, CHAR_SIDE_PLAYER);
+    shape(troll, 1);
+    shape(hero, 0);
+    shape(mate, 0);
+    struct Case {
+        const char* what;
+        int dx, dy;
+        bool withinTroll, withinHero;  // the hero so far from the troll, or from another hero
+    } cases[] = {
+        {"just above its feet", 0, -16, true, false},
+        {"hidden behind its body", 0, -24, true, false},
+        {"level with its head", 0, -40, true, false},
+        {"above its head", 0, -42, false, false},
+        {"below it", 0, 16, false, false},
+        {"against its side", 20, 0, true, false},
+        {"clear of its side", 22, 0, false, false},
+        {"a cell apart", 0, 15, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero->x = static_cast<int16_t>(96 + c.dx);
+        hero->y = static_cast<int16_t>(96 + c.dy);
+        EXPECT_EQ(CHAR_IsWithinRoom(hero, troll), c.withinTroll);
+        EXPECT_EQ(CHAR_IsWithinRoom(troll, hero), c.withinTroll);
+        EXPECT_EQ(CHAR_IsCrowded(hero), c.withinTroll);
+        mate->x = troll->x;
+        mate->y = troll->y;
+        troll->x = troll->y = 16;  // out of the way: the hero beside a hero of its own size
+        EXPECT_EQ(CHAR_IsWithinRoom(hero, mate), c.withinHero);
+        troll->x = mate->x;
+        troll->y = mate->y;
+        mate->x = mate->y = 160;
+    }
+    // Hidden behind it, the hero takes the nearest free tile within reach beside it.
+    hero->x = 96;
+    hero->y = 72;
+    ASSERT_TRUE(CHAR_SearchPathToFreeLocation(hero, troll, 8, false));
+    const std::vector<std::pair<int, int>> tiles = Path(hero);
+    ASSERT_FALSE(tiles.empty());
+    hero->x = static_cast<int16_t>(8 * tiles.back().first);
+    hero->y = static_cast<int16_t>(8 * tiles.back().second);
+    CHAR_RemovePath(hero);
+    EXPECT_FALSE(CHAR_IsWithinRoom(hero, troll)) << hero->x << ", " << hero->y;
+    EXPECT_LE(CHAR_GetDistance(hero, troll), 8);
+    ANIMATIONTYPEBASE_pData = nullptr;
+    ANIMATIONTYPEBASE_nRecordCount = 0;
+}
+
 // No free tile within range (a cell walled in all round), a range too short for any tile, or no
 // goal: no path, and the path-end callback stays.
 TEST_F(MoveTest, WithoutAFreeTileInRangeThereIsNoPath) {

@@ -945,6 +945,35 @@ TEST_F(Drawing, ARevivalShowsTheCharacterLyingThenStanding) {
     EXPECT_SAME_PICTURE(late, column);
 }
 
+// Each class lies fallen as itself, in a row of its own: on its side (wider than tall, where it
+// stands taller than wide) and unlike every other class; the revival raises it from that picture.
+TEST_F(Drawing, EachClassLiesFallenAsItself) {
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    std::vector<Screen> lying;
+    for (int cls = 0; cls < 6; ++cls) {
+        hero->nClass = static_cast<uint8_t>(cls);
+        const int row = CHAR_FindAnimationDefine(hero, 255);  // the act no act is: lying fallen
+        ASSERT_GE(row, 0) << cls;
+        EXPECT_NE(row, 117) << cls;
+        const Screen lies = Draw([&] { CHAR_DrawEx(hero, 150, 150, 0, row, 0); });
+        const std::array<int, 4> box = Box(lies);
+        EXPECT_GT(box[2] - box[0], box[3] - box[1]) << cls;
+        const int stand = CHAR_FindAnimationDefine(hero, 0);
+        const std::array<int, 4> up = Box(Draw([&] { CHAR_DrawEx(hero, 150, 150, 0, stand, 0); }));
+        EXPECT_GT(up[3] - up[1], up[2] - up[0]) << cls;
+        for (int other = 0; other < cls; ++other) EXPECT_NE(lies, lying[other]) << cls << " as " << other;
+        lying.push_back(lies);
+        const Screen early = Draw([&] { CHAR_DrawRevive(hero, 150, 150, 4); });
+        const Screen raised = Draw([&] {
+            SNASYS_DrawAnimationEx(1, 1545, 4, 150, 150, 0);
+            GRP_SetGamma(40);
+            CHAR_DrawEx(hero, 150, 150 - 2 + 6, 0, row, 0);
+            GRP_RemoveColorTone();
+        });
+        EXPECT_SAME_PICTURE(early, raised);
+    }
+}
+
 // ---- Display helpers ----
 
 TEST_F(SampleCharacterTest, NameColoursByLevelDifference) {
@@ -974,10 +1003,11 @@ TEST_F(SampleCharacterTest, TheFirstDefineRowWhoseConditionsHoldIsTaken) {
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 30), -1);  // another class's skill
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 62), 44);  // its own multi shot's long draw
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 14), -1);  // the warrior's rush
+    EXPECT_EQ(CHAR_FindAnimationDefine(archer, 255), 49);  // fallen, as an archer
     archer->nClass = 9;
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), -1);
     CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
-    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 50);
+    EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 56);
     // The companions' own skills are drawn with their class's rows.
     EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 36), 38);
     EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 7), 37), 39);

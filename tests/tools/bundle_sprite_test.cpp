@@ -423,6 +423,7 @@ TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {
             EXPECT_EQ(steps_of(heroes, 1003 + 10 * k + f), 8u);  // walk
             EXPECT_EQ(steps_of(heroes, 1006 + 10 * k + f), 6u);  // attack
         }
+        EXPECT_EQ(steps_of(heroes, 1009 + 10 * k), 1u);  // fallen, one picture facing down
     }
     // Costume 3 holds the head gear: six variants with a picture per facing.
     const bundle::Costume gear = bundle::decode_costume(heroes.entries.at(heroes.base(EntryKind::Costume) + 3));

@@ -743,6 +743,8 @@ const std::vector<ActionPlan>& action_plans() {
         {"stand", {0, 1}, {0, 0, 0, 0, 1, 1, 1, 1}},
         {"walk", {2, 0, 3}, {0, 0, 1, 1, 2, 2, 1, 1}},
         {"attack", {4, 5, 5}, {0, 0, 1, 1, 2, 2}},
+        // Fallen: the standing picture laid on its side, one picture facing down only.
+        {"lie", {0}, {0}},
     };
     return plans;
 }
@@ -753,6 +755,53 @@ int weapon_rotation(Facing f, int attack_frame) {
     static const int attack[3][3] = {{0, 32, 0}, {20, 9, 0}, {23, 12, 3}};
     const int fi = static_cast<int>(f);
     return attack_frame < 0 ? idle[fi] : attack[attack_frame][fi];
+}
+
+// A layer of the standing picture facing down, turned a quarter clockwise about the feet: the
+// figure lies on its side, its head to the right.
+ArtLayer laid_down(ArtLayer l) {
+    // The fallen figure is centred on the foot point and lies on the ground line.
+    constexpr int kShiftX = -14, kShiftY = -4;
+    const int x = l.x, y = l.y;
+    l.x = -y + kShiftX;
+    l.y = x + kShiftY;
+    l.rotation = (l.rotation + 9) % 36;
+    return l;
+}
+
+// The fallen figure of a character: its body, head gear and what it holds, laid down.
+ArtFrame lying_frame(const CharacterPlan& ch, const std::string& body, const std::string& weapon, bool two_weapons) {
+    const std::string name = ch.name + ".lie.down.0";
+    ArtFrame frame{name, {}};
+    ArtLayer b;
+    b.sprite = body;
+    frame.layers.push_back(laid_down(b));
+    if (ch.figure == "humanoid" && ch.headgear_costume >= 0) {
+        ArtLayer head;
+        head.costume = ch.headgear_costume;
+        head.costume_index = static_cast<int>(Facing::Down);
+        head.y = -17;
+        frame.layers.push_back(laid_down(head));
+    }
+    if (ch.figure == "humanoid" && !weapon.empty()) {
+        const Point hand = person_hand(Facing::Down, 0, true);
+        ArtLayer w;
+        w.sprite = weapon;
+        w.x = hand.x + 1 - kPersonOriginX;
+        w.y = hand.y + 1 - kPersonOriginY;
+        w.rotation = ch.weapon == "bow" ? 0 : weapon_rotation(Facing::Down, -1);
+        frame.layers.push_back(laid_down(w));
+        if (two_weapons) {
+            const Point off = person_hand(Facing::Down, 0, false);
+            ArtLayer o = w;
+            o.x = off.x + 1 - kPersonOriginX;
+            o.y = off.y + 1 - kPersonOriginY;
+            o.mirror_x = true;
+            o.rotation = (36 - weapon_rotation(Facing::Down, -1)) % 36;
+            frame.layers.push_back(laid_down(o));
+        }
+    }
+    return frame;
 }
 
 }  // namespace
@@ -811,9 +860,16 @@ ArtSet expand_character(const CharacterPlan& ch) {
             if (action == p.name) plan = &p;
         }
         if (plan == nullptr) {
-            throw BundleError("character '" + ch.name + "': unknown action '" + action + "' (stand, walk, attack)");
+            throw BundleError("character '" + ch.name + "': unknown action '" + action + "' (stand, walk, attack, lie)");
         }
         const bool attack = action == "attack";
+        if (action == "lie") {
+            set.frames.push_back(lying_frame(ch, body_sprite(0, Facing::Down), weapon_style.empty() ? "" : weapon_name,
+                                             two_weapons));
+            const std::string base = ch.name + ".lie.down";
+            set.animations.push_back(ArtAnimation{base, {{base + ".0", 0, 0, 0}}});
+            continue;
+        }
         for (Facing f : kFacings) {
             const std::string base = ch.name + "." + action + "." + facing_name(f);
             for (std::size_t i = 0; i < plan->frame_poses.size(); ++i) {

@@ -110,11 +110,11 @@ struct ArtSet {
 };
 
 // A walking, fighting figure: one animation per action and facing, in the order down, side, up, so
-// an action's animations are three consecutive ids.
+// an action's animations are three consecutive ids; "lie" (fallen) gives one, facing down.
 struct CharacterPlan {
     std::string name;
     std::string figure;                 // "humanoid", "slime", "beast"
-    std::vector<std::string> actions;   // "stand", "walk", "attack"
+    std::vector<std::string> actions;   // "stand", "walk", "attack", "lie"
     std::string weapon;                 // humanoid: "sword", "daggers", "bow", "staff", "spear", or none
     bool robe = false, shield = false;
     std::string hat;

@@ -1,7 +1,7 @@
 // Every run script of tests/scripts played to its end, headless on the virtual clock from an empty
 // HOME: the living characters come to rest apart, never two within one map cell's room of each
 // other (the hero on the slime it fights, the companions on the hero's tile after a map change or
-// on each other's). Through the fights, frame by frame, a character that comes to rest on top of
+// on each other's), nor within the room a tall body covers on the screen (the troll's). Through the fights, frame by frame, a character that comes to rest on top of
 // another (a wolf biting from the hero's own cell, a companion arriving on another) steps out
 // within moments.
 #include <gtest/gtest.h>
