@@ -145,9 +145,9 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     EXPECT_EQ(rows, 476u);
     // With the loading word, raised onto the dots' line, the configuration screen's data-tab
     // header, moved over the right half of the tabs, and the party page's action panel and large
-    // plate, moved under the buttons and off the tabs, and the gem store's six gem pictures, moved
-    // under their cards' texts.
-    EXPECT_EQ(offset_rows, 44u);
+    // plate, moved under the buttons and off the tabs, the gem store's six gem pictures, moved
+    // under their cards' texts, and the NPC box's name plate, lowered onto the name's line.
+    EXPECT_EQ(offset_rows, 45u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
@@ -393,6 +393,14 @@ TEST(AtlasLayout, FaultsNameTheSourceAndPart) {
         {"a file name with a folder",
          R"({"unit": 0, "file": "x/T.png", "table": "T", "size": [64, 64], "parts": [{"name": "a", "size": [8, 8]}]})",
          true, "a.json: 'file' must be a plain file name of at most 63 characters"},
+        {"a map area of an unknown land",
+         R"({"file": "P.png", "size": [64, 64], "pieces": [{"name": "a", "size": [8, 8]}],
+             "picture": {"file": "M.png", "size": [64, 64], "lands": ["swamp"]}})",
+         false, "a.json: picture: lands[0]: unknown land 'swamp'"},
+        {"a road to no piece",
+         R"({"file": "P.png", "size": [64, 64], "pieces": [{"name": "a", "size": [8, 8]}],
+             "picture": {"file": "M.png", "size": [64, 64], "roads": [[0, 1]]}})",
+         false, "a.json: picture: roads[0]: no such piece"},
         {"a piece offset beyond 16 bits",
          R"({"file": "P.png", "size": [64, 64], "pieces": [{"name": "a", "size": [8, 8], "offset": [0, -40000]}]})",
          false, "out of range"},
