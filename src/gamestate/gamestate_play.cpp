@@ -269,10 +269,8 @@ void GAMEPLAY_DrawUI() {
     if (MAPITEMSYSTEM_nCount > 0) MAPITEMSYSTEM_DrawMsg();
     CHARACTER* target = PLAYER_pActivePlayer != nullptr ? PLAYER_pActivePlayer->pTarget : nullptr;
     if (target != nullptr) DrawTarget(target);
-    // The field's timed messages, then the pad: a banner's band passes under the pad's buttons and
-    // portraits instead of covering them.
-    INSTANTMSGSYSTEM_Draw();
     VP_Draw();
+    INSTANTMSGSYSTEM_Draw();
 }
 
 void GAMEPLAY_DrawGauge(int32_t x, int32_t y, int32_t max, int32_t current) {
