@@ -756,14 +756,10 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
     }
 }
 
-namespace {
-// The row a fallen character lies in: the lying row of its own animation type whose conditions it
-// meets (each class lies as itself), else the one lying row every hero shares.
-int32_t LyingDefine(CHARACTER* ch) {
+int32_t CHAR_GetLyingDefine(CHARACTER* ch) {
     const int32_t own = CHAR_FindAnimationDefine(ch, kActLying);
     return own >= 0 ? own : kLyingDefine;
 }
-}  // namespace
 
 void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame) {
     if (ch == nullptr) return;
@@ -775,7 +771,7 @@ void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame) {
     if (frame < 30) {
         SNASYS_DrawAnimationEx(kEffectGroup, kReviveAnimation, frame, x, y, 0);
         GRP_SetGamma(frame * 10 < 100 ? frame * 10 : 100);
-        CHAR_DrawEx(ch, x, y - frame / 2 + 6, UTIL_DIR_DOWN, LyingDefine(ch), 0);
+        CHAR_DrawEx(ch, x, y - frame / 2 + 6, UTIL_DIR_DOWN, CHAR_GetLyingDefine(ch), 0);
         GRP_RemoveColorTone();
         return;
     }

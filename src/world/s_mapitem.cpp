@@ -33,9 +33,6 @@ constexpr int32_t kRowHeight = 17;
 constexpr int32_t kMoneyPadding = 3;
 constexpr int32_t kIconScale = 60;      // per cent
 constexpr int32_t kFont = 1;
-// A fallen mercenary lies in the lying row (act 255) of its own animation type, else in the one
-// lying row every hero shares.
-constexpr int32_t kActLying = 255, kTokenDefine = 117;
 constexpr int32_t kMargin = 8;          // items this far off the screen still draw
 constexpr int32_t kTailFlipped = 2;
 
@@ -218,8 +215,7 @@ void MAPITEMSYSTEM_Draw() {
         // item, or it would not be seen at all.
         CHARACTER* fallen = IsToken(g.pItem) ? CHARSYSTEM_FindAsMercenarySlot(TokenSlot(g.pItem)) : nullptr;
         if (fallen != nullptr) {
-            const int32_t own = CHAR_FindAnimationDefine(fallen, kActLying);
-            CHAR_DrawEx(fallen, sx, sy, 0, own >= 0 ? own : kTokenDefine, 0);
+            CHAR_DrawEx(fallen, sx, sy, 0, CHAR_GetLyingDefine(fallen), 0);
         } else {
             ITEM_Draw(g.pItem, sx - 8, sy - 8);
         }
