@@ -107,6 +107,7 @@ protected:
         SCOPED_TRACE(after);
         GLint v = 0;
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
         glGetIntegerv(GL_BLEND_SRC, &v);
         EXPECT_EQ(v, GL_SRC_ALPHA);
         glGetIntegerv(GL_BLEND_DST, &v);

@@ -30,6 +30,7 @@ void Note(GLenum mode, GLsizei count) {
     d.count = count;
     std::memcpy(d.color, g_color, sizeof g_color);
     d.blend = glIsEnabled(GL_BLEND);
+    d.alphaTest = glIsEnabled(GL_ALPHA_TEST);
     glGetIntegerv(GL_BLEND_SRC, &d.src);
     glGetIntegerv(GL_BLEND_DST, &d.dst);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &d.activeUnit);

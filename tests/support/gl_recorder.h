@@ -16,6 +16,7 @@ struct Draw {
     int32_t coord1[8] = {};    // texture coordinates of unit 1
     int32_t color[4] = {};     // the last glColor4x before the draw
     bool blend = false;
+    bool alphaTest = false;    // fragments dropped by the alpha test (GL_GREATER 0)
     int src = 0, dst = 0;      // blend function
     int activeUnit = 0;        // GL_TEXTURE0 or GL_TEXTURE1
     unsigned texture0 = 0;     // texture bound on unit 0

@@ -183,6 +183,20 @@ void SetTextureColor(uint32_t format, int32_t alpha) {
         glColor4x(kOne, kOne, kOne, alpha);
 }
 
+// Draws the first n vertices as primitive under the standing blend or another. Under a blend
+// that leaves the screen as it was wherever the source's alpha is 0 (the standing one and
+// SrcAlphaOne), those fragments are dropped by the alpha test before the blend: the pixels come
+// out the same, and the driver neither reads nor writes the screen there.
+void DrawBlended(GLenum primitive, int n, Blend blend) {
+    const bool dropClear = blend == Blend::Normal || blend == Blend::SrcAlphaOne;
+    if (dropClear) {
+        glAlphaFuncx(GL_GREATER, 0);
+        glEnable(GL_ALPHA_TEST);
+    }
+    glDrawArrays(primitive, 0, n);
+    if (dropClear) glDisable(GL_ALPHA_TEST);
+}
+
 // Draws the strip of four under the blend and puts the standing blend back.
 void DrawStrip(Blend blend) {
     switch (blend) {
@@ -193,7 +207,7 @@ void DrawStrip(Blend blend) {
     case Blend::Multiply: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
     default: break;
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    DrawBlended(GL_TRIANGLE_STRIP, 4, blend);
     NoteDrawn(4);
     if (blend == Blend::Off)
         glEnable(GL_BLEND);
@@ -332,7 +346,7 @@ int32_t Channel(uint32_t color, int shift) { return static_cast<int32_t>(((color
 void DrawShape(GLenum primitive, int n, uint32_t color) {
     glDisable(GL_TEXTURE_2D);
     glColor4x(Channel(color, 0), Channel(color, 8), Channel(color, 16), Channel(color, 24));
-    glDrawArrays(primitive, 0, n);
+    DrawBlended(primitive, n, Blend::Normal);
     NoteDrawn(n);
     glEnable(GL_TEXTURE_2D);
 }
@@ -975,7 +989,7 @@ bool AnchoredLeft(int32_t x, int32_t w, int32_t anchor, int32_t* x0) {
 void DrawText(SGL_Texture_Text* image) {
     glBindTexture(GL_TEXTURE_2D, image->GetName());
     glColor4x(g_FontContext.m_nRed, g_FontContext.m_nGreen, g_FontContext.m_nBlue, g_FontContext.m_nAlpha);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    DrawBlended(GL_TRIANGLE_STRIP, 4, Blend::Normal);
     NoteDrawn(4);
 }
 }  // namespace

@@ -283,6 +283,9 @@ TEST_F(Textured, BlendByFormatAndMode) {
         if (c.blend == N) continue;
         Draw d = One(part);
         EXPECT_EQ(d.blend, c.blend != OFF);
+        // Clear fragments are dropped before the blend only where the blend would leave the
+        // screen as it was for them: the source-alpha blends.
+        EXPECT_EQ(d.alphaTest, c.blend != OFF && c.src == GL_SRC_ALPHA);
         if (c.blend != OFF) {
             EXPECT_EQ(d.src, static_cast<int>(c.src));
             EXPECT_EQ(d.dst, static_cast<int>(c.dst));
@@ -347,6 +350,32 @@ TEST_F(Textured, ShapesAreUntexturedInThePackedColour) {
     EXPECT_EQ(d.mode, static_cast<unsigned>(GL_TRIANGLE_FAN));
     EXPECT_EQ(d.count, 4);
     EXPECT_FALSE(d.texturing0);
+    EXPECT_TRUE(d.alphaTest);
+}
+
+// Texels of alpha 0 change nothing under the source-alpha blends, so their fragments are dropped
+// before the blend; under the blends that ignore the source's alpha, and for the opaque RGB draws
+// whatever their transparency, they still show.
+TEST_F(Textured, ClearTexelsShowOnlyUnderTheBlendsThatIgnoreAlpha) {
+    SGL_Texture* clear = SolidTexture(GL_RGBA, 16, 16, 0x00FF00FFu);  // magenta of alpha 0
+    SGL_Texture* rgb = SolidTexture(GL_RGB, 16, 16, 0x07E0);           // green
+    ClearScreen(0.5f, 0.5f, 0.5f);
+    struct {
+        int mode, x, r, g, b;
+        const char* what;
+    } cases[] = {{1, 20, 128, 128, 128, "normal"},
+                 {2, 60, 128, 128, 128, "additive"},
+                 {3, 100, 255, 128, 255, "screen"},
+                 {4, 140, 128, 0, 128, "multiply"}};
+    for (auto& c : cases) SGL_DrawTexturePartEx(clear, c.x, 20, 0, 0, 16, 16, 0, 0, c.mode, 0, 100, 0);
+    SGL_DrawTexturePartEx(rgb, 180, 20, 0, 0, 16, 16, 0, 0, 1, 100, 100, 0);
+    SGL_grpFillRect(220, 20, 16, 16, 0x00FFFFFFu);
+    ExpectStandingState("renders");
+    for (auto& c : cases) ExpectRgb(Logical(c.x + 8, 28), c.r, c.g, c.b, c.what);
+    ExpectRgb(Logical(188, 28), 0, 255, 0, "RGB at full transparency");
+    ExpectRgb(Logical(228, 28), 128, 128, 128, "clear fill");
+    SGL_DeleteTexture(clear);
+    SGL_DeleteTexture(rgb);
 }
 
 TEST_F(Textured, RendersSampledInsideTheParts) {
