@@ -31,6 +31,7 @@ constexpr int32_t kMsgNoRoom = 1;
 constexpr int32_t kPageTitle[kPages] = {21, 22, 25};  // SYMBOLBASE
 constexpr int32_t kKeySelect = 4, kKeyBack = 18, kKeyPrevPage = 21, kKeyNextPage = 22;
 constexpr int32_t kPanelW = 176, kPanelH = 150;
+constexpr int32_t kViewInset = 14, kViewTop = 20, kSkillTop = 30;  // the views' place in the panel
 
 
 ITEM* FocusedItem() {
@@ -107,23 +108,42 @@ void GAMESTATE_ExitMercenaryInfo() {
 
 void GAMESTATE_ProcessMercenaryInfo() {}
 
+void MERCENARYINFO_GetPanel(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    // The panel and the views inside it are laid out in frame-buffer pixels, like the views.
+    *w = kPanelW;
+    *h = kPanelH;
+    *x = (static_cast<int32_t>(GRP_nScreenWidth) - kPanelW) / 2;
+    *y = (static_cast<int32_t>(GRP_nScreenHeight) - kPanelH) / 2;
+}
+
 void GAMESTATE_DrawMercenaryInfo() {
     CHARACTER* ch = MERCENARYINFO_pCharacter;
-    const int32_t x = (GRPX_GetScreenWidth() - kPanelW) / 2, y = (GRPX_GetScreenHeight() - kPanelH) / 2;
-    UI_DrawPaperBox(5, GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + kPanelW) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + kPanelH) - GAMEMENU_SoftY(y));
-    const int32_t cx = GAMEMENU_SoftX(x + kPanelW / 2), top = GAMEMENU_SoftY(y + 6);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    MERCENARYINFO_GetPanel(&x, &y, &w, &h);
+    UI_DrawPaperBox(5, x, y, w, h);
+    const int32_t cx = x + w / 2, top = y + 6;
     if (const char* title = UI_GetTableText(EXCELDATA_SYMBOLBASE, kPageTitle[MERCENARYINFO_nState]); title != nullptr)
         IMGFONT_DrawString(title, 0, cx, top, 2, COLOR_nValue[1]);
     IMGFONT_DrawString("<", 0, cx - 40, top, 2, COLOR_nValue[1]);
     IMGFONT_DrawString(">", 0, cx + 40, top, 2, COLOR_nValue[1]);
-    const int32_t bx = GAMEMENU_SoftX(x + 8), by = GAMEMENU_SoftY(y + 22);
+    const int32_t bx = x + kViewInset, by = y + kViewTop;
     if (ch != nullptr) {
+        // The figure stands in the room each view leaves free: the status view's portrait box, the
+        // space between the equipment columns, and left of the skill view's point plate.
         switch (MERCENARYINFO_nState) {
-        case 0: CHARACTERVIEW_DrawInfo(ch, bx, by); break;
-        case 1: CHARACTERVIEW_DrawEquip(ch, bx, by); break;
-        default: CHARACTERVIEW_DrawSkill(ch, bx, by + 30); break;
+        case 0:
+            CHARACTERVIEW_DrawInfo(ch, bx, by);
+            CHAR_DrawStand(ch, bx + 37, by + 40);
+            break;
+        case 1:
+            CHARACTERVIEW_DrawEquip(ch, bx, by);
+            CHAR_DrawStand(ch, bx + 68, by + 40);
+            break;
+        default:
+            CHARACTERVIEW_DrawSkill(ch, bx, by + kSkillTop);
+            CHAR_DrawStand(ch, bx + 20, by + kSkillTop - 4);
+            break;
         }
-        CHAR_DrawStand(ch, GAMEMENU_SoftX(x + kPanelW - 24), GAMEMENU_SoftY(y + kPanelH - 24));
     }
     LISTBOX* box = MERCENARYINFO_nState == 1 ? EQUIPUI_pEquipBox : MERCENARYINFO_nState == 2 ? SKILLUI_GetActiveBox() : nullptr;
     if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount > 0) PMENU_Draw(box->nFocusX + 20, box->nFocusY);

@@ -18,6 +18,8 @@ void GAMESTATE_PressKeyMercenaryInfo(int32_t key);
 
 // The character to show and the sub-state to return to.
 void MERCENARYINFO_SetInfo(CHARACTER* ch, int32_t returnState);
+// The sheet's paper panel in frame-buffer pixels: 176 x 150, centred on the frame buffer.
+void MERCENARYINFO_GetPanel(int32_t* x, int32_t* y, int32_t* w, int32_t* h);
 // Shows a page; pages 1 and 2 describe the focused item or skill, page 0 nothing.
 void MERCENARYINFO_SetState(int32_t page);
 // The equipment pop-up menu: unequip (action 40) for a hired mercenary's item.

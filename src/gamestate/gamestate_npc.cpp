@@ -464,7 +464,16 @@ void GAMESTATE_EnterNPCQuest() {
 void GAMESTATE_ExitNPCQuest() { NPCBOX_Destroy(); }
 
 void GAMESTATE_DrawNPCQuest() {
-    if (POPUPMSG_bOn & 1) return;
+    if (POPUPMSG_bOn & 1) {
+        // The box (the reward, or a refusal) stands alone over the field the dialog was opened
+        // on; the frame still starts on that saved picture, which the dialog would have restored,
+        // so that nothing of the last frame's dialog shows round the box.
+        if (isSaveLcdOn) {
+            GRP_RestoreLCD();
+            GRPX_Start();
+        }
+        return;
+    }
     DrawNPCPopup(1, PLAYER_pNearNPC, NPCBOX_BUTTON_OK);
 }
 

@@ -163,33 +163,46 @@ void GAMESTATE_EnterParty() {
     PMENU_Init();
 }
 
+void GAMEPARTY_GetPlace(int32_t place, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    // The places are laid out in frame-buffer pixels from the frame's origin there, as the settings
+    // drawn inside them are.
+    *x = GAMEMENU_SoftX(GAMEMENU_nFrameBX) + 11 + place * kStep;
+    *y = GAMEMENU_SoftY(GAMEMENU_nFrameBY) + 31;
+    *w = kBoxW;
+    *h = kBoxH;
+}
+
 void GAMESTATE_DrawParty() {
     const int32_t bx = GAMEMENU_nFrameBX, by = GAMEMENU_nFrameBY;
+    const int32_t ox = GAMEMENU_SoftX(bx), oy = GAMEMENU_SoftY(by);
     GAMEMENU_DrawBack();
     for (int32_t i = 0; i < PARTY_SIZE; ++i) {
-        const int32_t x = bx + 11 + i * kStep, y = by + 31;
-        UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + kBoxW) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + kBoxH) - GAMEMENU_SoftY(y), 0);
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        GAMEPARTY_GetPlace(i, &x, &y, &w, &h);
+        UI_DrawGameMenuContentBox(x, y, w, h, 0);
     }
     GAMEMENU_DrawDeco();
     UI_DrawButtonEx(1, 126, GAMEMENU_SoftX(bx + GAMEMENU_nFrameW - 30), GAMEMENU_SoftY(by + GAMEMENU_nFrameH - 18), 0);
-    PARTY_DrawMember(GAMEMENU_SoftX(bx + 36), GAMEMENU_SoftY(by + 70), GAMEMENU_SoftX(kStep));
-    PARTY_DrawNumber(GAMEMENU_SoftX(bx + 15), GAMEMENU_SoftY(by + 35), GAMEMENU_SoftX(kStep));
-    int32_t lastX = bx + 11, lastY = by + 31;
+    PARTY_DrawMember(ox + 36, oy + 70, kStep);
+    PARTY_DrawNumber(ox + 15, oy + 35, kStep);
+    int32_t lastX = 0, lastY = 0, lastW = 0, lastH = 0;
+    GAMEPARTY_GetPlace(0, &lastX, &lastY, &lastW, &lastH);
     for (int32_t i = 0; i < PARTY_SIZE; ++i) {
         CHARACTER* member = PARTY_pChar[i];
-        const int32_t x = bx + 11 + i * kStep, y = by + 31;
-        if (member != nullptr) DrawMemberSettings(member, GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + 44));
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        GAMEPARTY_GetPlace(i, &x, &y, &w, &h);
+        if (member != nullptr) DrawMemberSettings(member, x, y + 44);
         if (i == PARTY_nMenuIndex) {
             SetRGB(75, 197, 0);
-            GRP_DrawRect(GAMEMENU_SoftX(x) - 2, GAMEMENU_SoftY(y) - 2, GAMEMENU_SoftX(x + kBoxW) - GAMEMENU_SoftX(x) + 4, GAMEMENU_SoftY(y + kBoxH) - GAMEMENU_SoftY(y) + 4);
+            GRP_DrawRect(x - 2, y - 2, w + 4, h + 4);
             SetRGB(255, 244, 7);
-            GRP_DrawRect(GAMEMENU_SoftX(x) - 1, GAMEMENU_SoftY(y) - 1, GAMEMENU_SoftX(x + kBoxW) - GAMEMENU_SoftX(x) + 2, GAMEMENU_SoftY(y + kBoxH) - GAMEMENU_SoftY(y) + 2);
+            GRP_DrawRect(x - 1, y - 1, w + 2, h + 2);
             lastX = x;
             lastY = y;
         }
     }
     if (GAMEPARTY_nState == GAMEPARTY_CHOOSING) DrawChoosing();
-    if (PMENU_nMenuCount > 0) PMENU_Draw(GAMEMENU_SoftX(lastX + kStep), GAMEMENU_SoftY(lastY + 2));
+    if (PMENU_nMenuCount > 0) PMENU_Draw(lastX + kStep, lastY + 2);
     GRP_Flush();
     if (GAMEPARTY_nState == GAMEPARTY_CHOOSING) DrawChoosingText();
 }

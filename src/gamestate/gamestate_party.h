@@ -25,5 +25,8 @@ void GAMEPARTY_ExcludeParty(uint64_t place);
 
 // Sub-state handlers.
 void GAMESTATE_EnterParty();
+// The rectangle of a party place (0-2) in frame-buffer pixels: 50 x 106, 51 apart from the menu
+// frame's origin + (11, 31).
+void GAMEPARTY_GetPlace(int32_t place, int32_t* x, int32_t* y, int32_t* w, int32_t* h);
 void GAMESTATE_DrawParty();
 void GAMESTATE_PressKeyParty(int32_t key);

@@ -156,8 +156,20 @@ void DrawBubble(INSTANTMSG* msg) {
     if (ay > mapH) by = mapH - h;
     else if (by < 0) by = 0;
     // Map pixels to the screen through the visible window, in logical pixels.
-    int32_t x = bx + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBX - MAP_nDisplayBTX * 16) * sx);
-    int32_t y = by + static_cast<int32_t>(static_cast<float>(MAP_nDisplayBY - MAP_nDisplayBTY * 16) * sy);
+    const int32_t offX = static_cast<int32_t>(static_cast<float>(MAP_nDisplayBX - MAP_nDisplayBTX * 16) * sx);
+    const int32_t offY = static_cast<int32_t>(static_cast<float>(MAP_nDisplayBY - MAP_nDisplayBTY * 16) * sy);
+    int32_t x = bx + offX;
+    int32_t y = by + offY;
+    // A speaker who stands off the screen shows no bubble: kept on the screen, it would speak for
+    // nobody in sight. The speaker is in sight while the column from its head to its feet, within
+    // a tile either side, meets the screen.
+    if (msg->pOwner != nullptr) {
+        const int32_t tileX = static_cast<int32_t>(16.0f * sx);
+        const int32_t feet = ay + offY + static_cast<int32_t>(static_cast<float>(INSTANTMSG_BUBBLE_RISE) * sy);
+        const int32_t head = ay + offY, column = ax + offX;
+        if (column < -tileX || column >= GRPX_GetScreenWidth() + tileX || feet < 0 || head >= GRPX_GetScreenHeight())
+            return;
+    }
 
     // The whole bubble, its frame and tail included, stays on the screen; the tail keeps pointing
     // at the speaker as far as the bubble allows.

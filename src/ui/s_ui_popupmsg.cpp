@@ -47,6 +47,8 @@ const int32_t kNoticeTitleRow = 240;
 const int32_t kMoneyLabelRow = 82;
 const uint32_t kShade = 0xC8000000u;
 const uint32_t kWhite = 0xFFFFFFFFu;
+const uint32_t kFocusPlate = 0xFF30A0F0u;  // packed A, B, G, R: the amber of the focus bar behind a key-chosen line
+const int32_t kFocusMargin = 3;            // how far the plate reaches beyond the focused button
 
 // Parts of unit 6.
 enum {
@@ -370,6 +372,21 @@ void DrawPopupText() {
     if (systemTextControl.fpDraw != nullptr) systemTextControl.fpDraw(&systemTextControl);
 }
 
+// The answer that select gives is lit by an amber plate behind its button, so that a player on
+// keys sees where left and right have moved the focus. While a touch holds one of the buttons its
+// pressed part shows the choice instead.
+static void DrawYesNoFocus() {
+    const PopupLayoutButton& yes = popup.button[kButtonYes];
+    const PopupLayoutButton& no = popup.button[kButtonNo];
+    if (yes.pImage == Part(kPartYesPressed) || no.pImage == Part(kPartNoPressed)) return;
+    const PopupLayoutButton& focused = POPUPMSG_nIndex == 0 ? yes : no;
+    if (focused.pImage == nullptr) return;
+    PopupRect plate;
+    TakePositionRect(&plate, focused.nImageX - kFocusMargin, focused.nImageY - kFocusMargin,
+                     focused.pImage->w + 2 * kFocusMargin, focused.pImage->h + 2 * kFocusMargin);
+    DrawRect(&plate, kFocusPlate);
+}
+
 void DrawPopup() {
     const int32_t type = POPUPMSG_nDisplayType;
     if (QuestLook(type)) {
@@ -391,6 +408,7 @@ void DrawPopup() {
     if (POPUPMSG_nType == POPUPMSG_TYPE_OK) {
         DrawButton(&popup.button[kButtonOK]);
     } else if (POPUPMSG_nType == POPUPMSG_TYPE_YESNO) {
+        DrawYesNoFocus();
         DrawButton(&popup.button[kButtonYes]);
         DrawButton(&popup.button[kButtonNo]);
     }

@@ -2,7 +2,17 @@
 // only to a hired mercenary's sheet opened from the manager.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
 #include "gamestate/gamestate_mercenary_info.h"
+#include "graphics/i_graphic.h"
+#include "host/host_paths.h"
+#include "platform/RZ_graphic.h"
+#include "support/bundle_images.h"
+#include "ui/s_ui_control.h"
+#include "ui/s_ui_imgfont.h"
 #include "mercenary_fixture.h"
 #include "ui/s_ui_equip.h"
 #include "ui/s_ui_pmenu.h"
@@ -106,6 +116,71 @@ TEST_F(InfoSheet, UnequippingWithFullBagsShowsMessageOne) {
     KeyOf(kSelectKey);
     EXPECT_EQ(CHAR_GetEquipItem(ch, kHelmetSlot), helmet);
     EXPECT_EQ(Box(), MessageText(1));
+}
+
+// The panel is laid out in frame-buffer pixels, as the views inside it are, whatever the size of
+// the frame buffer against the screen.
+TEST_F(InfoSheet, ThePanelIsCentredInFrameBufferPixels) {
+    const uint32_t w = GRP_nScreenWidth, h = GRP_nScreenHeight;
+    const struct {
+        uint32_t w, h;
+        int x, y;
+    } sizes[] = {{384, 256, 104, 53}, {480, 320, 152, 85}, {320, 240, 72, 45}};
+    for (const auto& c : sizes) {
+        GRP_nScreenWidth = c.w;
+        GRP_nScreenHeight = c.h;
+        int32_t x = 0, y = 0, pw = 0, ph = 0;
+        MERCENARYINFO_GetPanel(&x, &y, &pw, &ph);
+        EXPECT_EQ(x, c.x) << c.w;
+        EXPECT_EQ(y, c.y) << c.w;
+        EXPECT_EQ(pw, 176);
+        EXPECT_EQ(ph, 150);
+    }
+    GRP_nScreenWidth = w;
+    GRP_nScreenHeight = h;
+}
+
+std::vector<uint16_t> g_flushed;
+void CaptureFlush(RZ_Int, RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int) {
+    const auto* p = static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
+    g_flushed.assign(p, p + GRP_nScreenWidth * GRP_nScreenHeight);
+}
+
+// Every page's texts (the sample image font) stay inside the panel.
+TEST_F(InfoSheet, EveryPagesTextStaysInsideThePanel) {
+    std::filesystem::copy_file(testsupport::SampleBundle() + "/i_imgfont.dat", host::app_paths().bundle + "/i_imgfont.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    uint32_t colours[16];
+    std::memcpy(colours, COLOR_nValue, sizeof colours);
+    COLOR_Initialize();
+    const int32_t loaded = IMGFONT_Create();
+    std::memcpy(COLOR_nValue, colours, sizeof colours);
+    ASSERT_EQ(loaded, 1);
+    Open(Hire(kWarrior, true), kManagerState);
+    int32_t px = 0, py = 0, pw = 0, ph = 0;
+    MERCENARYINFO_GetPanel(&px, &py, &pw, &ph);
+    const auto flush = __RZ_grpFlushLcd;
+    __RZ_grpFlushLcd = CaptureFlush;
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        MERCENARYINFO_SetState(page);
+        g_flushed.clear();
+        GRP_Clear(255, 255, 255);
+        GAMESTATE_DrawMercenaryInfo();
+        ASSERT_EQ(g_flushed.size(), static_cast<size_t>(GRP_nScreenWidth) * GRP_nScreenHeight);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < static_cast<int>(GRP_nScreenHeight); ++y) {
+            for (int x = 0; x < static_cast<int>(GRP_nScreenWidth); ++x) {
+                if (g_flushed[y * GRP_nScreenWidth + x] != 0) continue;  // the glyphs' black ink
+                const bool in = x >= px && x < px + pw && y >= py && y < py + ph;
+                (in ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 0) << "the page title at least";
+        EXPECT_EQ(outside, 0);
+    }
+    __RZ_grpFlushLcd = flush;
+    IMGFONT_Reset();
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "gamestate/state_game.h"
 #include "host/host_strings.h"
 #include "ui/s_ui_control.h"
+#include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
+#include "platform/RZ_graphic.h"
 #include "play_fixture.h"
 #include "support/map_writer.h"
 #include "ui/s_ui_npcbox.h"
@@ -312,6 +314,29 @@ TEST_F(NpcTalk, AQuestIsOfferedBegunReportedAndTheChainedOneOfferedAtOnce) {
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
     EXPECT_EQ(BoxText(), "");
     EXPECT_EQ(DialogText(), "Now find their leader.");
+}
+
+// While the reward box is up the dialog is not drawn, and the frame starts on the field the dialog
+// was opened on: the box does not stand over what the last frame left.
+TEST_F(NpcTalk, TheRewardBoxStandsOverTheSavedFieldAlone) {
+    SetQuest(kFirstHunt, 2);
+    Talk(kElder);
+    Key14(kSelect);
+    ASSERT_EQ(GAMESTATE_nState, GAMESTATE_NPC_QUEST);
+    Key15(kSelect);
+    ASSERT_TRUE((POPUPMSG_bOn & 1) && POPUPMSG_fpDraw == QUESTSYSTEM_DrawReward);
+    ASSERT_TRUE(isSaveLcdOn);
+    auto px = [](int x, int y) {
+        return static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer))[y * 480 + x];
+    };
+    GRP_Clear(0, 0, 255);
+    GRP_SaveLCD();  // the field as the dialog found it
+    const uint16_t field = px(5, 5);
+    GRP_Clear(255, 0, 0);  // what the last frame left
+    ASSERT_NE(px(5, 5), field);
+    GAMESTATE_DrawNPCQuest();
+    EXPECT_EQ(px(5, 5), field);
+    EXPECT_EQ(px(240, 160), field);
 }
 
 // The first hunt chained and without a reward box.

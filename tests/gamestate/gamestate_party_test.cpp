@@ -8,7 +8,9 @@
 
 #include "character/s_character.h"
 #include "engine/i_exceldata.h"
+#include "gamestate/gamestate_menu.h"
 #include "gamestate/gamestate_party.h"
+#include "graphics/i_graphic.h"
 #include "gamestate/state_game.h"
 #include "play_fixture.h"
 #include "support/pool_characters.h"
@@ -171,6 +173,38 @@ TEST_F(PartyPage, TheAISettingsOpenForTheSelectedMember) {
     Act(13);
     EXPECT_EQ(GAMESTATE_nState, 41);
     EXPECT_EQ(PARTY_GetMenuCharacter(), companion);
+}
+
+// The places hold settings laid out in frame-buffer pixels: side by side without overlapping,
+// inside the frame, whatever the size of the frame buffer against the screen.
+TEST_F(PartyPage, ThePlacesLieSideBySideInsideTheFrame) {
+    const uint32_t w = GRP_nScreenWidth, h = GRP_nScreenHeight;
+    const struct {
+        uint32_t w, h;
+    } sizes[] = {{384, 256}, {480, 320}, {320, 240}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.w);
+        GRP_nScreenWidth = c.w;
+        GRP_nScreenHeight = c.h;
+        const int32_t fx = GAMEMENU_SoftX(GAMEMENU_nFrameBX), fy = GAMEMENU_SoftY(GAMEMENU_nFrameBY);
+        const int32_t fr = GAMEMENU_SoftX(GAMEMENU_nFrameBX + GAMEMENU_nFrameW);
+        const int32_t fb = GAMEMENU_SoftY(GAMEMENU_nFrameBY + GAMEMENU_nFrameH);
+        int32_t right = fx;
+        for (int32_t place = 0; place < 3; ++place) {
+            int32_t x = 0, y = 0, pw = 0, ph = 0;
+            GAMEPARTY_GetPlace(place, &x, &y, &pw, &ph);
+            EXPECT_EQ(pw, 50);
+            EXPECT_EQ(ph, 106);
+            EXPECT_EQ(x, fx + 11 + 51 * place);
+            EXPECT_EQ(y, fy + 31);
+            EXPECT_GE(x, right) << place;
+            EXPECT_LE(x + pw, fr);
+            EXPECT_LE(y + ph, fb);
+            right = x + pw;
+        }
+    }
+    GRP_nScreenWidth = w;
+    GRP_nScreenHeight = h;
 }
 
 }  // namespace

@@ -294,15 +294,30 @@ TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
     EXPECT_NEAR(Px(d[0].vertex[0]), reach.side, 0.01);
     EXPECT_NEAR(Px(d[d.size() - 2].vertex[0]), reach.side, 0.01);
 
-    // A speaker at the top: the bubble's frame starts at the screen's top; one beyond the right
-    // edge ends with its frame at the screen's right edge.
+    // A speaker at the top: the bubble's frame starts at the screen's top; one at the right edge
+    // (467 on the screen) ends with its frame at the screen's right edge.
     CHARACTER speaker{};
-    speaker.x = 630;
+    speaker.x = 390;
     speaker.y = 20;
     MAP_nDisplayBTX = 1;
     d = bubble(0, 0, &speaker);
+    ASSERT_GE(d.size(), 11u);
     EXPECT_NEAR(Px(d[0].vertex[1]), reach.above, 0.01);
     EXPECT_NEAR(FillRight(d[0]), 480 - reach.side, 0.01);
+    // A speaker off the screen, beyond a side (a tile's width or more) or wholly above or below
+    // it, shows no bubble: the screen would hold it for nobody in sight.
+    struct Off {
+        int32_t x, y;
+    } const offs[] = {{650, 100}, {-20, 100}, {200, 320}, {200, -10}};
+    for (const Off& o : offs) {
+        SCOPED_TRACE(testing::Message() << o.x << "," << o.y);
+        speaker.x = o.x;
+        speaker.y = o.y;
+        EXPECT_TRUE(bubble(0, 0, &speaker).empty());
+    }
+    // Its feet just inside the bottom edge: the bubble shows.
+    speaker.y = 250;
+    EXPECT_FALSE(bubble(0, 0, &speaker).empty());
     MAP_nDisplayBTX = 0;
 
     // An anchor below the map: the bubble ends at the map's bottom.

@@ -449,6 +449,43 @@ TEST_F(MessageBox, OpeningAnimationDrawsTheShadeBandAndFrameEdges) {
     EXPECT_EQ(QuadOf(notice[1]).y, 118 - 40);
 }
 
+// The answer select would give is lit by a plate behind its button, following left and right; a
+// touch holding a button shows its pressed part instead.
+TEST_F(MessageBox, TheFocusedAnswerOfAYesNoBoxIsLit) {
+    POPUPMSG_CreateYesNO("Sell it?", 0, 0, OnYes, OnNo, 1);
+    Open();
+    const PopupLayoutButton &yes = popup.button[2], &no = popup.button[3];
+    // The plate is an untextured fill a little larger than the focused button.
+    auto plateRound = [](const std::vector<Draw>& draws, const PopupLayoutButton& b) {
+        for (const Draw& d : draws) {
+            if (d.texturing0) continue;
+            const auto q = QuadOf(d);
+            if (q.x < b.nImageX && q.y < b.nImageY && q.x + q.w > b.nImageX + b.pImage->w &&
+                q.y + q.h > b.nImageY + b.pImage->h && q.w < 100)
+                return true;
+        }
+        return false;
+    };
+    std::vector<Draw> draws = Record([] { POPUPMSG_Draw(); });
+    EXPECT_TRUE(plateRound(draws, yes));
+    EXPECT_FALSE(plateRound(draws, no));
+    ASSERT_EQ(POPUPMSG_PressKey(kRight), 1);
+    draws = Record([] { POPUPMSG_Draw(); });
+    EXPECT_FALSE(plateRound(draws, yes));
+    EXPECT_TRUE(plateRound(draws, no));
+    // A press on Yes shows Yes pressed and no plate.
+    Touch(23, yes.nImageX + 20, yes.nImageY + 15);
+    ASSERT_EQ(yes.pImage, Part(75));
+    draws = Record([] { POPUPMSG_Draw(); });
+    EXPECT_FALSE(plateRound(draws, yes));
+    EXPECT_FALSE(plateRound(draws, no));
+    // An OK box has one answer and no plate.
+    POPUPMSG_CreateOK("Saved.", 0, 0, nullptr, 0);
+    Open();
+    draws = Record([] { POPUPMSG_Draw(); });
+    EXPECT_FALSE(plateRound(draws, popup.button[0]));
+}
+
 // A box of a type other than OK and Yes/No (the restore screen's progress box turns an OK box into
 // one) shows no button, and keys and touches leave it open without an answer.
 TEST_F(MessageBox, ABoxOfAnotherTypeShowsNoButtonsAndTakesNoKeysOrTouches) {
