@@ -22,6 +22,7 @@
 #include "support/bundle_images.h"
 #include "support/engine_reset.h"
 #include "support/flat_fixture.h"
+#include "support/rest_watch.h"
 #include "support/temp_dir.h"
 #include "touch/w_Portrait.h"
 #include "ui/s_ui_instantmsg.h"
@@ -40,6 +41,9 @@ protected:
         ASSERT_TRUE(host::paths_init(tmp.path() + "/home", SampleBundle()));
     }
     void TearDown() override {
+        if (watch.watching()) {
+            EXPECT_EQ(watch.Faults(), std::vector<std::string>{}) << "where the characters rested";
+        }
         ReleasePlay();
         ResetEngine();
         FlatTest::TearDown();
@@ -103,6 +107,7 @@ protected:
                 handleCletEvent_Key(static_cast<uint32_t>(script[next].nEvent), script[next].a);
             }
             RunFor(10);
+            watch.Frame();
         }
     }
 
@@ -112,6 +117,7 @@ protected:
         while (g_nGlobalFrame < frames) {
             HandDueEvents(moves);
             RunFor(10);
+            watch.Frame();
         }
     }
     // Hands in the script's events whose frame has run, touches as RunWithTouches does.
@@ -147,6 +153,9 @@ protected:
     }
 
     TempDir tmp;
+    // Where the characters rest while the run plays (off unless a test turns it on); what it saw
+    // is checked when the test ends.
+    RestWatch watch;
     std::vector<RunScriptEvent> script;
     size_t next = 0;
 };

@@ -32,6 +32,7 @@ protected:
 };
 
 TEST_F(TownAltar, TheOfferingBringsTheWardenOntoTheSquare) {
+    watch.InSight(640);
     DelegateCall_startClet();
     // The offering goes into the bags on the way, once play has begun.
     RunUntil(300);

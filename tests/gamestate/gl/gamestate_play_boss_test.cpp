@@ -125,6 +125,10 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
+    // The troll fells the hero and goes back to its place; the companions come to rest short of
+    // it. Both companions arrive in the dungeon on one tile and part only some 17 frames on, so
+    // the fight is watched from the corridors.
+    watch.Rest(970, 1650);
     DelegateCall_startClet();
     RunUntil(950);
     ASSERT_EQ(MAP_nID, kDungeon);

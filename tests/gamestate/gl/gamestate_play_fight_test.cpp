@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(FieldWolves, TheWolvesComeForTheHeroAndDieByItsBlows) {
+    watch.Rest(315, 795);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
@@ -92,6 +93,7 @@ TEST_F(FieldWolves, TheWolvesComeForTheHeroAndDieByItsBlows) {
     EXPECT_GT(lowest, 0);
     EXPECT_LT(lowest, maxLife);
     EXPECT_EQ(hero->nSituation, CHAR_SITUATION_ACTIVE);
+    RunUntil(795);
 }
 
 }  // namespace

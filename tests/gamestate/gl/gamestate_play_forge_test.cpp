@@ -43,6 +43,8 @@ protected:
 };
 
 TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
+    watch.Rest(0, 400);
+    watch.InSight(400);
     DelegateCall_startClet();
     RunUntil(300);
     ASSERT_EQ(MAP_nID, 0);
@@ -76,6 +78,7 @@ TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
     EXPECT_EQ(POPUPMSG_bOn & 1, 0);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kSmith), nullptr);
+    RunUntil(400);
 }
 
 }  // namespace

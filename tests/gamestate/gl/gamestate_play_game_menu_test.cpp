@@ -31,6 +31,8 @@ protected:
 };
 
 TEST_F(GameMenuScript, TheMenuOpensSwitchesTabsClosesAndTheShopSellsThreeOfAStack) {
+    // Its touches open the game menu after a few steps on the square: watched up to them.
+    watch.Rest(0, 125);
     DelegateCall_startClet();
     RunWithTouches(128);
     ASSERT_EQ(GAMESTATE_nState, kPlay);

@@ -92,6 +92,8 @@ TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
 
 TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     LoadScript("guild_info.txt");
+    // It ends beside the guild master: watched up to him.
+    watch.Rest(0, 300);
     DelegateCall_startClet();
     RunWithTouches(360);
     ASSERT_EQ(GAMESTATE_nState, kInfo);

@@ -34,6 +34,7 @@ class InventoryPage : public testsupport::AppletTest {
 
 TEST_F(InventoryPage, TheMenuOpensTheInventoryPageAndAScrollEnchantsTheSword) {
     LoadScript("inventory_enchant.txt");
+    watch.Rest(0, 300);
     DelegateCall_startClet();
     RunUntil(85);
     ASSERT_EQ(STATE_nState, STATE_GAME);
@@ -78,6 +79,7 @@ TEST_F(InventoryPage, TheMenuOpensTheInventoryPageAndAScrollEnchantsTheSword) {
     EXPECT_NE(std::strstr(name, "+1"), nullptr) << name;
     RunUntil(260);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY) << "back twice: the menu, then the town";
+    RunUntil(300);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ protected:
 
 TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     LoadScript("field_loot_gear.txt");
+    // The fight with the sneak thief in the mine's entrance hall, and the loot picked up.
+    watch.Rest(440, 1000);
     DelegateCall_startClet();
     RunUntil(460);
     ASSERT_EQ(MAP_nID, kEntranceHall);

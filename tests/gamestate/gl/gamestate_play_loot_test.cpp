@@ -71,6 +71,7 @@ protected:
 };
 
 TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsItBack) {
+    watch.Rest(315, 2170);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
@@ -175,6 +176,7 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
     EXPECT_EQ(feathersAtRevive, feathers - 1);
     EXPECT_EQ(FeathersInBags(), feathers - 1);
     EXPECT_EQ(INVEN_GetItemCount(kFeather), feathers - 1);
+    RunUntil(2170);
 }
 
 }  // namespace

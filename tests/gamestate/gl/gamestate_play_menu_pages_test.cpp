@@ -63,6 +63,8 @@ protected:
 
 TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     LoadScript("menu_pages.txt");
+    // The wolf hunt of quest_log.txt before the menu pages.
+    watch.Rest(400, 1000);
     DelegateCall_startClet();
     RunUntil(3270);
     ASSERT_EQ(STATE_nState, STATE_GAME);

@@ -28,6 +28,7 @@ protected:
 };
 
 TEST_F(MineEntrance, TheWayDownAsksForTheGradeAndGradeTwoTakesThePartyIn) {
+    watch.Rest(0, 660);
     DelegateCall_startClet();
     RunUntil(465);
     ASSERT_EQ(MAP_nID, 212);  // the field's corner led to the mine entrance
@@ -61,6 +62,7 @@ TEST_F(MineEntrance, TheWayDownAsksForTheGradeAndGradeTwoTakesThePartyIn) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->x >> 4, 3);
     EXPECT_EQ(hero->y >> 4, 3);
+    RunUntil(660);
 }
 
 }  // namespace

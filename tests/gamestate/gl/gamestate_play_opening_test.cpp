@@ -77,6 +77,7 @@ protected:
 
 TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
     LoadScript("opening.txt");
+    watch.Rest(0, 860);
     DelegateCall_startClet();
     RunUntil(50);
     ASSERT_EQ(STATE_nState, STATE_TITLE);
@@ -187,10 +188,12 @@ TEST_F(Opening, TheSceneFadesInPansSpeaksBringsTheCompanionsAndEndsInPlay) {
     EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
     EXPECT_EQ(MAP_nFocusY, MAP_GetValidFocusY(hero->y));
     ExpectCompanionsBesideTheHero();
+    RunUntil(860);
 }
 
 TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     LoadScript("opening_skip.txt");
+    watch.Rest(0, 200);
     DelegateCall_startClet();
     RunUntil(120);
     ASSERT_EQ(GAMESTATE_nState, GAMESTATE_EVENT);
@@ -237,11 +240,13 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     EXPECT_EQ(QUESTSYSTEM_pState[kWolvesQuest], 0);
     EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
     ExpectCompanionsBesideTheHero();
+    RunUntil(200);
 }
 
 TEST_F(Opening, TheElderGivesTheLetterAsksAndWaitsAtHisHouse) {
     constexpr int kLetter = 47, kStranger = 6, kHiddenNameRow = 81, kQuestion = 3900;
     LoadScript("opening_choice.txt");
+    watch.Rest(0, 1260);
     DelegateCall_startClet();
     bool letterShown = false, strangerHidden = false, asked = false, leftTown = false;
     uint32_t answered = 0, back = 0;
@@ -288,6 +293,7 @@ TEST_F(Opening, TheElderGivesTheLetterAsksAndWaitsAtHisHouse) {
     ASSERT_NE(elder, nullptr);
     EXPECT_EQ(elder->x, Centre(34));
     EXPECT_EQ(elder->y, Centre(26));
+    RunUntil(1260);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ protected:
 };
 
 TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDown) {
+    watch.Rest(315, 1090);
     DelegateCall_startClet();
     CHARACTER* members[PARTY_SIZE];
     RunUntil(kCoinsPicked);
@@ -129,6 +130,7 @@ TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDo
     EXPECT_LE(hero->nLife, held + 2);
     EXPECT_EQ(INVEN_GetItemCount(kPotion), potions);
     EXPECT_EQ(CHECKTIME_nPotionTick, cool);
+    RunUntil(1090);
 }
 
 TEST_F(FieldPickup, WithFullBagsThePotionStaysAndTheQuickSlotHealsEveryHurtMember) {

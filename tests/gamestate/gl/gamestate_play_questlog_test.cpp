@@ -27,6 +27,7 @@ using QuestLogPlay = testsupport::AppletTest;
 
 TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     LoadScript("quest_log.txt");
+    watch.Rest(400, 1000);
     DelegateCall_startClet();
     bool startBox = false;
     for (uint32_t frame = 100; frame <= 200 && !startBox; ++frame) {

@@ -42,6 +42,8 @@ protected:
 };
 
 TEST_F(FieldRespawn, EachWolfComesBackOnItsTileOnTheEighthRunAfterItDied) {
+    // The wolves that come back find the party where the first fell.
+    watch.Rest(315, 2000);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);

@@ -139,6 +139,7 @@ Heading HeadingOf(int dx, int dy) {
 }
 
 TEST_F(ClassSkills, TheArchersArrowsTurnToEachWolfInTurnAndRainAroundHer) {
+    watch.Rest(315, 1000);
     Start("1", "field_archer.txt", kMultiShot, kArrowRain);
 
     struct Launch {
@@ -216,6 +217,7 @@ TEST_F(ClassSkills, TheArchersArrowsTurnToEachWolfInTurnAndRainAroundHer) {
 }
 
 TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOntoIlse) {
+    watch.Rest(315, 1260);
     Start("0", "field_warrior.txt", kCrazyRush, kWhirl);
 
     int rushFrom = -1, rushFromY = 0, backX = 0, backY = 0, rushedTo = 0, rushTargetLife = -1;
@@ -310,12 +312,15 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
     EXPECT_LE(turnedAt, mendedAt + 15);
     EXPECT_LT(ilseLowest, ilseAtTurn);
     EXPECT_GT(hero->nLife, 0);
+    RunUntil(1260);
 }
 
 // In party_summon.txt, after the fights of party_fight.txt, the lead goes to Brannoc and his
 // quick slot summons his spirit wolf: it appears beside him and vanishes when its time runs out.
 TEST_F(ClassSkills, BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRunsOut) {
     LoadScript("party_summon.txt");
+    // Brannoc's spirit wolf, from his summoning to its end.
+    watch.Rest(840, 1400);
     DelegateCall_startClet();
     RunUntil(315);
     brannoc = PARTY_GetMember(2);
@@ -326,6 +331,7 @@ TEST_F(ClassSkills, BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRuns
         WatchSummon(brannoc, f);
     }
     ExpectSummonCameAndWent(brannoc);
+    RunUntil(1400);
 }
 
 // tests/scripts/field_summon.txt: a lancer summons her spirit wolf from the quick slot as the

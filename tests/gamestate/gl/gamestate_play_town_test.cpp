@@ -60,6 +60,9 @@ protected:
 };
 
 TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
+    // The script ends talking to the elder, the hero within his room: watched through the fights,
+    // up to the way back.
+    watch.Rest(400, 1868);
     DelegateCall_startClet();
     RunUntil(100);
     ASSERT_EQ(MAP_nID, 0);
@@ -157,6 +160,8 @@ protected:
 
 TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
     constexpr int kSpring = 286, kDrySpring = 287, kRest = 32;
+    watch.Rest(315, 700);
+    watch.InSight(1000);
     DelegateCall_startClet();
     RunUntil(798);
     ASSERT_EQ(MAP_nID, 0);

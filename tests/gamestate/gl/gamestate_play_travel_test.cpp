@@ -54,6 +54,8 @@ protected:
 };
 
 TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
+    // Watched through the gates and along the road to the merchant.
+    watch.Rest(0, 470);
     DelegateCall_startClet();
     RunWithTouches(280);
     ASSERT_EQ(MAP_nID, kTown);

@@ -52,6 +52,8 @@ protected:
 };
 
 TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
+    watch.Rest(0, 380);
+    watch.InSight(300);
     DelegateCall_startClet();
     RunUntil(75);
     ASSERT_EQ(STATE_nState, STATE_GAME);
@@ -124,6 +126,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The town's box place south of the house stays empty on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
     EXPECT_EQ(Hash(), 14622965941664498252ull);
+    RunUntil(380);
 }
 
 TEST_F(TownWalk, WhatLiesOnTheHerosWayIsDrawnAndListedInTheBubbleWhileItPasses) {

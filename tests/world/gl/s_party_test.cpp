@@ -56,6 +56,7 @@ protected:
 };
 
 TEST_F(PartyKeys, TheCompanionsFollowAndThePartyKeysHandTheLeadRound) {
+    watch.Rest(0, 295);
     DelegateCall_startClet();
     RunUntil(75);
     ASSERT_EQ(STATE_nState, STATE_GAME);
@@ -89,6 +90,7 @@ TEST_F(PartyKeys, TheCompanionsFollowAndThePartyKeysHandTheLeadRound) {
     ExpectPanTo(235, hero);
     EXPECT_EQ(ilse->nControl, CHAR_CONTROL_AI);
     EXPECT_EQ(brannoc->nControl, CHAR_CONTROL_AI);
+    RunUntil(295);
 }
 
 constexpr int kWolf = 2, kBite = 38, kPowerStrike = 30, kWarCry = 36, kStun = 3, kRally = 3;
@@ -106,6 +108,7 @@ protected:
 };
 
 TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLeadRound) {
+    watch.Rest(315, 935);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
@@ -192,6 +195,7 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     }
     // The rally still glows on the party.
     for (CHARACTER* m : {hero, ilse, brannoc}) EXPECT_NE(CHAR_FindBuff(m, kRally), nullptr);
+    RunUntil(935);
 }
 
 }  // namespace
