@@ -11,6 +11,7 @@
 #include "host/host_paths.h"
 #include "platform/RZ_graphic.h"
 #include "support/bundle_images.h"
+#include "support/image_font.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_imgfont.h"
 #include "mercenary_fixture.h"
@@ -140,38 +141,25 @@ TEST_F(InfoSheet, ThePanelIsCentredInFrameBufferPixels) {
     GRP_nScreenHeight = h;
 }
 
-std::vector<uint16_t> g_flushed;
-void CaptureFlush(RZ_Int, RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int) {
-    const auto* p = static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
-    g_flushed.assign(p, p + GRP_nScreenWidth * GRP_nScreenHeight);
-}
-
 // Every page's texts (the sample image font) stay inside the panel.
 TEST_F(InfoSheet, EveryPagesTextStaysInsideThePanel) {
-    std::filesystem::copy_file(testsupport::SampleBundle() + "/i_imgfont.dat", host::app_paths().bundle + "/i_imgfont.dat",
-                               std::filesystem::copy_options::overwrite_existing);
-    uint32_t colours[16];
-    std::memcpy(colours, COLOR_nValue, sizeof colours);
-    COLOR_Initialize();
-    const int32_t loaded = IMGFONT_Create();
-    std::memcpy(COLOR_nValue, colours, sizeof colours);
-    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(testsupport::LoadSampleImageFont(), 1);
     Open(Hire(kWarrior, true), kManagerState);
     int32_t px = 0, py = 0, pw = 0, ph = 0;
     MERCENARYINFO_GetPanel(&px, &py, &pw, &ph);
     const auto flush = __RZ_grpFlushLcd;
-    __RZ_grpFlushLcd = CaptureFlush;
+    __RZ_grpFlushLcd = testsupport::CaptureFlush;
     for (int page = 0; page < 3; ++page) {
         SCOPED_TRACE(page);
         MERCENARYINFO_SetState(page);
-        g_flushed.clear();
+        testsupport::g_flushed.clear();
         GRP_Clear(255, 255, 255);
         GAMESTATE_DrawMercenaryInfo();
-        ASSERT_EQ(g_flushed.size(), static_cast<size_t>(GRP_nScreenWidth) * GRP_nScreenHeight);
+        ASSERT_EQ(testsupport::g_flushed.size(), static_cast<size_t>(GRP_nScreenWidth) * GRP_nScreenHeight);
         int inside = 0, outside = 0;
         for (int y = 0; y < static_cast<int>(GRP_nScreenHeight); ++y) {
             for (int x = 0; x < static_cast<int>(GRP_nScreenWidth); ++x) {
-                if (g_flushed[y * GRP_nScreenWidth + x] != 0) continue;  // the glyphs' black ink
+                if (testsupport::g_flushed[y * GRP_nScreenWidth + x] != 0) continue;  // the glyphs' black ink
                 const bool in = x >= px && x < px + pw && y >= py && y < py + ph;
                 (in ? inside : outside) += 1;
             }

@@ -24,6 +24,7 @@
 #include "platform/RZ_graphic.h"
 #include "play_fixture.h"
 #include "support/bundle_images.h"
+#include "support/image_font.h"
 #include "support/sprite_pack.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_control.h"
@@ -201,52 +202,36 @@ TEST_F(QuestLog, KeysOfTheListAndOfTheDescription) {
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
 }
 
-// What the software layer holds when it is handed to the screen.
-std::vector<uint16_t> g_flushed;
-void CaptureFlush(RZ_Int, RZ_Handle, RZ_Int, RZ_Int, RZ_Int, RZ_Int) {
-    const auto* p = static_cast<const uint16_t*>(RZ_GRP_GET_FRAME_BUFFER_POINTER(GRP_MainFrameBuffer));
-    g_flushed.assign(p, p + GRP_nScreenWidth * GRP_nScreenHeight);
-}
-
 // The main group's "MAIN" mark is in the image font, which draws into the software layer: it is
 // there when that layer goes to the screen, black (the glyphs' own ink) at the row's right end,
 // and only on the main group's row.
 TEST_F(QuestLog, TheMainGroupsMarkReachesTheScreen) {
-    std::filesystem::copy_file(testsupport::SampleBundle() + "/i_imgfont.dat", host::app_paths().bundle + "/i_imgfont.dat",
-                               std::filesystem::copy_options::overwrite_existing);
-    // The glyphs find their key colour in the colour table as they load; the fixture's own sprites
-    // keep the table they were made for.
-    uint32_t colours[16];
-    std::memcpy(colours, COLOR_nValue, sizeof colours);
-    COLOR_Initialize();
-    const int32_t loaded = IMGFONT_Create();
-    std::memcpy(COLOR_nValue, colours, sizeof colours);
-    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(testsupport::LoadSampleImageFont(), 1);
     Active(kMainQuest, 1);
     Active(kSideQuest, 1);
     Open();
     ASSERT_EQ(QUESTSYSTEM_nGroupListSize, 2);
     ASSERT_EQ(QUESTSYSTEM_pGroupList[0], 0);
     const auto flush = __RZ_grpFlushLcd;
-    __RZ_grpFlushLcd = CaptureFlush;
-    g_flushed.clear();
+    __RZ_grpFlushLcd = testsupport::CaptureFlush;
+    testsupport::g_flushed.clear();
     GRP_Clear(255, 255, 255);
     GAMESTATE_DrawQuest();
     __RZ_grpFlushLcd = flush;
     IMGFONT_Reset();
-    ASSERT_EQ(g_flushed.size(), static_cast<size_t>(480 * 320));
+    ASSERT_EQ(testsupport::g_flushed.size(), static_cast<size_t>(480 * 320));
     // Ink pixels in the mark's place, 21 x 7 from (row x + 147 - 23, row y + 3), of each row.
     const auto inked = [&](int row) {
         int n = 0;
         for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 21; ++x) n += g_flushed[(by + 35 + 18 * row + 3 + y) * 480 + bx + 11 + 124 + x] == 0;
+            for (int x = 0; x < 21; ++x) n += testsupport::g_flushed[(by + 35 + 18 * row + 3 + y) * 480 + bx + 11 + 124 + x] == 0;
         return n;
     };
     EXPECT_GE(inked(0), 40) << "the main group's row";
     EXPECT_EQ(inked(1), 0) << "the side group's row";
     // Left of the mark the row holds no ink of it.
     int before = 0;
-    for (int y = 0; y < 7; ++y) before += g_flushed[(by + 35 + 3 + y) * 480 + bx + 11 + 123] == 0;
+    for (int y = 0; y < 7; ++y) before += testsupport::g_flushed[(by + 35 + 3 + y) * 480 + bx + 11 + 123] == 0;
     EXPECT_EQ(before, 0);
 }
 
