@@ -204,10 +204,10 @@ void CHAR_SetDefaultInfo(CHARACTER* ch);
 void CHAR_DrawEx(CHARACTER* ch, int32_t x, int32_t y, int32_t direction, int32_t define, int32_t frame);
 // The full map drawing of a character whose foot is at the screen point.
 void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y);
-// A character coming back to life, frame frames into the revival.
 // The row a fallen character lies in: the lying row of its own animation type whose conditions it
 // meets (each class lies as itself), else the one lying row every hero shares.
 int32_t CHAR_GetLyingDefine(CHARACTER* ch);
+// A character coming back to life, frame frames into the revival.
 void CHAR_DrawRevive(CHARACTER* ch, int32_t x, int32_t y, int32_t frame);
 // The character facing down in the animation of a learned act (nothing when not learned).
 void CHAR_DrawAction(CHARACTER* ch, int32_t x, int32_t y, int32_t act);

@@ -141,9 +141,8 @@ Room RoomOf(CHARACTER* c) {
     return r;
 }
 
-// a placed at (ax, ay) and b at (bx, by) within each other's room.
-bool RoomsMeet(CHARACTER* a, int32_t ax, int32_t ay, CHARACTER* b, int32_t bx, int32_t by) {
-    const Room ra = RoomOf(a), rb = RoomOf(b);
+// A room ra placed at (ax, ay) and a room rb at (bx, by) meet.
+bool RoomsMeet(const Room& ra, int32_t ax, int32_t ay, const Room& rb, int32_t bx, int32_t by) {
     return ax - ra.left < bx + rb.right && bx - rb.left < ax + ra.right && ay - ra.top < by + rb.bottom &&
            by - rb.top < ay + ra.bottom;
 }
@@ -160,12 +159,14 @@ bool PathEnd(const CHARACTER& c, int32_t* x, int32_t* y) {
 
 // No active character but ch stands, or walks to rest, within the room around (x, y).
 bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) {
+    const Room own = RoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch) continue;
-        if (RoomsMeet(ch, x, y, other, other->x, other->y)) return false;
+        const Room room = RoomOf(other);
+        if (RoomsMeet(own, x, y, room, other->x, other->y)) return false;
         int32_t ex = 0, ey = 0;
-        if (PathEnd(*other, &ex, &ey) && RoomsMeet(ch, x, y, other, ex, ey)) return false;
+        if (PathEnd(*other, &ex, &ey) && RoomsMeet(own, x, y, room, ex, ey)) return false;
     }
     return true;
 }
@@ -501,16 +502,17 @@ void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction
 }
 
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
-    return a != nullptr && b != nullptr && a != b && RoomsMeet(a, a->x, a->y, b, b->x, b->y);
+    return a != nullptr && b != nullptr && a != b && RoomsMeet(RoomOf(a), a->x, a->y, RoomOf(b), b->x, b->y);
 }
 
 bool CHAR_IsCrowded(CHARACTER* ch) {
     if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return false;
+    const Room own = RoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         // One walking past crowds nobody.
         if (!IsActive(*other) || other == ch || (other->pAction != nullptr && other->pAction->nID == kActWalk)) continue;
-        if (RoomsMeet(ch, ch->x, ch->y, other, other->x, other->y)) return true;
+        if (RoomsMeet(own, ch->x, ch->y, RoomOf(other), other->x, other->y)) return true;
     }
     return false;
 }

@@ -88,6 +88,12 @@ const Box* Overlapping(const Box& box) {
     return nullptr;
 }
 
+// The whole of a bubble whose text box stands at (x, y), w x h: its frame and tail reach side,
+// above and below it.
+Box BubbleReach(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below) {
+    return Box{x - side, y - above, w + 2 * side, h + above + below};
+}
+
 bool Showing(const INSTANTMSG& msg) { return msg.nDelay <= 0 && msg.nAge < msg.nDuration; }
 
 }  // namespace
@@ -110,7 +116,7 @@ void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
 int32_t INSTANTMSG_BesidePad(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below) {
     const int32_t lowestX = std::max(side, GRPX_GetScreenWidth() - side - w);
     for (int32_t tries = 0; tries < 4; ++tries) {
-        const Box bubble{x - side, y - above, w + 2 * side, h + above + below};
+        const Box bubble = BubbleReach(x, y, w, h, side, above, below);
         Box hit{};
         bool met = false;
         for (int32_t i = 1; i < VP_OBJECT_SLOTS && !met; ++i) {
@@ -184,7 +190,7 @@ void DrawBubble(INSTANTMSG* msg) {
     // Clear of the banners and of the bubbles already placed: above what it meets when there is
     // room, else below it.
     for (int32_t tries = 0; tries < INSTANTMSG_POOL_SIZE; ++tries) {
-        const Box* t = Overlapping(Box{x - side, y - above, w + 2 * side, h + above + below});
+        const Box* t = Overlapping(BubbleReach(x, y, w, h, side, above, below));
         if (t == nullptr) break;
         const int32_t up = t->y - below - h;
         y = up >= above ? up : std::min(t->y + t->h + above, lowestY);
@@ -194,7 +200,7 @@ void DrawBubble(INSTANTMSG* msg) {
     tail -= besideX - x;
     x = besideX;
     tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
-    Take(Box{x - side, y - above, w + 2 * side, h + above + below});
+    Take(BubbleReach(x, y, w, h, side, above, below));
     DrawSpeechBubble(x, y, w, h, INSTANTMSG_TAIL_DOWN, tail);
     GRPX_SetFontColor(0);
     GRPX_DrawStringImage(msg->pImage, x + 2, y, 0);
