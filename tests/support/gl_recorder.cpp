@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_gles.h"
 
 namespace glrec {
@@ -57,13 +58,15 @@ void Note(GLenum mode, GLsizei count) {
 
 }  // namespace
 
-void Start() {
+void Start(bool hold) {
+    SGL_HoldDrawsTillShown(hold);
     g_draws.clear();
     g_on = true;
 }
 
 std::vector<Draw> Stop() {
     g_on = false;
+    SGL_HoldDrawsTillShown(true);
     std::vector<Draw> out;
     out.swap(g_draws);
     return out;

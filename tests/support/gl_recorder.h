@@ -25,21 +25,26 @@ struct Draw {
     bool texturing1 = false;   // GL_TEXTURE_2D on unit 1
 };
 
-// Starts a new recording.
-void Start();
+// Starts a new recording. Unless hold is true, the 2D library draws everything as it is asked
+// to while recording (it does not hold draws till the frame is shown nor leave out those that
+// are as the frame before), so a recording holds every draw a frame makes.
+void Start(bool hold = false);
 // Ends the recording and hands it over.
 std::vector<Draw> Stop();
 
 // Records until it goes out of scope.
 class Recording {
 public:
-    Recording() { Start(); }
+    explicit Recording(bool hold = false) : hold_(hold) { Start(hold); }
     ~Recording() { Stop(); }
     std::vector<Draw> Take() {
         std::vector<Draw> d = Stop();
-        Start();
+        Start(hold_);
         return d;
     }
+
+private:
+    bool hold_;
 };
 
 }  // namespace glrec

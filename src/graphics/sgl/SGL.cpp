@@ -12,6 +12,12 @@
 
 namespace {
 
+// Versions of texture pixels: every upload gets a new one, so equal versions mean equal pixels.
+uint64_t NextVersion() {
+    static uint64_t s_last = 0;
+    return ++s_last;
+}
+
 // The two pixel formats hold their values from program start; the SGL constructor fills them
 // again.
 SGL_PixelFormat g_FormatR5G6B5;
@@ -77,6 +83,7 @@ bool SetUpBlend(uint32_t format, int32_t mode, bool allowFill) {
 // Draws the strip of four vertices with the context's matrix at (x, y).
 void DrawQuad(const SGL_Context* context, int32_t x, int32_t y, const GLfixed* vertices, const GLfixed* coords,
               bool fill) {
+    SGL_SettleScreen();
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -257,7 +264,8 @@ SGL_Texture::SGL_Texture(SGL_Device* device)
       m_nNames{0, 0, 0, 0},
       m_nFormat(0),
       m_nType(0),
-      m_nState(4) {}
+      m_nState(4),
+      m_nVersion(0) {}
 
 SGL_Texture::~SGL_Texture() { Destroy(); }
 
@@ -270,6 +278,7 @@ int32_t SGL_Texture::Create(uint32_t format, uint32_t type, uint32_t width, uint
                             const void* pixels) {
     const uint32_t glWidth = SGL_Util::GetGLSize(width);
     const uint32_t glHeight = SGL_Util::GetGLSize(height);
+    SGL_SettleScreen();
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) {
@@ -282,6 +291,7 @@ int32_t SGL_Texture::Create(uint32_t format, uint32_t type, uint32_t width, uint
     m_nRight = static_cast<int32_t>((width << 16) / glWidth);
     m_nBottom = static_cast<int32_t>((height << 16) / glHeight);
     m_nState = 0;
+    m_nVersion = NextVersion();
     m_nWidth = static_cast<int32_t>(width);
     m_nHeight = static_cast<int32_t>(height);
     m_nFormat = format;
@@ -302,6 +312,8 @@ int32_t SGL_Texture::Create(uint32_t format, uint32_t type, uint32_t width, uint
 
 int32_t SGL_Texture::Update(uint32_t x, uint32_t y, uint32_t width, uint32_t height, const void* pixels) {
     if (m_nState != 0 || pixels == nullptr) return 0;
+    SGL_SettleScreen();
+    m_nVersion = NextVersion();
     glBindTexture(GL_TEXTURE_2D, m_nNames[0]);
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
                     static_cast<GLsizei>(height), m_nFormat, m_nType, pixels);
@@ -309,6 +321,7 @@ int32_t SGL_Texture::Update(uint32_t x, uint32_t y, uint32_t width, uint32_t hei
 }
 
 int32_t SGL_Texture::Destroy() {
+    if (m_nNames[0] != 0) SGL_SettleScreen();
     for (uint32_t& name : m_nNames) {
         if (name != 0) {
             glDeleteTextures(1, &name);
@@ -423,6 +436,7 @@ void SGL_Context::SetColor(int32_t red, int32_t green, int32_t blue) {
 SGL_GLBuffer::SGL_GLBuffer(SGL_Device* device) : SGL_Surface(device), m_nFrameBuffer(0), m_nRenderBuffer(0) {}
 
 int32_t SGL_GLBuffer::Clear() {
+    SGL_SettleScreen();
     glClearColorx(0x2710, 0x2710, 0x2710, 0x10000);
     glClear(GL_COLOR_BUFFER_BIT);
     SGL_SpoilScreen();
@@ -548,6 +562,7 @@ SGL_Texture_AsciiTable* SGL_Device_iOS_GL11::CreateAsciiTable(SGL_Font* font) {
 
 bool SGL_Device_iOS_GL11::Flush() {
     if (m_pRecord == nullptr) return false;
+    SGL_SettleScreen();
     SGL_Flush_iPhone_GL11(m_pRecord);
     SGL_SetContext_iPhone_GL11(m_pRecord);
     return true;

@@ -186,6 +186,7 @@ public:
     uint32_t m_nFormat;    // GL_RGBA, GL_RGB or GL_ALPHA
     uint32_t m_nType;      // GL_UNSIGNED_BYTE or GL_UNSIGNED_SHORT_5_6_5
     int32_t m_nState;      // 0 with a GL texture, 4 without
+    uint64_t m_nVersion;   // new with every change of the GL texture's pixels, unique across textures
 };
 
 // A pixel buffer with the texture that shows it.

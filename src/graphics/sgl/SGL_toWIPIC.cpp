@@ -122,29 +122,6 @@ void Spoil(Rect r) {
     s_spoiled[best] = Union(s_spoiled[best], r);
 }
 
-// Notes the n vertices of s_vertex (16.16, screen projection, the standing identity model-view)
-// as drawn over: their bounding box on the device, a pixel wider on each side.
-void NoteDrawn(int n) {
-    if (!s_screenKept) return;
-    if (gSGL_orientation != 0 || g_pSGLDevice == nullptr) {
-        SGL_SpoilScreen();
-        return;
-    }
-    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-    for (int i = 0; i < n; ++i) {
-        x0 = std::min<int64_t>(x0, s_vertex[2 * i]), x1 = std::max<int64_t>(x1, s_vertex[2 * i]);
-        y0 = std::min<int64_t>(y0, s_vertex[2 * i + 1]), y1 = std::max<int64_t>(y1, s_vertex[2 * i + 1]);
-    }
-    const int64_t dw = g_pSGLDevice->m_nWidth, dh = g_pSGLDevice->m_nHeight;
-    auto device = [](int64_t v, int64_t side, int64_t screen) { return v * side / (int64_t{screen} << 16); };
-    Rect r;
-    r.x0 = static_cast<int32_t>(std::clamp<int64_t>(device(x0, dw, kScreenW) - 2, 0, dw));
-    r.x1 = static_cast<int32_t>(std::clamp<int64_t>(device(x1, dw, kScreenW) + 2, 0, dw));
-    r.y0 = static_cast<int32_t>(std::clamp<int64_t>(device(y0, dh, kScreenH) - 2, 0, dh));
-    r.y1 = static_cast<int32_t>(std::clamp<int64_t>(device(y1, dh, kScreenH) + 2, 0, dh));
-    Spoil(r);
-}
-
 // Fills the first four vertices of an axis-aligned quad: top-left, bottom-left, top-right,
 // bottom-right.
 void SetQuad(int32_t* a, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -175,12 +152,117 @@ Blend BlendFor(uint32_t format, int32_t mode, bool multiplyAllowed) {
     return Blend::None;
 }
 
+// ---- Draws held for the frame's end ----
+//
+// While the screen keeps its pixels, the draws over the frame buffer are held until the frame is
+// shown (or until something would change what they show). Each is then set against the draw in
+// its place the frame before: where the frame buffer under a draw, the draw itself and every draw
+// that touches it are as they were, the screen already shows it and it is not drawn again. Where
+// anything changed, the frame buffer is drawn there again and every draw that touches the place
+// is drawn over it in order, so the pixels are those of drawing the whole frame.
+
+struct HeldDraw {
+    GLenum primitive = GL_TRIANGLE_STRIP;
+    int n = 0;
+    Blend blend = Blend::Normal;
+    uint32_t texture = 0, mask = 0;  // GL names; 0 untextured, unmasked
+    int32_t color[4] = {};
+    int32_t vertex[16 * 2] = {}, texcoord[16 * 2] = {}, texcoord2[16 * 2] = {};
+    uint64_t key = 0;  // what the draw puts on the screen, pixel versions included
+    Rect rect{};
+};
+struct ShownDraw {
+    uint64_t key;
+    Rect rect;
+};
+
+bool s_holdAllowed = true;
+bool s_holding = false;
+std::vector<HeldDraw> s_held;
+std::vector<ShownDraw> s_shown;  // the held draws of the frame on the screen, in order
+int32_t s_color4[4] = {kOne, kOne, kOne, kOne};
+const SGL_Texture* s_drawTexture = nullptr;  // what the next draw samples
+const SGL_Texture* s_drawMask = nullptr;
+
+void SetColor(int32_t r, int32_t g, int32_t b, int32_t a) {
+    s_color4[0] = r, s_color4[1] = g, s_color4[2] = b, s_color4[3] = a;
+    glColor4x(r, g, b, a);
+}
+
 // Colour of a textured draw: alpha-only textures take the default context's tint.
 void SetTextureColor(uint32_t format, int32_t alpha) {
     if (format == GL_ALPHA)
-        glColor4x(g_DefaultContext.m_nRed, g_DefaultContext.m_nGreen, g_DefaultContext.m_nBlue, alpha);
+        SetColor(g_DefaultContext.m_nRed, g_DefaultContext.m_nGreen, g_DefaultContext.m_nBlue, alpha);
     else
-        glColor4x(kOne, kOne, kOne, alpha);
+        SetColor(kOne, kOne, kOne, alpha);
+}
+
+// The bounding box of the first n vertices of s_vertex (16.16, screen projection) on the device, a
+// pixel wider on each side.
+Rect DeviceRect(int n) {
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for (int i = 0; i < n; ++i) {
+        x0 = std::min<int64_t>(x0, s_vertex[2 * i]), x1 = std::max<int64_t>(x1, s_vertex[2 * i]);
+        y0 = std::min<int64_t>(y0, s_vertex[2 * i + 1]), y1 = std::max<int64_t>(y1, s_vertex[2 * i + 1]);
+    }
+    const int64_t dw = g_pSGLDevice->m_nWidth, dh = g_pSGLDevice->m_nHeight;
+    auto device = [](int64_t v, int64_t side, int64_t screen) { return v * side / (int64_t{screen} << 16); };
+    Rect r;
+    r.x0 = static_cast<int32_t>(std::clamp<int64_t>(device(x0, dw, kScreenW) - 2, 0, dw));
+    r.x1 = static_cast<int32_t>(std::clamp<int64_t>(device(x1, dw, kScreenW) + 2, 0, dw));
+    r.y0 = static_cast<int32_t>(std::clamp<int64_t>(device(y0, dh, kScreenH) - 2, 0, dh));
+    r.y1 = static_cast<int32_t>(std::clamp<int64_t>(device(y1, dh, kScreenH) + 2, 0, dh));
+    return r;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0x100000001B3ull;
+}
+
+// Holds the draw of the first n vertices as it stands (arrays, colour, textures, blend).
+void Hold(GLenum primitive, int n, Blend blend) {
+    HeldDraw& d = s_held.emplace_back();
+    d.primitive = primitive;
+    d.n = n = std::clamp(n, 0, 16);
+    d.blend = blend;
+    std::memcpy(d.color, s_color4, sizeof d.color);
+    std::memcpy(d.vertex, s_vertex, sizeof(int32_t) * 2 * n);
+    uint64_t h = Mix(Mix(Mix(0, primitive), static_cast<uint64_t>(n)), static_cast<uint64_t>(blend));
+    if (s_drawTexture != nullptr) {
+        d.texture = s_drawTexture->GetName();
+        std::memcpy(d.texcoord, s_texcoord, sizeof(int32_t) * 2 * n);
+        h = Mix(Mix(h, d.texture), s_drawTexture->m_nVersion);
+    }
+    if (s_drawMask != nullptr) {
+        d.mask = s_drawMask->GetName();
+        std::memcpy(d.texcoord2, s_texcoord2, sizeof(int32_t) * 2 * n);
+        h = Mix(Mix(h, d.mask), s_drawMask->m_nVersion);
+    }
+    for (int32_t c : d.color) h = Mix(h, static_cast<uint32_t>(c));
+    for (int i = 0; i < 2 * n; ++i)
+        h = Mix(Mix(Mix(h, static_cast<uint32_t>(d.vertex[i])), static_cast<uint32_t>(d.texcoord[i])),
+                static_cast<uint32_t>(d.texcoord2[i]));
+    d.key = h;
+    d.rect = DeviceRect(n);
+}
+
+// Forgets the held draws and what the screen showed, drawing nothing.
+void DropHeld() {
+    s_holding = false;
+    s_held.clear();
+    s_shown.clear();
+}
+
+// Notes the n vertices of s_vertex (16.16, screen projection, the standing identity model-view)
+// as drawn over: the frame buffer is drawn there again next frame.
+void NoteDrawn(int n) {
+    if (!s_screenKept || s_holding) return;  // a held draw knows its place
+    if (gSGL_orientation != 0 || g_pSGLDevice == nullptr) {
+        SGL_SpoilScreen();
+        return;
+    }
+    Spoil(DeviceRect(n));
 }
 
 // Draws the first n vertices as primitive under the standing blend or another. Under a blend
@@ -188,6 +270,10 @@ void SetTextureColor(uint32_t format, int32_t alpha) {
 // SrcAlphaOne), those fragments are dropped by the alpha test before the blend: the pixels come
 // out the same, and the driver neither reads nor writes the screen there.
 void DrawBlended(GLenum primitive, int n, Blend blend) {
+    if (s_holding) {
+        Hold(primitive, n, blend);
+        return;
+    }
     const bool dropClear = blend == Blend::Normal || blend == Blend::SrcAlphaOne;
     if (dropClear) {
         glAlphaFuncx(GL_GREATER, 0);
@@ -197,8 +283,7 @@ void DrawBlended(GLenum primitive, int n, Blend blend) {
     if (dropClear) glDisable(GL_ALPHA_TEST);
 }
 
-// Draws the strip of four under the blend and puts the standing blend back.
-void DrawStrip(Blend blend) {
+void SetBlend(Blend blend) {
     switch (blend) {
     case Blend::Off: glDisable(GL_BLEND); break;
     case Blend::SrcAlphaOne: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
@@ -207,12 +292,54 @@ void DrawStrip(Blend blend) {
     case Blend::Multiply: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
     default: break;
     }
-    DrawBlended(GL_TRIANGLE_STRIP, 4, blend);
-    NoteDrawn(4);
+}
+
+// Puts the standing blend back after SetBlend.
+void ResetBlend(Blend blend) {
     if (blend == Blend::Off)
         glEnable(GL_BLEND);
     else if (blend != Blend::Normal)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Draws the strip of four under the blend and puts the standing blend back.
+void DrawStrip(Blend blend) {
+    if (s_holding) {
+        Hold(GL_TRIANGLE_STRIP, 4, blend);
+        return;
+    }
+    SetBlend(blend);
+    DrawBlended(GL_TRIANGLE_STRIP, 4, blend);
+    NoteDrawn(4);
+    ResetBlend(blend);
+}
+
+// Draws a held draw as it was held.
+void Replay(const HeldDraw& d) {
+    std::memcpy(s_vertex, d.vertex, sizeof(int32_t) * 2 * d.n);
+    std::memcpy(s_texcoord, d.texcoord, sizeof(int32_t) * 2 * d.n);
+    std::memcpy(s_texcoord2, d.texcoord2, sizeof(int32_t) * 2 * d.n);
+    SetColor(d.color[0], d.color[1], d.color[2], d.color[3]);
+    if (d.texture != 0)
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+    else
+        glDisable(GL_TEXTURE_2D);
+    if (d.mask != 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, d.mask);
+        glEnable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    SetBlend(d.blend);
+    DrawBlended(d.primitive, d.n, d.blend);
+    ResetBlend(d.blend);
+    if (d.mask != 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, s_identityTexture);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (d.texture == 0) glEnable(GL_TEXTURE_2D);
 }
 
 // Alpha in 16.16 from a transparency in per cent.
@@ -323,6 +450,8 @@ void DrawPart(PartKind kind, SGL_Texture* t, int32_t x, int32_t y, int32_t sx, i
     if (masked) SetPartCoords(s_texcoord2, mask, msx, msy, w, h, false);
 
     glBindTexture(GL_TEXTURE_2D, t->GetName());
+    s_drawTexture = t;
+    s_drawMask = masked ? mask : nullptr;
     if (masked) {
         // Unit 1 samples only for a masked draw: every other draw would pay for a second
         // texture on each pixel that only multiplies by white.
@@ -332,6 +461,7 @@ void DrawPart(PartKind kind, SGL_Texture* t, int32_t x, int32_t y, int32_t sx, i
     }
     SetTextureColor(t->GetFormat(), alpha);
     DrawStrip(blend);
+    s_drawMask = nullptr;
     if (masked) {
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, s_identityTexture);
@@ -345,7 +475,8 @@ int32_t Channel(uint32_t color, int shift) { return static_cast<int32_t>(((color
 // Draws the first n vertices untextured in the packed colour.
 void DrawShape(GLenum primitive, int n, uint32_t color) {
     glDisable(GL_TEXTURE_2D);
-    glColor4x(Channel(color, 0), Channel(color, 8), Channel(color, 16), Channel(color, 24));
+    s_drawTexture = nullptr;
+    SetColor(Channel(color, 0), Channel(color, 8), Channel(color, 16), Channel(color, 24));
     DrawBlended(primitive, n, Blend::Normal);
     NoteDrawn(n);
     glEnable(GL_TEXTURE_2D);
@@ -414,6 +545,7 @@ void ForgetKeptTexts() {
 }
 
 void ReleaseObjects() {
+    DropHeld();
     ForgetKeptTexts();
     SGL_SpoilScreen();
     s_shownPixels.clear();
@@ -673,11 +805,87 @@ void SGL_LoadProjectionView_Screen() {
 
 void SGL_LoadProjectionView_FrameBuffer() {
     if (!Ready() || g_pSGLFrameBuffer == nullptr) return;
+    SGL_SettleScreen();  // the held draws are in the screen's projection
     LoadProjection(g_pSGLFrameBuffer->GetWidth(), g_pSGLFrameBuffer->GetHeight(), false);
+}
+
+namespace {
+// Draws the frame buffer's texture opaque over the whole screen, or only inside the n parts.
+void DrawFrameBuffer(SGL_Texture* texture, const Rect* parts, int n, bool whole) {
+    const bool kept = s_screenKept;
+    s_screenKept = false;  // these draws are the frame buffer's own
+    glBindTexture(GL_TEXTURE_2D, texture->GetName());
+    LoadProjection(g_pSGLFrameBuffer->GetWidth(), g_pSGLFrameBuffer->GetHeight(), false);
+    SetQuad(s_vertex, 0, 0, Fix(texture->GetWidth()), Fix(texture->GetHeight()));
+    SetQuad(s_texcoord, 0, 0, texture->GetRight(), texture->GetBottom());
+    SetColor(kOne, kOne, kOne, kOne);
+    if (whole) {
+        DrawStrip(Blend::Off);
+    } else if (n > 0) {
+        const int32_t dh = g_pSGLDevice->m_nHeight;
+        glEnable(GL_SCISSOR_TEST);
+        for (int i = 0; i < n; ++i) {
+            glScissor(parts[i].x0, dh - parts[i].y1, parts[i].x1 - parts[i].x0, parts[i].y1 - parts[i].y0);
+            DrawStrip(Blend::Off);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    SGL_LoadProjectionView_Screen();
+    s_screenKept = kept;
+}
+
+bool TouchesSpoiled(const Rect& r) {
+    for (int i = 0; i < s_spoiledCount; ++i) {
+        const Rect& s = s_spoiled[i];
+        if (r.x0 < s.x1 && s.x0 < r.x1 && r.y0 < s.y1 && s.y0 < r.y1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SGL_SettleScreen() {
+    if (!s_holding) return;
+    s_holding = false;
+    const size_t count = s_held.size();
+    // Where a draw is not as the one in its place last frame, or is gone, the screen is drawn
+    // again.
+    for (size_t i = 0; i < count; ++i) {
+        if (i < s_shown.size() && s_shown[i].key == s_held[i].key) continue;
+        Spoil(s_held[i].rect);
+        if (i < s_shown.size()) Spoil(s_shown[i].rect);
+    }
+    for (size_t i = count; i < s_shown.size(); ++i) Spoil(s_shown[i].rect);
+    // A draw touching a place drawn again is drawn again whole, so its place is too.
+    static std::vector<char> again;
+    again.assign(count, 0);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (again[i] || !TouchesSpoiled(s_held[i].rect)) continue;
+            again[i] = 1;
+            Spoil(s_held[i].rect);
+            grew = true;
+        }
+    }
+    if (g_pSGLFrameBufferImage != nullptr && Usable(g_pSGLFrameBufferImage->GetTexture()))
+        DrawFrameBuffer(g_pSGLFrameBufferImage->GetTexture(), s_spoiled, s_spoiledCount, false);
+    for (size_t i = 0; i < count; ++i)
+        if (again[i]) Replay(s_held[i]);
+    s_shown.resize(count);
+    for (size_t i = 0; i < count; ++i) s_shown[i] = {s_held[i].key, s_held[i].rect};
+    s_held.clear();
+    s_spoiledCount = 0;
+}
+
+void SGL_HoldDrawsTillShown(bool on) {
+    if (!on) SGL_SettleScreen();
+    s_holdAllowed = on;
 }
 
 void SGL_FrameBufferToScreen() {
     if (!Ready() || g_pSGLFrameBufferImage == nullptr) return;
+    SGL_SettleScreen();
     SGL_Texture* texture = g_pSGLFrameBufferImage->GetTexture();
     if (!Usable(texture) || g_pSGLFrameBuffer == nullptr || g_pSGLFrameBuffer->GetBuffer() == nullptr) return;
     const int32_t w = g_pSGLFrameBufferImage->GetWidth(), h = g_pSGLFrameBufferImage->GetHeight();
@@ -724,9 +932,8 @@ void SGL_FrameBufferToScreen() {
     }
 
     // Where the quad is drawn: everywhere when the screen holds nothing known, else the changed
-    // part (a texel wider on each side, which the filter reads) and what other draws covered.
-    Rect parts[kSpoiledRects];
-    int n = 0;
+    // part (a texel wider on each side, which the filter reads) and what other draws covered;
+    // that is drawn when the frame is shown, under the draws held till then.
     const bool whole = !s_screenKept || !compared || gSGL_orientation != 0;
     if (!whole) {
         const int64_t dw = g_pSGLDevice->m_nWidth, dh = g_pSGLDevice->m_nHeight;
@@ -739,32 +946,31 @@ void SGL_FrameBufferToScreen() {
             r.y1 = static_cast<int32_t>(std::clamp<int64_t>((c.y1 + 1) * dh / h + 3, 0, dh));
             Spoil(r);
         }
-        for (int i = 0; i < s_spoiledCount; ++i) parts[n++] = s_spoiled[i];
-    }
-    s_screenKept = false;  // the draws below are the frame buffer's own
-    SGL_LoadProjectionView_FrameBuffer();
-    SetQuad(s_vertex, 0, 0, Fix(texture->GetWidth()), Fix(texture->GetHeight()));
-    SetQuad(s_texcoord, 0, 0, texture->GetRight(), texture->GetBottom());
-    glColor4x(kOne, kOne, kOne, kOne);
-    if (whole) {
-        DrawStrip(Blend::Off);
-    } else if (n > 0) {
-        const int32_t dh = g_pSGLDevice->m_nHeight;
-        glEnable(GL_SCISSOR_TEST);
-        for (int i = 0; i < n; ++i) {
-            glScissor(parts[i].x0, dh - parts[i].y1, parts[i].x1 - parts[i].x0, parts[i].y1 - parts[i].y0);
-            DrawStrip(Blend::Off);
+        if (s_holdAllowed) {
+            s_held.clear();
+            s_drawTexture = s_drawMask = nullptr;
+            s_holding = true;
+            SGL_LoadProjectionView_Screen();
+            return;
         }
-        glDisable(GL_SCISSOR_TEST);
+        // Drawn now: under the draws of the frame before as well.
+        for (const ShownDraw& d : s_shown) Spoil(d.rect);
+        s_shown.clear();
+        DrawFrameBuffer(texture, s_spoiled, s_spoiledCount, false);
+        s_spoiledCount = 0;
+        return;
     }
-    SGL_LoadProjectionView_Screen();
+    DrawFrameBuffer(texture, nullptr, 0, true);
     s_spoiledCount = 0;
+    s_shown.clear();  // nothing drawn over the frame buffer shows any more
     s_screenKept = rgb565 && gSGL_orientation == 0;
 }
 
 void SGL_SpoilScreen() {
+    SGL_SettleScreen();
     s_screenKept = false;
     s_spoiledCount = 0;
+    s_shown.clear();
 }
 
 void SGL_Flush() {
@@ -836,6 +1042,7 @@ void SGL_DrawTexture(SGL_Texture* texture, int32_t x, int32_t y, int32_t mode) {
     SetQuad(s_vertex, Fix(x), Fix(y), Fix(Add(x, texture->GetWidth())), Fix(Add(y, texture->GetHeight())));
     SetQuad(s_texcoord, 0, 0, texture->GetRight(), texture->GetBottom());
     glBindTexture(GL_TEXTURE_2D, texture->GetName());
+    s_drawTexture = texture;
     SetTextureColor(texture->GetFormat(), kOne);
     DrawStrip(blend);
 }
@@ -876,6 +1083,7 @@ void SGL_DrawVPObject(const VPOBJECT* o) {
     }
     SetPartCoords(s_texcoord, t, o->sx, o->sy, o->w, o->h, false);
     glBindTexture(GL_TEXTURE_2D, t->GetName());
+    s_drawTexture = t;
     SetTextureColor(t->GetFormat(), alpha);
     DrawStrip(blend);
 }
@@ -988,7 +1196,8 @@ bool AnchoredLeft(int32_t x, int32_t w, int32_t anchor, int32_t* x0) {
 
 void DrawText(SGL_Texture_Text* image) {
     glBindTexture(GL_TEXTURE_2D, image->GetName());
-    glColor4x(g_FontContext.m_nRed, g_FontContext.m_nGreen, g_FontContext.m_nBlue, g_FontContext.m_nAlpha);
+    s_drawTexture = image;
+    SetColor(g_FontContext.m_nRed, g_FontContext.m_nGreen, g_FontContext.m_nBlue, g_FontContext.m_nAlpha);
     DrawBlended(GL_TRIANGLE_STRIP, 4, Blend::Normal);
     NoteDrawn(4);
 }

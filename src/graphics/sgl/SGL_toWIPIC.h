@@ -98,6 +98,14 @@ void SGL_FrameBufferToScreen();
 // Tells the library that the screen no longer holds what it drew (a clear, a draw of its own): the
 // next SGL_FrameBufferToScreen draws the whole frame buffer.
 void SGL_SpoilScreen();
+// Draws now whatever the library holds for the frame's end: called before anything that changes
+// what a held draw would show (a texture changed or deleted) or draws outside the library's
+// reckoning (a clear, a draw under a context's matrix).
+void SGL_SettleScreen();
+// Whether draws over the frame buffer are held till the frame is shown, and those as they were the
+// frame before not drawn again (on by default). Off, every draw goes to GL when it is made, and
+// the frame buffer is drawn under each at the next SGL_FrameBufferToScreen.
+void SGL_HoldDrawsTillShown(bool on);
 // Presents the frame through the device.
 void SGL_Flush();
 

@@ -268,11 +268,13 @@ TEST_F(FlatTest, FlushOutsideAndInsideATexturedFrame) {
     EXPECT_EQ(GRPX_GetFlag(), 1);
     EXPECT_EQ(display->presents, 1);
     SGL_DrawTexture(magenta, 200, 200, 1);
+    SGL_SettleScreen();  // drawn as it would be shown
     ExpectRgb(Logical(208, 208), 255, 0, 255);
     // A second flush in the same frame draws the frame buffer over everything so far; what
     // follows it stays.
     GRP_Flush();
     EXPECT_EQ(display->presents, 1);
+    SGL_SettleScreen();
     ExpectRgb(Logical(208, 208), 0, 0, 255);
     SGL_DrawTexture(magenta, 300, 200, 1);
     GRPX_End();
@@ -437,6 +439,87 @@ TEST_F(FlatTest, TheFrameBufferIsDrawnAgainOnlyWhereItChangedOrWasCovered) {
     }
     SGL_DeleteTexture(piece);
     SGL_DeleteTexture(turned);
+}
+
+// Draws over the frame buffer are held until the frame is shown. A frame like the one before draws
+// nothing again; a piece that moves has the frame buffer and every piece touching its old or new
+// place drawn again, and no other; a texture changed between two draws of it shows its old
+// pixels in the first. The screen always comes out as drawing the whole frame makes it.
+TEST_F(FlatTest, OnlyWhatChangedSinceTheFrameBeforeIsDrawnAgain) {
+    SGL_CLIP[0] = -1;  // no clip rectangle
+    auto* fb = reinterpret_cast<uint16_t*>(g_pSGLFrameBuffer->GetBuffer());
+    const int w = g_pSGLFrameBuffer->GetWidth(), h = g_pSGLFrameBuffer->GetHeight();
+    for (int i = 0; i < w * h; ++i) fb[i] = static_cast<uint16_t>(i * 37);
+    auto screen = [] {
+        std::vector<uint8_t> rgba(static_cast<size_t>(g_pSGLDevice->m_nWidth) * g_pSGLDevice->m_nHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, g_pSGLDevice->m_nWidth, g_pSGLDevice->m_nHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    SGL_Texture* glass = flattest::SolidTexture(GL_RGBA, 32, 32, 0x80FF4000);  // half see-through
+    SGL_Texture* green = flattest::SolidTexture(GL_RGBA, 16, 16, 0xFF00FF00);
+    SGL_Texture* far = flattest::SolidTexture(GL_RGBA, 16, 16, 0xFFFFFF00);  // cyan
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> v(16 * 16 * 4, 0xFF);
+        for (size_t i = 0; i < v.size(); i += 4) v[i] = r, v[i + 1] = g, v[i + 2] = b;
+        return v;
+    };
+    const std::vector<uint8_t> blue = solid(0, 0, 255), cyan = solid(0, 255, 255);
+    auto frame = [&](int greenX, bool repaint) {
+        SGL_FrameBufferToScreen();
+        SGL_DrawTexturePartEx(glass, 100, 100, 0, 0, 32, 32, 0, 0, 1, 0, 100, 0);
+        SGL_DrawTexturePartEx(green, greenX, 110, 0, 0, 16, 16, 0, 0, 1, 0, 100, 0);
+        SGL_DrawTexturePartEx(far, 300, 200, 0, 0, 16, 16, 0, 0, 1, 0, 100, 0);
+        SGL_grpFillRect(5, 280, 30, 10, 0xFF0000FFu);
+        if (repaint) {
+            far->Update(0, 0, 16, 16, blue.data());
+            SGL_DrawTexturePartEx(far, 400, 40, 0, 0, 16, 16, 0, 0, 1, 0, 100, 0);
+            far->Update(0, 0, 16, 16, cyan.data());
+        }
+        SGL_SettleScreen();
+    };
+    auto whole = [&](int greenX, bool repaint) {
+        SGL_SpoilScreen();
+        frame(greenX, repaint);
+        return screen();
+    };
+
+    // Recorded with the draws held, as the game draws.
+    auto record = [&](int greenX) {
+        glrec::Recording rec(true);
+        frame(greenX, false);
+        std::vector<glrec::Draw> d = rec.Take();
+        ExpectStandingState();
+        return d;
+    };
+    frame(110, false);
+    frame(110, false);
+    EXPECT_TRUE(record(110).empty());
+    EXPECT_TRUE(screen() == whole(110, false));
+    frame(110, false);
+
+    const std::vector<glrec::Draw> moved = record(130);
+    const GLuint fbTexture = g_pSGLFrameBufferImage->GetTexture()->GetName();
+    int strips = 0, pieces = 0;
+    for (const glrec::Draw& d : moved) {
+        if (d.texture0 == fbTexture) ++strips;
+        else if (d.texturing0) ++pieces;
+        EXPECT_FALSE(d.texturing0 && d.texture0 == far->GetName()) << "a piece nothing touched";
+        EXPECT_TRUE(d.texturing0) << "the rectangle nothing touched";
+    }
+    EXPECT_GE(strips, 1);
+    EXPECT_EQ(pieces, 2);  // the glass under the green piece, and the green piece
+    EXPECT_TRUE(screen() == whole(130, false));
+
+    // The far piece's texture made blue for a draw at (400, 40), then cyan again.
+    frame(130, false);
+    frame(130, true);
+    ExpectRgb(Logical(405, 45), 0, 0, 255, "the draw before the texture changed back");
+    ExpectRgb(Logical(305, 205), 0, 255, 255, "the draw before the texture turned blue");
+    EXPECT_TRUE(screen() == whole(130, true));
+    SGL_DeleteTexture(glass);
+    SGL_DeleteTexture(green);
+    SGL_DeleteTexture(far);
 }
 
 }  // namespace
