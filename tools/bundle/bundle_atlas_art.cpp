@@ -205,6 +205,10 @@ std::vector<std::uint32_t> utf8(const std::string& s) {
 // Writes text centred in `box` at the largest size up to max_px that fits, with a dark rim so it
 // reads on any background; too small a box gets no text.
 void label(Pen& pen, const Rect& box, const std::string& text, int max_px, Rgb c = kWhite, bool rim = true) {
+    // Light letters get a dark rim, dark letters a soft light one, so either reads on any ground.
+    const bool dark = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f < 100.0f;
+    const Rgb rim_colour = dark ? Rgb{250, 242, 222} : kInk;
+    const float rim_alpha = dark ? 0.45f : 0.8f;
     if (text.empty()) return;
     const std::vector<std::uint32_t> cps = utf8(text);
     Fonts& f = Fonts::get();
@@ -217,7 +221,7 @@ void label(Pen& pen, const Rect& box, const std::string& text, int max_px, Rgb c
     if (rim) {
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
-                if (dx != 0 || dy != 0) f.draw(pen, cps, x + dx, baseline + dy, px, kInk, 0.8f);
+                if (dx != 0 || dy != 0) f.draw(pen, cps, x + dx, baseline + dy, px, rim_colour, rim_alpha);
             }
         }
     }
