@@ -32,7 +32,6 @@ int8_t MAPCHANGE_nAlpha;
 uint8_t MAPCHANGE_bKeyLock;
 uint8_t PORTALMENU_nCurrentID;
 int32_t PORTALMENU_nFocus;
-uint8_t PORTALMENU_bFocusShown;
 
 namespace {
 
@@ -200,7 +199,6 @@ int32_t PORTALMENU_GetFare(int32_t row) {
 void GAMESTATE_EnterPortal() {
     PORTALMENU_nCurrentID = 0;
     PORTALMENU_nFocus = 0;
-    PORTALMENU_bFocusShown = 0;
     const CHARACTER* npc = PLAYER_pNearNPC;
     if (NPCBOX_Create(nullptr, npc != nullptr ? CHAR_GetName(npc) : nullptr) != 1) {
         ToPlay();
@@ -272,15 +270,12 @@ void GAMESTATE_PressKeyPortal(int32_t key) {
     }
     if (destinations <= 0) return;
     if (key == KEYSET_nData[kUp] || key == KEYSET_nData[kLeft]) {
-        if (PORTALMENU_bFocusShown) PORTALMENU_nFocus = (PORTALMENU_nFocus + destinations - 1) % destinations;
-        PORTALMENU_bFocusShown = 1;
+        PORTALMENU_nFocus = (PORTALMENU_nFocus + destinations - 1) % destinations;
     } else if (key == KEYSET_nData[kDown] || key == KEYSET_nData[kRight]) {
-        if (PORTALMENU_bFocusShown) PORTALMENU_nFocus = (PORTALMENU_nFocus + 1) % destinations;
-        PORTALMENU_bFocusShown = 1;
+        PORTALMENU_nFocus = (PORTALMENU_nFocus + 1) % destinations;
     } else if (key == KEYSET_nData[kSelect]) {
         const UICONTROL* c = FocusedControl();
         if (c == nullptr) return;
-        PORTALMENU_bFocusShown = 1;
         const int32_t fare = PORTALMENU_GetFare(c->nExtra);
         if (fare < 0) return;
         POPUPMSG_CreateYesNOFromTextData(kFareQuestionText, POPUPMSG_DISPLAY_MONEY_ABOVE, AnswerYes, nullptr,
@@ -300,7 +295,7 @@ void Portal_DrawMap(UICONTROL* control) {
     const IMGLOC* marker = IMGSYS_GetLoc(kPartsUnit, kMarkerPart);
     const int32_t markerW = marker != nullptr ? marker->w : 0, markerH = marker != nullptr ? marker->h : 0;
     const bool pressed = control->nState == 1;
-    const bool focused = PORTALMENU_bFocusShown && FocusedControl() == control;
+    const bool focused = FocusedControl() == control;
     const int32_t jitter = pressed ? static_cast<int32_t>(g_nGlobalFrame & 3) : 0;
     X_DrawPartEx(kPartsUnit, control->x + jitter, control->y - markerH / 2, kMarkerPart, 0, 1, 0);
     const int32_t tx = control->x + markerW + 4, ty = control->y - GRPX_GetFontHeight(kNameFont) / 2;

@@ -12,10 +12,10 @@ extern int8_t MAPCHANGE_nAlpha;     // darkness of the fade in per cent
 extern uint8_t MAPCHANGE_bKeyLock;  // set while this sub-state holds the keys off
 
 // The portal keeper's list: the PORTALINFOBASE row of the current map (0 when it has none), and
-// the destination the keys have focused (its place in the list) once a key has shown the focus.
+// the destination the keys have focused (its place in the list), lit from the list's opening on so
+// that a select always names the destination it asks about.
 extern uint8_t PORTALMENU_nCurrentID;
 extern int32_t PORTALMENU_nFocus;
-extern uint8_t PORTALMENU_bFocusShown;
 
 struct UICONTROL;
 

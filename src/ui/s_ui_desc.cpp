@@ -309,6 +309,10 @@ void DrawSkillIcon(const SKILLUI_ENTRY* entry, int32_t x, int32_t y) {
 void DrawBodyText(int32_t x, int32_t y) {
     if (!questTextControl.bActive)
         SetTextControl(&questTextControl, DESC_pText, x, y, DESC_nWidth - 30, 15, 0, kFont, kWhite, 0, 0, 1);
+    // The text was laid out where the panel stood then; an owner may have moved the panel since
+    // (the recipe book places it beside its rows), and the text goes with it.
+    questTextControl.x = x;
+    questTextControl.y = y;
     if (questTextControl.fpDraw != nullptr) questTextControl.fpDraw(&questTextControl);
 }
 

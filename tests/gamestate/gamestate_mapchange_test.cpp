@@ -243,14 +243,13 @@ TEST_F(PortalState, KeysMoveAFocusOfTheirOwnAndSelectAsksTheFareQuestion) {
     INVEN_SetMoney(50000);
     GAMESTATE_SetState(48);
     ASSERT_EQ(GAMESTATE_nState, 48);
-    EXPECT_EQ(PORTALMENU_bFocusShown, 0);
+    EXPECT_EQ(PORTALMENU_nFocus, 0);  // lit from the opening on
     struct Step {
         int role, focus;
-    } steps[] = {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 0}, {2, 3}, {2, 2}};  // the first key shows the focus
+    } steps[] = {{3, 1}, {3, 2}, {3, 3}, {3, 0}, {2, 3}, {2, 2}};
     for (const Step& s : steps) {
         GAMESTATE_PressKeyPortal(Key(s.role));
         EXPECT_EQ(PORTALMENU_nFocus, s.focus);
-        EXPECT_EQ(PORTALMENU_bFocusShown, 1);
     }
     GAMESTATE_PressKeyPortal(Key(4));  // the mine: (5 + 0) * 2000
     EXPECT_EQ(BoxText(), "Travel for this fare?");

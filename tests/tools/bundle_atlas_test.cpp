@@ -543,4 +543,22 @@ TEST(AtlasArt, MultipliedBustsStandOnWhiteAndPanelsLightTheirWindow) {
                   .find("'window' must be [x, y, width, height]"),
               std::string::npos);
 }
+TEST(AtlasArt, PanelRimsAreANarrowBandOverThePanelsFill) {
+    // The framed panel's fill is black at alpha 216 from 15 pixels in; its rim pieces are 15 deep,
+    // so all but a narrow outer band of them is that same fill.
+    const auto filled = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 216; };
+    const bundle::Image edge = render_parts(R"({"name": "e", "size": [16, 15], "at": [0, 0], "art": "rim", "dir": "up"})");
+    EXPECT_EQ(edge.at(8, 0)[3], 255);
+    for (int y = 6; y < 15; ++y) EXPECT_TRUE(filled(edge.at(8, y))) << y;
+    const bundle::Image side = render_parts(R"({"name": "s", "size": [15, 16], "at": [0, 0], "art": "rim", "dir": "left"})");
+    EXPECT_EQ(side.at(0, 8)[3], 255);
+    EXPECT_TRUE(filled(side.at(10, 8)));
+    const bundle::Image corner = render_parts(R"({"name": "c", "size": [15, 15], "at": [0, 0], "art": "rim", "dir": "tl"})");
+    EXPECT_EQ(corner.at(0, 0)[3], 0);
+    EXPECT_TRUE(filled(corner.at(14, 14)));
+    const bundle::Image round = render_parts(R"({"name": "r", "size": [12, 12], "at": [0, 0], "art": "round_corner", "dir": "br", "colour": "0x8a694a"})");
+    EXPECT_EQ(round.at(11, 11)[3], 0);
+    const std::uint8_t* in = round.at(0, 0);
+    EXPECT_EQ((std::array<int, 4>{in[0], in[1], in[2], in[3]}), (std::array<int, 4>{0x8a, 0x69, 0x4a, 255}));
+}
 }  // namespace bundle_atlas_test

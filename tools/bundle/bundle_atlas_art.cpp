@@ -205,6 +205,10 @@ std::vector<std::uint32_t> utf8(const std::string& s) {
 // Writes text centred in `box` at the largest size up to max_px that fits, with a dark rim so it
 // reads on any background; too small a box gets no text.
 void label(Pen& pen, const Rect& box, const std::string& text, int max_px, Rgb c = kWhite, bool rim = true) {
+    // Light letters get a dark rim, dark letters a soft light one, so either reads on any ground.
+    const bool dark = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f < 100.0f;
+    const Rgb rim_colour = dark ? Rgb{250, 242, 222} : kInk;
+    const float rim_alpha = dark ? 0.45f : 0.8f;
     if (text.empty()) return;
     const std::vector<std::uint32_t> cps = utf8(text);
     Fonts& f = Fonts::get();
@@ -217,7 +221,7 @@ void label(Pen& pen, const Rect& box, const std::string& text, int max_px, Rgb c
     if (rim) {
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
-                if (dx != 0 || dy != 0) f.draw(pen, cps, x + dx, baseline + dy, px, kInk, 0.8f);
+                if (dx != 0 || dy != 0) f.draw(pen, cps, x + dx, baseline + dy, px, rim_colour, rim_alpha);
             }
         }
     }
@@ -689,6 +693,46 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         // The top edge of a speech bubble (drawn turned for the other sides): an outline row over the fill.
         const Rgb line = darker(c, 0.75f);
         pen.fill([](float, float) { return -1.0f; }, [&](float, float py) { return py < y + 1 ? line : c; });
+    } else if (k == "rim") {
+        // A piece of a framed panel's rim: a narrow band along the outer side over the panel's own
+        // translucent dark fill, so text that reaches into the rim stays on the dark ground. Corners
+        // (dir tl/tr/bl/br) are a quarter disc round the corner that touches the panel's middle;
+        // edges are drawn with the outer side up (dir up) or left (dir left) and turned for the others.
+        const Rgb fill{0, 0, 0};
+        const float fill_alpha = 216.0f / 255.0f;
+        const std::string& d = art.dir;
+        const bool corner = d == "tl" || d == "tr" || d == "bl" || d == "br";
+        const float band = std::max(3.0f, std::round(small / 3));
+        const float ccx = (d == "tl" || d == "bl") ? x + w : x, ccy = (d == "tl" || d == "tr") ? y + h : y;
+        // Depth of a point from the rim's outer line (0 on it, growing inwards).
+        const auto depth = [&](float px, float py) {
+            if (corner) return small - std::hypot(px - ccx, py - ccy);
+            return d == "left" ? px - x : py - y;
+        };
+        const Rgb metal = lighter(c, 0.3f), outline = darker(c, 0.6f), shine = lighter(c, 0.65f);
+        pen.fill([&](float px, float py) { return -depth(px, py); }, [&](float px, float py) {
+            const float k2 = depth(px, py);
+            if (k2 < 1.0f) return outline;
+            if (k2 < 2.0f) return shine;
+            if (k2 < band - 1.0f) return metal;
+            if (k2 < band) return outline;
+            return fill;
+        });
+        // The inner part is the panel's fill: redraw it translucent.
+        for (int py = r.y; py < r.y + r.h; ++py) {
+            for (int px = r.x; px < r.x + r.w; ++px) {
+                if (depth(px + 0.5f, py + 0.5f) < band) continue;
+                std::uint8_t* p = image.at(px, py);
+                p[0] = p[1] = p[2] = 0;
+                p[3] = static_cast<std::uint8_t>(fill_alpha * 255 + 0.5f);
+            }
+        }
+    } else if (k == "round_corner") {
+        // A plain corner of a filled frame: a quarter disc of the frame's colour round the corner
+        // that touches the frame's middle, no outline.
+        const std::string& d = art.dir;
+        const float ccx = (d == "tl" || d == "bl") ? x + w : x, ccy = (d == "tl" || d == "tr") ? y + h : y;
+        pen.fill([&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small); }, c);
     } else if (k == "bubble_corner") {
         // A quarter disc whose centre is the part's corner that touches the bubble's body.
         const std::string& d = art.dir;

@@ -1,6 +1,6 @@
 // The description panel as drawn over the sample bundle: a long item name wrapped in a rich-text
 // control of the pool and, with the pool full, drawn on one line; a skill's icon at 80 per cent;
-// a recipe's fee line on the row of the text's last line.
+// a recipe's fee line on the row of the text's last line; the text going with a moved panel.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "support/game_tables.h"
 #include "touch/w_TouchUIView.h"
 #include "ui/s_ui_skill.h"
+#include "ui/s_ui_textcontrol.h"
 #include "world/s_item_stat.h"
 
 namespace {
@@ -120,6 +121,21 @@ TEST_F(DescDraw, RecipeFeeOnTheRowOfTheLastLine) {
         if (q.x == PanelX() + 15 && std::abs(q.y - feeY) <= 1) found = true;
     }
     EXPECT_TRUE(found) << feeY;
+    GRPX_End();
+}
+
+TEST_F(DescDraw, TextGoesWithThePanelWhenItsOwnerMovesIt) {
+    DESC_SetRemakeEx(DESC_TYPE_RECIPE, 0, nullptr, 0);
+    GRPX_Start();
+    DESC_Draw(0, 0);
+    ASSERT_TRUE(questTextControl.bActive);
+    EXPECT_EQ(questTextControl.x, PanelX() + 15);
+    // The recipe book places the panel beside its rows after the text was laid out.
+    DESC_nX = static_cast<int16_t>(PanelX() - 150);
+    DESC_nY = static_cast<int16_t>(PanelY() + 60);
+    DESC_Draw(0, 0);
+    EXPECT_EQ(questTextControl.x, PanelX() + 15);
+    EXPECT_EQ(questTextControl.y, PanelY() + 25);
     GRPX_End();
 }
 
