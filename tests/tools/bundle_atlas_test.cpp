@@ -543,4 +543,18 @@ TEST(AtlasArt, MultipliedBustsStandOnWhiteAndPanelsLightTheirWindow) {
                   .find("'window' must be [x, y, width, height]"),
               std::string::npos);
 }
+
+// Art other than a panel given a window is drawn in the window alone: the rest of the part stays
+// clear, and the art is the same as in a part of the window's size.
+TEST(AtlasArt, ArtKeepsToItsWindow) {
+    const bundle::Image framed =
+        render_parts(R"({"name": "f", "size": [99, 99], "at": [0, 0], "art": "ring", "window": [8, 7, 84, 84]})");
+    const bundle::Image alone = render_parts(R"({"name": "f", "size": [84, 84], "at": [8, 7], "art": "ring"})");
+    EXPECT_EQ(pixels_of(framed, bundle::Rect{0, 0, 99, 99}), pixels_of(alone, bundle::Rect{0, 0, 99, 99}));
+    int shown = 0;
+    for (int y = 7; y < 91; ++y)
+        for (int x = 8; x < 92; ++x) shown += framed.at(x, y)[3] != 0;
+    EXPECT_GT(shown, 0);
+}
+
 }  // namespace bundle_atlas_test
