@@ -544,6 +544,23 @@ TEST(AtlasArt, MultipliedBustsStandOnWhiteAndPanelsLightTheirWindow) {
               std::string::npos);
 }
 
+// The two halves of a plate drawn side by side meet without a border or a corner between them:
+// each row runs on across the join in the colour it has inside the plate, while the outer sides
+// keep their border.
+TEST(AtlasArt, PanelHalvesMeetWithoutASeam) {
+    const bundle::Image plate = render_parts(
+        R"({"name": "l", "size": [84, 30], "at": [0, 0], "dir": "left"}, {"name": "r", "size": [84, 30], "at": [84, 0], "dir": "right"})");
+    const auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = plate.at(x, y);
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    for (int y = 4; y < 26; ++y) {
+        for (int x : {83, 84}) EXPECT_EQ(rgb(x, y), rgb(60, y)) << x << "," << y;
+        EXPECT_NE(rgb(0, y), rgb(60, y)) << y;
+        EXPECT_NE(rgb(167, y), rgb(60, y)) << y;
+    }
+}
+
 // Art other than a panel given a window is drawn in the window alone: the rest of the part stays
 // clear, and the art is the same as in a part of the window's size.
 TEST(AtlasArt, ArtKeepsToItsWindow) {
