@@ -316,6 +316,12 @@ void VP_Process() {
 }
 
 void VP_Draw() {
+    // The portraits follow the party as it stands now: a member who joined or left since the last
+    // step (in an event, on a menu page, or after the step in this frame) shows or goes at once.
+    for (int32_t id = VP_PORTRAIT1; id <= VP_PORTRAIT3; ++id) {
+        VPOBJECT& o = gVpControl[id];
+        if (o.used != 0) UI_CharacterState_Process(&o, id - VP_PORTRAIT1);
+    }
     for (int32_t id = 1; id < VP_OBJECT_SLOTS; ++id) {
         const VPOBJECT& o = gVpControl[id];
         if (o.used == 1 && o.backDraw != nullptr) o.backDraw(id);

@@ -73,8 +73,17 @@ Box BannerBand(SGL_Texture_Text* image) {
 }
 const int32_t kBannerTextX = 20, kBannerTextDown = 3;
 
-// Screen rectangles already taken in the frame being drawn: the banners' bands and the bubbles
-// placed so far. A bubble keeps clear of them.
+// The band of a map's or an NPC's name across the screen, centred on a row: at its fullest, or the
+// height of its text where that is taller, so that what keeps clear of it does not move while the
+// band grows and fades.
+const int32_t kMapNameBand = 25, kNpcNameY = 38, kNpcNameBand = 20;
+Box NameBand(int32_t centreY, int32_t band) {
+    const int32_t h = std::max(band, GRPX_GetFontHeight(3));
+    return Box{0, centreY - h / 2, GRPX_GetScreenWidth(), h};
+}
+
+// Screen rectangles already taken in the frame being drawn: the bands of the banners and of the
+// map's and NPCs' names, and the bubbles placed so far. A bubble keeps clear of them.
 Box g_taken[INSTANTMSG_POOL_SIZE];
 int32_t g_takenCount = 0;
 
@@ -362,11 +371,15 @@ void INSTANTMSGSYSTEM_Process() {
 
 void INSTANTMSGSYSTEM_Draw() {
     if (INSTANTMSGSYSTEM_pPool == nullptr) return;
-    // The banners' bands first, so that every bubble of the frame keeps clear of them.
+    // The bands of the banners and of the names first, so that every bubble of the frame keeps
+    // clear of them.
     g_takenCount = 0;
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
         const INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
-        if (msg.nKind == INSTANTMSG_BANNER && msg.pImage != nullptr && Showing(msg)) Take(BannerBand(msg.pImage));
+        if (!Showing(msg)) continue;
+        if (msg.nKind == INSTANTMSG_BANNER && msg.pImage != nullptr) Take(BannerBand(msg.pImage));
+        if (msg.nKind == INSTANTMSG_MAPNAME && msg.nAge < 30) Take(NameBand(GRPX_GetScreenHeight() / 2, kMapNameBand));
+        if (msg.nKind == INSTANTMSG_NPCNAME) Take(NameBand(kNpcNameY, kNpcNameBand));
     }
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
         INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
@@ -443,7 +456,7 @@ void INSTANTMSG_DrawNPCName(const char* text, int32_t age, int32_t duration) {
     } else {
         band = alpha = 25 * left;
     }
-    INSTANTMSG_DrawNameFrame(text, 38, 20, band, 0, alpha);
+    INSTANTMSG_DrawNameFrame(text, kNpcNameY, kNpcNameBand, band, 0, alpha);
 }
 
 void DrawSpeechBubble(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tailDirection, int32_t tailX) {

@@ -561,4 +561,35 @@ TEST(AtlasArt, PanelRimsAreANarrowBandOverThePanelsFill) {
     const std::uint8_t* in = round.at(0, 0);
     EXPECT_EQ((std::array<int, 4>{in[0], in[1], in[2], in[3]}), (std::array<int, 4>{0x8a, 0x69, 0x4a, 255}));
 }
+
+// The two halves of a plate drawn side by side meet without a border or a corner between them:
+// each row runs on across the join in the colour it has inside the plate, while the outer sides
+// keep their border.
+TEST(AtlasArt, PanelHalvesMeetWithoutASeam) {
+    const bundle::Image plate = render_parts(
+        R"({"name": "l", "size": [84, 30], "at": [0, 0], "dir": "left"}, {"name": "r", "size": [84, 30], "at": [84, 0], "dir": "right"})");
+    const auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = plate.at(x, y);
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    for (int y = 4; y < 26; ++y) {
+        for (int x : {83, 84}) EXPECT_EQ(rgb(x, y), rgb(60, y)) << x << "," << y;
+        EXPECT_NE(rgb(0, y), rgb(60, y)) << y;
+        EXPECT_NE(rgb(167, y), rgb(60, y)) << y;
+    }
+}
+
+// Art other than a panel given a window is drawn in the window alone: the rest of the part stays
+// clear, and the art is the same as in a part of the window's size.
+TEST(AtlasArt, ArtKeepsToItsWindow) {
+    const bundle::Image framed =
+        render_parts(R"({"name": "f", "size": [99, 99], "at": [0, 0], "art": "ring", "window": [8, 7, 84, 84]})");
+    const bundle::Image alone = render_parts(R"({"name": "f", "size": [84, 84], "at": [8, 7], "art": "ring"})");
+    EXPECT_EQ(pixels_of(framed, bundle::Rect{0, 0, 99, 99}), pixels_of(alone, bundle::Rect{0, 0, 99, 99}));
+    int shown = 0;
+    for (int y = 7; y < 91; ++y)
+        for (int x = 8; x < 92; ++x) shown += framed.at(x, y)[3] != 0;
+    EXPECT_GT(shown, 0);
+}
+
 }  // namespace bundle_atlas_test

@@ -34,7 +34,7 @@ struct ArtSpec {
     bool pressed = false;        // the pressed look of a button
     int look = -1;               // which character a portrait or face shows (-1: from its series number)
     std::int64_t ground = -1;    // 0xRRGGBB filling the whole rectangle under the art (-1: transparent)
-    Rect window;                 // a panel's light inset, relative to the panel (w 0: none)
+    Rect window;                 // a panel's light inset; for other art the rectangle of the part it is drawn in (w 0: none)
 };
 
 

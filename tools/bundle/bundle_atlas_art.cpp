@@ -579,6 +579,13 @@ void draw_pad(Pen& pen, const Rect& r, Rgb c) {
 }  // namespace
 
 void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
+    if (art.kind != "panel" && art.window.w > 0 && art.window.h > 0) {
+        // Art other than a panel drawn in a window of its part, the rest of the part left clear.
+        ArtSpec inner = art;
+        inner.window = Rect{};
+        draw_art(image, Rect{r.x + art.window.x, r.y + art.window.y, art.window.w, art.window.h}, inner);
+        return;
+    }
     Pen pen(image, r);
     if (art.ground >= 0) pen.fill([](float, float) { return -1.0f; }, rgb(static_cast<std::uint32_t>(art.ground)));
     const Rgb c = rgb(art.colour);
@@ -590,11 +597,15 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
 
     if (k == "panel") {
         const float radius = std::min(8.0f, small / 4), border = std::clamp(small / 20, 1.0f, 3.0f);
-        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x, y, w, h, radius); },
+        // A half of a plate drawn in two pieces side by side (dir left or right): the box runs on
+        // past the side where the other half joins, so neither half has a border or a corner there.
+        const float run = art.dir == "left" || art.dir == "right" ? 2 * radius + 2 * border + 8 : 0;
+        const float bx = art.dir == "right" ? x - run : x, bw = w + run;
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, bx, y, bw, h, radius); },
                  [&](float, float py) { return vertical(lighter(c, 0.25f), darker(c, 0.25f), r, py); }, darker(c, 0.6f),
                  border);
         if (small >= 12) {
-            pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + border + 2, y + border + 2, w - 2 * border - 4, h - 2 * border - 4, radius)) - 0.5f; },
+            pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, bx + border + 2, y + border + 2, bw - 2 * border - 4, h - 2 * border - 4, radius)) - 0.5f; },
                      lighter(c, 0.5f), 0.6f);
         }
         if (art.window.w > 0 && art.window.h > 0) {

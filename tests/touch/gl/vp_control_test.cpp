@@ -216,6 +216,22 @@ TEST_F(Pad, TheMiniMapEnlargesThenOpensTheWorldMap) {
     MAP_nW = MAP_nH = 0;
 }
 
+// A party place filled or emptied between two steps of the pad shows or hides its portrait in the
+// very frame drawn next.
+TEST_F(Pad, PortraitsFollowThePartyInTheFrameDrawn) {
+    EXPECT_EQ(gVpControl[VP_PORTRAIT1 + 1].used, 2u);
+    CHARACTER* hero = CHARSYSTEM_Allocate();
+    ASSERT_NE(hero, nullptr);
+    hero->nKind = CHAR_KIND_HERO;
+    ASSERT_EQ(PARTY_SetMember(1, hero), 1);
+    VP_Draw();
+    EXPECT_EQ(gVpControl[VP_PORTRAIT1 + 1].used, 1u);
+    EXPECT_EQ(gVpControl[VP_PORTRAIT1].used, 2u);
+    ASSERT_EQ(PARTY_SetMember(1, nullptr), 1);
+    VP_Draw();
+    EXPECT_EQ(gVpControl[VP_PORTRAIT1 + 1].used, 2u);
+}
+
 TEST_F(Pad, TheShopButtonWhereSavingIsNotAllowed) {
     MAP_nID = 2;  // the dungeon
     POPUPMSG_Reset();

@@ -151,7 +151,7 @@ TEST_F(ShortcutPage, TheCloseButtonReturnsToTheEquipmentPageForAnItem) {
 }
 
 // The page shows the customisation strip along the top edge, ten pieces of 1:52 side by side,
-// under the pad's shortcut slots and the close button.
+// under the pad's shortcut slots, the portraits of the party and the close button.
 TEST_F(ShortcutPage, TheStripRunsAlongTheTopEdge) {
     const IMGLOC* piece = IMGSYS_GetLoc(1, 52);
     ASSERT_NE(piece, nullptr);
@@ -164,6 +164,9 @@ TEST_F(ShortcutPage, TheStripRunsAlongTheTopEdge) {
         for (uint32_t id = 0; id < 8; ++id) {
             const MENUNODE* n = GetNode(&shortcutList, id);
             if (n->rect.x1 < x2 && x1 < n->rect.x2 && n->rect.y1 < y2 && y1 < n->rect.y2) return true;
+        }
+        for (const VPOBJECT& o : gVpControl) {
+            if (o.used == 1 && o.hitX < x2 && x1 < o.hitX + o.hitW && o.hitY < y2 && y1 < o.hitY + o.hitH) return true;
         }
         return false;
     };

@@ -396,6 +396,43 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
     }
 }
 
+// A bubble that would lie on the band of a map's name (across the screen's middle) or of an NPC's
+// name (round y 38) stands clear of it: above it where there is room, else below it.
+TEST_F(TimedMessages, BubblesKeepClearOfTheNameBands) {
+    const Reach reach = BubbleReach();
+    const int32_t font = GRPX_GetFontHeight(3);
+    struct Case {
+        int32_t kind;
+        int32_t speakerY;     // the bubble would end at 1.25 x (y - 36)
+        int32_t centre, band; // the name's band at its fullest
+        bool above;
+    } const cases[] = {
+        {INSTANTMSG_MAPNAME, 166, 160, 25, true},
+        {INSTANTMSG_NPCNAME, 72, 38, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        INSTANTMSGSYSTEM_Unload();
+        CHARACTER hero{};
+        hero.x = 200;
+        hero.y = c.speakerY;
+        INSTANTMSGSYSTEM_Add(c.kind, "Greenmoor Fields", 0, 0, 0, 30, 0, nullptr);
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Something out here is watching us...", 0, 0, 0, 50, 0, &hero);
+        for (int frame = 0; frame < 12; ++frame) INSTANTMSGSYSTEM_Process();
+        const std::vector<Draw> d = Frame();
+        const auto fill = std::find_if(d.begin(), d.end(), [](const Draw& e) {
+            return !e.texturing0 && std::lround(e.color[3] * 255.0 / F) == 0xCC;
+        });
+        ASSERT_NE(fill, d.end());
+        const int32_t h = std::max(c.band, font), top = c.centre - h / 2;
+        if (c.above) {
+            EXPECT_NEAR(FillBottom(*fill) + reach.below, top, 0.01);
+        } else {
+            EXPECT_NEAR(Px(fill->vertex[1]) - reach.above, top + h, 0.01);
+        }
+    }
+}
+
 // A speaker beside the attack button: the bubble moves beside the button, which the pad draws over
 // the field's messages; a hidden button takes no room.
 TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
