@@ -162,12 +162,13 @@ void StartHub(Running& r) {
 }
 
 constexpr const char* kPhotoPage =
-    "<html><body><p>Pictures</p>"
+    "<html><body><h1>Profile picture</h1><p>Choose a picture from your gallery or take one with the camera.</p>"
     "<a href=\"nrvhub://getpicture?type=gallery\">Gallery</a> "
     "<a href=\"nrvhub://getpicture?type=camera\">Camera</a>"
     "<script>window.native = {getPictureCallback: function (p) {}};</script></body></html>";
 constexpr const char* kSocialPage =
-    "<html><body><a href=\"nrvhub://social/request_user_token?service=facebook\">Sign in</a></body></html>";
+    "<html><body><h1>Play with friends</h1><p>Link your social account to find friends who play and share your "
+    "progress with them.</p><a href=\"nrvhub://social/request_user_token?service=facebook\">Sign in</a></body></html>";
 
 testsupport::ShopCatalogue Catalogue(uint32_t confirm_balance) {
     testsupport::ShopCatalogue c;
