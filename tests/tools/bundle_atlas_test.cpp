@@ -593,3 +593,49 @@ TEST(AtlasArt, ArtKeepsToItsWindow) {
 }
 
 }  // namespace bundle_atlas_test
+
+namespace bundle_atlas_test {
+
+// An item piece shows the item's picture (and only a known item); a panel's tracks are sunken
+// grooves; a strip that covers a window panel, multiplied over it, makes the window read as the
+// panel around it.
+TEST(AtlasArt, ItemPiecesGroovesAndStripsThatCoverAWindow) {
+    const bundle::Image bag = render_parts(R"({"name": "b", "size": [30, 28], "at": [0, 0], "art": "item", "item": "bag"})");
+    const bundle::Image plate = render_parts(R"({"name": "b", "size": [30, 28], "at": [0, 0], "art": "panel", "text": ""})");
+    EXPECT_NE(pixels_of(bag, bundle::Rect{0, 0, 30, 28}), pixels_of(plate, bundle::Rect{0, 0, 30, 28}));
+    for (const auto& [json, message] :
+         {std::pair{R"({"name": "b", "size": [8, 8], "art": "item", "item": "boat"})", "unknown item 'boat'"},
+          std::pair{R"({"name": "b", "size": [8, 8], "art": "item"})", "missing 'item'"},
+          std::pair{R"({"name": "b", "size": [8, 8], "item": "bag"})", "'item' belongs to art 'item'"}}) {
+        const std::string got = atlas_error(std::string(R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [)") +
+                                                json + "]}",
+                                            true);
+        EXPECT_NE(got.find(message), std::string::npos) << got;
+    }
+
+    const bundle::Image grooved = render_parts(
+        R"({"name": "p", "size": [200, 100], "at": [0, 0], "colour": "0x8a7050", "tracks": [{"at": [80, 50], "length": 100, "label": "SIZE"}]})");
+    const bundle::Image flat = render_parts(R"({"name": "p", "size": [200, 100], "at": [0, 0], "colour": "0x8a7050"})");
+    const auto sum = [](const bundle::Image& i, int x, int y) { const std::uint8_t* p = i.at(x, y); return p[0] + p[1] + p[2]; };
+    EXPECT_LT(sum(grooved, 130, 50), sum(flat, 130, 50) - 60) << "the groove is sunken";
+    EXPECT_EQ(sum(grooved, 130, 25), sum(flat, 130, 25)) << "nothing else changes";
+    EXPECT_NE(pixels_of(grooved, bundle::Rect{4, 41, 72, 18}), pixels_of(flat, bundle::Rect{4, 41, 72, 18})) << "its word";
+
+    const char* panel = R"({"name": "p", "size": [100, 80], "at": [0, 0], "colour": "0x8a7050", "window": [10, 10, 40, 60]})";
+    const bundle::Image windowed = render_parts(panel);
+    const bundle::Image bare = render_parts(R"({"name": "p", "size": [100, 80], "at": [0, 0], "colour": "0x8a7050"})");
+    const bundle::Image strip = render_parts(
+        R"({"name": "s", "size": [120, 100], "at": [0, 0], "art": "strip", "colour": "0xd8c8a8",
+            "cover": {"at": [10, 10], "size": [100, 80], "colour": "0x8a7050", "window": [10, 10, 40, 60]}})");
+    const bundle::Image plain = render_parts(R"({"name": "s", "size": [120, 100], "at": [0, 0], "art": "strip", "colour": "0xd8c8a8"})");
+    const auto multiplied = [](const bundle::Image& under, const bundle::Image& over, int x, int y, int c) {
+        return under.at(x, y)[c] * over.at(x + 10, y + 10)[c] / 255;
+    };
+    for (const auto& [x, y] : {std::pair{30, 40}, std::pair{20, 60}, std::pair{45, 15}, std::pair{80, 40}}) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(multiplied(windowed, strip, x, y, c), multiplied(bare, plain, x, y, c), 3) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace bundle_atlas_test

@@ -51,9 +51,11 @@ const std::set<std::string>& art_kinds() {
     static const std::set<std::string> kinds = {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip",
-        "bubble_edge", "bubble_corner", "rim", "round_corner", "portrait", "logo", "screen", "focus"};
+        "bubble_edge", "bubble_corner", "rim", "round_corner", "portrait", "logo", "screen", "focus", "item"};
     return kinds;
 }
+
+const std::set<std::string>& item_icon_kinds();
 
 ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, const std::string& where) {
     ArtSpec art;
@@ -72,6 +74,38 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
         if (!json_is_array(w) || json_array_size(w) != 4) throw BundleError(where + ": 'window' must be [x, y, width, height]");
         int* v[4] = {&art.window.x, &art.window.y, &art.window.w, &art.window.h};
         for (size_t i = 0; i < 4; ++i) *v[i] = static_cast<int>(json_to_int(json_array_get(w, i), where + ": 'window'"));
+    }
+    if (art.kind == "item") {
+        art.item = required_string(obj, "item", where);
+        if (item_icon_kinds().count(art.item) == 0) throw BundleError(where + ": unknown item '" + art.item + "'");
+    } else if (json_object_get(obj, "item") != nullptr) {
+        throw BundleError(where + ": 'item' belongs to art 'item'");
+    }
+    if (json_t* t = json_object_get(obj, "tracks"); t != nullptr) {
+        if (!json_is_array(t)) throw BundleError(where + ": 'tracks' must be a list");
+        for (size_t i = 0; i < json_array_size(t); ++i) {
+            json_t* e = json_array_get(t, i);
+            const std::string w = where + ": tracks[" + std::to_string(i) + "]";
+            if (!json_is_object(e)) throw BundleError(w + ": must be an object");
+            check_keys(e, {"at", "length", "label"}, w);
+            ArtSpec::Track track;
+            read_pair(e, "at", 0, kMaxAtlasSide, w, track.x, track.y);
+            track.length = static_cast<int>(required_int(e, "length", 1, kMaxAtlasSide, w));
+            track.label = optional_string(e, "label", "", w);
+            art.tracks.push_back(track);
+        }
+    }
+    if (json_t* c = json_object_get(obj, "cover"); c != nullptr) {
+        const std::string w = where + ": 'cover'";
+        if (!json_is_object(c)) throw BundleError(w + " must be an object");
+        check_keys(c, {"at", "size", "colour", "window"}, w);
+        read_pair(c, "at", -kMaxAtlasSide, kMaxAtlasSide, w, art.cover.x, art.cover.y);
+        read_pair(c, "size", 1, kMaxAtlasSide, w, art.cover.w, art.cover.h);
+        art.cover_colour = read_colour(c, 0, w);
+        json_t* cw = json_object_get(c, "window");
+        if (cw == nullptr || !json_is_array(cw) || json_array_size(cw) != 4) throw BundleError(w + ": 'window' must be [x, y, width, height]");
+        int* v[4] = {&art.cover_window.x, &art.cover_window.y, &art.cover_window.w, &art.cover_window.h};
+        for (size_t i = 0; i < 4; ++i) *v[i] = static_cast<int>(json_to_int(json_array_get(cw, i), w));
     }
     return art;
 }
@@ -124,7 +158,8 @@ std::uint32_t series_colour(std::uint32_t c, int n) {
 
 AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
-    check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look", "ground", "window"}, where);
+    check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look", "ground", "window",
+                      "item", "tracks", "cover"}, where);
     AtlasPart p;
     p.name = required_string(item, "name", where);
     read_pair(item, "size", 1, kMaxAtlasSide, where, p.rect.w, p.rect.h);

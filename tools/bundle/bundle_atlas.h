@@ -35,6 +35,20 @@ struct ArtSpec {
     int look = -1;               // which character a portrait or face shows (-1: from its series number)
     std::int64_t ground = -1;    // 0xRRGGBB filling the whole rectangle under the art (-1: transparent)
     Rect window;                 // a panel's light inset; for other art the rectangle of the part it is drawn in (w 0: none)
+    std::string item;            // what an item piece shows (an item icon's kind)
+    // A panel's slider grooves: left end (x, y of the groove's middle line), length and the word
+    // written left of the groove; relative to the panel.
+    struct Track {
+        int x = 0, y = 0, length = 0;
+        std::string label;
+    };
+    std::vector<Track> tracks;
+    // A multiplied strip that evens out a window panel lying under it: the panel's place and size
+    // relative to the strip, its colour and its window (w 0: none). Inside the window the strip is
+    // darkened by what the panel's own colour is to the window's, so the window does not show.
+    Rect cover;
+    std::uint32_t cover_colour = 0;
+    Rect cover_window;
 };
 
 

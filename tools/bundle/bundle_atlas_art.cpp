@@ -578,6 +578,8 @@ void draw_pad(Pen& pen, const Rect& r, Rgb c) {
 
 }  // namespace
 
+void draw_item(Pen& pen, const Rect& r, const std::string& k, Rgb c);
+
 void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     if (art.kind != "panel" && art.window.w > 0 && art.window.h > 0) {
         // Art other than a panel drawn in a window of its part, the rest of the part left clear.
@@ -614,10 +616,29 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             const float ww = static_cast<float>(art.window.w), wh = static_cast<float>(art.window.h);
             const Rect wr{r.x + art.window.x, r.y + art.window.y, art.window.w, art.window.h};
             bordered(pen, [&](float px, float py) { return box_sdf(px, py, wx, wy, ww, wh, 6); },
-                     [&](float, float py) { return vertical(Rgb{246, 238, 216}, Rgb{226, 210, 176}, wr, py); }, darker(c, 0.45f), 2);
+                     [&](float, float py) { return vertical(Rgb{246, 238, 216}, Rgb{226, 210, 176}, wr, py); }, darker(c, 0.15f), 2);
+        }
+        for (const ArtSpec::Track& t : art.tracks) {
+            // A sunken groove with a tick at each end and in the middle; its word on the left.
+            const float gx = x + static_cast<float>(t.x), gy = y + static_cast<float>(t.y), len = static_cast<float>(t.length);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, gx, gy - 3, len, 6, 3); },
+                     [&](float, float) { return darker(c, 0.55f); }, lighter(c, 0.35f), 1);
+            for (int i = 0; i < 3; ++i) {
+                const float tx = gx + 3 + (len - 6) * static_cast<float>(i) / 2;
+                pen.fill([&](float px, float py) { return box_sdf(px, py, tx - 1, gy + 6, 2, 5, 0.5f); }, lighter(c, 0.3f));
+            }
+            label(pen, Rect{r.x + 4, r.y + t.y - 9, std::max(0, t.x - 8), 18}, t.label, 13);
         }
         const int lh = h > 48 ? std::min(20, r.h / 4) : r.h;
         label(pen, Rect{r.x + 3, r.y + (h > 48 ? 4 : 0), r.w - 6, lh}, art.text, 18);
+    } else if (k == "item") {
+        // An item's picture on a small rounded plate (lit for the chosen one when pressed).
+        const Rgb plate = art.pressed ? lighter(c, 0.2f) : c;
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x, y, w, h, std::min(5.0f, small / 4)); },
+                 [&](float, float py) { return vertical(lighter(plate, 0.3f), darker(plate, 0.15f), r, py); },
+                 art.pressed ? Rgb{240, 208, 64} : darker(c, 0.6f), art.pressed ? 2.0f : 1.0f);
+        const int side = std::max(1, static_cast<int>(small) - 4);
+        draw_item(pen, Rect{r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side}, art.item, Rgb{150, 100, 55});
     } else if (k == "button") {
         const float radius = std::min(10.0f, small / 3);
         const Rgb top = art.pressed ? darker(c, 0.35f) : lighter(c, 0.4f), bottom = art.pressed ? darker(c, 0.1f) : c;
@@ -857,6 +878,31 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             const float gy = h <= 40 ? first_y : first_y + std::floor((py - y) / step) * step;
             return circle_sdf(px, py, gx, gy, dot);
         }, lighter(c, 0.6f), 0.8f);
+        if (art.cover_window.w > 0 && art.cover_window.h > 0) {
+            // The strip is multiplied over a panel whose light window would show through: the
+            // panel is drawn twice, with and without its window, and inside the window the strip
+            // is darkened by the one over the other, so the panel reads as one surface there.
+            ArtSpec plain;
+            plain.colour = art.cover_colour;
+            Image bare(art.cover.w, art.cover.h), windowed(art.cover.w, art.cover.h);
+            draw_art(bare, Rect{0, 0, art.cover.w, art.cover.h}, plain);
+            plain.window = art.cover_window;
+            draw_art(windowed, Rect{0, 0, art.cover.w, art.cover.h}, plain);
+            const Rect& cw = art.cover_window;
+            for (int wy = std::max(0, cw.y - 1); wy < std::min(art.cover.h, cw.y + cw.h + 1); ++wy) {
+                for (int wx = std::max(0, cw.x - 1); wx < std::min(art.cover.w, cw.x + cw.w + 1); ++wx) {
+                    const int px = r.x + art.cover.x + wx, py = r.y + art.cover.y + wy;
+                    if (px < r.x || py < r.y || px >= r.x + r.w || py >= r.y + r.h) continue;
+                    std::uint8_t* p = image.at(px, py);
+                    const std::uint8_t* want = bare.at(wx, wy);
+                    const std::uint8_t* have = windowed.at(wx, wy);
+                    for (int i = 0; i < 3; ++i) {
+                        const float f = static_cast<float>(want[i]) / std::max<float>(1, have[i]);
+                        p[i] = static_cast<std::uint8_t>(std::clamp(p[i] * f + 0.5f, 0.0f, 255.0f));
+                    }
+                }
+            }
+        }
         label(pen, r, art.text, text_px);
     }
 }

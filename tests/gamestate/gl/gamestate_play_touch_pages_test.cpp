@@ -1,7 +1,7 @@
 // The touch game menu's character pages in the sample game, headless on the virtual clock: the
 // save of tests/scripts/touch_pages_save.txt is made first (the guild's hire of guild_hire.txt
-// and the walk into the wait room, whose map change saves), and the elder's wolf hunt is taken
-// through the quest system and saved with it; a second start in the same home plays
+// and the walk into the wait room, whose map change saves, then the elder's wolf hunt taken from
+// him and saved by a second walk into the wait room); a second start in the same home plays
 // tests/scripts/touch_pages.txt from that save: the status page's AI dialog sets skill use off and
 // saves, the hero's sword goes into the bag and back onto the hero by dragging, Power Strike is
 // registered on the pad's third slot from the skill page, the hired mercenary is chosen on the
@@ -67,18 +67,20 @@ protected:
 
 TEST_F(TouchPagesPlay, TheCharacterPagesFromASaveWithAHiredMercenary) {
     // The save: the guild's hire and the walk into the wait room, whose map change saves; then the
-    // elder's wolf hunt, taken through the quest system and saved.
+    // elder's wolf hunt, taken from him, and the wait room again, which saves it.
     LoadScript("touch_pages_save.txt");
     DelegateCall_startClet();
     Play(1060);
     ASSERT_NE(MERCENARYSYSTEM_pSlotList, nullptr);
     ASSERT_NE(MERCENARYSYSTEM_pSlotList[kHiredSlot].nFlags & MERCENARYSLOT_USED, 0) << "the mercenary is hired";
-    Play(1200);
+    Play(1430);
+    ASSERT_EQ(MAP_nID, 0) << "back in the town";
+    ASSERT_EQ(QUESTSYSTEM_pState[kWolfHunt], 1) << "the elder's wolf hunt taken";
+    slot.Start();
+    Play(1660);
     ASSERT_EQ(STATE_nState, STATE_GAME);
     ASSERT_EQ(MAP_nID, kWaitRoom);
-    ASSERT_EQ(QUESTSYSTEM_ChangeQuestState(kWolfHunt, 1), 0);
-    POPUPMSG_Free();
-    ASSERT_EQ(SAVE_Save(), 1);
+    ASSERT_TRUE(slot.Written()) << "the walk into the wait room saved it";
 
     Restart("touch_pages.txt");
     DelegateCall_startClet();

@@ -162,19 +162,29 @@ void StartHub(Running& r) {
 }
 
 constexpr const char* kPhotoPage =
-    "<html><body><p>Pictures</p>"
+    "<html><body><h1>Profile picture</h1><p>Choose a picture from your gallery or take one with the camera.</p>"
     "<a href=\"nrvhub://getpicture?type=gallery\">Gallery</a> "
     "<a href=\"nrvhub://getpicture?type=camera\">Camera</a>"
     "<script>window.native = {getPictureCallback: function (p) {}};</script></body></html>";
 constexpr const char* kSocialPage =
-    "<html><body><a href=\"nrvhub://social/request_user_token?service=facebook\">Sign in</a></body></html>";
+    "<html><body><h1>Play with friends</h1><p>Link your social account to find friends who play and share your "
+    "progress with them.</p><a href=\"nrvhub://social/request_user_token?service=facebook\">Sign in</a></body></html>";
 
 testsupport::ShopCatalogue Catalogue(uint32_t confirm_balance) {
     testsupport::ShopCatalogue c;
     c.balance = 240;
     c.confirmBalance = confirm_balance;
-    c.groups = {testsupport::ShopGroup{1, "Weapons", {{501, 7, 1, 30, "A short blade."}}},
-                testsupport::ShopGroup{2, "Potions", {}}};
+    // A store with a full first tab, as the scripts play it: the first row is the one they buy.
+    c.groups = {testsupport::ShopGroup{1, "Weapons",
+                                       {{501, 7, 1, 30, "A short blade."},
+                                        {502, 18, 1, 80, "A heavier blade of good iron."},
+                                        {503, 14, 1, 60, "A bow for the hunt."},
+                                        {504, 17, 1, 50, "A tall shield."},
+                                        {505, 15, 1, 90, "Armour of iron rings."}}},
+                testsupport::ShopGroup{2, "Potions",
+                                       {{511, 5, 5, 10, "Five red potions."},
+                                        {512, 45, 5, 12, "Five blue potions."},
+                                        {513, 347, 1, 40, "Brings a fallen companion back."}}}};
     return c;
 }
 
