@@ -19,10 +19,11 @@ int8_t INSTANTMSGSYSTEM_nLastAddSlot = -1;
 namespace {
 
 // The map name's animation by age: band height, band alpha, text spread, text alpha.
+constexpr int32_t kMapNameAge = 30;  // frames the name shows
 struct NameRow {
     uint8_t band, bandAlpha, spread, textAlpha;
 };
-const NameRow kMapNameRows[30] = {
+const NameRow kMapNameRows[kMapNameAge] = {
     {8, 50, 0, 0},    {10, 50, 0, 0},   {20, 50, 0, 0},   {25, 50, 0, 0},   {25, 50, 0, 20},  {25, 50, 0, 40},
     {25, 50, 0, 60},  {25, 50, 0, 80},  {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 50, 0, 100},
     {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 50, 0, 100}, {25, 37, 0, 100}, {25, 25, 0, 100}, {25, 12, 0, 100},
@@ -378,7 +379,7 @@ void INSTANTMSGSYSTEM_Draw() {
         const INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
         if (!Showing(msg)) continue;
         if (msg.nKind == INSTANTMSG_BANNER && msg.pImage != nullptr) Take(BannerBand(msg.pImage));
-        if (msg.nKind == INSTANTMSG_MAPNAME && msg.nAge < 30) Take(NameBand(GRPX_GetScreenHeight() / 2, kMapNameBand));
+        if (msg.nKind == INSTANTMSG_MAPNAME && msg.nAge < kMapNameAge) Take(NameBand(GRPX_GetScreenHeight() / 2, kMapNameBand));
         if (msg.nKind == INSTANTMSG_NPCNAME) Take(NameBand(kNpcNameY, kNpcNameBand));
     }
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
@@ -440,7 +441,7 @@ void INSTANTMSG_DrawNameFrame(const char* text, int32_t centerY, int32_t bandHei
 }
 
 void INSTANTMSG_DrawMapName(const char* text, int32_t age) {
-    if (age < 0 || age >= 30) return;
+    if (age < 0 || age >= kMapNameAge) return;
     const NameRow& row = kMapNameRows[age];
     INSTANTMSG_DrawNameFrame(text, GRPX_GetScreenHeight() / 2, row.band, row.bandAlpha, row.spread, row.textAlpha);
 }

@@ -57,6 +57,16 @@ const std::set<std::string>& art_kinds() {
 
 const std::set<std::string>& item_icon_kinds();
 
+// A 'window' given as [x, y, width, height].
+Rect read_window(json_t* w, const std::string& where) {
+    if (w == nullptr || !json_is_array(w) || json_array_size(w) != 4)
+        throw BundleError(where + ": 'window' must be [x, y, width, height]");
+    Rect r;
+    int* v[4] = {&r.x, &r.y, &r.w, &r.h};
+    for (size_t i = 0; i < 4; ++i) *v[i] = static_cast<int>(json_to_int(json_array_get(w, i), where + ": 'window'"));
+    return r;
+}
+
 ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, const std::string& where) {
     ArtSpec art;
     art.kind = optional_string(obj, "art", "panel", where);
@@ -70,11 +80,7 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
     art.pressed = pressed != nullptr && json_to_int(pressed, where + ": 'pressed'") != 0;
     if (json_object_get(obj, "look") != nullptr) art.look = static_cast<int>(required_int(obj, "look", 0, 999, where));
     if (json_object_get(obj, "ground") != nullptr) art.ground = read_colour(obj, 0, where, "ground");
-    if (json_t* w = json_object_get(obj, "window"); w != nullptr) {
-        if (!json_is_array(w) || json_array_size(w) != 4) throw BundleError(where + ": 'window' must be [x, y, width, height]");
-        int* v[4] = {&art.window.x, &art.window.y, &art.window.w, &art.window.h};
-        for (size_t i = 0; i < 4; ++i) *v[i] = static_cast<int>(json_to_int(json_array_get(w, i), where + ": 'window'"));
-    }
+    if (json_t* w = json_object_get(obj, "window"); w != nullptr) art.window = read_window(w, where);
     if (art.kind == "item") {
         art.item = required_string(obj, "item", where);
         if (item_icon_kinds().count(art.item) == 0) throw BundleError(where + ": unknown item '" + art.item + "'");
@@ -102,10 +108,7 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
         read_pair(c, "at", -kMaxAtlasSide, kMaxAtlasSide, w, art.cover.x, art.cover.y);
         read_pair(c, "size", 1, kMaxAtlasSide, w, art.cover.w, art.cover.h);
         art.cover_colour = read_colour(c, 0, w);
-        json_t* cw = json_object_get(c, "window");
-        if (cw == nullptr || !json_is_array(cw) || json_array_size(cw) != 4) throw BundleError(w + ": 'window' must be [x, y, width, height]");
-        int* v[4] = {&art.cover_window.x, &art.cover_window.y, &art.cover_window.w, &art.cover_window.h};
-        for (size_t i = 0; i < 4; ++i) *v[i] = static_cast<int>(json_to_int(json_array_get(cw, i), w));
+        art.cover_window = read_window(json_object_get(c, "window"), w);
     }
     return art;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "bundle/bundle_error.h"
 
@@ -580,6 +581,13 @@ void draw_pad(Pen& pen, const Rect& r, Rgb c) {
 
 void draw_item(Pen& pen, const Rect& r, const std::string& k, Rgb c);
 
+namespace {
+// The corner of a corner piece (dir tl, tr, bl or br) that touches the middle of what it rounds.
+std::pair<float, float> inner_corner(const std::string& d, float x, float y, float w, float h) {
+    return {(d == "tl" || d == "bl") ? x + w : x, (d == "tl" || d == "tr") ? y + h : y};
+}
+}  // namespace
+
 void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     if (art.kind != "panel" && art.window.w > 0 && art.window.h > 0) {
         // Art other than a panel drawn in a window of its part, the rest of the part left clear.
@@ -735,7 +743,8 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         const std::string& d = art.dir;
         const bool corner = d == "tl" || d == "tr" || d == "bl" || d == "br";
         const float band = std::max(3.0f, std::round(small / 3));
-        const float ccx = (d == "tl" || d == "bl") ? x + w : x, ccy = (d == "tl" || d == "tr") ? y + h : y;
+        const std::pair<float, float> cc = inner_corner(d, x, y, w, h);
+        const float ccx = cc.first, ccy = cc.second;
         // Depth of a point from the rim's outer line (0 on it, growing inwards).
         const auto depth = [&](float px, float py) {
             if (corner) return small - std::hypot(px - ccx, py - ccy);
@@ -763,12 +772,14 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         // A plain corner of a filled frame: a quarter disc of the frame's colour round the corner
         // that touches the frame's middle, no outline.
         const std::string& d = art.dir;
-        const float ccx = (d == "tl" || d == "bl") ? x + w : x, ccy = (d == "tl" || d == "tr") ? y + h : y;
+        const std::pair<float, float> cc = inner_corner(d, x, y, w, h);
+        const float ccx = cc.first, ccy = cc.second;
         pen.fill([&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small); }, c);
     } else if (k == "bubble_corner") {
         // A quarter disc whose centre is the part's corner that touches the bubble's body.
         const std::string& d = art.dir;
-        const float ccx = (d == "tl" || d == "bl") ? x + w : x, ccy = (d == "tl" || d == "tr") ? y + h : y;
+        const std::pair<float, float> cc = inner_corner(d, x, y, w, h);
+        const float ccx = cc.first, ccy = cc.second;
         const Rgb line = darker(c, 0.75f);
         pen.fill([&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small); },
                  [&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small) > -1.0f ? line : c; });
