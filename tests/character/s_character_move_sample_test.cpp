@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kField = 1;
-constexpr int kBoulderRight = 14 * 16 + 8 + 6;  // the boulder on the track stands at tile (14, 20)
+constexpr int kBoulderRight = 20 * 16 + 8 + 6;  // the boulder on the track stands at tile (20, 25)
 
 class FieldWalk : public chartest::SampleCharacterTest {
 protected:
@@ -70,8 +70,8 @@ TEST_F(FieldWalk, TheHeroSlidesPastTheBoulderAndTheMonstersWanderOnFoundPaths) {
     PLAYER_SetMainPlayer(hero);
     PLAYER_SetActivePlayer(hero);
     hero->nControl = CHAR_CONTROL_KEYS;
-    hero->x = 1 * 16 + 8;  // where the track from the town arrives
-    hero->y = 20 * 16 + 8;
+    hero->x = 7 * 16 + 8;  // where the track from the town arrives
+    hero->y = 25 * 16 + 8;
     MAP_SetFocus(hero->x, hero->y);
 
     int slides = 0, steps = 0, walked = 0, slide_frame = -1;
@@ -122,7 +122,7 @@ TEST_F(FieldWalk, TheHeroSlidesPastTheBoulderAndTheMonstersWanderOnFoundPaths) {
     }
     EXPECT_GT(slides, 0);
     EXPECT_GT(hero->x, kBoulderRight);  // past the boulder
-    EXPECT_NE(hero->y, 20 * 16 + 8);    // the slide took it off its row
+    EXPECT_NE(hero->y, 25 * 16 + 8);    // the slide took it off its row
     EXPECT_GT(steps, 20);
     EXPECT_GT(walked, 2);
 }

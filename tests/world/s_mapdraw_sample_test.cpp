@@ -42,7 +42,7 @@ TEST_F(SampleMapViews, TownAndFieldScrollLikeARepaintAndArePictured) {
         int id;
         const char* name;
         int x, y, dx, dy;
-    } views[] = {{0, "town", 296, 248, 37, -21}, {1, "field", 300, 330, -45, 29}};
+    } views[] = {{0, "town", 296, 248, 37, -21}, {1, "field", 396, 410, -45, 29}};
     for (const auto& v : views) {
         SCOPED_TRACE(v.name);
         MAP_UnloadTile();

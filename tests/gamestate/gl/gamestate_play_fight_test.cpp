@@ -40,7 +40,7 @@ protected:
         for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
             CHARACTER* c = &CHARSYSTEM_pPool[i];
             if (c->nSituation == CHAR_SITUATION_ACTIVE && c->nKind == CHAR_KIND_MONSTER && c->nDataID == id &&
-                std::abs(c->x - 160) + std::abs(c->y - 512) < 12 * 16)
+                std::abs(c->x - 256) + std::abs(c->y - 592) < 12 * 16)
                 out.push_back(c);
         }
         return out;
@@ -50,6 +50,7 @@ protected:
 
 TEST_F(FieldWolves, TheWolvesComeForTheHeroAndDieByItsBlows) {
     watch.Rest(315, 795);
+    watch.InSight(780);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);

@@ -28,12 +28,12 @@ protected:
         AppletTest::SetUp();
         LoadScript("field_respawn.txt");
     }
-    // The spawn points of the wolves west of the pond (their tiles within 12 cells of (10, 32)).
+    // The spawn points of the wolves west of the pond (their tiles within 12 cells of (16, 37)).
     static std::vector<int> WolfPoints() {
         std::vector<int> out;
         for (int i = 0; i < GENSYSTEM_nCount; ++i) {
             const GEN& g = GENSYSTEM_pData[i];
-            if ((g.nFlags & 0x8F) == 0x81 && g.nID == kWolf && std::abs(g.nTileX - 10) + std::abs(g.nTileY - 32) < 12)
+            if ((g.nFlags & 0x8F) == 0x81 && g.nID == kWolf && std::abs(g.nTileX - 16) + std::abs(g.nTileY - 37) < 12)
                 out.push_back(i);
         }
         return out;

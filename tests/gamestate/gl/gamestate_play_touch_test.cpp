@@ -90,7 +90,7 @@ TEST_F(TouchFight, TheFieldFightPlayedByTouch) {
     }
     EXPECT_FALSE(stopped) << "the slide turns him while he walks";
     EXPECT_EQ(hero->nDir, 2);
-    EXPECT_LT(hero->y, 344 - 60) << "north";
+    EXPECT_LT(hero->y, 26 * 16 + 8 - 60) << "north of the track";
     const int32_t turnedY = hero->y;
     EXPECT_LE(std::abs(hero->x - turnX), 8);
     // Lifted: he stops; the next hold of the right triangle takes him east on that row.

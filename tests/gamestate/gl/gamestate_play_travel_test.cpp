@@ -94,8 +94,8 @@ TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
     EXPECT_EQ(Banner(), "Greenmoor Fields");
     EXPECT_EQ(INVEN_GetMoney(), kPurse - kFieldFare);
     ASSERT_NE(PLAYER_pActivePlayer, nullptr);
-    EXPECT_EQ(TileX(), 5);
-    EXPECT_EQ(TileY(), 23);
+    EXPECT_EQ(TileX(), 11);
+    EXPECT_EQ(TileY(), 28);
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(GAMESTATE_nState, 43);
     while (GAMESTATE_nState == 43 && g_nGlobalFrame < arrival + 8) Step();
     EXPECT_EQ(GAMESTATE_nState, 2);
-    EXPECT_EQ(hero->x, 1 * 16 + 8);
-    EXPECT_EQ(hero->y, 21 * 16 + 8);
+    EXPECT_EQ(hero->x, 7 * 16 + 8);
+    EXPECT_EQ(hero->y, 26 * 16 + 8);
     EXPECT_EQ(hero->nDir, 3);
 
     // And back west along the track into the town, by the gate.
@@ -123,7 +123,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
     EXPECT_EQ(atTheHouse, 11652908957662363325ull);
-    // The town's box place south of the house stays empty on this return: the chance of a box is
+    // The town's box place south of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
     EXPECT_EQ(Hash(), 14622965941664498252ull);
     RunUntil(380);

@@ -139,12 +139,12 @@ TEST_F(Menu, TheSevenEditorsChangeTheGameInTheTown) {
     ASSERT_TRUE(map->picker->spin_to(1, 0));
     EXPECT_EQ(map->idField->text, "1");
     EXPECT_EQ(map->picker->title(1, 0), "Greenmoor Fields");
-    map->posXField->type("5");
-    map->posYField->type("6");
+    map->posXField->type("11");
+    map->posYField->type("11");
     map->button->send_actions(host::kControlEventTouchUpInside);
     EXPECT_EQ(MAP_nID, 1);
-    EXPECT_EQ(PLAYER_pActivePlayer->x, 5 * 16 + 8);
-    EXPECT_EQ(PLAYER_pActivePlayer->y, 6 * 16 + 8);
+    EXPECT_EQ(PLAYER_pActivePlayer->x, 11 * 16 + 8);
+    EXPECT_EQ(PLAYER_pActivePlayer->y, 11 * 16 + 8);
     Back();
     // The game plays on in the field.
     Frames(5);
