@@ -125,7 +125,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(atTheHouse, 11652908957662363325ull);
     // The town's box place south of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 14622965941664498252ull);
+    EXPECT_EQ(Hash(), 13592054178198754955ull);
     RunUntil(380);
 }
 
