@@ -218,6 +218,7 @@ TEST_F(ClassSkills, TheArchersArrowsTurnToEachWolfInTurnAndRainAroundHer) {
 
 TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOntoIlse) {
     watch.Rest(315, 1260);
+    watch.InSight(1260);
     Start("0", "field_warrior.txt", kCrazyRush, kWhirl);
 
     int rushFrom = -1, rushFromY = 0, backX = 0, backY = 0, rushedTo = 0, rushTargetLife = -1;
@@ -321,6 +322,7 @@ TEST_F(ClassSkills, BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRuns
     LoadScript("party_summon.txt");
     // Brannoc's spirit wolf, from his summoning to its end.
     watch.Rest(840, 1400);
+    watch.InSight(1400);
     DelegateCall_startClet();
     RunUntil(315);
     brannoc = PARTY_GetMember(2);

@@ -109,6 +109,7 @@ protected:
 
 TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLeadRound) {
     watch.Rest(315, 935);
+    watch.InSight(935);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
