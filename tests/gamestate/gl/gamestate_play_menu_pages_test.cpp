@@ -63,8 +63,10 @@ protected:
 
 TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     LoadScript("menu_pages.txt");
-    // The wolf hunt of quest_log.txt before the menu pages.
+    // The wolf hunt of quest_log.txt before the menu pages, the party clear of the controls until
+    // it is back in the town.
     watch.Rest(400, 1000);
+    watch.InSight(2860);
     DelegateCall_startClet();
     RunUntil(3270);
     ASSERT_EQ(STATE_nState, STATE_GAME);

@@ -28,6 +28,8 @@ using QuestLogPlay = testsupport::AppletTest;
 TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     LoadScript("quest_log.txt");
     watch.Rest(400, 1000);
+    // The party clear of the controls through the hunt, until it is back in the town.
+    watch.InSight(2860);
     DelegateCall_startClet();
     bool startBox = false;
     for (uint32_t frame = 100; frame <= 200 && !startBox; ++frame) {

@@ -61,8 +61,9 @@ protected:
 
 TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
     // The script ends talking to the elder, the hero within his room: watched through the fights,
-    // up to the way back.
+    // up to the way back, and the party clear of the controls until it is back in the town.
     watch.Rest(400, 1868);
+    watch.InSight(2860);
     DelegateCall_startClet();
     RunUntil(100);
     ASSERT_EQ(MAP_nID, 0);
