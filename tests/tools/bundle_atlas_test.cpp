@@ -597,8 +597,8 @@ TEST(AtlasArt, ArtKeepsToItsWindow) {
 namespace bundle_atlas_test {
 
 // An item piece shows the item's picture (and only a known item); a panel's tracks are sunken
-// grooves; a strip that covers a window panel, multiplied over it, makes the window read as the
-// panel around it.
+// grooves; a strip or blank part that covers a window panel, multiplied over it, makes the window
+// read as the panel around it.
 TEST(AtlasArt, ItemPiecesGroovesAndStripsThatCoverAWindow) {
     const bundle::Image bag = render_parts(R"({"name": "b", "size": [30, 28], "at": [0, 0], "art": "item", "item": "bag"})");
     const bundle::Image plate = render_parts(R"({"name": "b", "size": [30, 28], "at": [0, 0], "art": "panel", "text": ""})");
@@ -635,6 +635,19 @@ TEST(AtlasArt, ItemPiecesGroovesAndStripsThatCoverAWindow) {
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(multiplied(windowed, strip, x, y, c), multiplied(bare, plain, x, y, c), 3) << x << "," << y;
         }
+    }
+
+    // A blank part is white, which leaves what it is multiplied over as it was, except that over
+    // the window it makes the panel read as the bare panel.
+    const bundle::Image blank = render_parts(
+        R"({"name": "s", "size": [120, 100], "at": [0, 0], "art": "blank",
+            "cover": {"at": [10, 10], "size": [100, 80], "colour": "0x8a7050", "window": [10, 10, 40, 60]}})");
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 95}, std::pair{115, 50}, std::pair{80, 40}, std::pair{14, 14}}) {
+        const std::uint8_t* p = blank.at(x, y);
+        EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{30, 40}, std::pair{20, 60}}) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(multiplied(windowed, blank, x, y, c), bare.at(x, y)[c], 3) << x << "," << y;
     }
 }
 

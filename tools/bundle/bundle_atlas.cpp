@@ -50,7 +50,7 @@ std::string optional_string(json_t* obj, const char* key, const std::string& fal
 const std::set<std::string>& art_kinds() {
     static const std::set<std::string> kinds = {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
-        "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip",
+        "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip", "blank",
         "bubble_edge", "bubble_corner", "rim", "round_corner", "portrait", "logo", "screen", "focus", "item"};
     return kinds;
 }

@@ -588,6 +588,33 @@ std::pair<float, float> inner_corner(const std::string& d, float x, float y, flo
 }
 }  // namespace
 
+// A part multiplied over a panel whose light window would show through: the panel is drawn twice,
+// with and without its window, and inside the window the part is darkened by the one over the
+// other, so the panel reads as one surface there.
+void even_cover(Image& image, const Rect& r, const ArtSpec& art) {
+    if (art.cover_window.w <= 0 || art.cover_window.h <= 0) return;
+    ArtSpec plain;
+    plain.colour = art.cover_colour;
+    Image bare(art.cover.w, art.cover.h), windowed(art.cover.w, art.cover.h);
+    draw_art(bare, Rect{0, 0, art.cover.w, art.cover.h}, plain);
+    plain.window = art.cover_window;
+    draw_art(windowed, Rect{0, 0, art.cover.w, art.cover.h}, plain);
+    const Rect& cw = art.cover_window;
+    for (int wy = std::max(0, cw.y - 1); wy < std::min(art.cover.h, cw.y + cw.h + 1); ++wy) {
+        for (int wx = std::max(0, cw.x - 1); wx < std::min(art.cover.w, cw.x + cw.w + 1); ++wx) {
+            const int px = r.x + art.cover.x + wx, py = r.y + art.cover.y + wy;
+            if (px < r.x || py < r.y || px >= r.x + r.w || py >= r.y + r.h) continue;
+            std::uint8_t* p = image.at(px, py);
+            const std::uint8_t* want = bare.at(wx, wy);
+            const std::uint8_t* have = windowed.at(wx, wy);
+            for (int i = 0; i < 3; ++i) {
+                const float f = static_cast<float>(want[i]) / std::max<float>(1, have[i]);
+                p[i] = static_cast<std::uint8_t>(std::clamp(p[i] * f + 0.5f, 0.0f, 255.0f));
+            }
+        }
+    }
+}
+
 void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     if (art.kind != "panel" && art.window.w > 0 && art.window.h > 0) {
         // Art other than a panel drawn in a window of its part, the rest of the part left clear.
@@ -889,32 +916,12 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             const float gy = h <= 40 ? first_y : first_y + std::floor((py - y) / step) * step;
             return circle_sdf(px, py, gx, gy, dot);
         }, lighter(c, 0.6f), 0.8f);
-        if (art.cover_window.w > 0 && art.cover_window.h > 0) {
-            // The strip is multiplied over a panel whose light window would show through: the
-            // panel is drawn twice, with and without its window, and inside the window the strip
-            // is darkened by the one over the other, so the panel reads as one surface there.
-            ArtSpec plain;
-            plain.colour = art.cover_colour;
-            Image bare(art.cover.w, art.cover.h), windowed(art.cover.w, art.cover.h);
-            draw_art(bare, Rect{0, 0, art.cover.w, art.cover.h}, plain);
-            plain.window = art.cover_window;
-            draw_art(windowed, Rect{0, 0, art.cover.w, art.cover.h}, plain);
-            const Rect& cw = art.cover_window;
-            for (int wy = std::max(0, cw.y - 1); wy < std::min(art.cover.h, cw.y + cw.h + 1); ++wy) {
-                for (int wx = std::max(0, cw.x - 1); wx < std::min(art.cover.w, cw.x + cw.w + 1); ++wx) {
-                    const int px = r.x + art.cover.x + wx, py = r.y + art.cover.y + wy;
-                    if (px < r.x || py < r.y || px >= r.x + r.w || py >= r.y + r.h) continue;
-                    std::uint8_t* p = image.at(px, py);
-                    const std::uint8_t* want = bare.at(wx, wy);
-                    const std::uint8_t* have = windowed.at(wx, wy);
-                    for (int i = 0; i < 3; ++i) {
-                        const float f = static_cast<float>(want[i]) / std::max<float>(1, have[i]);
-                        p[i] = static_cast<std::uint8_t>(std::clamp(p[i] * f + 0.5f, 0.0f, 255.0f));
-                    }
-                }
-            }
-        }
+        even_cover(image, r, art);
         label(pen, r, art.text, text_px);
+    } else if (k == "blank") {
+        // White, which a multiplied draw leaves unchanged: only the cover's window shows.
+        pen.fill([&](float, float) { return -1.0f; }, Rgb{255, 255, 255});
+        even_cover(image, r, art);
     }
 }
 
@@ -1180,9 +1187,31 @@ void draw_grid(Image& image, const AtlasGrid& g) {
             draw_portrait(pen, Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, n, mix(look_of(n).cloth, Rgb{200, 190, 170}, 0.6f), true);
             if (g.dim) grey_out(image, r, 0.85f, 0.35f);
         } else {
-            pen.fill([](float, float) { return -1.0f; }, darker(c, 0.3f));
-            pen.fill([&](float px, float py) { return box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 1); }, lighter(c, 0.3f));
-            if (n % 2 == 0) pen.fill([&](float px, float py) { return circle_sdf(px, py, x + w / 2, y + h / 2, 1.2f); }, kWhite);
+            // A buff or state icon: a dark rim round a strong colour and a white mark, so even a
+            // 9 x 9 cell reads as a sign: a plus, a diamond, a falling or a rising arrow.
+            pen.fill([](float, float) { return -1.0f; }, darker(c, 0.6f));
+            pen.fill([&](float px, float py) { return box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 1); },
+                     [&](float, float py) { return vertical(c, darker(c, 0.3f), r, py); });
+            const float cx = x + w / 2, cy = y + h / 2, a = w / 2 - 1.5f;
+            switch (n % 4) {
+            case 0:
+                pen.fill([&](float px, float py) {
+                    return std::min(segment_sdf(px, py, cx - a, cy, cx + a, cy, 0.7f), segment_sdf(px, py, cx, cy - a, cx, cy + a, 0.7f));
+                }, kWhite);
+                break;
+            case 1:
+                pen.fill([&](float px, float py) { return poly_sdf(px, py, {{cx, cy - a}, {cx + a, cy}, {cx, cy + a}, {cx - a, cy}}); }, kWhite);
+                break;
+            default: {
+                const float d = n % 4 == 2 ? 1.0f : -1.0f;  // 2 points down, 3 up
+                pen.fill([&](float px, float py) {
+                    return std::min(segment_sdf(px, py, cx, cy - d * a, cx, cy + d * a, 0.7f),
+                                    std::min(segment_sdf(px, py, cx - a, cy, cx, cy + d * a, 0.7f),
+                                             segment_sdf(px, py, cx + a, cy, cx, cy + d * a, 0.7f)));
+                }, kWhite);
+                break;
+            }
+            }
         }
     }
 }

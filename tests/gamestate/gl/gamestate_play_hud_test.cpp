@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "character/s_character_system.h"
 #include "engine/i_exceldata.h"
 #include "gamestate/gamestate_play.h"
+#include "graphics/sgl/SGL.h"
 #include "graphics/w_ImageSystem.h"
 #include "support/bundle_images.h"
 #include "support/ui_fixture.h"
@@ -36,6 +38,21 @@ bool Drew(const std::vector<Draw>& draws, int unit, int part, int x, int y, int 
     return std::any_of(draws.begin(), draws.end(), [&](const Draw& d) {
         const uitest::Quad b = uitest::QuadOf(d);
         return b.x == want.x && b.y == want.y && b.w == want.w && b.h == want.h;
+    });
+}
+
+// Drew, and the draw's picture is the part's own: its top-left texture coordinate is the part's
+// source corner (for parts drawn on the same box as another).
+bool DrewPart(const std::vector<Draw>& draws, int unit, int part, int x, int y) {
+    const IMGLOC* loc = IMGSYS_GetLoc(unit, part);
+    const SGL_Texture* texture = IMGSYS_GetGroup(unit);
+    if (loc == nullptr || texture == nullptr) return false;
+    const uitest::Quad want{static_cast<double>(x + loc->ox), static_cast<double>(y + loc->oy), static_cast<double>(loc->w),
+                            static_cast<double>(loc->h)};
+    return std::any_of(draws.begin(), draws.end(), [&](const Draw& d) {
+        const uitest::Quad b = uitest::QuadOf(d);
+        const double u = d.coord0[0] / 65536.0 * texture->GetGLWidth(), v = d.coord0[1] / 65536.0 * texture->GetGLHeight();
+        return b.x == want.x && b.y == want.y && b.w == want.w && b.h == want.h && std::abs(u - loc->sx) < 1 && std::abs(v - loc->sy) < 1;
     });
 }
 
@@ -169,12 +186,12 @@ TEST_F(PlayHud, OnlyRankedMonstersGetTheRankFrame) {
         SCOPED_TRACE(id);
         target->nDataID = static_cast<uint16_t>(id);
         const std::vector<Draw> d = Record([] { GAMEPLAY_DrawUI(); });
-        EXPECT_EQ(Drew(d, 1, 65, centre - half, 1), id == 3);
-        EXPECT_EQ(Drew(d, 1, 66, centre - IMGSYS_GetLoc(1, 66)->w / 2, 36), id == 3);
+        EXPECT_EQ(DrewPart(d, 1, 65, centre - half, 1), id == 3);
+        EXPECT_EQ(DrewPart(d, 1, 66, centre - IMGSYS_GetLoc(1, 66)->w / 2, 36), id == 3);
     }
     // A ranked character that is no monster has no rank.
     target->nKind = CHAR_KIND_NPC;
-    EXPECT_FALSE(Drew(Record([] { GAMEPLAY_DrawUI(); }), 1, 65, centre - half, 1));
+    EXPECT_FALSE(DrewPart(Record([] { GAMEPLAY_DrawUI(); }), 1, 65, centre - half, 1));
 }
 
 TEST_F(PlayHud, WithoutATargetOrUnderTheMessageBoxThereIsNoTargetDisplay) {
