@@ -159,7 +159,12 @@ void GAMESTATE_DrawCharacter() {
     const int32_t bx = GAMEMENU_nFrameBX, by = GAMEMENU_nFrameBY;
     CHARACTER* member = PARTY_GetMenuCharacter();
     GAMEMENU_DrawBack();
-    if (member != nullptr) CHARACTERVIEW_DrawInfo(member, GAMEMENU_SoftX(bx + 16), GAMEMENU_SoftY(by + 29));
+    if (member != nullptr) {
+        const int32_t vx = GAMEMENU_SoftX(bx + 16), vy = GAMEMENU_SoftY(by + 29);
+        CHARACTERVIEW_DrawInfo(member, vx, vy);
+        // The view leaves its first box to the page: the member stands in it.
+        CHAR_DrawStand(member, vx + 37, vy + 40);
+    }
     PARTY_DrawMember(GAMEMENU_SoftX(bx + 300), GAMEMENU_SoftY(by + 270), kMemberStep * 2);
     PARTY_DrawNumber(GAMEMENU_SoftX(bx + 292), GAMEMENU_SoftY(by + 276), kMemberStep * 2);
     if (member != nullptr) {

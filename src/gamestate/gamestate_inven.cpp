@@ -644,7 +644,6 @@ void GAMESTATE_DrawInven() {
     LISTBOX* box = INVENMENU_GetActiveBox();
     int32_t x = 0, y = 0;
     FocusCell(&x, &y);
-    if (PMENU_nMenuCount > 0) PMENU_Draw(GAMEMENU_SoftX(x + 20), GAMEMENU_SoftY(y));
     GRP_Flush();
     EQUIPUI_Draw(bx + 16, by + 66);
     INVENUI_Draw(bx + 184, by + 37);
@@ -671,6 +670,8 @@ void GAMESTATE_DrawInven() {
         INVENCURSOR_DrawEx(x, y, under);
         break;
     }
+    // Last the popup menu, over the panels, 20 px right of the focused cell.
+    if (PMENU_nMenuCount > 0) PMENU_DrawOverPanels(GAMEMENU_SoftX(x + 20), GAMEMENU_SoftY(y));
 }
 
 void GAMESTATE_PressKeyInven(int32_t key) {

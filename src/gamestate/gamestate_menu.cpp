@@ -1,5 +1,7 @@
 #include "gamestate/gamestate_menu.h"
 
+#include <algorithm>
+
 #include "character/s_character.h"
 #include "engine/i_exceldata.h"
 #include "engine/i_util.h"
@@ -192,4 +194,18 @@ void GAMEMENU_DrawTabIconGroup(int32_t tab) {
             GRP_RemoveColorTone();
         }
     }
+}
+
+void GAMEMENU_DrawTabStrip(int32_t tab) {
+    // The strip stands on its own over the field or a touch page: a plate of the frame's title
+    // band colours holds it, so that it reads as the menu's bar of tabs.
+    const SPRITE* first = Sprite(kFirstTab);
+    const int32_t iw = std::max(Width(first), 1), ih = std::max(Height(first), 1);
+    const int32_t x = TabX() - 5, y = TabY() - 4;
+    const int32_t w = kTabStep * (GAMEMENU_TAB_COUNT - 1) + iw + 10, h = ih + 8;
+    SetRGB(74, 52, 36);
+    GRP_FillRect(x, y, w, h);
+    SetRGB(177, 147, 110);
+    GRP_DrawRect(x, y, w, h);
+    GAMEMENU_DrawTabIconGroup(tab);
 }

@@ -27,3 +27,5 @@ void GAMEMENU_DrawDeco();
 void GAMEMENU_DrawTabIcon(int32_t tab, const char* text);
 // The seven tabs with the current one highlighted (blinking in the game menu).
 void GAMEMENU_DrawTabIconGroup(int32_t tab);
+// The group of tab icons on a plate of its own, for the touch menu driven by keys.
+void GAMEMENU_DrawTabStrip(int32_t tab);

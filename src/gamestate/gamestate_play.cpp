@@ -256,11 +256,15 @@ void GAMEPLAY_DrawWorld() {
     WEATHERSYSTEM_Draw();
 }
 
-void GAMESTATE_DrawPlay() {
+void GAMEPLAY_DrawField() {
     const bool sepia = MAP_nBaseEffect == 1;
     if (sepia) GRP_AddColorTone(kSepia, 0);
     GAMEPLAY_DrawWorld();
     if (sepia) GRP_RemoveColorTone();
+}
+
+void GAMESTATE_DrawPlay() {
+    GAMEPLAY_DrawField();
     GRPX_Start();
     if (!(POPUPMSG_bOn & 1)) GAMEPLAY_DrawUI();
 }

@@ -42,5 +42,7 @@ void GAMEPLAY_DrawGauge(int32_t x, int32_t y, int32_t max, int32_t current);
 void GAMEPLAY_DrawUI();
 // The map and everything on it, from the ground up to the weather (play and event screens).
 void GAMEPLAY_DrawWorld();
+// The play field into the software frame buffer, in sepia on a map that asks for it.
+void GAMEPLAY_DrawField();
 // No talk pending (new game, tests).
 void GAMEPLAY_Reset();

@@ -143,16 +143,23 @@ void GAMESTATE_SetState(int32_t n) {
     LISTBOXPOOL_FreeAll();
     if (n >= 0 && n < GAMESTATE_COUNT) {
         const SubState& row = kSubStates[n];
+        const bool fromKeyPage = GAMESTATE_nState >= kFirstKeyPage && GAMESTATE_nState <= GAMESTATE_SYSTEM;
         switch (row.extra) {
         case kSaveScreen: GRP_SaveLCD(); break;
         case kOpenGameMenu:
             // The saved screen takes the back buffer that held the play field's painted ground
             // (coming back from a key page it is that page): play paints the ground anew.
+            // Back from a key page the buffer holds that page's frame and empty boxes, whose
+            // panels were textured: the field is painted under the menu again before it is kept.
+            if (fromKeyPage) {
+                MAP_nPaintType = MAP_PAINT_ALL;
+                GAMEPLAY_DrawField();
+            }
             GRP_SaveLCD();
             MAP_nPaintType = MAP_PAINT_ALL;
             TouchUIView_SetState(0);
             // Back from a key page the keyboard is still at work: its tab strip shows at once.
-            if (GAMESTATE_nState >= kFirstKeyPage && GAMESTATE_nState <= GAMESTATE_SYSTEM) TouchUIView_bKeyTabs = 1;
+            if (fromKeyPage) TouchUIView_bKeyTabs = 1;
             break;
         case kExitToMenu:
             GAME_Exit();

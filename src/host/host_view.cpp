@@ -738,6 +738,36 @@ std::string page_text(const std::string& html) {
     return out;
 }
 
+// A running activity indicator as the kit draws it: twelve spokes round its middle, fading
+// round the circle from the brightest; white in the white looks, grey in the grey one.
+// k: canvas pixels a point; the large look is 37 points across, the others 20, at most the view.
+void draw_indicator(const ActivityIndicatorView& indicator, float x, float y, float w, float h, float k, float alpha,
+                    Image& canvas) {
+    const float side = std::min(w, h);
+    if (!(side > 4)) return;
+    const float cx = x + w / 2, cy = y + h / 2;
+    const float outer = std::min(side / 2, (indicator.style == kIndicatorWhiteLarge ? 18.5f : 10.0f) * k) * 0.95f;
+    const float inner = outer * 0.45f;
+    const float half = std::max(0.8f, outer * 0.09f);
+    const float shade = indicator.style == kIndicatorGray ? 0.45f : 1.0f;
+    const Span s = span(canvas, cx - outer - half, cy - outer - half, 2 * (outer + half), 2 * (outer + half));
+    for (int py = s.y0; py < s.y1; ++py) {
+        for (int px = s.x0; px < s.x1; ++px) {
+            const float dx = px + 0.5f - cx, dy = py + 0.5f - cy;
+            float best = 0;
+            for (int i = 0; i < 12; ++i) {
+                const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 6, ux = std::sin(a), uy = -std::cos(a);
+                // Distance to the spoke's segment from inner to outer along (ux, uy).
+                const float t = std::clamp(dx * ux + dy * uy, inner, outer);
+                const float d = std::hypot(dx - t * ux, dy - t * uy);
+                const float cover = std::clamp(half + 0.5f - d, 0.0f, 1.0f);
+                best = std::max(best, cover * (1.0f - 0.07f * static_cast<float>(i)));
+            }
+            if (best > 0) blend(canvas.at(px, py), shade, shade, shade, best * alpha);
+        }
+    }
+}
+
 // ox, oy: the view's place in points; k: canvas pixels a point.
 void render_tree(const View& view, float ox, float oy, float alpha, float k, Image& canvas) {
     if (view.hidden) return;
@@ -752,11 +782,22 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
         for (int y = s.y0; y < s.y1; ++y)
             for (int x = s.x0; x < s.x1; ++x) blend(canvas.at(x, y), c.red, c.green, c.blue, c.alpha * alpha);
     }
-    if (const auto* image_view = dynamic_cast<const ImageView*>(&view); image_view != nullptr && image_view->picture)
-        draw_bitmap(image_view->picture->bitmap, ox * k, oy * k, w * k, h * k, alpha, canvas);
+    if (const auto* image_view = dynamic_cast<const ImageView*>(&view); image_view != nullptr && image_view->picture) {
+        const Image& bitmap = image_view->picture->bitmap;
+        float dx = 0, dy = 0, dw = w, dh = h;
+        if (image_view->content_mode == kContentModeScaleAspectFit && bitmap.width > 0 && bitmap.height > 0 && w > 0 && h > 0) {
+            // The whole picture at its own proportions, as large as fits, centred.
+            const float fit = std::min(w / static_cast<float>(bitmap.width), h / static_cast<float>(bitmap.height));
+            dw = static_cast<float>(bitmap.width) * fit, dh = static_cast<float>(bitmap.height) * fit;
+            dx = (w - dw) / 2, dy = (h - dh) / 2;
+        }
+        draw_bitmap(bitmap, (ox + dx) * k, (oy + dy) * k, dw * k, dh * k, alpha, canvas);
+    }
     if (const auto* button = dynamic_cast<const Button*>(&view))
         if (const std::shared_ptr<const ViewImage> image = button->current_image())
             draw_bitmap(image->bitmap, ox * k, oy * k, w * k, h * k, alpha, canvas);
+    if (const auto* indicator = dynamic_cast<const ActivityIndicatorView*>(&view); indicator != nullptr && indicator->is_animating())
+        draw_indicator(*indicator, ox * k, oy * k, w * k, h * k, k, alpha, canvas);
     if (const auto* label = dynamic_cast<const Label*>(&view); label != nullptr && !label->text.empty()) {
         const float size = label->font.size;
         TextFont* font = label->font.name == "system" ? text_font_system(size) : text_font_named(label->font.name.c_str(), size);

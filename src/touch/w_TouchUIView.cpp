@@ -370,7 +370,7 @@ void TouchUIView_Draw() {
     if (g_uiView.nPage == TOUCHUI_PAGE_CLOSE) return;
     if (isSaveLcdOn) GRP_RestoreLCD();
     // The keyboard's choice of tab shows on the strip of the key pages' tabs, the chosen one lit.
-    if (g_uiView.nPage == 0 && TouchUIView_bKeyTabs != 0) GAMEMENU_DrawTabIconGroup(GAMEMENU_nTabIndex);
+    if (g_uiView.nPage == 0 && TouchUIView_bKeyTabs != 0) GAMEMENU_DrawTabStrip(GAMEMENU_nTabIndex);
     DrawCharacterView();
     GRPX_Start();
     ++g_uiView.nFrame;

@@ -38,6 +38,9 @@ void PMENU_MakeMenu(ITEM* item, CHARACTER* character, int32_t argument, PMENU_FI
 void PMENU_MakeFrame(int32_t x, int32_t y);
 // Draws the menu (laid out at (x, y) first when pending) into the frame buffer.
 void PMENU_Draw(int32_t x, int32_t y);
+// The same menu on the textured layer, for pages whose panels are textured and would hide the
+// frame buffer's menu: laid out in frame-buffer pixels as PMENU_Draw, mapped onto the screen.
+void PMENU_DrawOverPanels(int32_t x, int32_t y);
 // Back closes, up and down move with wrap-around, select runs an enabled entry and closes; 1
 // when the key was used.
 int32_t PMENU_PressKey(int32_t key);

@@ -1,5 +1,7 @@
 #include "ui/s_ui_skill.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -170,10 +172,19 @@ void SKILLUI_Draw(CHARACTER* character, int32_t x, int32_t y) {
                                character != nullptr ? character->nLevel : 0};
     UTIL_FormatInts(points, sizeof points, UI_GetTableText(EXCELDATA_SYMBOLBASE, kPointsRow), values, 2);
     IMGFONT_DrawString(points, 0, x + 108, y - 12, 2, COLOR_nValue[1]);
+    // The passive grid stands 73 to the right of the active one, which holds with cells of the
+    // panel's own size; the 38-pixel icon cells with their gaps are wider, so the passive grid moves
+    // right until a column's gap twice over separates the two grids.
+    int32_t shift = 0;
+    if (const LISTBOX* box = SKILLUI_pActiveSkillBox; box != nullptr && box->nColumns > 0) {
+        const int32_t gap = std::max<int32_t>(box->nGapX, 0);
+        const int32_t width = box->nColumns * box->nCellWidth + (box->nColumns - 1) * gap;
+        shift = std::max(0, 8 + width + 2 * gap - 81);
+    }
     SKILLUI_DrawBack(x, y, kActiveHeader);
-    SKILLUI_DrawBack(x + 73, y, kPassiveHeader);
+    SKILLUI_DrawBack(x + 73 + shift, y, kPassiveHeader);
     LISTBOX_Draw(SKILLUI_pActiveSkillBox, x + 8, y + 3);
-    LISTBOX_Draw(SKILLUI_pPassiveSkillBox, x + 81, y + 3);
+    LISTBOX_Draw(SKILLUI_pPassiveSkillBox, x + 81 + shift, y + 3);
 }
 
 void SKILLUI_DrawBack(int32_t x, int32_t y, int32_t header) {

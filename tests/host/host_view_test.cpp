@@ -296,6 +296,42 @@ TEST_F(ViewKit, AViewTreeRendersIntoAPicture) {
     EXPECT_EQ(text.at(59, 0), 0xFF000000u) << "and only where they are";
 }
 
+// An aspect-fit image view keeps the picture's proportions, centred with the rest left to the
+// view's ground; a turning activity indicator draws its spokes, a stopped one nothing.
+TEST_F(ViewKit, AspectFitPicturesAndTurningIndicatorsRender) {
+    host::View root(Rect{0, 0, 12, 4});
+    root.background_color = host::Color{0, 0, 0, 1};
+    auto picture = std::make_shared<host::ViewImage>();
+    picture->bitmap = host::Image(2, 2, 0xFF00FF00u);
+    auto image = std::make_shared<host::ImageView>(Rect{0, 0, 12, 4});
+    image->content_mode = host::kContentModeScaleAspectFit;
+    image->set_image(picture);
+    root.add_subview(image);
+    const host::Image fit = host::render_view(root);
+    EXPECT_EQ(fit.at(0, 0), 0xFF000000u) << "left of the picture: the ground";
+    EXPECT_EQ(fit.at(11, 3), 0xFF000000u) << "right of it";
+    EXPECT_EQ(fit.at(4, 0), 0xFF00FF00u) << "the picture, 4 square in the middle";
+    EXPECT_EQ(fit.at(7, 3), 0xFF00FF00u);
+
+    for (const bool turning : {false, true}) {
+        host::View board(Rect{0, 0, 40, 40});
+        board.background_color = host::Color{0, 0, 0, 1};
+        auto indicator = std::make_shared<host::ActivityIndicatorView>(Rect{0, 0, 40, 40});
+        indicator->style = host::kIndicatorWhiteLarge;
+        if (turning) indicator->start_animating();
+        board.add_subview(indicator);
+        const host::Image out = host::render_view(board);
+        int lit = 0;
+        for (uint32_t p : out.pixels) lit += (p & 0xFF) > 128 ? 1 : 0;
+        if (turning) {
+            EXPECT_GT(lit, 40) << "the spokes";
+            EXPECT_EQ(out.at(20, 20), 0xFF000000u) << "the middle stays clear";
+        } else {
+            EXPECT_EQ(lit, 0) << "a stopped indicator is not shown";
+        }
+    }
+}
+
 // ---- Text fields, sliders, switches, segmented controls, pickers, tables, bar-button items ----
 
 TEST_F(ViewKit, ValueControlsSendValueChangedOnlyWhenTheUserMovesThem) {

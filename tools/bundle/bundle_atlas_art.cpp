@@ -681,6 +681,24 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
                  [&](float, float py) { return vertical(top, bottom, r, py); }, darker(c, 0.65f), std::clamp(small / 16, 1.0f, 3.0f));
         const int d = art.pressed ? 1 : 0;
         label(pen, Rect{r.x + 2 + d, r.y + 1 + d, r.w - 4, r.h - 2}, art.text, text_px, art.pressed ? Rgb{255, 236, 160} : kWhite);
+    } else if (k == "tab" || k == "tab_outline") {
+        // One of a row of tabs laid closer than their width: the sides slant in toward the top, so
+        // where the next tab is drawn over this one only their slants meet (tab_outline: the
+        // outline alone, to mark the chosen tab over the row).
+        const float s = std::min(10.0f, w / 4);
+        const std::vector<std::pair<float, float>> pts = {{x + s, y}, {x + w - s, y}, {x + w, y + h}, {x, y + h}};
+        const SdfFn d = [&](float px, float py) { return poly_sdf(px, py, pts); };
+        if (k == "tab") {
+            bordered(pen, d, [&](float, float py) { return vertical(lighter(c, 0.4f), c, r, py); }, darker(c, 0.65f),
+                     std::clamp(small / 16, 1.0f, 3.0f));
+            label(pen, Rect{r.x + static_cast<int>(s) + 2, r.y + 1, r.w - 2 * static_cast<int>(s) - 4, r.h - 2}, art.text, text_px, kWhite);
+        } else {
+            const float t = std::clamp(small / 8, 1.0f, 3.0f);
+            pen.fill([&](float px, float py) {
+                const float v = d(px, py);
+                return std::max(v, -v - t);
+            }, lighter(c, 0.35f));
+        }
     } else if (k == "frame") {
         const float t = std::clamp(small / 8, 1.0f, 3.0f), radius = std::min(6.0f, small / 4);
         pen.fill([&](float px, float py) {

@@ -6,7 +6,9 @@
 // starting bags hold the scroll in their third cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "character/s_character.h"
 #include "engine/m_state.h"
@@ -14,7 +16,12 @@
 #include "gamestate/gamestate_inven.h"
 #include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
+#include "graphics/sgl/SGL.h"
+#include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
 #include "support/applet_fixture.h"
+#include "support/gl_recorder.h"
+#include "ui/s_ui_pmenu.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
 #include "ui/s_ui_equip.h"
@@ -30,7 +37,77 @@ namespace {
 constexpr int kScroll = 23, kWeaponSlot = 6, kScrollCell = 2;
 
 class InventoryPage : public testsupport::AppletTest {
+protected:
+    // The software frame buffer below the tab strip.
+    static std::vector<uint16_t> Field() {
+        std::vector<uint16_t> px;
+        for (uint32_t y = 48; y < GRP_nScreenHeight; ++y)
+            for (uint32_t x = 0; x < GRP_nScreenWidth; ++x) px.push_back(Px(static_cast<int>(x), static_cast<int>(y)));
+        return px;
+    }
 };
+
+// The bounds of a draw's first four vertices, in screen points.
+struct Bounds {
+    double x, y, w, h;
+};
+Bounds BoundsOf(const glrec::Draw& d) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (int k = 0; k < 4 && k < std::max(d.count, 1); ++k) {
+        x0 = std::min(x0, d.vertex[2 * k] / 65536.0), x1 = std::max(x1, d.vertex[2 * k] / 65536.0);
+        y0 = std::min(y0, d.vertex[2 * k + 1] / 65536.0), y1 = std::max(y1, d.vertex[2 * k + 1] / 65536.0);
+    }
+    return Bounds{x0, y0, x1 - x0, y1 - y0};
+}
+// How many pixels of two copies differ.
+size_t Differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+TEST_F(InventoryPage, ThePopUpMenuLiesOverThePanelsAndTheFieldReturnsUnderTheMenu) {
+    LoadScript("inventory_enchant.txt");
+    DelegateCall_startClet();
+    RunUntil(95);
+    ASSERT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
+    const std::vector<uint16_t> field = Field();
+
+    // Select on the scroll opened its pop-up menu: its white ground is drawn after every piece
+    // of panel art that lies under it.
+    RunUntil(134);
+    ASSERT_GT(PMENU_nMenuCount, 0);
+    glrec::Start();
+    RunUntil(135);
+    const std::vector<glrec::Draw> draws = glrec::Stop();
+    const double sx = static_cast<double>(GRPX_GetScreenWidth()) / GRP_nScreenWidth;
+    const double sy = static_cast<double>(GRPX_GetScreenHeight()) / GRP_nScreenHeight;
+    const double left = PMENU_nX * sx, top = PMENU_nY * sy, right = (PMENU_nX + PMENU_nW) * sx, bottom = (PMENU_nY + PMENU_nH) * sy;
+    int ground = -1;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const Bounds q = BoundsOf(draws[i]);
+        if (!draws[i].texturing0 && draws[i].color[0] > 60000 && draws[i].color[1] > 60000 && draws[i].color[2] > 60000 &&
+            q.x <= left + 2 && q.y <= top + 2 && q.x + q.w >= right - 2 && q.y + q.h >= bottom - 2)
+            ground = static_cast<int>(i);
+    }
+    ASSERT_GE(ground, 0) << "the menu's white ground on the screen";
+    std::vector<unsigned> art;
+    for (int unit = 0; unit < 17; ++unit)
+        if (SGL_Texture* t = IMGSYS_GetGroup(unit)) art.push_back(t->GetName());
+    for (size_t i = static_cast<size_t>(ground) + 1; i < draws.size(); ++i) {
+        if (!draws[i].texturing0 || std::find(art.begin(), art.end(), draws[i].texture0) == art.end()) continue;
+        const Bounds q = BoundsOf(draws[i]);
+        EXPECT_TRUE(q.x >= right || q.x + q.w <= left || q.y >= bottom || q.y + q.h <= top)
+            << "panel art over the menu at " << q.x << "," << q.y;
+    }
+
+    // Back from the page to the menu: under it the field again, not the page's empty frame.
+    RunUntil(150);
+    EXPECT_GT(Differing(field, Field()), field.size() / 2) << "the key page fills the buffer";
+    RunUntil(245);
+    ASSERT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
+    EXPECT_LT(Differing(field, Field()), field.size() / 50);
+}
 
 TEST_F(InventoryPage, TheMenuOpensTheInventoryPageAndAScrollEnchantsTheSword) {
     LoadScript("inventory_enchant.txt");

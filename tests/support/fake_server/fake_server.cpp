@@ -174,7 +174,8 @@ testsupport::ShopCatalogue Catalogue(uint32_t confirm_balance) {
     testsupport::ShopCatalogue c;
     c.balance = 240;
     c.confirmBalance = confirm_balance;
-    // A store with a full first tab, as the scripts play it: the first row is the one they buy.
+    // A store with a full first tab, as the scripts play it: the first row is the one they buy; a
+// name on each of the store's five tabs.
     c.groups = {testsupport::ShopGroup{1, "Weapons",
                                        {{501, 7, 1, 30, "A short blade."},
                                         {502, 18, 1, 80, "A heavier blade of good iron."},
@@ -184,7 +185,16 @@ testsupport::ShopCatalogue Catalogue(uint32_t confirm_balance) {
                 testsupport::ShopGroup{2, "Potions",
                                        {{511, 5, 5, 10, "Five red potions."},
                                         {512, 45, 5, 12, "Five blue potions."},
-                                        {513, 347, 1, 40, "Brings a fallen companion back."}}}};
+                                        {513, 347, 1, 40, "Brings a fallen companion back."}}},
+                testsupport::ShopGroup{3, "Armour",
+                                       {{521, 15, 1, 70, "Rings of iron over leather."},
+                                        {522, 16, 1, 60, "A helmet of good steel."}}},
+                testsupport::ShopGroup{4, "Scrolls",
+                                       {{531, 23, 1, 25, "Raises a weapon's enchant level."},
+                                        {532, 24, 1, 25, "Raises an armour's enchant level."}}},
+                testsupport::ShopGroup{5, "Extras",
+                                       {{541, 811, 3, 15, "Three dice to roll new stats."},
+                                        {542, 46, 2, 20, "Two horns that rally the party."}}}};
     return c;
 }
 

@@ -3,6 +3,7 @@
 // cell; the whole panel over the sample's warrior skills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "character/s_act.h"
@@ -83,6 +84,30 @@ TEST_F(SkillDraw, PanelOfTheSampleWarrior) {
     GRPX_End();
     SKILLUI_Destroy();
     hero.pActList = nullptr;
+}
+
+TEST_F(SkillDraw, ThePassiveGridStandsClearOfTheActiveOne) {
+    hero.nSkillOpen = 0xFFFF;
+    SKILLUI_Create(&hero, 1);
+    ASSERT_NE(SKILLUI_pActiveSkillBox, nullptr);
+    GRPX_Start();
+    std::vector<Draw> drawn = Record([&] { SKILLUI_Draw(&hero, 19, 58); });
+    GRPX_End();
+    // The icons, 38 pixels square: the first eight are the active grid's, the next eight the
+    // passive grid's; every passive icon starts right of every active icon's end, a gap apart.
+    std::vector<uitest::Quad> icons;
+    for (const Draw& d : drawn) {
+        const uitest::Quad q = QuadOf(d);
+        if (q.w == 38.0 && q.h == 38.0 && icons.size() < 16 && (icons.empty() || q.x != icons.back().x || q.y != icons.back().y))
+            icons.push_back(q);
+    }
+    ASSERT_EQ(icons.size(), 16u);
+    double activeEnd = 0, passiveStart = 1e9;
+    for (int i = 0; i < 8; ++i) activeEnd = std::max(activeEnd, icons[i].x + icons[i].w);
+    for (int i = 8; i < 16; ++i) passiveStart = std::min(passiveStart, icons[i].x);
+    EXPECT_GE(passiveStart - activeEnd, SKILLUI_pActiveSkillBox->nGapX) << activeEnd << " " << passiveStart;
+    EXPECT_EQ(icons[0].x, 27.0) << "the active grid keeps its place";
+    SKILLUI_Destroy();
 }
 
 }  // namespace
