@@ -51,15 +51,15 @@ protected:
 TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     LoadScript("field_loot_gear.txt");
     // The fight with the sneak thief in the mine's entrance hall, and the loot picked up.
-    watch.Rest(440, 1000);
+    watch.Rest(484, 1044);
     DelegateCall_startClet();
-    RunUntil(460);
+    RunUntil(504);
     ASSERT_EQ(MAP_nID, kEntranceHall);
     ASSERT_NE(Thief(), nullptr) << "he loiters in the hall";
     EXPECT_EQ(InBags(kWoodenShield), nullptr);
 
     // He falls and leaves the shield, graded and whole, and a potion.
-    RunUntil(840);
+    RunUntil(884);
     EXPECT_EQ(Thief(), nullptr);
     const ITEM* dropped = nullptr;
     for (int i = 0; i < MAPITEMSYSTEM_nCount; ++i) {
@@ -69,13 +69,13 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     EXPECT_GT(ITEM_GetGrade(dropped), kPlainGrade);
 
     // On the loot, the bubble lists both by their short names.
-    RunUntil(865);
+    RunUntil(909);
     ASSERT_EQ(MAPITEMSYSTEM_Msg.nCount, 2);
     EXPECT_EQ(std::string(MAPITEMSYSTEM_Msg.szName[0]), "Wooden Shield");
     EXPECT_EQ(std::string(MAPITEMSYSTEM_Msg.szName[1]), "Red Potion");
 
     // Select puts both into the bags; the shield keeps what it was rolled.
-    RunUntil(910);
+    RunUntil(954);
     EXPECT_EQ(MAPITEMSYSTEM_nCount, 0);
     const ITEM* shield = InBags(kWoodenShield);
     ASSERT_NE(shield, nullptr);
@@ -86,9 +86,9 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     EXPECT_NE(InBags(kRedPotion), nullptr);
 
     // The inventory page, the shield focused; then back in play.
-    RunUntil(965);
+    RunUntil(1009);
     EXPECT_EQ(GAMESTATE_nState, kInvenPage);
-    RunUntil(1000);
+    RunUntil(1044);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
 }
 
