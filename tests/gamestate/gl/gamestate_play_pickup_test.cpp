@@ -86,6 +86,7 @@ protected:
 
 TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDown) {
     watch.Rest(315, 1205);
+    watch.InSight(1205);
     DelegateCall_startClet();
     CHARACTER* members[PARTY_SIZE];
     RunUntil(kCoinsPicked);
