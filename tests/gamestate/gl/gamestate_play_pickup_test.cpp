@@ -36,7 +36,7 @@ constexpr int kReach = 16;  // pixels on each axis within which select picks up
 constexpr int kLeast = 40, kMost = 60;  // what one red potion restores
 constexpr int kHeal = 59;               // the heal sparkle on a member who gained
 // The script's frames: coins, then the potion, picked up; the quick slot and its second press.
-constexpr uint32_t kCoinsPicked = 580, kPotionPicked = 920, kDrink = 935, kAgain = 950;
+constexpr uint32_t kCoinsPicked = 616, kPotionPicked = 1035, kDrink = 1050, kAgain = 1065;
 
 class FieldPickup : public testsupport::AppletTest {
 protected:
@@ -85,7 +85,8 @@ protected:
 };
 
 TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDown) {
-    watch.Rest(315, 1090);
+    watch.Rest(315, 1205);
+    watch.InSight(1205);
     DelegateCall_startClet();
     CHARACTER* members[PARTY_SIZE];
     RunUntil(kCoinsPicked);
@@ -130,7 +131,7 @@ TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDo
     EXPECT_LE(hero->nLife, held + 2);
     EXPECT_EQ(INVEN_GetItemCount(kPotion), potions);
     EXPECT_EQ(CHECKTIME_nPotionTick, cool);
-    RunUntil(1090);
+    RunUntil(1205);
 }
 
 TEST_F(FieldPickup, WithFullBagsThePotionStaysAndTheQuickSlotHealsEveryHurtMember) {
