@@ -30,7 +30,10 @@ constexpr int32_t kActionUnequip = 40;
 constexpr int32_t kMsgNoRoom = 1;
 constexpr int32_t kPageTitle[kPages] = {21, 22, 25};  // SYMBOLBASE
 constexpr int32_t kKeySelect = 4, kKeyBack = 18, kKeyPrevPage = 21, kKeyNextPage = 22;
-constexpr int32_t kPanelW = 176, kPanelH = 150;
+// Wide enough for the skill view: its passive grid stands right of the active one by the grids'
+// width and two gaps (38-pixel cells, gap 9), 196 pixels from the inset, with the inset's margin on
+// the right as well.
+constexpr int32_t kPanelW = 224, kPanelH = 150, kNarrowViewShift = 24;
 constexpr int32_t kViewInset = 14, kViewTop = 20, kSkillTop = 30;  // the views' place in the panel
 
 
@@ -126,7 +129,8 @@ void GAMESTATE_DrawMercenaryInfo() {
         IMGFONT_DrawString(title, 0, cx, top, 2, COLOR_nValue[1]);
     IMGFONT_DrawString("<", 0, cx - 40, top, 2, COLOR_nValue[1]);
     IMGFONT_DrawString(">", 0, cx + 40, top, 2, COLOR_nValue[1]);
-    const int32_t bx = x + kViewInset, by = y + kViewTop;
+    // The status and equipment views are narrower than the skill view: they stand in the middle.
+    const int32_t bx = x + kViewInset + (MERCENARYINFO_nState == 2 ? 0 : kNarrowViewShift), by = y + kViewTop;
     if (ch != nullptr) {
         // The figure stands in the room each view leaves free: the status view's portrait box, the
         // space between the equipment columns, and left of the skill view's point plate.

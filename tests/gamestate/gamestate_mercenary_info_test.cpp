@@ -17,6 +17,7 @@
 #include "mercenary_fixture.h"
 #include "ui/s_ui_equip.h"
 #include "ui/s_ui_pmenu.h"
+#include "ui/s_ui_skill.h"
 
 namespace gamestate_mercenary_info_test {
 
@@ -126,7 +127,7 @@ TEST_F(InfoSheet, ThePanelIsCentredInFrameBufferPixels) {
     const struct {
         uint32_t w, h;
         int x, y;
-    } sizes[] = {{384, 256, 104, 53}, {480, 320, 152, 85}, {320, 240, 72, 45}};
+    } sizes[] = {{384, 256, 80, 53}, {480, 320, 128, 85}, {320, 240, 48, 45}};
     for (const auto& c : sizes) {
         GRP_nScreenWidth = c.w;
         GRP_nScreenHeight = c.h;
@@ -134,7 +135,7 @@ TEST_F(InfoSheet, ThePanelIsCentredInFrameBufferPixels) {
         MERCENARYINFO_GetPanel(&x, &y, &pw, &ph);
         EXPECT_EQ(x, c.x) << c.w;
         EXPECT_EQ(y, c.y) << c.w;
-        EXPECT_EQ(pw, 176);
+        EXPECT_EQ(pw, 224);
         EXPECT_EQ(ph, 150);
     }
     GRP_nScreenWidth = w;
@@ -169,6 +170,25 @@ TEST_F(InfoSheet, EveryPagesTextStaysInsideThePanel) {
     }
     __RZ_grpFlushLcd = flush;
     IMGFONT_Reset();
+}
+
+// The skill page's two grids, every column of them, lie across the panel, not past its sides.
+TEST_F(InfoSheet, TheSkillGridsLieAcrossThePanel) {
+    Open(Hire(kWarrior, true), kManagerState);
+    MERCENARYINFO_SetState(2);
+    int32_t px = 0, py = 0, pw = 0, ph = 0;
+    MERCENARYINFO_GetPanel(&px, &py, &pw, &ph);
+    for (LISTBOX* box : {SKILLUI_pActiveSkillBox, SKILLUI_pPassiveSkillBox}) {
+        ASSERT_NE(box, nullptr);
+        for (int column = 0; column < box->nColumns; ++column) {
+            SCOPED_TRACE(column);
+            box->nFocus = static_cast<int8_t>(column);
+            GAMESTATE_DrawMercenaryInfo();
+            EXPECT_GE(box->nFocusX, px);
+            EXPECT_LE(box->nFocusX + box->nCellWidth, px + pw);
+        }
+        box->nFocus = -1;
+    }
 }
 
 }  // namespace
