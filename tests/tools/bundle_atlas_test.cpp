@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "bundle/bundle_atlas.h"
 #include "bundle/bundle_atlas_art.h"
@@ -590,6 +592,23 @@ TEST(AtlasArt, ArtKeepsToItsWindow) {
     for (int y = 7; y < 91; ++y)
         for (int x = 8; x < 92; ++x) shown += framed.at(x, y)[3] != 0;
     EXPECT_GT(shown, 0);
+}
+
+// A strip's dots are whole: where the next dot would be cut by the strip's right or bottom edge,
+// the strip shows its plain ground, while the dots inside stay.
+TEST(AtlasArt, StripsShowOnlyWholeDots) {
+    struct Case {
+        int w, h;
+        std::pair<int, int> cut, dot, ground;
+    };
+    for (const Case& c : {Case{200, 40, {199, 20}, {120, 20}, {160, 20}}, Case{100, 58, {8, 57}, {8, 40}, {16, 40}}}) {
+        const bundle::Image strip = render_parts(R"({"name": "s", "size": [)" + std::to_string(c.w) + ", " +
+                                                 std::to_string(c.h) + R"(], "at": [0, 0], "art": "strip", "colour": "0x505a6a"})");
+        const auto px = [&](std::pair<int, int> p) { return pixels_of(strip, bundle::Rect{p.first, p.second, 1, 1}); };
+        const std::pair<int, int> ground_of_cut{c.ground.first, c.cut.second};
+        EXPECT_EQ(px(c.cut), px(ground_of_cut)) << c.w << "x" << c.h;
+        EXPECT_NE(px(c.dot), px(c.ground)) << c.w << "x" << c.h;
+    }
 }
 
 }  // namespace bundle_atlas_test

@@ -926,12 +926,14 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         label(pen, Rect{r.x, r.y + r.h / 4, r.w, r.h / 2}, art.text, text_px);
     } else if (k == "strip") {
         pen.fill([&](float, float) { return -1.0f; }, [&](float, float py) { return vertical(lighter(c, 0.2f), darker(c, 0.3f), r, py); });
-        // A row of dots along a band, or a dotted pattern over a large strip.
+        // A row of dots along a band, or a dotted pattern over a large strip; only whole dots, none
+        // cut by the strip's edges.
         const float step = h <= 40 ? std::max(8.0f, h * 2) : 16.0f, dot = std::clamp(h / 6, 1.0f, 3.0f);
         const float first_y = h <= 40 ? y + h / 2 : y + 8;
         pen.fill([&](float px, float py) {
             const float gx = x + step / 2 + std::floor((px - x) / step) * step;
             const float gy = h <= 40 ? first_y : first_y + std::floor((py - y) / step) * step;
+            if (gx + dot > x + w || gy + dot > y + h) return 1.0f;
             return circle_sdf(px, py, gx, gy, dot);
         }, lighter(c, 0.6f), 0.8f);
         even_cover(image, r, art);
