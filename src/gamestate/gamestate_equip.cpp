@@ -36,7 +36,6 @@ constexpr int32_t kClassSlot = 4, kClassFlags = 2, kOffHandCapable = 0x20;
 constexpr int32_t kCell = 20, kGap = 2, kVisible = 6;
 constexpr int32_t kPanelW = 170, kPanelH = 38;
 constexpr int32_t kArrowSprite = 94;
-constexpr uint32_t kFocusColour = 0xFF07FEFFu;  // (255, 254, 7) as 0xAABBGGRR
 
 LISTBOX* g_list = nullptr;
 
@@ -162,8 +161,7 @@ void GAMESTATE_DrawEquip() {
     LISTBOX* box = EQUIPMENU_GetActiveBox();
     if (EQUIPMENU_nActiveArea == EQUIPMENU_AREA_LIST && g_list != nullptr) LISTBOX_Draw(g_list, px + 19, py + 9);
     if (box != nullptr && box->nFocus >= 0) {
-        GRPX_DrawRect(box->nFocusX - 1, box->nFocusY - 1, box->nCellWidth + 2, box->nCellHeight + 2, kFocusColour);
-        GRPX_DrawRect(box->nFocusX - 2, box->nFocusY - 2, box->nCellWidth + 4, box->nCellHeight + 4, kFocusColour);
+        GAMEMENU_DrawFocusFrame(box->nFocusX, box->nFocusY, box->nCellWidth, box->nCellHeight);
         DESC_Draw(box->nFocusX, box->nFocusY);
     }
 }

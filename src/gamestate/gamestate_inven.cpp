@@ -57,7 +57,6 @@ constexpr int32_t kCloseMenuPage = 11;
 constexpr int32_t kSymbolHiredIntoParty = 112, kSymbolHiredIntoRoster = 146;  // SYMBOLBASE
 constexpr uint8_t kHireBubbleFrames = 10, kHireNoticeFrames = 30;
 constexpr int32_t kNoFocus = 255;
-constexpr uint32_t kFocusColour = 0xFF07FEFFu;  // (255, 254, 7), as GRPX colours are 0xAABBGGRR
 // The upgrade log's kinds in network play.
 constexpr int32_t kLogEnchant = 1, kLogGrade = 12;
 // Requests of the network cash items.
@@ -648,10 +647,7 @@ void GAMESTATE_DrawInven() {
     EQUIPUI_Draw(bx + 16, by + 66);
     INVENUI_Draw(bx + 184, by + 37);
     // The panels mark their focus in the software layer, under them: the page frames it here.
-    if (box != nullptr && box->nFocus >= 0) {
-        GRPX_DrawRect(x - 1, y - 1, box->nCellWidth + 2, box->nCellHeight + 2, kFocusColour);
-        GRPX_DrawRect(x - 2, y - 2, box->nCellWidth + 4, box->nCellHeight + 4, kFocusColour);
-    }
+    if (box != nullptr && box->nFocus >= 0) GAMEMENU_DrawFocusFrame(x, y, box->nCellWidth, box->nCellHeight);
     const ITEM* under = FocusedItem(box);
     switch (INVENCURSOR_Cursor.nMode) {
     case INVENCURSOR_NONE:

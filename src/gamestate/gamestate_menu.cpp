@@ -209,3 +209,9 @@ void GAMEMENU_DrawTabStrip(int32_t tab) {
     GRP_DrawRect(x, y, w, h);
     GAMEMENU_DrawTabIconGroup(tab);
 }
+
+void GAMEMENU_DrawFocusFrame(int32_t x, int32_t y, int32_t w, int32_t h) {
+    constexpr uint32_t kFocusColour = 0xFF07FEFFu;  // (255, 254, 7), as GRPX colours are 0xAABBGGRR
+    GRPX_DrawRect(x - 1, y - 1, w + 2, h + 2, kFocusColour);
+    GRPX_DrawRect(x - 2, y - 2, w + 4, h + 4, kFocusColour);
+}

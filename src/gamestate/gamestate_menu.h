@@ -27,5 +27,8 @@ void GAMEMENU_DrawDeco();
 void GAMEMENU_DrawTabIcon(int32_t tab, const char* text);
 // The seven tabs with the current one highlighted (blinking in the game menu).
 void GAMEMENU_DrawTabIconGroup(int32_t tab);
+// The key pages' focus: a two-pixel yellow frame round the focused cell, drawn over the textured
+// panels (which hide the software layer's own focus mark).
+void GAMEMENU_DrawFocusFrame(int32_t x, int32_t y, int32_t w, int32_t h);
 // The group of tab icons on a plate of its own, for the touch menu driven by keys.
 void GAMEMENU_DrawTabStrip(int32_t tab);

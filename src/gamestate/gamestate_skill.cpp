@@ -33,7 +33,6 @@ namespace {
 constexpr int32_t kKeySelect = 4, kKeyBack = 18;
 constexpr int32_t kShortcutTypeAct = 1;
 constexpr int32_t kRemakeAttackA = 87, kRemakeAttackB = 103;
-constexpr uint32_t kFocusColour = 0xFF07FEFFu;  // (255, 254, 7), as GRPX colours are 0xAABBGGRR
 constexpr int32_t kConfirmW = 142, kConfirmBaseH = 156, kAbilityStep = 24;
 constexpr int32_t kCompareArrow = 103;
 // SYMBOLBASE rows of the question.
@@ -273,10 +272,7 @@ void GAMESTATE_DrawSkill() {
     GRP_Flush();
     SKILLUI_Draw(PARTY_GetMenuCharacter(), bx + 19, by + 58);
     // The panel marks its focus in the software layer, under its icons: the page frames it here.
-    if (box != nullptr && box->nFocus >= 0) {
-        GRPX_DrawRect(box->nFocusX - 1, box->nFocusY - 1, box->nCellWidth + 2, box->nCellHeight + 2, kFocusColour);
-        GRPX_DrawRect(box->nFocusX - 2, box->nFocusY - 2, box->nCellWidth + 4, box->nCellHeight + 4, kFocusColour);
-    }
+    if (box != nullptr && box->nFocus >= 0) GAMEMENU_DrawFocusFrame(box->nFocusX, box->nFocusY, box->nCellWidth, box->nCellHeight);
     if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) DESC_Draw(box->nFocusX, box->nFocusY);
     // Last the pop-up menu, over the panel, right of the focused cell.
     if (PMENU_nMenuCount > 0 && box != nullptr)
