@@ -660,8 +660,8 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         {0, 51, 40, 3, 2, 15, 0, 0, 0},  // the town: its six people, the innkeeper, the healer and seven at services; the wait room's door
         {97, 34, 25, 2, 1, 0, 0, 0, 0},  // the guild's wait room: its doorway back
         {1, 67, 50, 8, 3, 0, 10, 4, 0},  // the field: the track to the town, the cave mouth's chain and the mine's corner; three slimes, six wolves, the bandit
-        {211, 20, 14, 2, 1, 0, 3, 0, 0},  // the mine: its way up; two slimes and a wolf
-        {212, 30, 20, 4, 2, 0, 1, 0, 0},  // the mine entrance: its ways up and down; the sneak thief
+        {211, 30, 24, 2, 1, 0, 3, 0, 0},  // the mine: its way up; two slimes and a wolf
+        {212, 40, 24, 4, 2, 0, 1, 0, 0},  // the mine entrance: its ways up and down; the sneak thief
         {2, 30, 24, 2, 1, 0, 4, 0, 1},  // the dungeon
     };
     for (const Case& c : cases) {

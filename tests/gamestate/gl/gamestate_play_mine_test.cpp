@@ -60,8 +60,8 @@ TEST_F(MineEntrance, TheWayDownAsksForTheGradeAndGradeTwoTakesThePartyIn) {
     EXPECT_FALSE(isSaveLcdOn);
     const CHARACTER* hero = PLAYER_pActivePlayer;
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero->x >> 4, 3);
-    EXPECT_EQ(hero->y >> 4, 3);
+    EXPECT_EQ(hero->x >> 4, 8);
+    EXPECT_EQ(hero->y >> 4, 8);
     RunUntil(660);
 }
 
