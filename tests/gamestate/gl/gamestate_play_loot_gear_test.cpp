@@ -52,6 +52,7 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     LoadScript("field_loot_gear.txt");
     // The fight with the sneak thief in the mine's entrance hall, and the loot picked up.
     watch.Rest(484, 1044);
+    watch.InSight(1044);
     DelegateCall_startClet();
     RunUntil(504);
     ASSERT_EQ(MAP_nID, kEntranceHall);
