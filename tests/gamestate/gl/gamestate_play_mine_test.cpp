@@ -28,14 +28,15 @@ protected:
 };
 
 TEST_F(MineEntrance, TheWayDownAsksForTheGradeAndGradeTwoTakesThePartyIn) {
-    watch.Rest(0, 660);
+    watch.Rest(0, 704);
+    watch.InSight(704);
     DelegateCall_startClet();
-    RunUntil(465);
+    RunUntil(509);
     ASSERT_EQ(MAP_nID, 212);  // the field's corner led to the mine entrance
     ASSERT_EQ(GAMESTATE_nState, 2);
     uint32_t opened = 0;
     std::array<int, 4> before{};
-    while (g_nGlobalFrame < 545 && GAMESTATE_nState != 50) {
+    while (g_nGlobalFrame < 589 && GAMESTATE_nState != 50) {
         before = Logical(415, 115);
         RunUntil(g_nGlobalFrame + 1);
         opened = g_nGlobalFrame;
@@ -50,10 +51,10 @@ TEST_F(MineEntrance, TheWayDownAsksForTheGradeAndGradeTwoTakesThePartyIn) {
     EXPECT_EQ(Hash(GRP_MainFrameBuffer), Hash(GRP_BackFrameBuffer));
     ExpectRgb(Logical(415, 115), before[0], before[1], before[2], "the floor beside the chooser");
     // Down twice: grade 2; select takes the party into the mine on it.
-    RunUntil(574);
+    RunUntil(618);
     EXPECT_EQ(GAMESTATE_nState, 50);
     EXPECT_EQ(MINELEVEL_nGrade, 2);
-    RunUntil(620);
+    RunUntil(664);
     EXPECT_EQ(MAP_nID, 211);
     EXPECT_EQ(GAMESTATE_nState, 2);
     EXPECT_EQ(MINELEVEL_nGrade, 2);
@@ -62,7 +63,7 @@ TEST_F(MineEntrance, TheWayDownAsksForTheGradeAndGradeTwoTakesThePartyIn) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->x >> 4, 8);
     EXPECT_EQ(hero->y >> 4, 8);
-    RunUntil(660);
+    RunUntil(704);
 }
 
 }  // namespace
