@@ -25,9 +25,9 @@ constexpr int kPlay = 2;  // the game state's sub-state of play
 bool Walks(const CHARACTER* ch) { return ch->pAction != nullptr && ch->pAction->nID == kActWalk; }
 
 // The maps laid out with a border of scenery at least the pad's and the portraits' width deep, so
-// that wherever the party walks the camera shows it clear of the controls: the town, the field and
-// the guild's wait room.
-bool LaidOut(int32_t map) { return map == 0 || map == 1 || map == 97; }
+// that wherever the party walks the camera shows it clear of the controls: the town, the field, the
+// dungeon and the guild's wait room.
+bool LaidOut(int32_t map) { return map == 0 || map == 1 || map == 2 || map == 97; }
 
 struct Box {
     int left, top, right, bottom;  // screen points, right and bottom exclusive
