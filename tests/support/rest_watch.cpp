@@ -26,8 +26,8 @@ bool Walks(const CHARACTER* ch) { return ch->pAction != nullptr && ch->pAction->
 
 // The maps laid out with a border of scenery at least the pad's and the portraits' width deep, so
 // that wherever the party walks the camera shows it clear of the controls: the town, the field, the
-// guild's wait room, the mine and its entrance hall.
-bool LaidOut(int32_t map) { return map == 0 || map == 1 || map == 97 || map == 211 || map == 212; }
+// dungeon, the guild's wait room, the mine and its entrance hall.
+bool LaidOut(int32_t map) { return map == 0 || map == 1 || map == 2 || map == 97 || map == 211 || map == 212; }
 
 struct Box {
     int left, top, right, bottom;  // screen points, right and bottom exclusive

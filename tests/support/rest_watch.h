@@ -7,9 +7,9 @@
 //   comes to rest on top of another steps out within moments, and once the script's last event
 //   has played out (the settle frame) nobody stands within another's room;
 // - on the maps laid out with a border of scenery at least the pad's and the portraits' width
-//   deep (the town, the field, the guild's wait room, the mine and its entrance hall), a resting
-//   party member never stands under a shown control, and two members rest on cells of their own
-//   within moments.
+//   deep (the town, the field, the dungeon, the guild's wait room, the mine and its entrance
+//   hall), a resting party member never stands under a shown control, and two members rest on
+//   cells of their own within moments.
 #pragma once
 
 #include <cstdint>

@@ -220,15 +220,15 @@ TEST(MapBuilder, MapsNeedTheirTableRowsAndTheLzmaContainer) {
     // An entry whose NPC has no table row, added to the dungeon's own entries.
     const size_t npcs = dungeon.find("\"npcs\": [");
     if (npcs != std::string::npos)
-        dungeon.insert(npcs + 9, R"({"id": 4000, "at": [3, 20]}, )");
+        dungeon.insert(npcs + 9, R"({"id": 4000, "at": [7, 20]}, )");
     else
-        dungeon.insert(dungeon.find("\"name\": \"dungeon\",") + 18, R"( "npcs": [{"id": 4000, "at": [3, 20]}],)");
+        dungeon.insert(dungeon.find("\"name\": \"dungeon\",") + 18, R"( "npcs": [{"id": 4000, "at": [7, 20]}],)");
     dir.write("maps/2_dungeon.json", dungeon);
     try {
         bundle::build_bundle(dir.path());
         ADD_FAILURE() << "accepted";
     } catch (const BundleError& e) {
-        EXPECT_NE(std::string(e.what()).find("map 2 dungeon: NPCINFOBASE has no row 4000 for the entry at (3, 20)"),
+        EXPECT_NE(std::string(e.what()).find("map 2 dungeon: NPCINFOBASE has no row 4000 for the entry at (7, 20)"),
                   std::string::npos)
             << e.what();
     }

@@ -662,7 +662,7 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
         {1, 67, 50, 8, 3, 0, 10, 4, 0},  // the field: the track to the town, the cave mouth's chain and the mine's corner; three slimes, six wolves, the bandit
         {211, 30, 24, 2, 1, 0, 3, 0, 0},  // the mine: its way up; two slimes and a wolf
         {212, 40, 24, 4, 2, 0, 1, 0, 0},  // the mine entrance: its ways up and down; the sneak thief
-        {2, 30, 24, 2, 1, 0, 4, 0, 1},  // the dungeon
+        {2, 38, 30, 2, 1, 0, 4, 0, 1},  // the dungeon
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -2,11 +2,13 @@
 // tests/scripts/dungeon_boss_fight.txt takes the party of three along the way of dungeon_boss.txt
 // to the cave troll's hall and fights it there. The troll announces its big act, pulses through
 // its flash and fires the act two decisions later, raises a spirit over a companion, summons its
-// servant once its life is below 30 % and takes spirit and servant with it when it dies.
+// servant once its life is below 30 % and takes spirit and servant with it when it dies. All the
+// while the party rests clear of the controls on the screen's edges.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "character/s_act.h"
@@ -15,7 +17,9 @@
 #include "character/s_character_boss.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
+#include "gamestate/state_game.h"
 #include "support/applet_fixture.h"
+#include "support/rest_watch.h"
 #include "ui/s_ui_instantmsg.h"
 #include "world/s_map.h"
 #include "world/s_party.h"
@@ -28,6 +32,7 @@ constexpr int kSpiritBond = 18;
 
 class DungeonBossFight : public testsupport::AppletTest {
 protected:
+    static constexpr int kPlay = 2;  // the game state's sub-state of play
     void SetUp() override {
         AppletTest::SetUp();
         LoadScript("dungeon_boss_fight.txt");
@@ -66,8 +71,14 @@ TEST_F(DungeonBossFight, TheTrollCastsRaisesASpiritSummonsAndTakesThemWithItWhen
     bool spiritDied = false, servantDied = false;
     unsigned phase = CHARBOSS_GetBossState();
     int act = ActOf(troll);
+    std::vector<std::string> hidden;  // party members at rest under a control, by frame
     for (uint32_t f = 951; f <= 1720; ++f) {
         RunUntil(f);
+        if (GAMESTATE_nState == kPlay && MAP_nID == kDungeon) {
+            for (const std::string& what : testsupport::RestWatch::Hidden()) {
+                if (what.rfind("member ", 0) == 0) hidden.push_back(std::to_string(f) + ": " + what);
+            }
+        }
         if (diedAt == 0) {
             ASSERT_EQ(Monster(kTroll), troll) << f;
             if (CHARBOSS_GetBossState() != phase || ActOf(troll) != act) {
@@ -95,6 +106,9 @@ TEST_F(DungeonBossFight, TheTrollCastsRaisesASpiritSummonsAndTakesThemWithItWhen
             servantDied = servant != nullptr && servant->nLife == 0;
         }
     }
+    // The dungeon's border keeps the camera off its edges: in the entrance hall, the corridors and
+    // the fight nobody of the party stands under the pad, the portraits or the buttons.
+    EXPECT_TRUE(hidden.empty()) << hidden.size() << " times, the first at " << hidden.front();
     EXPECT_TRUE(announced);
     // Cast, hold, fire: the casting act for two decisions, then the big act.
     bool fired = false;

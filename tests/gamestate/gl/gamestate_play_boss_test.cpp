@@ -27,7 +27,8 @@ namespace gamestate_play_boss_test {
 namespace {
 
 constexpr int kTroll = 46, kBolt = 134, kDungeon = 2;
-constexpr int kSpawnX = 23, kSpawnY = 15;  // the far hall's spawn, in cells
+constexpr int kSpawnX = 27, kSpawnY = 15;  // the far hall's spawn, in cells
+constexpr uint32_t kHallSeen = 1392;  // the hero on its way down to the far hall, the troll in it in view
 constexpr int kLeft = 1, kRight = 3, kStand = 0;
 
 constexpr uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
@@ -134,9 +135,6 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     ASSERT_EQ(MAP_nID, kDungeon);
     CHARACTER* troll = Troll();
     ASSERT_NE(troll, nullptr);
-    // Its large figure stands in the hall where it was placed, at the screen's edge: its fur
-    // around its feet.
-    EXPECT_GT(FurOf(troll).size(), 300u);
 
     // Its standing pictures by facing and frame, first seen wholly on the screen; facing right it
     // stands in its hall as the hero reaches the top corridor's end, facing left it strikes the
@@ -144,6 +142,9 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     std::map<std::pair<int, int>, Offsets> standing;
     for (uint32_t f = 951; f <= 1700; ++f) {
         RunUntil(f);
+        // Its large figure stands in its hall, seen from the corridor down to it: its fur around
+        // its feet.
+        if (f == kHallSeen) { EXPECT_GT(FurOf(troll).size(), 300u); }
         if (ActOf(troll) != kStand || (troll->nDir != kLeft && troll->nDir != kRight)) continue;
         bool whole = false;
         Offsets fur = FurOf(troll, &whole);
