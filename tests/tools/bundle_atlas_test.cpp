@@ -148,8 +148,9 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // With the loading word, raised onto the dots' line, the configuration screen's data-tab
     // header, moved over the right half of the tabs, and the party page's action panel and large
     // plate, moved under the buttons and off the tabs, the gem store's six gem pictures, moved
-    // under their cards' texts, and the NPC box's name plate, lowered onto the name's line.
-    EXPECT_EQ(offset_rows, 45u);
+    // under their cards' texts, the NPC box's name plate, lowered onto the name's line, and the
+    // shop's small gem, centred on its place like the sparkle turned over it.
+    EXPECT_EQ(offset_rows, 46u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every

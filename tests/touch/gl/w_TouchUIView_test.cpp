@@ -328,4 +328,15 @@ TEST_F(GameMenu, TheEquipmentPageDrawsItsBackgroundAroundTheCharacterHole) {
     EXPECT_TRUE(HasBox(Record([] { TouchUIView_Draw(); }), 40, 20, back->w, back->h)) << "other pages: the whole picture";
 }
 
+// The skill page's second title, centred at x 350, ends a few points short of the party tabs
+// (x 396); the page background runs on under the tabs, so its rim lies beyond the title's end
+// instead of against it.
+TEST_F(GameMenu, TheSkillPageTitleEndsOnPageGroundShortOfItsRim) {
+    const IMGLOC* back = IMGSYS_GetLoc(2, 1);
+    ASSERT_NE(back, nullptr);
+    const int32_t titleEnd = 192 + 158 + (TextWidth("PASSIVE SKILL") + 1) / 2;
+    EXPECT_LE(titleEnd + 2, 396) << "clear of the chosen tab, drawn over the page";
+    EXPECT_GE(40 + back->w, 396 + 8) << "the page's rim under the tab column, past the title";
+}
+
 }  // namespace
