@@ -6,7 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/host_device.h"
 #include "host/host_paths.h"
@@ -675,38 +680,240 @@ void draw_text(const std::string& text, const FontDescription& fd, float size, c
     text_font_release(font);
 }
 
-// The readable text of an HTML page: the words outside tags, scripts and styles, with the common
-// entities decoded, a new line for each block element and the spaces between words collapsed.
-std::string page_text(const std::string& html) {
-    std::string out;
-    bool space = false;
-    const auto lower = [](std::string t) {
-        for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return t;
+// ---- Web pages ----
+//
+// The web view shows a page the way a small browser without a style engine would, with a few
+// styles honoured so that a server can give its pages a look. The page's words flow in blocks
+// (p, div, h1 to h3, li, ul, tr, form and button begin and end one; br breaks the line); script,
+// style, head and title show nothing. Headings are set larger and bold. Styles come only from
+// `style` attributes (the `bgcolor` attribute of the body as well): `background` or
+// `background-color` and `color`, as #rgb or #rrggbb or white or black, and `text-align:
+// center`. The body's background colours the page (white without one) and its colour the words
+// (near black without one); any other element with a background is a band across the page
+// behind its blocks; a link with a background of its own is a button, its words centred, the
+// buttons of one line side by side.
+
+// One block of the page: a run of words, or a line of buttons.
+struct PageButton {
+    std::string label;
+    Color background, color;
+};
+struct PageBlock {
+    std::string text;                  // words; new lines where br broke them
+    std::vector<PageButton> buttons;   // a line of buttons instead of words
+    float size = 14;
+    bool bold = false;
+    bool centred = false;
+    Color color{0.1f, 0.1f, 0.1f, 1};
+    int band = -1;                     // the element whose background lies behind the block; -1 none
+};
+struct PageBand {
+    Color color;
+};
+struct PageLayout {
+    std::optional<Color> background;
+    std::vector<PageBlock> blocks;
+    std::vector<PageBand> bands;
+};
+
+std::string lower_text(std::string t) {
+    for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return t;
+}
+
+std::string trim_text(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// The value of an attribute of a tag's text (name and attributes, lower case), quoted or not.
+std::optional<std::string> tag_attribute(const std::string& tag, const std::string& name) {
+    size_t at = 0;
+    while ((at = tag.find(name, at)) != std::string::npos) {
+        const bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+        size_t i = at + name.size();
+        while (i < tag.size() && tag[i] == ' ') ++i;
+        if (!starts || i >= tag.size() || tag[i] != '=') {
+            at += name.size();
+            continue;
+        }
+        ++i;
+        while (i < tag.size() && tag[i] == ' ') ++i;
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+            const size_t end = tag.find(tag[i], i + 1);
+            return tag.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+        }
+        const size_t end = tag.find_first_of(" \t\r\n/", i);
+        return tag.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    }
+    return std::nullopt;
+}
+
+std::optional<Color> css_color(const std::string& value) {
+    const std::string v = trim_text(value);
+    if (v == "white") return Color{1, 1, 1, 1};
+    if (v == "black") return Color{0, 0, 0, 1};
+    if (v.size() != 4 && v.size() != 7) return std::nullopt;
+    if (v[0] != '#' || v.find_first_not_of("0123456789abcdef", 1) != std::string::npos) return std::nullopt;
+    const auto hex = [](char c) { return static_cast<float>(c <= '9' ? c - '0' : c - 'a' + 10); };
+    if (v.size() == 4) return Color{hex(v[1]) / 15, hex(v[2]) / 15, hex(v[3]) / 15, 1};
+    return Color{(hex(v[1]) * 16 + hex(v[2])) / 255, (hex(v[3]) * 16 + hex(v[4])) / 255,
+                 (hex(v[5]) * 16 + hex(v[6])) / 255, 1};
+}
+
+// The styles of one element that the page's look uses.
+struct ElementStyle {
+    std::optional<Color> background, color;
+    bool centred = false;
+};
+
+ElementStyle element_style(const std::string& tag) {
+    ElementStyle s;
+    if (const auto bg = tag_attribute(tag, "bgcolor")) s.background = css_color(*bg);
+    const std::optional<std::string> style = tag_attribute(tag, "style");
+    if (!style) return s;
+    size_t from = 0;
+    while (from <= style->size()) {
+        size_t end = style->find(';', from);
+        if (end == std::string::npos) end = style->size();
+        const std::string decl = style->substr(from, end - from);
+        from = end + 1;
+        const size_t colon = decl.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string key = trim_text(decl.substr(0, colon)), value = trim_text(decl.substr(colon + 1));
+        if (key == "background" || key == "background-color") {
+            if (const auto c = css_color(value)) s.background = c;
+        } else if (key == "color") {
+            if (const auto c = css_color(value)) s.color = c;
+        } else if (key == "text-align") {
+            s.centred = value == "center";
+        }
+    }
+    return s;
+}
+
+PageLayout page_layout(const std::string& html) {
+    PageLayout page;
+    struct Open {
+        std::string name;
+        ElementStyle style;
+        int band;  // its band, or -1
     };
+    std::vector<Open> open;
+    std::string text;
+    bool space = false;
+    std::optional<PageButton> button;  // a styled link being read
+    Color body_color{0.1f, 0.1f, 0.1f, 1};
+
+    // The look the innermost open elements give a block.
+    const auto current = [&]() {
+        PageBlock b;
+        b.color = body_color;
+        bool colour_set = false;
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            if (!colour_set && it->style.color) b.color = *it->style.color, colour_set = true;
+            if (b.band < 0 && it->band >= 0) b.band = it->band;
+            b.centred = b.centred || it->style.centred;
+            if (it->name == "h1") b.size = std::max(b.size, 20.0f), b.bold = true;
+            if (it->name == "h2") b.size = std::max(b.size, 17.0f), b.bold = true;
+            if (it->name == "h3") b.size = std::max(b.size, 15.0f), b.bold = true;
+        }
+        return b;
+    };
+    const auto flush = [&]() {
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+        if (!text.empty()) {
+            PageBlock b = current();
+            b.text = text;
+            page.blocks.push_back(std::move(b));
+        }
+        text.clear();
+        space = false;
+    };
+    const auto add_word_char = [&](const std::string& s) {
+        if (button) {
+            if (space && !button->label.empty()) button->label += ' ';
+            button->label += s;
+        } else {
+            if (space && !text.empty() && text.back() != '\n') text += ' ';
+            text += s;
+        }
+        space = false;
+    };
+
+    static const char* const kBlocks[] = {"p",  "div", "h1",   "h2",     "h3", "li",
+                                          "ul", "tr",  "form", "button", "hr", "body"};
+    static const char* const kVoid[] = {"br", "hr", "img", "meta", "input", "link"};
     size_t i = 0;
     while (i < html.size()) {
         const char ch = html[i];
         if (ch == '<') {
             const size_t close = html.find('>', i);
             if (close == std::string::npos) break;
-            std::string tag = lower(html.substr(i + 1, close - i - 1));
-            const size_t name_end = tag.find_first_of(" \t\r\n/", tag[0] == '/' ? 1 : 0);
-            const std::string name = tag.substr(0, name_end);
+            const std::string tag = lower_text(html.substr(i + 1, close - i - 1));
             i = close + 1;
-            if (name == "script" || name == "style" || name == "head" || name == "title") {
-                const size_t end = lower(html.substr(i)).find("</" + name);
+            if (tag.empty() || tag[0] == '!') continue;
+            const bool closing = tag[0] == '/';
+            const size_t name_end = tag.find_first_of(" \t\r\n/", closing ? 1 : 0);
+            const size_t name_at = closing ? 1 : 0;
+            const std::string name =
+                tag.substr(name_at, name_end == std::string::npos ? std::string::npos : name_end - name_at);
+            if (!closing && (name == "script" || name == "style" || name == "head" || name == "title")) {
+                const size_t end = lower_text(html.substr(i)).find("</" + name);
                 if (end == std::string::npos) break;
                 i += end;
                 continue;
             }
-            static const char* const kBlocks[] = {"p", "/p", "br", "div", "/div", "h1", "/h1", "h2", "/h2", "h3", "/h3",
-                                                  "li", "tr", "ul", "/ul", "form", "button", "/button", "hr"};
-            for (const char* b : kBlocks)
-                if (name == b) {
-                    while (!out.empty() && out.back() == ' ') out.pop_back();
-                    if (!out.empty() && out.back() != '\n') out += '\n';
-                    space = false;
+            const bool block = std::find_if(std::begin(kBlocks), std::end(kBlocks),
+                                            [&](const char* b) { return name == b; }) != std::end(kBlocks);
+            if (name == "br") {
+                if (button) continue;
+                while (!text.empty() && text.back() == ' ') text.pop_back();
+                text += '\n';
+                space = false;
+                continue;
+            }
+            if (block && !button) flush();
+            if (!closing) {
+                const ElementStyle style = element_style(tag);
+                if (name == "body") {
+                    if (style.background) page.background = style.background;
+                    if (style.color) body_color = *style.color;
+                }
+                if (name == "a" && style.background && !button) {
+                    flush();
+                    PageBlock look = current();
+                    button = PageButton{"", *style.background, style.color.value_or(look.color)};
+                    continue;
+                }
+                const bool is_void = std::find_if(std::begin(kVoid), std::end(kVoid),
+                                                  [&](const char* v) { return name == v; }) != std::end(kVoid);
+                if (is_void || tag.back() == '/') continue;
+                int band = -1;
+                if (style.background && name != "body" && name != "html") {
+                    band = static_cast<int>(page.bands.size());
+                    page.bands.push_back(PageBand{*style.background});
+                }
+                open.push_back(Open{name, style, band});
+                continue;
+            }
+            if (name == "a" && button) {
+                PageBlock look = current();
+                const bool same_line = !page.blocks.empty() && !page.blocks.back().buttons.empty() &&
+                                       page.blocks.back().band == look.band && text.empty();
+                if (!same_line) {
+                    look.text.clear();
+                    page.blocks.push_back(look);
+                }
+                page.blocks.back().buttons.push_back(*button);
+                button.reset();
+                space = false;
+                continue;
+            }
+            for (size_t n = open.size(); n-- > 0;)
+                if (open[n].name == name) {
+                    open.resize(n);
                     break;
                 }
             continue;
@@ -717,7 +924,7 @@ std::string page_text(const std::string& html) {
             bool done = false;
             for (const auto& [entity, value] : kEntities)
                 if (html.compare(i, std::strlen(entity), entity) == 0) {
-                    out += value;
+                    add_word_char(value);
                     i += std::strlen(entity);
                     done = true;
                     break;
@@ -725,17 +932,113 @@ std::string page_text(const std::string& html) {
             if (done) continue;
         }
         if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
-            space = !out.empty() && out.back() != '\n';
+            space = true;
             ++i;
             continue;
         }
-        if (space) out += ' ';
-        space = false;
-        out += ch;
+        add_word_char(std::string(1, ch));
         ++i;
     }
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
-    return out;
+    if (button) {  // a link the page never closed
+        PageBlock look = current();
+        look.buttons.push_back(*button);
+        page.blocks.push_back(look);
+    }
+    flush();
+    return page;
+}
+
+TextFont* page_font(bool bold, float size) {
+    TextFont* font = bold ? text_font_named("HelveticaNeue-Bold", size) : nullptr;
+    return font != nullptr ? font : text_font_system(size);
+}
+
+// A rectangle of canvas pixels filled with a colour, its corners rounded by radius pixels.
+void fill_round_rect(float x, float y, float w, float h, float radius, const Color& c, float alpha, Image& canvas) {
+    const Span s = span(canvas, x, y, w, h);
+    for (int py = s.y0; py < s.y1; ++py)
+        for (int px = s.x0; px < s.x1; ++px) {
+            const float cx = std::clamp(px + 0.5f, x + radius, x + w - radius);
+            const float cy = std::clamp(py + 0.5f, y + radius, y + h - radius);
+            const float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy);
+            const float cover = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
+            if (cover > 0) blend(canvas.at(px, py), c.red, c.green, c.blue, c.alpha * cover * alpha);
+        }
+}
+
+// The page of a web view at (ox, oy), w x h points, drawn from the top; what does not fit is cut.
+// paper: the colour of a page without a background of its own.
+void draw_page(const std::string& html, const Color& paper_default, float ox, float oy, float w, float h, float k,
+               float alpha, Image& canvas) {
+    const PageLayout page = page_layout(html);
+    const Span whole = span(canvas, ox * k, oy * k, w * k, h * k);
+    const Color paper = page.background.value_or(paper_default);
+    for (int y = whole.y0; y < whole.y1; ++y)
+        for (int x = whole.x0; x < whole.x1; ++x)
+            blend(canvas.at(x, y), paper.red, paper.green, paper.blue, paper.alpha * alpha);
+    constexpr float kMargin = 8, kGap = 5, kBandPad = 10, kButtonPadX = 16, kButtonPadY = 7, kButtonGap = 8;
+    const float inner = w - 2 * kMargin;
+    if (!(inner > 0)) return;
+    float y = kMargin;
+    for (size_t n = 0; n < page.blocks.size() && y < h; ++n) {
+        const PageBlock& b = page.blocks[n];
+        const bool band_starts = b.band >= 0 && (n == 0 || page.blocks[n - 1].band != b.band);
+        const bool band_ends = b.band >= 0 && (n + 1 == page.blocks.size() || page.blocks[n + 1].band != b.band);
+        if (band_starts && n == 0) y = 0;  // a band at the top of the page reaches its edge
+        const float top = y;
+        if (band_starts) y += kBandPad;
+        TextFont* font = page_font(b.bold || !b.buttons.empty(), b.size * k);
+        if (font == nullptr) return;
+        const float line = text_font_line_height(font) / k;
+        float height = 0;
+        struct Place {
+            float x, row, width;
+        };
+        std::vector<Place> places;  // each button's
+        if (b.buttons.empty()) {
+            height = text_measure_wrapped(font, b.text, inner * k, 1e6f, kTextWordWrap).height / k;
+        } else {
+            float x = 0, row = 0;
+            for (const PageButton& button : b.buttons) {
+                const float bw = std::min(text_measure_line(font, button.label).width / k + 2 * kButtonPadX, inner);
+                if (x > 0 && x + bw > inner) x = 0, row += line + 2 * kButtonPadY + kButtonGap;
+                places.push_back(Place{x, row, bw});
+                x += bw + kButtonGap;
+            }
+            height = row + line + 2 * kButtonPadY;
+        }
+        text_font_release(font);
+        const float bottom = y + height + (band_ends ? kBandPad : 0);
+        if (b.band >= 0) {
+            const Color& c = page.bands[static_cast<size_t>(b.band)].color;
+            // Across the page, down to where the next block of the same band begins.
+            const float to = band_ends ? bottom : bottom + kGap;
+            const Span s = span(canvas, ox * k, (oy + top) * k, w * k, (std::min(to, h) - top) * k);
+            for (int py = s.y0; py < s.y1; ++py)
+                for (int px = s.x0; px < s.x1; ++px) blend(canvas.at(px, py), c.red, c.green, c.blue, c.alpha * alpha);
+        }
+        const float text_h = std::min(height, h - y);
+        if (b.buttons.empty()) {
+            draw_text(b.text, FontDescription{b.bold ? "HelveticaNeue-Bold" : "system", b.size}, b.size * k, b.color,
+                      b.centred ? kTextAlignCenter : kTextAlignLeft, kTextWordWrap, (ox + kMargin) * k, (oy + y) * k,
+                      inner * k, text_h * k, false, alpha, canvas);
+        } else {
+            for (size_t i = 0; i < b.buttons.size(); ++i) {
+                const PageButton& button = b.buttons[i];
+                const float bw = places[i].width, bh = line + 2 * kButtonPadY;
+                const float bx = ox + kMargin + places[i].x, by = oy + y + places[i].row;
+                if (places[i].row + bh > h - y) break;
+                // A darker rim round the button's colour.
+                const Color& face = button.background;
+                const Color edge{face.red * 0.6f, face.green * 0.6f, face.blue * 0.6f, 1};
+                fill_round_rect(bx * k, by * k, bw * k, bh * k, 6 * k, edge, alpha, canvas);
+                fill_round_rect((bx + 1) * k, (by + 1) * k, (bw - 2) * k, (bh - 2) * k, 5 * k, face, alpha, canvas);
+                draw_text(button.label, FontDescription{"HelveticaNeue-Bold", b.size}, b.size * k, button.color,
+                          kTextAlignCenter, kTextWordWrap, bx * k, by * k, bw * k, bh * k, true, alpha, canvas);
+            }
+        }
+        y = bottom + (band_ends ? kMargin : kGap);
+    }
 }
 
 // A running activity indicator as the kit draws it: twelve spokes round its middle, fading
@@ -776,9 +1079,11 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
     const float w = view.frame.width, h = view.frame.height;
     const Span s = span(canvas, ox * k, oy * k, w * k, h * k);
     const auto* web = dynamic_cast<const WebView*>(&view);
-    if (view.background_color || web != nullptr) {
-        // A page without a colour of its own shows on white.
-        const Color c = view.background_color ? *view.background_color : Color{1, 1, 1, 1};
+    if (web != nullptr) {
+        // A page without a colour of its own shows on the view's, or on white.
+        draw_page(web->content(), view.background_color.value_or(Color{1, 1, 1, 1}), ox, oy, w, h, k, alpha, canvas);
+    } else if (view.background_color) {
+        const Color c = *view.background_color;
         for (int y = s.y0; y < s.y1; ++y)
             for (int x = s.x0; x < s.x1; ++x) blend(canvas.at(x, y), c.red, c.green, c.blue, c.alpha * alpha);
     }
@@ -815,13 +1120,6 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
     if (const auto* text_view = dynamic_cast<const TextView*>(&view); text_view != nullptr && !text_view->text.empty())
         draw_text(text_view->text, text_view->font, text_view->font.size * k, text_view->text_color,
                   text_view->text_alignment, kTextWordWrap, ox * k, oy * k, w * k, h * k, false, alpha, canvas);
-    if (web != nullptr && !web->content().empty()) {
-        // The page's words, as a browser without styles would show them.
-        const float margin = 8;
-        draw_text(page_text(web->content()), FontDescription{"system", 14}, 14 * k, Color{0.1f, 0.1f, 0.1f, 1},
-                  kTextAlignLeft, kTextWordWrap, (ox + margin) * k, (oy + margin) * k, (w - 2 * margin) * k,
-                  (h - 2 * margin) * k, false, alpha, canvas);
-    }
     for (const std::shared_ptr<View>& sub : view.subviews())
         render_tree(*sub, ox + sub->frame.x, oy + sub->frame.y, alpha, k, canvas);
 }

@@ -586,9 +586,11 @@ void set_current_graphics_context(GraphicsContext* context);
 
 // The view's tree drawn into a transparent picture of the view's size, scale pixels a point (1
 // when out of 0 to 8): the background colours, the pictures of image views and buttons scaled to
-// their frames, the texts of labels and text views, and a web view's page as its plain words on
-// white, each view over its superview and under its later siblings, faded by the alphas down the
-// tree. Hidden views and their subviews are left out; rotations and corner radii are not drawn.
+// their frames, the texts of labels and text views, and a web view's page (its words in blocks,
+// on white unless the page colours itself with the few styles the web view honours: page colour,
+// bands and buttons, see host_view.cpp), each view over its superview and under its later
+// siblings, faded by the alphas down the tree. Hidden views and their subviews are left out;
+// rotations and corner radii are not drawn.
 Image render_view(const View& view, float scale = 1);
 
 }  // namespace host

@@ -168,9 +168,14 @@ namespace {
 
 HubReply html_page(const std::string& body) {
     HubReply r;
-    r.body = "<html><body>" + body + "</body></html>";
+    r.body = std::string("<html><body style=\"") + FakeHubServer::kHubPageStyle + "\">" + body + "</body></html>";
     r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
     return r;
+}
+
+// A page's heading in the hub's band.
+std::string heading(const std::string& text) {
+    return std::string("<h1 style=\"") + FakeHubServer::kHubBandStyle + "\">" + text + "</h1>";
 }
 
 }  // namespace
@@ -216,14 +221,14 @@ void FakeHubServer::serve_pages() {
             value = "login-" + std::to_string(issued_.size() + 1);
             issued_.push_back(value);
         }
-        HubReply r = html_page("<form>Sign in</form>");
+        HubReply r = html_page(heading("Velmar Hub") + "<form><p>Sign in</p></form>");
         r.set_cookie("sorrelwick", value);
         return r;
     });
-    page("auth/logout_proc", "Signed out");
-    page("", "Hub home");
-    page("home", "Hub home");
-    page("game", "Game page");
+    page("auth/logout_proc", heading("Signed out"));
+    page("", heading("Hub home"));
+    page("home", heading("Hub home"));
+    page("game", heading("Game page"));
 }
 
 void FakeHubServer::page(const std::string& path, const std::string& html, const std::string& redirect) {

@@ -77,6 +77,8 @@ public:
     static std::vector<std::string> host_names();
 
     // ---- The hub's web pages (GET) ----
+    // Every page is sent on the hub's look (kHubPageStyle on its body); its own pages open with a
+    // heading band (kHubBandStyle) and show their links as buttons (kHubButtonStyle).
     // Serves "auth" (the login page: it sets the login cookie "sorrelwick" on the hub domain, and
     // when the request carries a login cookie this server issued it redirects at once to the
     // login command with the login user's fields), "auth/logout_proc", "home" and "game" as
@@ -91,6 +93,10 @@ public:
     std::vector<std::string> issued_logins() const;
     // The login command address of the login user.
     std::string login_command() const;
+
+    static constexpr const char* kHubPageStyle = "background:#1c2633;color:#ece6d6";
+    static constexpr const char* kHubBandStyle = "background:#a8432a;color:#fff4dc;text-align:center";
+    static constexpr const char* kHubButtonStyle = "background:#e3a93a;color:#2b1c06";
 
 private:
     HttpReply answer(const HttpExchange& request);

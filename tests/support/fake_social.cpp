@@ -45,6 +45,13 @@ HttpReply found(const std::string& location) {
     return r;
 }
 
+// The sign-in page in the service's own look: its band, the question and the approve button.
+constexpr const char* kApprovePage =
+    "<html><body style=\"background:#eef1f7;color:#1c2230\">"
+    "<h1 style=\"background:#3b5b98;color:#ffffff;text-align:center\">Log in</h1>"
+    "<p>Velmar would like to use your public profile and friend list.</p>"
+    "<a style=\"background:#4267b2;color:#ffffff\" href=\"/oauth/approve\">Approve</a></body></html>";
+
 HttpReply page(const std::string& html) {
     HttpReply r;
     r.headers.emplace_back("Content-Type", "text/html");
@@ -161,7 +168,7 @@ HttpReply FakeSocialServer::answer(const HttpExchange& request) {
             waiting_redirect_ = redirect;
             waiting_state_ = state;
             waiting_challenge_ = value(query, "code_challenge");
-            return page("<html><body><a href=\"/oauth/approve\">Approve</a></body></html>");
+            return page(kApprovePage);
         }
     }
     if (path == "/oauth/approve") {

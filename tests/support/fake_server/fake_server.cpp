@@ -161,14 +161,30 @@ void StartHub(Running& r) {
     r.where = "127.0.0.1:" + std::to_string(r.hub->port());
 }
 
-constexpr const char* kPhotoPage =
-    "<html><body><h1>Profile picture</h1><p>Choose a picture from your gallery or take one with the camera.</p>"
-    "<a href=\"nrvhub://getpicture?type=gallery\">Gallery</a> "
-    "<a href=\"nrvhub://getpicture?type=camera\">Camera</a>"
-    "<script>window.native = {getPictureCallback: function (p) {}};</script></body></html>";
-constexpr const char* kSocialPage =
-    "<html><body><h1>Play with friends</h1><p>Link your social account to find friends who play and share your "
-    "progress with them.</p><a href=\"nrvhub://social/request_user_token?service=facebook\">Sign in</a></body></html>";
+// The hub's test pages in its look: a heading band, the words, the links as buttons.
+std::string HubTestPage(const std::string& title, const std::string& words,
+                        const std::vector<std::pair<std::string, std::string>>& links, const std::string& script = "") {
+    using Hub = testsupport::FakeHubServer;
+    std::string html = std::string("<html><body><h1 style=\"") + Hub::kHubBandStyle + "\">" + title + "</h1>";
+    html += "<p>" + words + "</p>";
+    for (size_t i = 0; i < links.size(); ++i) {
+        html += std::string(i > 0 ? " " : "") + "<a style=\"" + Hub::kHubButtonStyle + "\" href=\"";
+        html += links[i].second + "\">" + links[i].first + "</a>";
+    }
+    return html + script + "</body></html>";
+}
+
+std::string PhotoPage() {
+    return HubTestPage("Profile picture", "Choose a picture from your gallery or take one with the camera.",
+                       {{"Gallery", "nrvhub://getpicture?type=gallery"}, {"Camera", "nrvhub://getpicture?type=camera"}},
+                       "<script>window.native = {getPictureCallback: function (p) {}};</script>");
+}
+
+std::string SocialPage() {
+    return HubTestPage("Play with friends",
+                       "Link your social account to find friends who play and share your progress with them.",
+                       {{"Sign in", "nrvhub://social/request_user_token?service=facebook"}});
+}
 
 testsupport::ShopCatalogue Catalogue(uint32_t confirm_balance) {
     testsupport::ShopCatalogue c;
@@ -206,7 +222,7 @@ bool Start(const std::string& name, const std::string& home, Running& r) {
         r.game = std::make_unique<testsupport::FakeHubGame>(*r.hub);
     } else if (name == "social") {
         StartHub(r);
-        r.hub->page("social_test", kSocialPage);
+        r.hub->page("social_test", SocialPage());
         r.social = std::make_unique<testsupport::FakeSocialServer>(*r.ca);
         r.social->set_authorize(testsupport::FakeSocialServer::Authorize::kWait);
         r.social->set_token("T-play-1");
@@ -215,7 +231,7 @@ bool Start(const std::string& name, const std::string& home, Running& r) {
         r.device.push_back({"system_version", "8.4"});
     } else if (name == "photo") {
         StartHub(r);
-        r.hub->page("photo", kPhotoPage);
+        r.hub->page("photo", PhotoPage());
         r.settings.push_back({"photo_library_status", "3"});
         r.settings.push_back({"camera_status", "3"});
     } else if (name == "shop" || name == "gems") {
