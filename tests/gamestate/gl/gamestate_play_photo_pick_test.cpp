@@ -95,23 +95,23 @@ protected:
         HubGlue_Reset();
         AppletTest::TearDown();
     }
-    // As RunWithTouches; before each frame the hub's pages finish loading and the pictures'
-    // workers finish, without moving the clock.
+    // As RunWithTouches; before each frame the hub's requests and pages finish loading and the
+    // pictures' workers finish, without moving the clock.
     void Play(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
             HandDueEvents();
+            const int64_t now = host::clock_now_us();
             Settle();
+            ASSERT_EQ(host::clock_now_us(), now) << "frame " << g_nGlobalFrame;
             testsupport::RunFor(10);
         }
     }
+    // Waits in real time for the answers, running what they post on the loop with the clock
+    // standing: a pass of the loop that jumped to the next timer would run frames while a peer
+    // answers, as many as the machine's speed allows, and move every later tap.
     static void Settle() {
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(testsupport::RunUntil(
-                [] {
-                    host::run_virtual_until(host::clock_now_us());
-                    return host::http_pending() == 0;
-                },
-                10000));
+            ASSERT_TRUE(testsupport::PumpVirtual([] { return host::http_pending() == 0; }));
             host::photo_library_drain();
             host::run_virtual_until(host::clock_now_us());
         }
