@@ -1098,9 +1098,25 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
         }
         draw_bitmap(bitmap, (ox + dx) * k, (oy + dy) * k, dw * k, dh * k, alpha, canvas);
     }
-    if (const auto* button = dynamic_cast<const Button*>(&view))
-        if (const std::shared_ptr<const ViewImage> image = button->current_image())
+    if (const auto* button = dynamic_cast<const Button*>(&view)) {
+        if (const std::shared_ptr<const ViewImage> image = button->current_image()) {
             draw_bitmap(image->bitmap, ox * k, oy * k, w * k, h * k, alpha, canvas);
+        } else if (const Label& title = *button->title_label(); !title.text.empty()) {
+            // A button without a picture shows its title on one line centred in its bounds, also
+            // when the line stands taller than the button.
+            float line = title.font.size * 1.2f;
+            TextFont* font = title.font.name == "system" ? text_font_system(title.font.size)
+                                                         : text_font_named(title.font.name.c_str(), title.font.size);
+            if (font == nullptr) font = text_font_system(title.font.size);
+            if (font != nullptr) {
+                line = text_font_line_height(font);
+                text_font_release(font);
+            }
+            const float th = std::max(h, std::ceil(line) + 1);
+            draw_text(title.text, title.font, title.font.size * k, title.text_color, title.text_alignment, kTextWordWrap,
+                      ox * k, (oy + (h - th) / 2) * k, w * k, th * k, true, alpha, canvas);
+        }
+    }
     if (const auto* indicator = dynamic_cast<const ActivityIndicatorView*>(&view); indicator != nullptr && indicator->is_animating())
         draw_indicator(*indicator, ox * k, oy * k, w * k, h * k, k, alpha, canvas);
     if (const auto* label = dynamic_cast<const Label*>(&view); label != nullptr && !label->text.empty()) {

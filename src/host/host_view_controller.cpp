@@ -1,6 +1,9 @@
 #include "host/host_view_controller.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "host/host_text.h"
 
 namespace host {
 
@@ -103,6 +106,27 @@ void ViewController::unload_view() {
     view_did_unload();
 }
 
+namespace {
+
+// A navigation controller's view (see NavigationController::load_view).
+class NavigationView : public View {
+public:
+    NavigationView(Rect frame, NavigationController* owner) : View(frame), owner_(owner) {}
+    void layout_subviews() override {
+        if (owner_ == nullptr) return;
+        const std::shared_ptr<NavigationBar>& bar = owner_->navigation_bar();
+        if (bar->superview() != this) return;
+        const float top = bar->hidden ? 0 : NavigationBar::height();
+        ViewController* shown = owner_->top_view_controller();
+        if (shown != nullptr && shown->is_view_loaded() && shown->view()->superview() == this)
+            shown->view()->frame = Rect{0, top, frame.width, std::max(0.0f, frame.height - top)};
+    }
+
+    NavigationController* owner_;  // owns the view; null once it is gone
+};
+
+}  // namespace
+
 NavigationController::NavigationController(const std::shared_ptr<ViewController>& root) {
     if (!root) return;
     root->navigation_ = this;
@@ -110,6 +134,9 @@ NavigationController::NavigationController(const std::shared_ptr<ViewController>
 }
 
 NavigationController::~NavigationController() {
+    // The view and the bar may outlive the controller in a view tree: they forget it.
+    if (auto* shown = is_view_loaded() ? dynamic_cast<NavigationView*>(view().get()) : nullptr) shown->owner_ = nullptr;
+    if (bar_) bar_->owner_ = nullptr;
     for (auto& c : view_controllers)
         if (c && c->navigation_ == this) c->navigation_ = nullptr;
 }
@@ -139,6 +166,113 @@ std::shared_ptr<ViewController> NavigationController::pop_view_controller(bool a
     below->begin_appearance_transition(true, animated);
     below->end_appearance_transition();
     return top;
+}
+
+const std::shared_ptr<NavigationBar>& NavigationController::navigation_bar() {
+    if (!bar_) {
+        bar_ = std::make_shared<NavigationBar>(this);
+        bar_->frame = Rect{0, 0, screen_bounds().width, NavigationBar::height()};
+        bar_->autoresizing_mask = kAutoresizingFlexibleWidth | kAutoresizingFlexibleBottomMargin;
+        bar_->hidden = bar_hidden_;
+    }
+    return bar_;
+}
+
+// ---- Navigation bars ----
+
+namespace {
+
+constexpr float kBarMargin = 8, kItemSpacing = 8, kItemPadding = 4;
+constexpr float kTitleSize = 17, kItemSize = 17;
+
+// The width and height of one line of text in the system font (bold for a title).
+TextSize line_size(const std::string& text, float size, bool bold) {
+    TextFont* font = bold ? text_font_named("LiberationSans-Bold", size) : nullptr;
+    if (font == nullptr) font = text_font_system(size);
+    if (font == nullptr) return TextSize{size * 0.6f * static_cast<float>(text.size()), size * 1.2f};
+    const TextSize line{text.empty() ? 0 : text_measure_line(font, text).width, text_font_line_height(font)};
+    text_font_release(font);
+    return TextSize{std::ceil(line.width), std::ceil(line.height)};
+}
+
+float text_width(const std::string& text, float size, bool bold) { return line_size(text, size, bold).width; }
+
+// The view that shows an item in the bar, of the bar's height or its own: the item's custom view
+// (a system button in it takes the bar's item colour, as its tint), or a button with the item's
+// title (the system Cancel item: "Cancel") that sends the item's action.
+std::shared_ptr<View> item_view(const std::shared_ptr<BarButtonItem>& item, float bar_height, const Color& colour) {
+    if (item->custom_view) {
+        if (auto* button = dynamic_cast<Button*>(item->custom_view.get());
+            button != nullptr && button->button_type() == kButtonTypeSystem && !button->current_image())
+            button->title_label()->text_color = colour;
+        return item->custom_view;
+    }
+    const std::string title = item->system_item == 1 ? "Cancel" : item->title;
+    auto button = std::make_shared<Button>(Rect{0, 0, text_width(title, kItemSize, false) + 2 * kItemPadding, bar_height},
+                                           kButtonTypeSystem);
+    button->set_title(title, kControlStateNormal);
+    button->title_label()->font = FontDescription{"system", kItemSize};
+    button->title_label()->text_color = colour;
+    button->enabled = item->enabled;
+    std::weak_ptr<BarButtonItem> weak = item;
+    button->add_target(kControlEventTouchUpInside, [weak](Control*) {
+        if (std::shared_ptr<BarButtonItem> i = weak.lock()) i->tap();
+    });
+    return button;
+}
+
+}  // namespace
+
+void NavigationController::load_view() { set_view(std::make_shared<NavigationView>(screen_bounds(), this)); }
+
+float NavigationBar::height() {
+    const Rect screen = screen_bounds();
+    return user_interface_idiom() == kIdiomPhone && screen.width > screen.height ? 32 : 44;
+}
+
+void NavigationBar::layout_subviews() {
+    while (!subviews().empty()) subviews().back()->remove_from_superview();
+    title_label_.reset();
+    if (superview() != nullptr) frame.width = superview()->frame.width;
+    frame.height = height();
+    // The bar colour: the bar tint (from system version 7.0 on) or the tint, which below 7.0
+    // colours the whole bar and leaves the items white; a light grey without either.
+    const NavigationBarAppearance& look = navigation_bar_appearance();
+    const Color white{1, 1, 1, 1}, blue{0.0f, 0.48f, 1.0f, 1};
+    background_color = look.bar_tint_color ? *look.bar_tint_color : look.tint_color ? *look.tint_color : Color{0.97f, 0.97f, 0.97f, 1};
+    const Color items = !look.bar_tint_color && look.tint_color ? white : look.tint_color.value_or(blue);
+    ViewController* top = owner_ != nullptr ? owner_->top_view_controller() : nullptr;
+    if (top == nullptr) return;
+    const float h = frame.height;
+    float left = kBarMargin, right = frame.width - kBarMargin;
+    for (const std::shared_ptr<BarButtonItem>& item : top->navigation_item.left_bar_button_items) {
+        if (!item) continue;
+        std::shared_ptr<View> v = item_view(item, h, items);
+        v->frame.x = left;
+        v->frame.y = std::round((h - v->frame.height) / 2);
+        add_subview(v);
+        left += v->frame.width + kItemSpacing;
+    }
+    for (const std::shared_ptr<BarButtonItem>& item : top->navigation_item.right_bar_button_items) {
+        if (!item) continue;
+        std::shared_ptr<View> v = item_view(item, h, items);
+        right -= v->frame.width;
+        v->frame.x = right;
+        v->frame.y = std::round((h - v->frame.height) / 2);
+        add_subview(v);
+        right -= kItemSpacing;
+    }
+    if (top->title.empty()) return;
+    // The title centred on the bar, between the items.
+    const float room = std::max(0.0f, frame.width / 2 - std::max(frame.width / 2 - right, left));
+    const TextSize line = line_size(top->title, kTitleSize, true);
+    const float w = std::min(2 * room, line.width), th = std::min(h, line.height);
+    title_label_ = std::make_shared<Label>(Rect{std::round((frame.width - w) / 2), std::round((h - th) / 2), w, th});
+    title_label_->text = top->title;
+    title_label_->font = FontDescription{"LiberationSans-Bold", kTitleSize};
+    title_label_->text_color = look.title_text_color.value_or(Color{0, 0, 0, 1});
+    title_label_->text_alignment = kTextAlignCenter;
+    add_subview(title_label_);
 }
 
 bool AlertViewController::answer(size_t index) {

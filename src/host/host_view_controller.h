@@ -119,6 +119,27 @@ public:
     bool answer(size_t index);
 };
 
+class NavigationController;
+
+// A navigation controller's bar, across the top of its view: the top controller's title in the
+// middle and its bar-button items at either end, in the look of navigation_bar_appearance().
+// Laying it out makes its views anew from the controller: a button for a titled or system item
+// (Cancel), the item's own view for a custom one.
+class NavigationBar : public View {
+public:
+    explicit NavigationBar(NavigationController* owner) : owner_(owner) {}
+    // The bar's height: 32 points on a phone held sideways, else 44.
+    static float height();
+    void layout_subviews() override;
+    // The title's label, once laid out (null without a title).
+    const std::shared_ptr<Label>& title_label() const { return title_label_; }
+
+private:
+    NavigationController* owner_;  // owns the bar; null once it is gone
+    std::shared_ptr<Label> title_label_;
+    friend class NavigationController;
+};
+
 // A navigation controller: a stack of controllers, the last one shown on top.
 class NavigationController : public ViewController {
 public:
@@ -139,12 +160,20 @@ public:
     void set_navigation_bar_hidden(bool hidden, bool animated) {
         bar_hidden_ = hidden;
         bar_hidden_animated_ = animated;
+        if (bar_) bar_->hidden = hidden;
     }
     bool navigation_bar_hidden_animated() const { return bar_hidden_animated_; }
+    // The bar, made on first use (hidden while the bar is); a controller that shows its top
+    // controller's view puts the bar over it.
+    const std::shared_ptr<NavigationBar>& navigation_bar();
+    // Makes a view that, while it holds the bar, lays the top controller's view out below the
+    // bar when the bar shows and over the whole view when it is hidden.
+    void load_view() override;
 
 private:
     bool bar_hidden_ = false;
     bool bar_hidden_animated_ = false;
+    std::shared_ptr<NavigationBar> bar_;
 };
 
 // The look every navigation bar made afterwards takes (the appearance proxy).

@@ -84,7 +84,9 @@ void View::remove_all_constraints() {
 
 void View::layout_if_needed() {
     layout_solve(this);
-    for (auto& v : subviews_) v->layout_if_needed();
+    layout_subviews();
+    const std::vector<std::shared_ptr<View>> subviews = subviews_;  // kept alive while laid out
+    for (auto& v : subviews) v->layout_if_needed();
 }
 
 void View::add_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {

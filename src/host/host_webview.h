@@ -85,8 +85,11 @@ public:
     const std::vector<LayoutConstraint>& constraints() const;
     // Drops every constraint the view holds.
     void remove_all_constraints();
-    // Solves the constraints held in this tree and sets the frames of the views they place.
+    // Solves the constraints held in this tree and sets the frames of the views they place; each
+    // view then lays out its own subviews (layout_subviews) before its subviews are laid out.
     void layout_if_needed();
+    // Places (or makes) the view's subviews from what it shows; nothing by default.
+    virtual void layout_subviews() {}
 
     void add_gesture_recognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gesture_recognizers() const { return recognizers_; }

@@ -191,6 +191,8 @@ void QSNavigationController::view_did_load() {
         shown->autoresizing_mask = host::kAutoresizingFlexibleWidth | host::kAutoresizingFlexibleHeight;
         view()->add_subview(shown);
     }
+    // The bar with the top screen's title and buttons, over the screen.
+    view()->add_subview(navigation_bar());
     host::navigation_bar_appearance().title_text_color = host::Color{1, 1, 1, 1};
 }
 

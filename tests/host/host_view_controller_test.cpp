@@ -12,6 +12,17 @@
 
 namespace {
 
+bool Blue(uint32_t p) { return (p & 0xFF) < 90 && (p >> 16 & 0xFF) > 180; }
+bool White(uint32_t p) { return (p & 0xFF) > 180 && (p >> 8 & 0xFF) > 180 && (p >> 16 & 0xFF) > 180; }
+
+// The pixels of the picture's rectangle (x, y, w, h) that answer true.
+int Count(const host::Image& picture, int x, int y, int w, int h, bool (*test)(uint32_t)) {
+    int n = 0;
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) n += test(picture.at(px, py)) ? 1 : 0;
+    return n;
+}
+
 // Records every call it hears into a shared log, named.
 class Probe : public host::ViewController {
 public:
@@ -34,6 +45,7 @@ protected:
     void TearDown() override {
         host::windows_reset();
         host::device_profile_reset();
+        host::navigation_bar_appearance_reset();
     }
     std::vector<std::string> log;
 };
@@ -139,6 +151,62 @@ TEST_F(Controllers, AnUnloadedViewIsMadeAgainOnItsNextUse) {
     EXPECT_TRUE(window->subviews().empty());
     probe->view();
     EXPECT_EQ(log, (std::vector<std::string>{"p loaded", "p loaded"}));
+}
+
+// The bar over a navigation controller's view: the top controller's title in the middle, its
+// system Cancel item at the left and its custom check-mark button at the right, on the bar colour
+// of the appearance, with the controller's view laid out below it. The items are blue from the
+// bar tint's look on and white under a bar the tint colours (the look before 7.0). The drawn
+// Cancel sends its item's action; a hidden bar draws nothing and leaves the whole screen to the
+// controller's view.
+TEST_F(Controllers, TheNavigationBarDrawsTheTopControllersTitleAndItems) {
+    const host::Color grey{48 / 255.0f, 48 / 255.0f, 48 / 255.0f, 1};
+    const uint32_t kGrey = 0xFF303030u, kBlack = 0xFF000000u;
+    for (const bool tint_look : {false, true}) {
+        SCOPED_TRACE(tint_look ? "tint" : "bar tint");
+        host::navigation_bar_appearance_reset();
+        (tint_look ? host::navigation_bar_appearance().tint_color : host::navigation_bar_appearance().bar_tint_color) = grey;
+        host::navigation_bar_appearance().title_text_color = host::Color{1, 1, 1, 1};
+        auto top = std::make_shared<host::ViewController>();
+        top->title = "2016-03-05 14:07 PM";
+        int cancels = 0;
+        auto cancel = std::make_shared<host::BarButtonItem>("Cancel", [&cancels](host::BarButtonItem*) { ++cancels; });
+        cancel->system_item = 1;
+        top->navigation_item.left_bar_button_items = {cancel};
+        auto check = std::make_shared<host::Button>(host::Rect{0, 0, 32, 32}, host::kButtonTypeSystem);
+        check->set_title("✓", host::kControlStateNormal);
+        check->title_label()->font = host::FontDescription{"system", 28};
+        auto use = std::make_shared<host::BarButtonItem>("", nullptr);
+        use->custom_view = check;
+        top->navigation_item.right_bar_button_items = {use};
+        host::NavigationController nav(top);
+        top->view()->background_color = host::Color{0, 0, 0, 1};
+        nav.view()->add_subview(top->view());
+        nav.view()->add_subview(nav.navigation_bar());
+        nav.view()->layout_if_needed();
+
+        const int w = static_cast<int>(nav.view()->frame.width), h = static_cast<int>(host::NavigationBar::height());
+        ASSERT_EQ(w, 480);
+        ASSERT_EQ(h, 32) << "a phone held sideways";
+        const host::Image out = host::render_view(*nav.view());
+        bool (*const items)(uint32_t) = tint_look ? White : Blue;
+        EXPECT_EQ(out.at(120, 1), kGrey) << "the bar";
+        EXPECT_EQ(out.at(w - 1, h - 1), kGrey);
+        EXPECT_EQ(out.at(120, h + 1), kBlack) << "the controller's view below it";
+        EXPECT_EQ(top->view()->frame.y, h);
+        EXPECT_EQ(top->view()->frame.height, 320 - h);
+        EXPECT_GT(Count(out, 8, 0, 60, h, items), 30) << "Cancel at the left";
+        EXPECT_GT(Count(out, w - 8 - 32, 0, 32, h, items), 15) << "the check mark at the right";
+        EXPECT_GT(Count(out, w / 2 - 80, 0, 160, h, White), 60) << "the title in the middle";
+        EXPECT_EQ(Count(out, 80, 0, w / 2 - 170, h, White), 0) << "and nothing between";
+
+        EXPECT_TRUE(host::send_tap(nav.view().get(), host::Point{20, h / 2.0f}));
+        EXPECT_EQ(cancels, 1);
+        nav.set_navigation_bar_hidden(true, false);
+        nav.view()->layout_if_needed();
+        EXPECT_EQ(host::render_view(*nav.view()).at(120, 1), kBlack) << "a hidden bar: the view fills the screen";
+        EXPECT_EQ(top->view()->frame.y, 0);
+    }
 }
 
 }  // namespace

@@ -69,15 +69,13 @@ protected:
             if (p.command == command) out.push_back(p);
         return out;
     }
-    // Waits (real time) for the billing log to be sent and answered.
+    // Waits (real time) for the billing log to be sent and answered, with the clock standing, so
+    // that no frame runs while the server answers.
     bool BillingSettled(size_t requests) {
-        for (int i = 0; i < 500; ++i) {
-            if (billing.request_count() >= requests && !std::filesystem::exists(host::app_paths().documents + "/" +
-                                                                                InAppData::kLogsFileName))
-                return true;
-            testsupport::RunUntil([] { return false; }, 10);
-        }
-        return false;
+        return testsupport::PumpVirtual([&] {
+            return billing.request_count() >= requests &&
+                   !std::filesystem::exists(host::app_paths().documents + "/" + InAppData::kLogsFileName);
+        });
     }
 
     testsupport::FakeBillingServer billing{true};

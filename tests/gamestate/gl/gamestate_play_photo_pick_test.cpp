@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "host/host_device.h"
 #include "host/host_http.h"
 #include "host/host_log.h"
+#include "host/host_overlay.h"
 #include "host/host_photo_reader.h"
 #include "host/host_photos.h"
 #include "host/host_runloop.h"
@@ -91,27 +93,28 @@ protected:
         hub.reset();
         window.reset();
         host::windows_reset();
+        host::navigation_bar_appearance_reset();
         host::camera_reset();
         HubGlue_Reset();
         AppletTest::TearDown();
     }
-    // As RunWithTouches; before each frame the hub's pages finish loading and the pictures'
-    // workers finish, without moving the clock.
+    // As RunWithTouches; before each frame the hub's requests and pages finish loading and the
+    // pictures' workers finish, without moving the clock.
     void Play(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
             HandDueEvents();
+            const int64_t now = host::clock_now_us();
             Settle();
+            ASSERT_EQ(host::clock_now_us(), now) << "frame " << g_nGlobalFrame;
             testsupport::RunFor(10);
         }
     }
+    // Waits in real time for the answers, running what they post on the loop with the clock
+    // standing: a pass of the loop that jumped to the next timer would run frames while a peer
+    // answers, as many as the machine's speed allows, and move every later tap.
     static void Settle() {
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(testsupport::RunUntil(
-                [] {
-                    host::run_virtual_until(host::clock_now_us());
-                    return host::http_pending() == 0;
-                },
-                10000));
+            ASSERT_TRUE(testsupport::PumpVirtual([] { return host::http_pending() == 0; }));
             host::photo_library_drain();
             host::run_virtual_until(host::clock_now_us());
         }
@@ -145,6 +148,33 @@ protected:
         for (const std::string& id : out) line += (line.empty() ? "" : ", ") + id;
         RecordProperty("grid", line);
         return out;
+    }
+    // What a player sees of the edit screen's bar, laid over a black game as velmar shows the
+    // system's views: the bar's grey across the top, Cancel at its left end and the check mark
+    // at its right, lit in the item colour, and the picture below.
+    static void ExpectTheEditBar() {
+        constexpr int kScale = 2, kW = 480 * kScale, kH = 320 * kScale, kBar = 32;
+        std::vector<uint8_t> rgba(static_cast<size_t>(kW) * kH * 4, 0);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        host::overlay_system_views(rgba, kW, kH, kScale);
+        const auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4]; };
+        // Lit pixels of a rectangle in points: a channel above the bar's grey by far.
+        const auto lit = [&](int x, int y, int w, int h) {
+            int n = 0;
+            for (int py = y * kScale; py < (y + h) * kScale; ++py)
+                for (int px = x * kScale; px < (x + w) * kScale; ++px) {
+                    const uint8_t* p = at(px, py);
+                    n += std::max({p[0], p[1], p[2]}) > 180 ? 1 : 0;
+                }
+            return n;
+        };
+        for (const int x : {100, 380}) {
+            const uint8_t* p = at(x * kScale, 2);
+            EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{48, 48, 48})) << "the bar at " << x;
+        }
+        EXPECT_GT(lit(8, 0, 60, kBar), 60) << "Cancel";
+        EXPECT_GT(lit(480 - 8 - 32, 0, 32, kBar), 40) << "the check mark";
+        EXPECT_GT(lit(0, kBar, 480, 320 - kBar), 1000) << "the picture";
     }
     static bool Whiteish(uint32_t rgba) {
         return (rgba & 0xFF) > 0xE0 && (rgba >> 8 & 0xFF) > 0xE0 && (rgba >> 16 & 0xFF) > 0xE0;
@@ -200,6 +230,7 @@ TEST_F(PhotoPickScript, BelowEightTheGalleryListsThePicturesOnTheDeviceNewestFir
     auto* edit = dynamic_cast<QSPhotoEditViewController*>(RunScript_TopScreen());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->asset().asset.local_identifier, "lake.jpg");
+    ExpectTheEditBar();
     Play(108);
     std::vector<host::Image> shown = Pictures();
     ASSERT_EQ(shown.size(), 1u);
@@ -229,6 +260,7 @@ TEST_F(PhotoPickScript, FromEightACloudPictureShowsItsProgressThenOpensOnTheSeco
                                                 "tower.jpg", "market.jpg", "mirror.jpg", "glade.png"}));
     Play(98);
     ASSERT_NE(dynamic_cast<QSPhotoEditViewController*>(RunScript_TopScreen()), nullptr);
+    ExpectTheEditBar();
     Play(108);
     std::vector<host::Image> shown = Pictures();
     ASSERT_EQ(shown.size(), 1u);

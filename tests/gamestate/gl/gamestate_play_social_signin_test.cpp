@@ -70,12 +70,15 @@ protected:
         ASSERT_TRUE(host::settings_set(host::kSettingSocial1AppInstalled, "0"));
         host::device_profile_mut().system_version = "8.4";
     }
-    // As RunWithTouches, moving the virtual clock only once no page or request is under way.
+    // As RunWithTouches, moving the virtual clock only once no page or request is under way. The
+    // wait runs what the answers post with the clock standing: a pass of the loop that jumped to
+    // the next timer would run frames while a peer answers, as many as the machine's speed allows.
     void Play(uint32_t frames) {
         while (g_nGlobalFrame < frames) {
             HandDueEvents();
-            ASSERT_TRUE(testsupport::RunUntil([] { return host::http_pending() == 0; }));
-            host::run_once(0);
+            const int64_t now = host::clock_now_us();
+            ASSERT_TRUE(testsupport::PumpVirtual([] { return host::http_pending() == 0; }));
+            ASSERT_EQ(host::clock_now_us(), now) << "frame " << g_nGlobalFrame;
             testsupport::RunFor(10);
         }
     }
