@@ -4,7 +4,8 @@
 The toggle button's caps, middles and check mark and the nine parts of the text box, and in the
 brand folder "malvik/" the agreement web view's six strip pieces, its two strip logos and the terms
 screens' logo, each at scale 1 and as "@2x" at scale 2: plain generated pictures (flat colours with
-a darker edge), so the controls have real files to look up and decode. Run it from the repository's top folder:
+a darker edge), so the controls have real files to look up and decode. The two strip logos are
+drawn art (the game's name on a plaque): files of theirs already there are kept. Run it from the repository's top folder:
 
     python3 tools/make_account_images.py [out_dir]
 """
@@ -77,12 +78,18 @@ PICTURES = {
 }
 
 
+# Drawn pictures: written plain only where they are missing.
+DRAWN = {"malvik/00_board_top_logo", "malvik/00_board_down_logo"}
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join("data", "NRVActiveUserResources.bundle")
     os.makedirs(out, exist_ok=True)
     for name, (w, h, make) in sorted(PICTURES.items()):
         for scale, suffix in ((1, ""), (2, "@2x")):
             path = os.path.join(out, name + suffix + ".png")
+            if name in DRAWN and os.path.exists(path):
+                continue
             os.makedirs(os.path.dirname(path), exist_ok=True)
             data = make(w * scale, h * scale, scale)
             tmp = path + ".tmp"

@@ -2,9 +2,10 @@
 """Writes the hub's resource bundle and the pictures the hub carries in the program.
 
 data/QuorSocialResources.bundle/ gets Info.plist (version "1.0.0"), the strings table
-Localizable.strings (a property list of the nine interface texts) and six plain generated
-pictures at scale 1: the navigation bar's logo and arrow and the camera screen's switch, flash
-(on, off) and shutter buttons. src/hub/QuorSocialResourceImages.cpp gets the Base64 text of the
+Localizable.strings (a property list of the nine interface texts) and six pictures at scale 1: the navigation bar's logo and arrow and the camera screen's switch, flash
+(on, off) and shutter buttons. The logo is drawn art (the hub's wordmark): the bundle's
+quor_logo.png is kept as it is and the carried copy made from it; only where it is missing is a
+plain bar written in its place. src/hub/QuorSocialResourceImages.cpp gets the Base64 text of the
 carried pictures: the close button in four variants (176x108, two different 88x54, 44x27), the
 logo (125x24) and the arrow (16x26). Run it from the repository's top folder:
 
@@ -12,6 +13,7 @@ logo (125x24) and the arrow (16x26). Run it from the repository's top folder:
 """
 import base64
 import os
+import struct
 import sys
 
 from xml.sax.saxutils import escape
@@ -54,13 +56,22 @@ def arrows(u, v):
     return abs(v - 0.35) < 0.06 and 0.25 < u < 0.75 or abs(v - 0.65) < 0.06 and 0.25 < u < 0.75
 
 
+DATA_DIR = "data"
+
+
 def logo(w, h):
-    """A dark bar with three light blocks standing for the maker's letters."""
+    """The drawn wordmark of the bundle when it is there at this size, else a plain dark bar."""
+    drawn = os.path.join(DATA_DIR, "QuorSocialResources.bundle", "quor_logo.png")
+    if os.path.exists(drawn):
+        with open(drawn, "rb") as f:
+            data = f.read()
+        if data[16:24] == struct.pack(">II", w, h):
+            return data
+
     def pixel(x, y):
         if y < 2 or y >= h - 2:
             return CLEAR
-        block = (x * 10 // w) % 3 == 0 and 4 <= y < h - 4
-        return (230, 230, 240, 255) if block else (40, 60, 120, 255)
+        return (40, 60, 120, 255)
     return png(w, h, pixel)
 
 
@@ -126,13 +137,16 @@ def plist(pairs):
 
 
 def main():
+    global DATA_DIR
     data_dir = sys.argv[1] if len(sys.argv) > 1 else "data"
+    DATA_DIR = data_dir
     src_dir = sys.argv[2] if len(sys.argv) > 2 else "src/hub"
     bundle = os.path.join(data_dir, "QuorSocialResources.bundle")
     os.makedirs(bundle, exist_ok=True)
     for name, w, h, make in BUNDLE_PICTURES:
+        data = make(w, h)
         with open(os.path.join(bundle, name), "wb") as f:
-            f.write(make(w, h))
+            f.write(data)
     with open(os.path.join(bundle, "Info.plist"), "w", encoding="utf-8") as f:
         f.write(plist([("CFBundleIdentifier", "com.malvik.quorSocialResources"),
                        ("CFBundleShortVersionString", "1.0.0")]))

@@ -163,7 +163,8 @@ void AnswerAsTermsGateway(FakeGateway& gateway) {
                        "<html><head><meta charset=\"utf-8\"><title>Terms of play</title></head><body>"
                        "<h1>Terms of play</h1><p>Velmar is a sample game. By playing you agree to keep your save "
                        "files to yourself and to be kind to the town's merchants.</p>"
-                       "<p><a href=\"nrv://activeuser?agreement=1\">I agree</a></p></body></html>");
+                       "<p><a style=\"background:#7a5233;color:#fff4dc\" href=\"nrv://activeuser?agreement=1\">I agree</a></p>"
+                       "</body></html>");
     gateway.set_handler([page](const std::string& api, const std::string& json) -> std::string {
         if (api == "get_agreement") {
             if (json.find("\"did\"") != std::string::npos) return R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})";

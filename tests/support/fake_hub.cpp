@@ -221,7 +221,10 @@ void FakeHubServer::serve_pages() {
             value = "login-" + std::to_string(issued_.size() + 1);
             issued_.push_back(value);
         }
-        HubReply r = html_page(heading("Velmar Hub") + "<form><p>Sign in</p></form>");
+        // The form's button asks again with the cookie just set, which signs the player in.
+        HubReply r = html_page(heading("Velmar Hub") +
+                               "<p>Sign in to the hub to back up your saves and play with your friends.</p>"
+                               "<form><a style=\"" + std::string(kHubButtonStyle) + "\" href=\"/auth\">Sign in</a></form>");
         r.set_cookie("sorrelwick", value);
         return r;
     });
