@@ -12,6 +12,7 @@
 #include "engine/main.h"
 #include "frontend/menustate_util.h"
 #include "frontend/statemainmenu_selectclass.h"
+#include "graphics/w_Graphic.h"
 #include "support/front_applet.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_popupmsg.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int32_t kSelect = -5, kBack = -16;
 constexpr int32_t kRowY = 270;
+constexpr int32_t kDescY = 75;  // the top of the description text
 
 int32_t ClassX(int32_t cls) { return 480 / 7 * (cls + 1); }
 
@@ -82,6 +84,25 @@ TEST_F(SelectClass, NoKeepsTheSelectionAsItWas) {
     EXPECT_EQ(STATE_nState, STATE_SELECTCLASS);
     EXPECT_EQ(CREATECHARACTER_nFocusClass, 3);
     EXPECT_EQ(MAP_nID, 134);
+}
+
+// Every class's description ends above the top edge of the question's band once the box stands
+// open, so no line of it runs under the band's edge.
+TEST_F(SelectClass, TheQuestionsBandOpensBelowEveryDescription) {
+    Enter();
+    for (int32_t cls = 0; cls < SELECTCLASS_CLASS_COUNT; ++cls) {
+        SCOPED_TRACE(cls);
+        if (cls != CREATECHARACTER_nFocusClass) Tap(ClassX(cls), kRowY);
+        Tap(ClassX(cls), kRowY);
+        ExpectQuestion();
+        Step(5);
+        ASSERT_NE(imgDesc, nullptr);
+        ASSERT_NE(popup.pFrame, nullptr);
+        ASSERT_EQ(popup.nCurrentY, popup.frame.y1);  // fully open
+        EXPECT_LE(kDescY + GRPX_GetStringImageHeight(imgDesc), popup.frame.y1 + popup.pFrame->oy);
+        Key(kBack);
+        ASSERT_EQ(POPUPMSG_bOn, 0);
+    }
 }
 
 TEST_F(SelectClass, YesStartsTheGameInTheSameFrame) {
