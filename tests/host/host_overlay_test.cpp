@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/host_alert.h"
@@ -24,7 +25,11 @@ constexpr uint8_t kGame = 60;  // the game's grey picture
 class SystemOverlay : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    void TearDown() override {
+        web.reset();
+        window.reset();
+        Reset();
+    }
     static void Reset() {
         host::alerts_reset();
         host::windows_reset();
@@ -35,6 +40,22 @@ protected:
     static const uint8_t* At(const std::vector<uint8_t>& rgba, int x, int y) {
         return &rgba[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
     }
+    // A web view at (40, 30), 400 by 260 points, on a screen presented over the key window's
+    // root, showing the page once it has loaded.
+    void ShowPage(const std::string& html) {
+        window = host::Window::make();
+        auto root = std::make_shared<host::ViewController>();
+        window->set_root_view_controller(root);
+        window->make_key_and_visible();
+        auto page = std::make_shared<host::ViewController>();
+        root->present(page, false, nullptr);
+        web = std::make_shared<host::WebView>(host::Rect{40, 30, 400, 260});
+        page->view()->add_subview(web);
+        web->load_html_string(html);
+        host::run_once(0);
+    }
+    std::shared_ptr<host::Window> window;
+    std::shared_ptr<host::WebView> web;
     // Pixels of the rectangle (in points) darker than mid grey: the drawn letters.
     static int Dark(const std::vector<uint8_t>& rgba, int x, int y, int w, int h) {
         int n = 0;
@@ -58,17 +79,8 @@ TEST_F(SystemOverlay, NothingShownLeavesTheGamesPicture) {
 }
 
 TEST_F(SystemOverlay, APresentedPageShowsItsWordsOnWhite) {
-    auto window = host::Window::make();
-    auto root = std::make_shared<host::ViewController>();
-    window->set_root_view_controller(root);
-    window->make_key_and_visible();
-    auto page = std::make_shared<host::ViewController>();
-    root->present(page, false, nullptr);
-    auto web = std::make_shared<host::WebView>(host::Rect{40, 30, 400, 260});
-    page->view()->add_subview(web);
-    web->load_html_string("<html><head><title>hidden</title><script>var x = 1;</script></head>"
+    ShowPage("<html><head><title>hidden</title><script>var x = 1;</script></head>"
                           "<body><h1>Sign in</h1><p>Welcome &amp; good luck</p></body></html>");
-    host::run_once(0);
     ASSERT_FALSE(web->loading());
 
     std::vector<uint8_t> rgba = Screen();
@@ -81,20 +93,11 @@ TEST_F(SystemOverlay, APresentedPageShowsItsWordsOnWhite) {
 }
 
 TEST_F(SystemOverlay, AStyledPageShowsItsColoursBandAndButtons) {
-    auto window = host::Window::make();
-    auto root = std::make_shared<host::ViewController>();
-    window->set_root_view_controller(root);
-    window->make_key_and_visible();
-    auto page = std::make_shared<host::ViewController>();
-    root->present(page, false, nullptr);
-    auto web = std::make_shared<host::WebView>(host::Rect{40, 30, 400, 260});
-    page->view()->add_subview(web);
-    web->load_html_string("<html><body style=\"background:#203040; color:#f0f0f0\">"
+    ShowPage("<html><body style=\"background:#203040; color:#f0f0f0\">"
                           "<h1 style=\"background: #c04020;text-align:center\">Hub</h1><p>Back up your saves.</p>"
                           "<a style=\"background-color:#e0b030;color:#000\" href=\"nrvhub://a\">First</a> "
                           "<a style=\"background:#e0b030;color:#000\" href=\"nrvhub://b\">Second</a>"
                           "<p>plain <a href=\"nrvhub://c\">link</a></p></body></html>");
-    host::run_once(0);
     ASSERT_FALSE(web->loading());
 
     std::vector<uint8_t> rgba = Screen();
