@@ -672,3 +672,38 @@ TEST(AtlasArt, ItemPiecesGroovesAndStripsThatCoverAWindow) {
 }
 
 }  // namespace bundle_atlas_test
+
+namespace bundle_atlas_test {
+
+// An equipment slot's silhouette is the outline of its kind of item on a grey well: grey alone,
+// no word, each kind its own shape, and only a known item.
+TEST(AtlasArt, SilhouettesShowTheItemsShapeInGrey) {
+    const auto slot = [](const std::string& item) {
+        return render_parts(R"({"name": "s", "size": [32, 32], "at": [0, 0], "art": "silhouette", "colour": "0x808080", "item": ")" +
+                            item + R"("})");
+    };
+    const bundle::Rect r{0, 0, 32, 32};
+    const bundle::Image well = render_parts(R"({"name": "s", "size": [32, 32], "at": [0, 0], "art": "icon", "colour": "0x808080"})");
+    std::vector<std::vector<std::uint8_t>> seen;
+    for (const char* item : {"helm", "glove", "ring", "armour", "boots", "amulet", "shield", "sword"}) {
+        const bundle::Image image = slot(item);
+        const std::vector<std::uint8_t> px = pixels_of(image, r);
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            EXPECT_TRUE(px[i] == px[i + 1] && px[i + 1] == px[i + 2]) << item << ": a coloured pixel at " << i / 4;
+        }
+        // The shape is darker than the bare well it stands on.
+        int darker = 0;
+        for (int y = 8; y < 24; ++y) {
+            for (int x = 8; x < 24; ++x) darker += image.at(x, y)[0] + 20 < well.at(x, y)[0] ? 1 : 0;
+        }
+        EXPECT_GT(darker, 20) << item;
+        for (const auto& other : seen) EXPECT_NE(px, other) << item << " looks like another kind";
+        seen.push_back(px);
+    }
+    const std::string got = atlas_error(
+        R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "s", "size": [8, 8], "art": "silhouette", "item": "boat"}]})",
+        true);
+    EXPECT_NE(got.find("unknown item 'boat'"), std::string::npos) << got;
+}
+
+}  // namespace bundle_atlas_test

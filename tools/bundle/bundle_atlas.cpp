@@ -52,7 +52,7 @@ const std::set<std::string>& art_kinds() {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip", "blank",
         "bubble_edge", "bubble_corner", "rim", "round_corner", "portrait", "logo", "screen", "focus", "item",
-        "tab", "tab_outline"};
+        "tab", "tab_outline", "silhouette"};
     return kinds;
 }
 
@@ -82,11 +82,11 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
     if (json_object_get(obj, "look") != nullptr) art.look = static_cast<int>(required_int(obj, "look", 0, 999, where));
     if (json_object_get(obj, "ground") != nullptr) art.ground = read_colour(obj, 0, where, "ground");
     if (json_t* w = json_object_get(obj, "window"); w != nullptr) art.window = read_window(w, where);
-    if (art.kind == "item") {
+    if (art.kind == "item" || art.kind == "silhouette") {
         art.item = required_string(obj, "item", where);
         if (item_icon_kinds().count(art.item) == 0) throw BundleError(where + ": unknown item '" + art.item + "'");
     } else if (json_object_get(obj, "item") != nullptr) {
-        throw BundleError(where + ": 'item' belongs to art 'item'");
+        throw BundleError(where + ": 'item' belongs to art 'item' or 'silhouette'");
     }
     if (json_t* t = json_object_get(obj, "tracks"); t != nullptr) {
         if (!json_is_array(t)) throw BundleError(where + ": 'tracks' must be a list");
@@ -119,7 +119,7 @@ const std::set<std::string>& item_icon_kinds() {
     static const std::set<std::string> kinds = {
         "coin", "helm", "cap", "armour", "bag", "potion", "shield", "sword", "bow", "dagger", "staff", "rod",
         "spear", "feather", "ether", "seal", "book", "scroll", "pack", "herb", "hammer", "ore", "fang", "token",
-        "horn", "key", "dice", "ring", "amulet", "gem"};
+        "horn", "key", "dice", "ring", "amulet", "gem", "glove", "boots"};
     return kinds;
 }
 

@@ -714,6 +714,21 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         }
         const int side = static_cast<int>(rad * 1.45f);
         label(pen, Rect{static_cast<int>(cx) - side / 2, static_cast<int>(cy) - side / 2, side, side}, art.text, text_px);
+    } else if (k == "silhouette") {
+        // An empty equipment slot: a grey well with the outline of the kind of item that goes
+        // there, one flat darker grey, so it reads as a shape and never as an item.
+        const float cx = x + w / 2, cy = y + h / 2, rad = small / 2 - 0.5f;
+        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, rad); },
+                 [&](float, float py) { return vertical(lighter(c, 0.4f), c, r, py); }, darker(c, 0.6f), std::max(1.0f, small / 14));
+        const int side = std::max(1, static_cast<int>(rad * 1.6f));
+        Image shape(side, side);
+        Pen shape_pen(shape, Rect{0, 0, side, side});
+        draw_item(shape_pen, Rect{0, 0, side, side}, art.item, c);
+        const int sx = static_cast<int>(cx) - side / 2, sy = static_cast<int>(cy) - side / 2;
+        const Rgb ink = darker(c, 0.45f);
+        for (int py = 0; py < side; ++py) {
+            for (int px = 0; px < side; ++px) pen.blend(sx + px, sy + py, ink, shape.at(px, py)[3] / 255.0f);
+        }
     } else if (k == "arrow") {
         draw_arrow(pen, r, art.dir, c);
     } else if (k == "bar") {
@@ -1121,6 +1136,21 @@ void draw_item(Pen& pen, const Rect& r, const std::string& k, Rgb c) {
         pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(2); }, darker(gold, 0.5f));
         pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(1.3f); }, gold);
         shaded(poly({{16, 5}, {21, 10}, {16, 15}, {11, 10}}), c, 0.7f);
+    } else if (k == "glove") {
+        const SdfFn hand = [&](float px, float py) {
+            return std::min({box(9, 13, 13, 11, 3)(px, py), seg(10.5f, 13, 10.5f, 7, 1.6f)(px, py), seg(14, 12, 14, 4.5f, 1.6f)(px, py),
+                             seg(17.5f, 12, 17.5f, 5, 1.6f)(px, py), seg(21, 13, 21, 7.5f, 1.5f)(px, py),
+                             seg(10, 19, 5.5f, 14, 1.8f)(px, py), box(9.5f, 23, 12, 6, 1)(px, py)});
+        };
+        shaded(hand, leather);
+        pen.fill(box(9.5f, 22, 12, 2, 0.5f), darker(leather, 0.45f));
+    } else if (k == "boots") {
+        const SdfFn boot = [&](float px, float py) {
+            return std::min({box(9, 4, 9, 18, 1.5f)(px, py), box(9, 18, 17, 8, 3)(px, py)});
+        };
+        shaded(boot, leather);
+        pen.fill(box(8, 26, 19, 2.5f, 1), darker(leather, 0.5f));
+        pen.fill(box(8.5f, 4, 10, 3, 1), darker(leather, 0.3f));
     } else if (k == "amulet") {
         pen.fill([&](float px, float py) { return std::max(std::fabs(oval(16, 10, 10, 8)(px, py)) - S(0.8f), Y(10) - py); }, gold);
         shaded(disc(16, 22, 6), gold);
