@@ -239,8 +239,10 @@ void Credit_DrawOstName(UICONTROL* c) {
 void Credit_DrawLinkOst(UICONTROL* c) {
     if (Credit_IsOstLocked()) return;
     const bool pressed = c->nState == 1;
-    const uint32_t colour = pressed ? 0xFF808080u : 0xFFF4E0E0u;
-    GRPX_DrawRect(c->x - 40, c->y - 20, 80, 40, colour);
+    // A deep blue box like the main menu's buttons (colours packed 0xAABBGGRR), its frame lit,
+    // darker while pressed.
+    GRPX_FillRect(c->x - 40, c->y - 20, 80, 40, pressed ? 0xFF6A3012u : 0xFF9C4A1Eu);
+    GRPX_DrawRect(c->x - 40, c->y - 20, 80, 40, pressed ? 0xFF808080u : 0xFFF0B48Cu);
     if (pressed) {
         GRPX_SetFontColorFromRGB(128, 128, 128);
     } else {
