@@ -477,6 +477,22 @@ TEST(AtlasArt, ItemCellsShowTheItemTheirLineNames) {
     EXPECT_GT(red, 40);
 }
 
+// A skill cell draws what its line names on a tile of the line's colour: the same line draws the
+// same cell, another weapon or a sign another picture, and a cell without a line its numbered sign.
+TEST(AtlasArt, SkillCellsShowTheWeaponOrSignTheirLineNames) {
+    const bundle::AtlasSource a = parse_atlas(R"({"unit": 3, "file": "S.png", "size": [156, 39], "grids": [{"art": "skill_icon",
+        "count": 4, "per_line": 4, "origin": [0, 0], "pitch": [39, 39], "cell": [38, 38], "icons": [
+          {"cell": 0, "art": "sword", "colour": "0x3050c0"}, {"cell": 1, "art": "sword", "colour": "0x3050c0"},
+          {"cell": 2, "art": "slash", "colour": "0x3050c0"}]}]})",
+                                              true);
+    const bundle::Image image = bundle::render_atlas(a);
+    const auto cell = [&](int i) { return pixels_of(image, a.grids[0].cell(i)); };
+    EXPECT_EQ(cell(0), cell(1));
+    EXPECT_NE(cell(0), cell(2));
+    EXPECT_NE(cell(0), cell(3));
+    EXPECT_NE(cell(2), cell(3));
+}
+
 TEST(AtlasArt, ItemCellLinesAreChecked) {
     const auto grid = [](const std::string& icons, const std::string& art = "item_icon") {
         return R"({"unit": 4, "file": "I.png", "size": [132, 33], "grids": [{"art": ")" + art +
@@ -487,7 +503,10 @@ TEST(AtlasArt, ItemCellLinesAreChecked) {
         {grid(R"({"cell": 4, "art": "sword"})"), "icons[0]: 'cell' is not a cell of this grid"},
         {grid(R"({"cell": 1, "art": "sword"}, {"cell": 1, "art": "bow"})"), "icons[1]: cell 1 is given twice"},
         {grid(R"({"cell": 1, "art": "sword", "size": 3})"), "icons[0]"},
-        {grid(R"({"cell": 1, "art": "sword"})", "skill_icon"), "'icons' belongs to item_icon grids"},
+        {grid(R"({"cell": 1, "art": "sword"})", "class_icon"), "'icons' belongs to item_icon and skill_icon grids"},
+        {grid(R"({"cell": 1, "art": "slash"})"), "icons[0]: unknown item art 'slash'"},
+        {grid(R"({"cell": 1, "art": "spoon"})", "skill_icon"), "icons[0]: unknown skill art 'spoon'"},
+        {grid(R"({"cell": 1, "art": "sword", "broken": 1})", "skill_icon"), "icons[0]: 'broken' belongs to item cells"},
     };
     for (const auto& [json, message] : faults) {
         const std::string got = atlas_error(json);

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "bundle/bundle_atlas.h"
 #include "bundle/bundle_build.h"
 #include "bundle/bundle_error.h"
 #include "bundle_test_util.h"
@@ -336,6 +338,47 @@ TEST(BundleBuild, SampleSkillTablesReachTheActsTheyName) {
         ASSERT_LT(act, acts.count);
         EXPECT_EQ(train_of(act), -1);
         EXPECT_FALSE(name_of(act).empty());
+    }
+}
+
+// Every skill a character can learn (a class's training rows, a companion's own acts) has an icon no
+// other such skill has, and that icon is a skill cell of the skill atlas, at the place the game cuts
+// icon n from (column n % 8, row n / 8 of 39-pixel steps), with a line naming what it shows.
+TEST(BundleBuild, SampleSkillsACharacterCanLearnHaveIconsOfTheirOwn) {
+    bundle::Bundle b = bundle::build_bundle(source_data_dir());
+    const Bytes image = unwrap(b.files.at("game.dat"));
+    const TableView acts = locate_table(image, 25), trains = locate_table(image, 32), abilities = locate_table(image, 50);
+    std::set<std::uint32_t> learnable;
+    for (std::uint32_t r = 0; r < trains.count; ++r) learnable.insert(rd(image, trains.data + static_cast<std::size_t>(r) * trains.size + 1, 1));
+    for (std::uint32_t r = 0; r < abilities.count; ++r) {
+        const std::size_t row = abilities.data + static_cast<std::size_t>(r) * abilities.size;
+        if (rd(image, row + 2, 1) == 3) learnable.insert(rd(image, row + 3, 1));
+    }
+    ASSERT_GE(learnable.size(), 99u);  // 6 classes of 16 skills, and the companions' war cry, mend and summoning
+
+    const bundle::AtlasSet set = bundle::load_atlas_set(source_data_dir());
+    ASSERT_EQ(set.units.size(), 17u);
+    std::map<int, const bundle::AtlasGrid*> cells;
+    for (const bundle::AtlasGrid& g : set.units[3].grids) {
+        if (g.art != "skill_icon") continue;
+        for (int i = 0; i < g.count; ++i) cells.emplace(g.first + i, &g);
+    }
+    std::map<std::uint32_t, std::uint32_t> owner;
+    for (const std::uint32_t act : learnable) {
+        ASSERT_LT(act, acts.count);
+        const std::uint32_t icon = rd(image, acts.data + static_cast<std::size_t>(act) * acts.size + 9, 1);
+        SCOPED_TRACE("act " + std::to_string(act) + ", icon " + std::to_string(icon));
+        const auto [other, fresh] = owner.emplace(icon, act);
+        EXPECT_TRUE(fresh) << "the icon of act " << other->second;
+        const auto cell = cells.find(static_cast<int>(icon));
+        ASSERT_NE(cell, cells.end());
+        const bundle::AtlasGrid& g = *cell->second;
+        const bundle::Rect r = g.cell(static_cast<int>(icon) - g.first);
+        EXPECT_EQ(r.x, static_cast<int>(icon % 8) * 39 + 1);
+        EXPECT_EQ(r.y, static_cast<int>(icon / 8) * 39);
+        EXPECT_EQ(r.w, 38);
+        EXPECT_EQ(r.h, 38);
+        EXPECT_EQ(g.icons.count(static_cast<int>(icon)), 1u);
     }
 }
 

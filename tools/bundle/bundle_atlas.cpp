@@ -123,6 +123,16 @@ const std::set<std::string>& item_icon_kinds() {
     return kinds;
 }
 
+}  // namespace
+
+// The signs a skill cell can show besides an item.
+const std::vector<std::string>& skill_mark_kinds() {
+    static const std::vector<std::string> kinds = {"slash", "diamond", "crest", "bolt", "flame", "cross", "arrow", "circle"};
+    return kinds;
+}
+
+namespace {
+
 bool plain_file_name(const std::string& f) {
     return !f.empty() && f.find('/') == std::string::npos && f[0] != '.';
 }
@@ -221,7 +231,7 @@ AtlasGrid read_grid(json_t* item, const std::string& where) {
     g.dim = dim != nullptr && json_to_int(dim, where + ": 'dim'") != 0;
     json_t* icons = json_object_get(item, "icons");
     if (icons != nullptr) {
-        if (g.art != "item_icon") throw BundleError(where + ": 'icons' belongs to item_icon grids");
+        if (g.art != "item_icon" && g.art != "skill_icon") throw BundleError(where + ": 'icons' belongs to item_icon and skill_icon grids");
         if (!json_is_array(icons)) throw BundleError(where + ": 'icons' must be an array");
         std::size_t i;
         json_t* icon;
@@ -233,10 +243,15 @@ AtlasGrid read_grid(json_t* item, const std::string& where) {
             if (cell < g.first || cell >= g.first + g.count) throw BundleError(at + ": 'cell' is not a cell of this grid");
             AtlasGrid::Icon ic;
             ic.art = required_string(icon, "art", at);
-            if (item_icon_kinds().count(ic.art) == 0) throw BundleError(at + ": unknown item art '" + ic.art + "'");
+            const auto& marks = skill_mark_kinds();
+            const bool mark = std::find(marks.begin(), marks.end(), ic.art) != marks.end();
+            if (item_icon_kinds().count(ic.art) == 0 && !(mark && g.art == "skill_icon")) {
+                throw BundleError(at + ": unknown " + (g.art == "skill_icon" ? "skill" : "item") + " art '" + ic.art + "'");
+            }
             ic.colour = read_colour(icon, 0, at);
             json_t* broken = json_object_get(icon, "broken");
             ic.broken = broken != nullptr && json_to_int(broken, at + ": 'broken'") != 0;
+            if (ic.broken && g.art != "item_icon") throw BundleError(at + ": 'broken' belongs to item cells");
             if (!g.icons.emplace(cell, ic).second) throw BundleError(at + ": cell " + std::to_string(cell) + " is given twice");
         }
     }

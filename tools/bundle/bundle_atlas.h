@@ -81,7 +81,8 @@ struct AtlasGrid {
     int px = 0, py = 0;     // pitch
     int cw = 0, ch = 0;     // cell size
     bool dim = false;       // the greyed look
-    // What item cells show, by cell number: the drawn item, its colour (0: its own) and the broken look.
+    // What cells show, by cell number: the drawn item (or a skill's sign), its colour (0: its own; for a
+    // skill the tile's) and the broken look of an item.
     struct Icon {
         std::string art;
         std::uint32_t colour = 0;
@@ -90,6 +91,9 @@ struct AtlasGrid {
     std::map<int, Icon> icons;
     Rect cell(int i) const;
 };
+
+// The signs a skill cell can show instead of an item, in the order of their drawings.
+const std::vector<std::string>& skill_mark_kinds();
 
 // A picture drawn from the pieces' draw offsets: each piece marks an area of it (the world map).
 struct AtlasPicture {

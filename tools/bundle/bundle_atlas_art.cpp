@@ -1227,11 +1227,28 @@ void draw_grid(Image& image, const AtlasGrid& g) {
                 }, Rgb{24, 20, 24});
             }
         } else if (g.art == "skill_icon") {
+            // A tile of the skill's colour holding what the skill does: the weapon it is done with
+            // or a sign of it, as its cell's line says; a cell without a line shows a numbered sign.
+            const auto found = g.icons.find(n);
+            if (found != g.icons.end() && found->second.colour != 0) c = rgb(found->second.colour);
             pen.fill([](float, float) { return -1.0f; }, darker(c, 0.5f));
             pen.fill([&](float px, float py) { return box_sdf(px, py, x + 2, y + 2, w - 4, h - 4, 4); },
                      [&](float, float py) { return vertical(lighter(c, 0.3f), c, r, py); });
             pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, x + w / 2, y + h / 2, w * 0.36f)) - 1.2f; }, lighter(c, 0.55f), 0.7f);
-            draw_skill_mark(pen, r, n / 8 + n, c);
+            if (found == g.icons.end()) {
+                draw_skill_mark(pen, r, n / 8 + n, c);
+            } else {
+                const auto& marks = skill_mark_kinds();
+                const auto mark = std::find(marks.begin(), marks.end(), found->second.art);
+                if (mark != marks.end()) {
+                    draw_skill_mark(pen, r, static_cast<int>(mark - marks.begin()), c);
+                } else {
+                    const int inset = std::max(2, r.w / 10);
+                    Pen inner(image, Rect{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset});
+                    draw_item(inner, Rect{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset}, found->second.art,
+                              default_item_colour(found->second.art));
+                }
+            }
         } else if (g.art == "class_icon") {
             // The character's face, framed; the dim set greyed.
             draw_portrait(pen, Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, n, mix(look_of(n).cloth, Rgb{200, 190, 170}, 0.6f), true);
