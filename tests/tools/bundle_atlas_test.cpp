@@ -725,4 +725,52 @@ TEST(AtlasArt, SilhouettesShowTheItemsShapeInGrey) {
     EXPECT_NE(got.find("unknown item 'boat'"), std::string::npos) << got;
 }
 
+// The help page's small play screen: each numbered callout lies on or next to the control its
+// text names. The picture is drawn at (103, 64); each callout is a 40-point disc drawn at its
+// place and held by a touch in its area. Inside each area, away from the disc and the picture's
+// frame, some of a control shows (the disc covers most of the skill slots' area): pixels of none
+// of the ground's colours (field, grid, path, plaza, trees) and not a blend of two of them.
+TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
+    const bundle::Image shot = render_parts(R"({"name": "s", "size": [240, 152], "at": [0, 0], "art": "screen"})");
+    struct Callout {
+        const char* control;
+        int disc_x, disc_y, left, right, top, bottom;
+    };
+    const Callout callouts[] = {
+        {"menu button", 100, 60, 95, 195, 60, 140},     {"portraits", 100, 129, 95, 145, 130, 180},
+        {"pad", 100, 155, 95, 195, 155, 255},           {"skill slots", 311, 183, 310, 390, 180, 260},
+        {"attack button", 224, 153, 220, 370, 150, 240}, {"mini map", 329, 60, 300, 360, 70, 130},
+    };
+    const std::array<std::array<int, 3>, 5> ground = {{{84, 160, 70}, {70, 140, 60}, {170, 130, 80}, {176, 168, 150}, {40, 100, 40}}};
+    const auto near_segment = [](const std::uint8_t* p, const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        float best = 1e9f;
+        for (int i = 0; i <= 20; ++i) {
+            float d = 0;
+            for (int k = 0; k < 3; ++k) {
+                const float v = static_cast<float>(a[k]) + static_cast<float>(b[k] - a[k]) * static_cast<float>(i) / 20.0f - p[k];
+                d += v * v;
+            }
+            best = std::min(best, d);
+        }
+        return best < 20.0f * 20.0f;
+    };
+    for (const Callout& c : callouts) {
+        SCOPED_TRACE(c.control);
+        int control = 0;
+        for (int y = std::max(c.top, 64 + 3); y < std::min(c.bottom, 64 + 152 - 3); ++y) {
+            for (int x = std::max(c.left, 103 + 3); x < std::min(c.right, 103 + 240 - 3); ++x) {
+                const int dx = x - (c.disc_x + 20), dy = y - (c.disc_y + 20);
+                if (dx * dx + dy * dy <= 21 * 21) continue;
+                const std::uint8_t* p = shot.at(x - 103, y - 64);
+                bool is_ground = false;
+                for (const auto& a : ground) {
+                    for (const auto& b : ground) is_ground = is_ground || near_segment(p, a, b);
+                }
+                if (!is_ground) ++control;
+            }
+        }
+        EXPECT_GE(control, 40) << control;
+    }
+}
+
 }  // namespace bundle_atlas_test

@@ -860,16 +860,23 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     } else if (k == "face") {
         draw_face(pen, r, art.dir, art.look, c);
     } else if (k == "screen") {
-        // A small picture of the play screen: a field with a path and trees, the party on it, the
-        // portraits, the pad, the skill slots and the attack button where play shows them.
+        // A small picture of the play screen: a field with a path, a plaza and trees, the party on
+        // it, and the controls where the help page's numbered callouts mark them (the picture is
+        // drawn at (103, 64); each callout's disc sits on the top-left of its control): the MENU
+        // button under the first, the portraits under the second, the pad under the third, the
+        // skill slots under the fourth, the attack button under the fifth and the mini map under
+        // the sixth. Places below are in the picture's own points.
+        const auto at = [&](float u, float v) { return std::pair<float, float>{x + u * w / 240.0f, y + v * h / 152.0f}; };
+        const float s = std::min(w / 240.0f, h / 152.0f);
         pen.fill([](float, float) { return -1.0f; }, [&](float px, float py) {
             const bool grid = (static_cast<int>(px - x) % 12 == 0) || (static_cast<int>(py - y) % 12 == 0);
             return grid ? Rgb{70, 140, 60} : Rgb{84, 160, 70};
         });
         pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.46f, y, w * 0.08f, h, 0); }, Rgb{170, 130, 80});
         pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.3f, y + h * 0.25f, w * 0.4f, h * 0.35f, 2); }, Rgb{176, 168, 150});
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{0.2f, 0.15f}, {0.8f, 0.2f}, {0.75f, 0.7f}}) {
-            pen.fill([&](float px, float py) { return circle_sdf(px, py, x + w * u, y + h * v, small * 0.07f); }, Rgb{40, 100, 40});
+        for (auto [u, v] : std::vector<std::pair<float, float>>{{90, 20}, {158, 20}, {90, 128}}) {
+            const auto [tx, ty] = at(u, v);
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, tx, ty, 10 * s); }, Rgb{40, 100, 40});
         }
         for (int i = 0; i < 3; ++i) {
             const float fx = x + w * (0.45f + 0.05f * i), fy = y + h * 0.42f;
@@ -877,17 +884,62 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             pen.fill([&](float px, float py) { return box_sdf(px, py, fx - small * 0.022f, fy - small * 0.012f, small * 0.044f, small * 0.05f, 1); },
                      hue(i * 120, 0.6f, 0.7f));
         }
+        const auto button = [&](float u, float v, float bw, float bh, Rgb fill, Rgb edge, const std::string& word) {
+            const auto [bx, by] = at(u, v);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, bx, by, bw * s, bh * s, 3 * s); },
+                     [&](float, float py) { return vertical(lighter(fill, 0.25f), fill, Rect{static_cast<int>(bx), static_cast<int>(by), 1, static_cast<int>(bh * s)}, py); },
+                     edge, std::max(1.0f, s));
+            if (!word.empty()) {
+                label(pen, Rect{static_cast<int>(bx + 2 * s), static_cast<int>(by + 2 * s), static_cast<int>((bw - 4) * s), static_cast<int>((bh - 4) * s)}, word,
+                      static_cast<int>(12 * s));
+            }
+        };
+        // MENU, just below the first callout's disc.
+        button(3, 40, 46, 19, Rgb{150, 60, 50}, Rgb{60, 20, 20}, "MENU");
+        // The party's portraits, a column under the second callout.
         for (int i = 0; i < 3; ++i) {
-            bordered(pen, [&](float px, float py) { return box_sdf(px, py, x + 3, y + 3 + i * h * 0.13f, w * 0.09f, h * 0.11f, 2); },
+            const auto [px0, py0] = at(2, 61 + 15.5f * i);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, 17 * s, 14 * s, 2 * s); },
                      [&](float, float) { return Rgb{90, 110, 150}; }, Rgb{200, 210, 230}, 1);
+            const float cx = px0 + 8.5f * s, cy = py0 + 6 * s;
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 3.5f * s); }, Rgb{240, 200, 160});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx - 5 * s, cy + 3.5f * s, 10 * s, 4 * s, 1.5f * s); }, hue(i * 120, 0.6f, 0.7f));
         }
-        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, x + w * 0.14f, y + h * 0.76f, small * 0.17f); },
-                 [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1.5f);
-        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, x + w * 0.89f, y + h * 0.84f, small * 0.12f); },
-                 [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1.5f);
-        for (int i = 0; i < 3; ++i) {
-            pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + w * (0.52f + 0.09f * i), y + h * 0.86f, w * 0.075f, h * 0.11f, 2)) - 0.7f; },
-                     Rgb{170, 190, 230});
+        // The pad, its top-left under the third callout.
+        {
+            const auto [cx, cy] = at(47, 122);
+            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 26 * s); },
+                     [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1.5f);
+            for (int d = 0; d < 4; ++d) {
+                const float a = static_cast<float>(d) * 3.14159265f / 2, ca = std::cos(a), sa = std::sin(a);
+                const float ax = cx + ca * 17 * s, ay = cy + sa * 17 * s;
+                pen.fill([&](float px, float py) {
+                    return poly_sdf(px, py, {{ax + ca * 5 * s, ay + sa * 5 * s}, {ax - sa * 5 * s, ay + ca * 5 * s}, {ax + sa * 5 * s, ay - ca * 5 * s}});
+                }, Rgb{200, 215, 240});
+            }
+        }
+        // The attack button, its top-left under the fifth callout.
+        {
+            const auto [cx, cy] = at(172, 123);
+            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 22 * s); },
+                     [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1.5f);
+            label(pen, Rect{static_cast<int>(cx - 16 * s), static_cast<int>(cy - 7 * s), static_cast<int>(32 * s), static_cast<int>(14 * s)}, "ATK",
+                  static_cast<int>(12 * s));
+        }
+        // The skill slots round the attack button's right, the lower two under the fourth callout.
+        for (auto [u, v] : std::vector<std::pair<float, float>>{{199, 95}, {218, 112}, {218, 131}}) {
+            const auto [sx, sy] = at(u, v);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, sx, sy, 17 * s, 17 * s, 2 * s); },
+                     [&](float, float) { return Rgb{50, 60, 90}; }, Rgb{170, 190, 230}, 1);
+        }
+        // The mini map in the top-right corner, under the sixth callout.
+        {
+            const auto [mx, my] = at(194, 3);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, mx, my, 43 * s, 56 * s, 2 * s); },
+                     [&](float, float) { return Rgb{40, 70, 50}; }, Rgb{220, 220, 200}, 1.5f);
+            pen.fill([&](float px, float py) { return box_sdf(px, py, mx + 19 * s, my + 2 * s, 4 * s, 52 * s, 0); }, Rgb{150, 120, 80});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, mx + 10 * s, my + 18 * s, 23 * s, 16 * s, 1); }, Rgb{150, 145, 130});
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, mx + 21.5f * s, my + 26 * s, 2.5f * s); }, Rgb{250, 240, 80});
         }
         pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 0)) - 1; }, darker(c, 0.6f));
     } else if (k == "logo") {
