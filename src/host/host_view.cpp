@@ -643,6 +643,19 @@ Span span(const Image& canvas, float x, float y, float w, float h) {
                 std::min(lo(y + h), canvas.height)};
 }
 
+// The pixels of a span covered with a colour.
+void fill_span(const Span& s, const Color& c, float alpha, Image& canvas) {
+    for (int y = s.y0; y < s.y1; ++y)
+        for (int x = s.x0; x < s.x1; ++x) blend(canvas.at(x, y), c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+// The font a description names at a size in pixels, or the system font when it has none of that
+// name; null without either. The caller releases it.
+TextFont* open_font(const FontDescription& fd, float size) {
+    TextFont* font = fd.name == "system" ? nullptr : text_font_named(fd.name.c_str(), size);
+    return font != nullptr ? font : text_font_system(size);
+}
+
 // A picture drawn over the rectangle (x, y, w, h) of canvas pixels, stretched to it.
 void draw_bitmap(const Image& bitmap, float x, float y, float w, float h, float alpha, Image& canvas) {
     if (bitmap.empty() || !(w > 0) || !(h > 0)) return;
@@ -663,8 +676,7 @@ void draw_text(const std::string& text, const FontDescription& fd, float size, c
                float x, float y, float w, float h, bool centre, float alpha, Image& canvas) {
     const int bw = static_cast<int>(std::ceil(w)), bh = static_cast<int>(std::ceil(h));
     if (text.empty() || bw <= 0 || bh <= 0 || static_cast<int64_t>(bw) * bh > (int64_t{1} << 24)) return;
-    TextFont* font = fd.name == "system" ? text_font_system(size) : text_font_named(fd.name.c_str(), size);
-    if (font == nullptr) font = text_font_system(size);
+    TextFont* font = open_font(fd, size);
     if (font == nullptr) return;
     std::vector<uint8_t> coverage(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
     TextBitmap bitmap{coverage.data(), bw, bh, bw};
@@ -948,11 +960,6 @@ PageLayout page_layout(const std::string& html) {
     return page;
 }
 
-TextFont* page_font(bool bold, float size) {
-    TextFont* font = bold ? text_font_named("HelveticaNeue-Bold", size) : nullptr;
-    return font != nullptr ? font : text_font_system(size);
-}
-
 // A rectangle of canvas pixels filled with a colour, its corners rounded by radius pixels.
 void fill_round_rect(float x, float y, float w, float h, float radius, const Color& c, float alpha, Image& canvas) {
     const Span s = span(canvas, x, y, w, h);
@@ -972,10 +979,7 @@ void draw_page(const std::string& html, const Color& paper_default, float ox, fl
                float alpha, Image& canvas) {
     const PageLayout page = page_layout(html);
     const Span whole = span(canvas, ox * k, oy * k, w * k, h * k);
-    const Color paper = page.background.value_or(paper_default);
-    for (int y = whole.y0; y < whole.y1; ++y)
-        for (int x = whole.x0; x < whole.x1; ++x)
-            blend(canvas.at(x, y), paper.red, paper.green, paper.blue, paper.alpha * alpha);
+    fill_span(whole, page.background.value_or(paper_default), alpha, canvas);
     constexpr float kMargin = 8, kGap = 5, kBandPad = 10, kButtonPadX = 16, kButtonPadY = 7, kButtonGap = 8;
     const float inner = w - 2 * kMargin;
     if (!(inner > 0)) return;
@@ -987,7 +991,8 @@ void draw_page(const std::string& html, const Color& paper_default, float ox, fl
         if (band_starts && n == 0) y = 0;  // a band at the top of the page reaches its edge
         const float top = y;
         if (band_starts) y += kBandPad;
-        TextFont* font = page_font(b.bold || !b.buttons.empty(), b.size * k);
+        TextFont* font = open_font(FontDescription{b.bold || !b.buttons.empty() ? "HelveticaNeue-Bold" : "system", b.size},
+                                   b.size * k);
         if (font == nullptr) return;
         const float line = text_font_line_height(font) / k;
         float height = 0;
@@ -1013,9 +1018,7 @@ void draw_page(const std::string& html, const Color& paper_default, float ox, fl
             const Color& c = page.bands[static_cast<size_t>(b.band)].color;
             // Across the page, down to where the next block of the same band begins.
             const float to = band_ends ? bottom : bottom + kGap;
-            const Span s = span(canvas, ox * k, (oy + top) * k, w * k, (std::min(to, h) - top) * k);
-            for (int py = s.y0; py < s.y1; ++py)
-                for (int px = s.x0; px < s.x1; ++px) blend(canvas.at(px, py), c.red, c.green, c.blue, c.alpha * alpha);
+            fill_span(span(canvas, ox * k, (oy + top) * k, w * k, (std::min(to, h) - top) * k), c, alpha, canvas);
         }
         const float text_h = std::min(height, h - y);
         if (b.buttons.empty()) {
@@ -1083,9 +1086,7 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
         // A page without a colour of its own shows on the view's, or on white.
         draw_page(web->content(), view.background_color.value_or(Color{1, 1, 1, 1}), ox, oy, w, h, k, alpha, canvas);
     } else if (view.background_color) {
-        const Color c = *view.background_color;
-        for (int y = s.y0; y < s.y1; ++y)
-            for (int x = s.x0; x < s.x1; ++x) blend(canvas.at(x, y), c.red, c.green, c.blue, c.alpha * alpha);
+        fill_span(s, *view.background_color, alpha, canvas);
     }
     if (const auto* image_view = dynamic_cast<const ImageView*>(&view); image_view != nullptr && image_view->picture) {
         const Image& bitmap = image_view->picture->bitmap;
@@ -1105,10 +1106,7 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
             // A button without a picture shows its title on one line centred in its bounds, also
             // when the line stands taller than the button.
             float line = title.font.size * 1.2f;
-            TextFont* font = title.font.name == "system" ? text_font_system(title.font.size)
-                                                         : text_font_named(title.font.name.c_str(), title.font.size);
-            if (font == nullptr) font = text_font_system(title.font.size);
-            if (font != nullptr) {
+            if (TextFont* font = open_font(title.font, title.font.size); font != nullptr) {
                 line = text_font_line_height(font);
                 text_font_release(font);
             }
@@ -1121,9 +1119,7 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
         draw_indicator(*indicator, ox * k, oy * k, w * k, h * k, k, alpha, canvas);
     if (const auto* label = dynamic_cast<const Label*>(&view); label != nullptr && !label->text.empty()) {
         const float size = label->font.size;
-        TextFont* font = label->font.name == "system" ? text_font_system(size) : text_font_named(label->font.name.c_str(), size);
-        if (font == nullptr) font = text_font_system(size);
-        if (font != nullptr) {
+        if (TextFont* font = open_font(label->font, size); font != nullptr) {
             const float line = text_font_line_height(font);
             text_font_release(font);
             const float height = label->number_of_lines > 0 ? std::min(h, line * static_cast<float>(label->number_of_lines)) : h;
