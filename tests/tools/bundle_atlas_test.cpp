@@ -725,21 +725,28 @@ TEST(AtlasArt, SilhouettesShowTheItemsShapeInGrey) {
     EXPECT_NE(got.find("unknown item 'boat'"), std::string::npos) << got;
 }
 
-// The help page's small play screen: each numbered callout lies on or next to the control its
-// text names. The picture is drawn at (103, 64); each callout is a 40-point disc drawn at its
-// place and held by a touch in its area. Inside each area, away from the disc and the picture's
-// frame, some of a control shows (the disc covers most of the skill slots' area): pixels of none
-// of the ground's colours (field, grid, path, plaza, trees) and not a blend of two of them.
+// The help page's small play screen: each numbered callout's disc lies next to the control its
+// text names, and the callout's text band leaves that control in view. The picture is drawn at
+// (103, 64); each callout is a 40-point disc drawn at its place and a one-line text band 36 high
+// (font 3's line of 16 plus 20) at its text's place, running off one side (the side depends on how
+// long the text is, so the whole of that side counts). Each control's box is mostly control:
+// pixels of none of the ground's colours (field, grid, path, plaza, trees) and not a blend of two.
 TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
     const bundle::Image shot = render_parts(R"({"name": "s", "size": [240, 152], "at": [0, 0], "art": "screen"})");
+    struct Box {
+        int left, top, right, bottom;
+    };
     struct Callout {
         const char* control;
-        int disc_x, disc_y, left, right, top, bottom;
+        Box disc, band, box;
     };
     const Callout callouts[] = {
-        {"menu button", 100, 60, 95, 195, 60, 140},     {"portraits", 100, 129, 95, 145, 130, 180},
-        {"pad", 100, 155, 95, 195, 155, 255},           {"skill slots", 311, 183, 310, 390, 180, 260},
-        {"attack button", 224, 153, 220, 370, 150, 240}, {"mini map", 329, 60, 300, 360, 70, 130},
+        {"menu button", {100, 60, 140, 100}, {130, 71, 480, 107}, {106, 110, 152, 127}},
+        {"portraits", {100, 129, 140, 169}, {0, 120, 480, 156}, {106, 171, 123, 211}},
+        {"pad", {100, 155, 140, 195}, {144, 145, 480, 181}, {153, 184, 181, 212}},
+        {"skill slots", {311, 183, 351, 223}, {0, 165, 351, 201}, {291, 150, 339, 164}},
+        {"attack button", {224, 153, 264, 193}, {0, 145, 310, 181}, {267, 184, 295, 212}},
+        {"mini map", {329, 60, 369, 100}, {0, 76, 350, 112}, {299, 114, 340, 146}},
     };
     const std::array<std::array<int, 3>, 5> ground = {{{84, 160, 70}, {70, 140, 60}, {170, 130, 80}, {176, 168, 150}, {40, 100, 40}}};
     const auto near_segment = [](const std::uint8_t* p, const std::array<int, 3>& a, const std::array<int, 3>& b) {
@@ -754,13 +761,17 @@ TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
         }
         return best < 20.0f * 20.0f;
     };
+    const auto gap = [](const Box& a, const Box& b) {
+        return std::max({a.left - b.right, b.left - a.right, a.top - b.bottom, b.top - a.bottom});
+    };
     for (const Callout& c : callouts) {
         SCOPED_TRACE(c.control);
+        EXPECT_GT(gap(c.box, c.band), 0) << "the text band covers the control";
+        EXPECT_LE(gap(c.box, c.disc), 20) << "the disc is not next to the control";
+        ASSERT_TRUE(c.box.left >= 103 + 3 && c.box.right <= 103 + 240 - 3 && c.box.top >= 64 + 3 && c.box.bottom <= 64 + 152 - 3);
         int control = 0;
-        for (int y = std::max(c.top, 64 + 3); y < std::min(c.bottom, 64 + 152 - 3); ++y) {
-            for (int x = std::max(c.left, 103 + 3); x < std::min(c.right, 103 + 240 - 3); ++x) {
-                const int dx = x - (c.disc_x + 20), dy = y - (c.disc_y + 20);
-                if (dx * dx + dy * dy <= 21 * 21) continue;
+        for (int y = c.box.top; y < c.box.bottom; ++y) {
+            for (int x = c.box.left; x < c.box.right; ++x) {
                 const std::uint8_t* p = shot.at(x - 103, y - 64);
                 bool is_ground = false;
                 for (const auto& a : ground) {
@@ -769,7 +780,7 @@ TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
                 if (!is_ground) ++control;
             }
         }
-        EXPECT_GE(control, 40) << control;
+        EXPECT_GE(control * 2, (c.box.right - c.box.left) * (c.box.bottom - c.box.top)) << control;
     }
 }
 

@@ -861,11 +861,13 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         draw_face(pen, r, art.dir, art.look, c);
     } else if (k == "screen") {
         // A small picture of the play screen: a field with a path, a plaza and trees, the party on
-        // it, and the controls where the help page's numbered callouts mark them (the picture is
-        // drawn at (103, 64); each callout's disc sits on the top-left of its control): the MENU
-        // button under the first, the portraits under the second, the pad under the third, the
-        // skill slots under the fourth, the attack button under the fifth and the mini map under
-        // the sixth. Places below are in the picture's own points.
+        // it, and the controls the help page's numbered callouts mark (the picture is drawn at
+        // (103, 64)). Each callout's text band runs across the picture beside its disc, so each
+        // control sits next to its disc on the side the band leaves open: the MENU button under the
+        // first disc and its band, the portraits under the second, the pad right of the third below
+        // its band, the skill slots above the fourth's band, over the disc, the attack button right
+        // of the fifth below its band, and the mini map under the sixth's band. Places below are in
+        // the picture's own points.
         const auto at = [&](float u, float v) { return std::pair<float, float>{x + u * w / 240.0f, y + v * h / 152.0f}; };
         const float s = std::min(w / 240.0f, h / 152.0f);
         pen.fill([](float, float) { return -1.0f; }, [&](float px, float py) {
@@ -894,52 +896,52 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
                       static_cast<int>(12 * s));
             }
         };
-        // MENU, just below the first callout's disc.
-        button(3, 40, 46, 19, Rgb{150, 60, 50}, Rgb{60, 20, 20}, "MENU");
-        // The party's portraits, a column under the second callout.
+        // MENU, below the first disc and its band.
+        button(3, 46, 46, 17, Rgb{150, 60, 50}, Rgb{60, 20, 20}, "MENU");
+        // The party's portraits, a column under the second disc.
         for (int i = 0; i < 3; ++i) {
-            const auto [px0, py0] = at(2, 61 + 15.5f * i);
-            bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, 17 * s, 14 * s, 2 * s); },
+            const auto [px0, py0] = at(3, 107 + 14 * i);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, 17 * s, 12.5f * s, 2 * s); },
                      [&](float, float) { return Rgb{90, 110, 150}; }, Rgb{200, 210, 230}, 1);
-            const float cx = px0 + 8.5f * s, cy = py0 + 6 * s;
-            pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 3.5f * s); }, Rgb{240, 200, 160});
-            pen.fill([&](float px, float py) { return box_sdf(px, py, cx - 5 * s, cy + 3.5f * s, 10 * s, 4 * s, 1.5f * s); }, hue(i * 120, 0.6f, 0.7f));
+            const float cx = px0 + 8.5f * s, cy = py0 + 5 * s;
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 3 * s); }, Rgb{240, 200, 160});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx - 5 * s, cy + 3 * s, 10 * s, 4 * s, 1.5f * s); }, hue(i * 120, 0.6f, 0.7f));
         }
-        // The pad, its top-left under the third callout.
+        // The pad, right of the third disc.
         {
-            const auto [cx, cy] = at(47, 122);
-            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 26 * s); },
+            const auto [cx, cy] = at(64, 134);
+            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 14 * s); },
                      [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1.5f);
             for (int d = 0; d < 4; ++d) {
                 const float a = static_cast<float>(d) * 3.14159265f / 2, ca = std::cos(a), sa = std::sin(a);
-                const float ax = cx + ca * 17 * s, ay = cy + sa * 17 * s;
+                const float ax = cx + ca * 8.5f * s, ay = cy + sa * 8.5f * s;
                 pen.fill([&](float px, float py) {
-                    return poly_sdf(px, py, {{ax + ca * 5 * s, ay + sa * 5 * s}, {ax - sa * 5 * s, ay + ca * 5 * s}, {ax + sa * 5 * s, ay - ca * 5 * s}});
+                    return poly_sdf(px, py, {{ax + ca * 3.5f * s, ay + sa * 3.5f * s}, {ax - sa * 3.5f * s, ay + ca * 3.5f * s}, {ax + sa * 3.5f * s, ay - ca * 3.5f * s}});
                 }, Rgb{200, 215, 240});
             }
         }
-        // The attack button, its top-left under the fifth callout.
+        // The attack button, right of the fifth disc.
         {
-            const auto [cx, cy] = at(172, 123);
-            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 22 * s); },
+            const auto [cx, cy] = at(178, 134);
+            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 14 * s); },
                      [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1.5f);
-            label(pen, Rect{static_cast<int>(cx - 16 * s), static_cast<int>(cy - 7 * s), static_cast<int>(32 * s), static_cast<int>(14 * s)}, "ATK",
-                  static_cast<int>(12 * s));
+            label(pen, Rect{static_cast<int>(cx - 12 * s), static_cast<int>(cy - 6 * s), static_cast<int>(24 * s), static_cast<int>(12 * s)}, "ATK",
+                  static_cast<int>(10 * s));
         }
-        // The skill slots round the attack button's right, the lower two under the fourth callout.
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{199, 95}, {218, 112}, {218, 131}}) {
-            const auto [sx, sy] = at(u, v);
-            bordered(pen, [&](float px, float py) { return box_sdf(px, py, sx, sy, 17 * s, 17 * s, 2 * s); },
+        // The skill slots, a row over the fourth disc.
+        for (float u : {188.0f, 205.0f, 222.0f}) {
+            const auto [sx, sy] = at(u, 86);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, sx, sy, 14 * s, 14 * s, 2 * s); },
                      [&](float, float) { return Rgb{50, 60, 90}; }, Rgb{170, 190, 230}, 1);
         }
-        // The mini map in the top-right corner, under the sixth callout.
+        // The mini map at the right, under the sixth disc's band.
         {
-            const auto [mx, my] = at(194, 3);
-            bordered(pen, [&](float px, float py) { return box_sdf(px, py, mx, my, 43 * s, 56 * s, 2 * s); },
+            const auto [mx, my] = at(196, 50);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, mx, my, 41 * s, 32 * s, 2 * s); },
                      [&](float, float) { return Rgb{40, 70, 50}; }, Rgb{220, 220, 200}, 1.5f);
-            pen.fill([&](float px, float py) { return box_sdf(px, py, mx + 19 * s, my + 2 * s, 4 * s, 52 * s, 0); }, Rgb{150, 120, 80});
-            pen.fill([&](float px, float py) { return box_sdf(px, py, mx + 10 * s, my + 18 * s, 23 * s, 16 * s, 1); }, Rgb{150, 145, 130});
-            pen.fill([&](float px, float py) { return circle_sdf(px, py, mx + 21.5f * s, my + 26 * s, 2.5f * s); }, Rgb{250, 240, 80});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, mx + 2 * s, my + 14 * s, 37 * s, 4 * s, 0); }, Rgb{150, 120, 80});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, mx + 12 * s, my + 8 * s, 17 * s, 16 * s, 1); }, Rgb{150, 145, 130});
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, mx + 20.5f * s, my + 16 * s, 2.5f * s); }, Rgb{250, 240, 80});
         }
         pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 0)) - 1; }, darker(c, 0.6f));
     } else if (k == "logo") {
