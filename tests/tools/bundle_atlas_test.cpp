@@ -725,6 +725,31 @@ TEST(AtlasArt, SilhouettesShowTheItemsShapeInGrey) {
     EXPECT_NE(got.find("unknown item 'boat'"), std::string::npos) << got;
 }
 
+// A slider's knob is marked: across its middle three dark grip ridges cut its lit face, the
+// centre one on the knob's middle; held, the face is darker.
+TEST(AtlasArt, SliderKnobShowsGripRidges) {
+    const auto knob = [](bool held) {
+        return render_parts(std::string(R"({"name": "k", "size": [26, 35], "at": [0, 0], "art": "knob", "colour": "0xb08850", "pressed": )") +
+                            (held ? "true" : "false") + "}");
+    };
+    const bundle::Image image = knob(false);
+    const auto luma = [&](const bundle::Image& im, int x, int y) {
+        const std::uint8_t* p = im.at(x, y);
+        return p[0] * 3 + p[1] * 6 + p[2];
+    };
+    int ridges = 0;
+    bool in_ridge = false, centre = false;
+    for (int x = 3; x < 23; ++x) {
+        const bool dark = luma(image, x, 17) + 200 < luma(image, 3, 17);
+        if (dark && !in_ridge) ++ridges;
+        if (dark && (x == 12 || x == 13)) centre = true;
+        in_ridge = dark;
+    }
+    EXPECT_EQ(ridges, 3);
+    EXPECT_TRUE(centre);
+    EXPECT_LT(luma(knob(true), 3, 8), luma(image, 3, 8));
+}
+
 // The help page's small play screen: each numbered callout's disc lies next to the control its
 // text names, and the callout's text band leaves that control in view. The picture is drawn at
 // (103, 64); each callout is a 40-point disc drawn at its place and a one-line text band 36 high

@@ -681,6 +681,19 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
                  [&](float, float py) { return vertical(top, bottom, r, py); }, darker(c, 0.65f), std::clamp(small / 16, 1.0f, 3.0f));
         const int d = art.pressed ? 1 : 0;
         label(pen, Rect{r.x + 2 + d, r.y + 1 + d, r.w - 4, r.h - 2}, art.text, text_px, art.pressed ? Rgb{255, 236, 160} : kWhite);
+    } else if (k == "knob") {
+        // A slider's knob: a button-like body standing over its groove, with three grip ridges
+        // across its middle, the centre one its marker on the track (darker when held).
+        const float radius = std::min(6.0f, small / 4);
+        const Rgb top = art.pressed ? darker(c, 0.3f) : lighter(c, 0.45f), bottom = art.pressed ? darker(c, 0.05f) : c;
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x, y, w, h, radius); },
+                 [&](float, float py) { return vertical(top, bottom, r, py); }, darker(c, 0.65f), std::clamp(small / 14, 1.0f, 2.0f));
+        const float cx = x + w / 2, ridge_top = y + h * 0.22f, ridge_h = h * 0.56f;
+        for (int i = -1; i <= 1; ++i) {
+            const float rx = cx + static_cast<float>(i) * w * 0.2f;
+            pen.fill([&](float px, float py) { return box_sdf(px, py, rx - 1.5f, ridge_top, 2, ridge_h, 1); }, darker(c, 0.6f));
+            pen.fill([&](float px, float py) { return box_sdf(px, py, rx + 0.5f, ridge_top, 1, ridge_h, 0.5f); }, lighter(c, 0.6f), 0.8f);
+        }
     } else if (k == "tab" || k == "tab_outline") {
         // One of a row of tabs laid closer than their width: the sides slant in toward the top, so
         // where the next tab is drawn over this one only their slants meet (tab_outline: the
