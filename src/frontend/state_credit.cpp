@@ -239,10 +239,26 @@ void Credit_DrawOstName(UICONTROL* c) {
 void Credit_DrawLinkOst(UICONTROL* c) {
     if (Credit_IsOstLocked()) return;
     const bool pressed = c->nState == 1;
-    // A deep blue box like the main menu's buttons (colours packed 0xAABBGGRR), its frame lit,
-    // darker while pressed.
-    GRPX_FillRect(c->x - 40, c->y - 20, 80, 40, pressed ? 0xFF6A3012u : 0xFF9C4A1Eu);
-    GRPX_DrawRect(c->x - 40, c->y - 20, 80, 40, pressed ? 0xFF808080u : 0xFFF0B48Cu);
+    // A raised deep blue box like the main menu's buttons: a dark frame with its corners cut, a
+    // face lit at the top and shading down, a light line under its top edge; sunk (darker, the
+    // light at the bottom) while pressed.
+    const auto packed = [](int32_t r, int32_t g, int32_t b) {
+        return 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r);
+    };
+    const int32_t x = c->x - 40, y = c->y - 20, w = 80, h = 40;
+    const uint32_t frame = packed(10, 26, 55);
+    GRPX_FillRect(x + 1, y, w - 2, 1, frame);
+    GRPX_FillRect(x + 1, y + h - 1, w - 2, 1, frame);
+    GRPX_FillRect(x, y + 1, 1, h - 2, frame);
+    GRPX_FillRect(x + w - 1, y + 1, 1, h - 2, frame);
+    const int32_t top[3] = {120, 146, 196}, bottom[3] = {30, 74, 156}, sunk_top[3] = {20, 48, 101}, sunk_bottom[3] = {27, 67, 140};
+    const int32_t* from = pressed ? sunk_top : top;
+    const int32_t* to = pressed ? sunk_bottom : bottom;
+    for (int32_t i = 0; i < h - 2; ++i) {
+        const auto mix = [&](int32_t k) { return from[k] + (to[k] - from[k]) * i / (h - 3); };
+        GRPX_FillRect(x + 1, y + 1 + i, w - 2, 1, packed(mix(0), mix(1), mix(2)));
+    }
+    GRPX_FillRect(x + 2, pressed ? y + h - 2 : y + 1, w - 4, 1, packed(170, 190, 225));
     if (pressed) {
         GRPX_SetFontColorFromRGB(128, 128, 128);
     } else {

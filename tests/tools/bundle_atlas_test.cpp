@@ -750,6 +750,21 @@ TEST(AtlasArt, SliderKnobShowsGripRidges) {
     EXPECT_LT(luma(knob(true), 3, 8), luma(image, 3, 8));
 }
 
+// A gear button shows a white gear on its face: a tooth at the gear's rim straight right of the
+// middle, the face between two teeth, and the face again in the gear's hole.
+TEST(AtlasArt, GearButtonShowsAGear) {
+    const bundle::Image image = render_parts(R"({"name": "g", "size": [48, 48], "at": [0, 0], "art": "gear_button", "colour": "0x1e4a9c"})");
+    const auto white = [&](int x, int y) {
+        const std::uint8_t* p = image.at(x, y);
+        return p[0] > 220 && p[1] > 220 && p[2] > 220;
+    };
+    EXPECT_TRUE(white(24 + 14, 24));
+    EXPECT_TRUE(white(24, 24 + 14));
+    EXPECT_TRUE(white(24 + 9, 24));
+    EXPECT_FALSE(white(24 + 13, 24 + 5));  // between two teeth, about 22 degrees round
+    EXPECT_FALSE(white(24, 24));
+}
+
 // The help page's small play screen: each numbered callout's disc lies next to the control its
 // text names, and the callout's text band leaves that control in view. The picture is drawn at
 // (103, 64); each callout is a 40-point disc drawn at its place and a one-line text band 36 high

@@ -694,6 +694,22 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             pen.fill([&](float px, float py) { return box_sdf(px, py, rx - 1.5f, ridge_top, 2, ridge_h, 1); }, darker(c, 0.6f));
             pen.fill([&](float px, float py) { return box_sdf(px, py, rx + 0.5f, ridge_top, 1, ridge_h, 0.5f); }, lighter(c, 0.6f), 0.8f);
         }
+    } else if (k == "gear_button") {
+        // A small square button marked with a gear, the settings sign, where a word would have to
+        // be drawn too small to read.
+        const float radius = std::min(10.0f, small / 3);
+        const Rgb top = art.pressed ? darker(c, 0.35f) : lighter(c, 0.4f), bottom = art.pressed ? darker(c, 0.1f) : c;
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x, y, w, h, radius); },
+                 [&](float, float py) { return vertical(top, bottom, r, py); }, darker(c, 0.65f), std::clamp(small / 16, 1.0f, 3.0f));
+        const float d = art.pressed ? 1.0f : 0.0f, cx = x + w / 2 + d, cy = y + h / 2 + d;
+        const float outer = small * 0.34f, inner = small * 0.25f, hole = small * 0.1f, pi = 3.14159265f, tooth = 2 * pi / 8;
+        const SdfFn gear = [=](float px, float py) {
+            const float dx = px - cx, dy = py - cy, dist = std::sqrt(dx * dx + dy * dy);
+            const float t = std::fmod(std::atan2(dy, dx) + 2 * pi + tooth / 4, tooth);
+            return std::max(dist - (t < tooth / 2 ? outer : inner), hole - dist);
+        };
+        pen.fill([&](float px, float py) { return gear(px, py) - 1.2f; }, kInk, 0.8f);
+        pen.fill(gear, art.pressed ? Rgb{255, 236, 160} : kWhite);
     } else if (k == "tab" || k == "tab_outline") {
         // One of a row of tabs laid closer than their width: the sides slant in toward the top, so
         // where the next tab is drawn over this one only their slants meet (tab_outline: the

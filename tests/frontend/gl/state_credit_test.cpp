@@ -3,6 +3,7 @@
 // screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,18 @@ TEST_F(Credit, AfterTheEndingItOpensOnPieceZero) {
     Tap(kNext[0], kNext[1]);
     EXPECT_EQ(g_curBGMIndex, 9);
     EXPECT_STREQ(Credit_GetSinger(), Credit_pSinger[1]);
+}
+
+// The link box (80 x 40 round (435, 290)) is a raised button: a dark frame round a face lit at
+// the top and shading down.
+TEST_F(Credit, TheLinkBoxIsARaisedButton) {
+    EnterCredit(true);
+    Step(7);
+    const auto luma = [](const std::array<int, 4>& p) { return p[0] * 3 + p[1] * 6 + p[2]; };
+    const auto top = Logical(400, 274), bottom = Logical(400, 306), frame = Logical(395, 290);
+    EXPECT_GT(luma(top), luma(bottom) + 300);
+    EXPECT_LT(luma(frame), luma(bottom));
+    EXPECT_GT(bottom[2], bottom[0] + 60);
 }
 
 // The first page waits six frames, fades in by 10 per cent a frame, holds, fades out and the
