@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libasound2-dev libegl-dev libgles-dev libgl1-mesa-dri libegl1-mesa libgles2-mesa
   liblzma-dev xz-utils libpng-dev zlib1g-dev libjansson-dev libtinyxml2-dev
   libcurl4-openssl-dev libssl-dev libfreetype-dev libjpeg62-turbo-dev
-  fonts-liberation2 fonts-wqy-microhei
+  fonts-liberation2 fonts-wqy-microhei fonts-dejavu-core
 )
 
 missing=()

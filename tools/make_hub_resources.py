@@ -3,7 +3,8 @@
 
 data/QuorSocialResources.bundle/ gets Info.plist (version "1.0.0"), the strings table
 Localizable.strings (a property list of the nine interface texts) and six pictures at scale 1: the navigation bar's logo and arrow and the camera screen's switch, flash
-(on, off) and shutter buttons. The logo is drawn art (the hub's wordmark): the bundle's
+(on, off) and shutter buttons (drawn shapes: a camera with turning arrows, a lightning bolt, the
+bolt struck through, a ring round a disc). The logo is drawn art (the hub's wordmark): the bundle's
 quor_logo.png is kept as it is and the carried copy made from it; only where it is missing is a
 plain bar written in its place. src/hub/QuorSocialResourceImages.cpp gets the Base64 text of the
 carried pictures: the close button in four variants (176x108, two different 88x54, 44x27), the
@@ -12,6 +13,7 @@ logo (125x24) and the arrow (16x26). Run it from the repository's top folder:
     python3 tools/make_hub_resources.py [data_dir] [src_hub_dir]
 """
 import base64
+import math
 import os
 import struct
 import sys
@@ -24,36 +26,106 @@ from png_rgba import png
 CLEAR = (0, 0, 0, 0)
 
 
-def badge(fill, mark):
-    """A round badge of one colour with a white mark; mark(u, v) says where (u, v in 0..1)."""
-    def make(w, h):
-        def pixel(x, y):
-            u, v = (x + 0.5) / w, (y + 0.5) / h
-            if (u - 0.5) ** 2 + (v - 0.5) ** 2 > 0.25:
-                return CLEAR
-            return (255, 255, 255, 255) if mark(u, v) else fill
-        return png(w, h, pixel)
-    return make
-
-
 def cross(u, v):
     return abs(u - v) < 0.08 and 0.25 < u < 0.75 or abs(u + v - 1) < 0.08 and 0.25 < u < 0.75
 
 
-def bolt(u, v):
-    return abs((u - 0.5) - (0.5 - v) * 0.5) < 0.08 and 0.2 < v < 0.8
+# ---- The camera screen's controls: drawn shapes, smoothed by 4 x 4 samples a pixel ----
+
+WHITE = (255, 255, 255, 255)
+SAMPLES = 4
 
 
-def bolt_off(u, v):
-    return bolt(u, v) or abs(u - v) < 0.05
+def smooth_picture(w, h, paint):
+    """PNG of a w x h picture; paint(u, v) gives the (r, g, b, a) at (u, v), both 0..1 across."""
+    def pixel(x, y):
+        acc = [0.0, 0.0, 0.0, 0.0]
+        for j in range(SAMPLES):
+            for i in range(SAMPLES):
+                r, g, b, a = paint((x + (i + 0.5) / SAMPLES) / w, (y + (j + 0.5) / SAMPLES) / h)
+                acc[0] += r * a
+                acc[1] += g * a
+                acc[2] += b * a
+                acc[3] += a
+        if acc[3] == 0:
+            return CLEAR
+        n = SAMPLES * SAMPLES
+        return (round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(acc[3] / n))
+    return png(w, h, pixel)
 
 
-def ring(u, v):
-    return 0.09 < (u - 0.5) ** 2 + (v - 0.5) ** 2 < 0.16
+def inside(poly, u, v):
+    """Whether (u, v) lies inside the polygon (a list of points)."""
+    hit = False
+    for (x0, y0), (x1, y1) in zip(poly, poly[1:] + poly[:1]):
+        if (y0 > v) != (y1 > v) and u < x0 + (v - y0) * (x1 - x0) / (y1 - y0):
+            hit = not hit
+    return hit
 
 
-def arrows(u, v):
-    return abs(v - 0.35) < 0.06 and 0.25 < u < 0.75 or abs(v - 0.65) < 0.06 and 0.25 < u < 0.75
+def segment_distance(u, v, a, b):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(u - ax - t * dx, v - ay - t * dy)
+
+
+def round_rect(u, v, x0, y0, x1, y1, r):
+    cx, cy = min(max(u, x0 + r), x1 - r), min(max(v, y0 + r), y1 - r)
+    return math.hypot(u - cx, v - cy) <= r
+
+
+BADGE = (0, 0, 0, 110)  # the round dark backing that keeps a control seen on a bright preview
+BOLT = [(0.56, 0.16), (0.30, 0.55), (0.47, 0.55), (0.42, 0.84), (0.70, 0.42), (0.53, 0.42), (0.60, 0.16)]
+
+
+def on_badge(u, v):
+    return (u - 0.5) ** 2 + (v - 0.5) ** 2 <= 0.25
+
+
+def flash_on(u, v):
+    """A yellow lightning bolt on the dark badge."""
+    if inside(BOLT, u, v):
+        return (255, 214, 64, 255)
+    return BADGE if on_badge(u, v) else CLEAR
+
+
+def flash_off(u, v):
+    """The white bolt struck through."""
+    slash = segment_distance(u, v, (0.24, 0.22), (0.76, 0.78))
+    if slash < 0.035:
+        return WHITE
+    if slash < 0.075:
+        return BADGE if on_badge(u, v) else CLEAR  # a gap each side of the stroke
+    if inside(BOLT, u, v):
+        return WHITE
+    return BADGE if on_badge(u, v) else CLEAR
+
+
+def toggle_camera(u, v):
+    """A white camera body whose lens holds two turning arrows: front and back."""
+    body = round_rect(u, v, 0.18, 0.32, 0.82, 0.76, 0.06) or round_rect(u, v, 0.38, 0.25, 0.62, 0.36, 0.03)
+    if body:
+        d = math.hypot(u - 0.5, v - 0.54)
+        ring = abs(d - 0.13) < 0.025
+        angle = math.degrees(math.atan2(v - 0.54, u - 0.5)) % 360
+        arc = ring and not (20 < angle < 60 or 200 < angle < 240)
+        # Arrow heads at the ends of the two arcs, pointing round the circle.
+        heads = [[(0.62, 0.49), (0.70, 0.49), (0.66, 0.58)], [(0.38, 0.59), (0.30, 0.59), (0.34, 0.50)]]
+        if arc or any(inside(h, u, v) for h in heads):
+            return BADGE if on_badge(u, v) else CLEAR
+        return WHITE
+    return BADGE if on_badge(u, v) else CLEAR
+
+
+def shutter(u, v):
+    """The shutter: a white ring round a white disc, a dark gap between."""
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.5:
+        return CLEAR
+    if d > 0.43 or d < 0.37:
+        return WHITE
+    return (0, 0, 0, 90)
 
 
 DATA_DIR = "data"
@@ -98,10 +170,12 @@ def close_button(fill):
 BUNDLE_PICTURES = [
     ("quor_logo.png", 125, 24, logo),
     ("arrow.png", 16, 26, arrow),
-    ("toggle_camera.png", 44, 44, badge((60, 60, 60, 200), arrows)),
-    ("flash_on.png", 44, 44, badge((200, 160, 20, 220), bolt)),
-    ("flash_off.png", 44, 44, badge((60, 60, 60, 200), bolt_off)),
-    ("camera_shutter.png", 66, 66, badge((200, 200, 200, 255), ring)),
+    # The camera's controls at the pixels their places cover on a screen of scale 2: the flash
+    # and switch squares of 40 points, the 74-point shutter.
+    ("toggle_camera.png", 80, 80, lambda w, h: smooth_picture(w, h, toggle_camera)),
+    ("flash_on.png", 80, 80, lambda w, h: smooth_picture(w, h, flash_on)),
+    ("flash_off.png", 80, 80, lambda w, h: smooth_picture(w, h, flash_off)),
+    ("camera_shutter.png", 148, 148, lambda w, h: smooth_picture(w, h, shutter)),
 ]
 
 CARRIED = [

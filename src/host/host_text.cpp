@@ -38,6 +38,12 @@ FT_Library g_library = nullptr;
 FaceFile g_sans{"liberation2/LiberationSans-Regular.ttf", "fonts-liberation2"};
 FaceFile g_sans_bold{"liberation2/LiberationSans-Bold.ttf", "fonts-liberation2"};
 FaceFile g_fallback{"wqy/wqy-microhei.ttc", "fonts-wqy-microhei"};
+// The check and ballot marks, which the fallback face draws as lookalikes of other signs (its
+// check mark is a radical sign): from these faces when they are there, regular or bold after the
+// font's own weight.
+FaceFile g_marks{"dejavu/DejaVuSans.ttf", "fonts-dejavu-core"};
+FaceFile g_marks_bold{"dejavu/DejaVuSans-Bold.ttf", "fonts-dejavu-core"};
+bool is_mark(char32_t c) { return c >= 0x2713 && c <= 0x2718; }
 
 std::string face_path(const FaceFile& file) {
     const char* folder = std::getenv(kFontFolderVariable);
@@ -74,8 +80,11 @@ const KnownFace kKnownFaces[] = {
     {"LiberationSans-Bold", &g_sans_bold},
 };
 
+// The faces a font draws from.
+enum GlyphFace { kFacePrimary, kFaceFallback, kFaceMarks };
+
 struct Glyph {
-    bool fallback = false;  // from the fallback face
+    int face = kFacePrimary;
     bool control = false;   // drawn as nothing, no advance
     FT_UInt index = 0;
     float advance = 0;
@@ -101,6 +110,9 @@ public:
     FT_Size primary_size = nullptr;
     FT_Size fallback_size = nullptr;
     bool fallback_tried = false;
+    FaceFile* marks_file = &g_marks;
+    FT_Size marks_size = nullptr;
+    bool marks_tried = false;
     float ascender = 0;
     float descender = 0;
     float line_height = 0;
@@ -108,33 +120,39 @@ public:
 
     ~TextFont() {
         if (fallback_size) FT_Done_Size(fallback_size);
+        if (marks_size) FT_Done_Size(marks_size);
         if (primary_size) FT_Done_Size(primary_size);
     }
 
-    // Both faces are shared by all fonts; every use activates this font's size first.
-    bool activate(bool fallback) {
-        if (fallback) {
-            if (fallback_size == nullptr) return false;
-            return FT_Activate_Size(fallback_size) == 0;
-        }
-        return FT_Activate_Size(primary_size) == 0;
+    // The faces are shared by all fonts; every use activates this font's size first.
+    bool activate(int which) {
+        FT_Size s = which == kFaceFallback ? fallback_size : which == kFaceMarks ? marks_size : primary_size;
+        return s != nullptr && FT_Activate_Size(s) == 0;
     }
 
-    FT_Face fallback_face() {
-        if (!fallback_tried) {
-            fallback_tried = true;
-            FT_Face f = open_face(g_fallback);
-            if (f && FT_New_Size(f, &fallback_size) == 0) {
-                if (FT_Activate_Size(fallback_size) != 0 || FT_Set_Char_Size(f, 0, std::lround(size * 64), 72, 72) != 0) {
-                    FT_Done_Size(fallback_size);
-                    fallback_size = nullptr;
+    FT_Face face_of(int which) const {
+        return which == kFaceFallback ? g_fallback.face : which == kFaceMarks ? marks_file->face : primary;
+    }
+
+    // The face of the file at this font's size, opened on first use (null when it cannot be).
+    FT_Face sized_face(FaceFile& file, FT_Size* out, bool* tried) {
+        if (!*tried) {
+            *tried = true;
+            FT_Face f = open_face(file);
+            if (f && FT_New_Size(f, out) == 0) {
+                if (FT_Activate_Size(*out) != 0 || FT_Set_Char_Size(f, 0, std::lround(size * 64), 72, 72) != 0) {
+                    FT_Done_Size(*out);
+                    *out = nullptr;
                 }
             } else {
-                fallback_size = nullptr;
+                *out = nullptr;
             }
         }
-        return fallback_size ? g_fallback.face : nullptr;
+        return *out ? file.face : nullptr;
     }
+
+    FT_Face fallback_face() { return sized_face(g_fallback, &fallback_size, &fallback_tried); }
+    FT_Face marks_face() { return sized_face(*marks_file, &marks_size, &marks_tried); }
 
     const Glyph& glyph(char32_t c) {
         auto it = glyphs.find(c);
@@ -144,16 +162,24 @@ public:
             g.control = true;
         } else {
             g.index = FT_Get_Char_Index(primary, c);
+            if (g.index == 0 && is_mark(c)) {
+                FT_Face mk = marks_face();
+                FT_UInt idx = mk ? FT_Get_Char_Index(mk, c) : 0;
+                if (idx != 0) {
+                    g.face = kFaceMarks;
+                    g.index = idx;
+                }
+            }
             if (g.index == 0) {
                 FT_Face fb = fallback_face();
                 FT_UInt idx = fb ? FT_Get_Char_Index(fb, c) : 0;
                 if (idx != 0) {
-                    g.fallback = true;
+                    g.face = kFaceFallback;
                     g.index = idx;
                 }
             }
-            FT_Face face = g.fallback ? g_fallback.face : primary;
-            if (activate(g.fallback) && FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
+            FT_Face face = face_of(g.face);
+            if (activate(g.face) && FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
                 g.advance = static_cast<float>(face->glyph->linearHoriAdvance) / 65536.0f;
         }
         return glyphs.emplace(c, g).first->second;
@@ -170,6 +196,7 @@ TextFont* make_font(FaceFile& file, const std::string& name, float size) {
     auto* font = new TextFont;
     font->size = size;
     font->primary = face;
+    if (&file == &g_sans_bold) font->marks_file = &g_marks_bold;
     if (FT_New_Size(face, &font->primary_size) != 0) {
         font->primary_size = nullptr;
         delete font;
@@ -295,8 +322,8 @@ void blend(TextBitmap& bm, int lx, int ly, uint8_t v) {
 }
 
 void draw_glyph(TextFont* font, const Glyph& g, TextBitmap& bm, float x, float baseline) {
-    FT_Face face = g.fallback ? g_fallback.face : font->primary;
-    if (!font->activate(g.fallback)) return;
+    FT_Face face = font->face_of(g.face);
+    if (!font->activate(g.face)) return;
     if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
@@ -345,7 +372,7 @@ bool text_fonts_usable(std::string* error) {
 
 void text_reset() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    for (FaceFile* file : {&g_sans, &g_sans_bold, &g_fallback}) {
+    for (FaceFile* file : {&g_sans, &g_sans_bold, &g_fallback, &g_marks, &g_marks_bold}) {
         if (file->face != nullptr) FT_Done_Face(file->face);
         file->face = nullptr;
         file->tried = false;

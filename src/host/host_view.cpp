@@ -670,6 +670,95 @@ void draw_bitmap(const Image& bitmap, float x, float y, float w, float h, float 
         }
 }
 
+// The stored place of a point of the upright picture: the picture's pixels are kept as
+// recorded, and its orientation says how they stand upright (w x h: the stored size).
+void stored_place(int orientation, float w, float h, float ux, float uy, float* sx, float* sy) {
+    switch (orientation) {
+    case kImageDown: *sx = w - ux, *sy = h - uy; break;
+    case kImageLeft: *sx = w - uy, *sy = ux; break;
+    case kImageRight: *sx = uy, *sy = h - ux; break;
+    case kImageUpMirrored: *sx = w - ux, *sy = uy; break;
+    case kImageDownMirrored: *sx = ux, *sy = h - uy; break;
+    case kImageLeftMirrored: *sx = uy, *sy = ux; break;
+    case kImageRightMirrored: *sx = w - uy, *sy = h - ux; break;
+    default: *sx = ux, *sy = uy; break;
+    }
+}
+
+bool turned(int orientation) {
+    return orientation == kImageLeft || orientation == kImageRight || orientation == kImageLeftMirrored ||
+           orientation == kImageRightMirrored;
+}
+
+// The picture's colour at a stored place, premultiplied: between the four nearest pixels
+// (filtered) or the pixel under it.
+void sample(const Image& b, float sx, float sy, bool filtered, float out[4]) {
+    const auto pixel = [&](int x, int y, float weight) {
+        const uint32_t p = b.at(std::clamp(x, 0, b.width - 1), std::clamp(y, 0, b.height - 1));
+        const float a = static_cast<float>(p >> 24) / 255.0f * weight;
+        out[0] += static_cast<float>(p & 0xFF) / 255.0f * a;
+        out[1] += static_cast<float>((p >> 8) & 0xFF) / 255.0f * a;
+        out[2] += static_cast<float>((p >> 16) & 0xFF) / 255.0f * a;
+        out[3] += a;
+    };
+    if (!filtered) {
+        pixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)), 1);
+        return;
+    }
+    const float fx = sx - 0.5f, fy = sy - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+    pixel(x0, y0, (1 - tx) * (1 - ty));
+    pixel(x0 + 1, y0, tx * (1 - ty));
+    pixel(x0, y0 + 1, (1 - tx) * ty);
+    pixel(x0 + 1, y0 + 1, tx * ty);
+}
+
+// An image view's picture: the upright picture placed at (x, y, w, h) in the view's own canvas
+// pixels (the view's top left at (vx, vy), vw x vh), the view turned by angle about its centre;
+// only what falls inside clip is drawn. A filtered picture made smaller takes several samples
+// a pixel, so that no detail is dropped between them.
+void draw_picture(const Image& b, int orientation, bool filtered, float x, float y, float w, float h, float vx,
+                  float vy, float vw, float vh, float angle, const Span& clip, float alpha, Image& canvas) {
+    if (b.empty() || !(w > 0) || !(h > 0)) return;
+    const bool side = turned(orientation);
+    const float uw = static_cast<float>(side ? b.height : b.width), uh = static_cast<float>(side ? b.width : b.height);
+    const float cx = vx + vw / 2, cy = vy + vh / 2, cs = std::cos(angle), sn = std::sin(angle);
+    // The turned picture's bounding box on the canvas.
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const float px : {x, x + w})
+        for (const float py : {y, y + h}) {
+            const float rx = cx + (px - cx) * cs - (py - cy) * sn, ry = cy + (px - cx) * sn + (py - cy) * cs;
+            left = std::min(left, rx), right = std::max(right, rx), top = std::min(top, ry), bottom = std::max(bottom, ry);
+        }
+    Span s = span(canvas, left, top, right - left, bottom - top);
+    s = Span{std::max(s.x0, clip.x0), std::max(s.y0, clip.y0), std::min(s.x1, clip.x1), std::min(s.y1, clip.y1)};
+    const int n = filtered ? std::clamp(static_cast<int>(std::ceil(std::max(uw / w, uh / h))), 1, 4) : 1;
+    for (int py = s.y0; py < s.y1; ++py)
+        for (int px = s.x0; px < s.x1; ++px) {
+            float sum[4] = {0, 0, 0, 0};
+            int inside = 0;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const float ox = static_cast<float>(px) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n) - cx;
+                    const float oy = static_cast<float>(py) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n) - cy;
+                    // Back through the turn into the view, then into the upright picture.
+                    const float lx = cx + ox * cs + oy * sn, ly = cy - ox * sn + oy * cs;
+                    const float fx = (lx - x) / w, fy = (ly - y) / h;
+                    if (!(fx >= 0 && fx < 1 && fy >= 0 && fy < 1)) continue;
+                    float sx = 0, sy = 0;
+                    stored_place(orientation, static_cast<float>(b.width), static_cast<float>(b.height), fx * uw, fy * uh, &sx,
+                                 &sy);
+                    sample(b, sx, sy, filtered, sum);
+                    ++inside;
+                }
+            if (inside == 0 || !(sum[3] > 0)) continue;
+            const float k = static_cast<float>(n * n);
+            const float a = sum[3] / k;
+            blend(canvas.at(px, py), sum[0] / sum[3], sum[1] / sum[3], sum[2] / sum[3], a * alpha);
+        }
+}
+
 // Text wrapped into the rectangle (x, y, w, h) of canvas pixels, in the font at its size in
 // pixels; one-line texts centred vertically when centre is set.
 void draw_text(const std::string& text, const FontDescription& fd, float size, const Color& c, int alignment, int wrap,
@@ -1090,14 +1179,29 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
     }
     if (const auto* image_view = dynamic_cast<const ImageView*>(&view); image_view != nullptr && image_view->picture) {
         const Image& bitmap = image_view->picture->bitmap;
+        // The picture as it stands upright.
+        const bool side = turned(bitmap.orientation);
+        const float bw = static_cast<float>(side ? bitmap.height : bitmap.width);
+        const float bh = static_cast<float>(side ? bitmap.width : bitmap.height);
+        const int mode = image_view->content_mode;
         float dx = 0, dy = 0, dw = w, dh = h;
-        if (image_view->content_mode == kContentModeScaleAspectFit && bitmap.width > 0 && bitmap.height > 0 && w > 0 && h > 0) {
-            // The whole picture at its own proportions, as large as fits, centred.
-            const float fit = std::min(w / static_cast<float>(bitmap.width), h / static_cast<float>(bitmap.height));
-            dw = static_cast<float>(bitmap.width) * fit, dh = static_cast<float>(bitmap.height) * fit;
+        if ((mode == kContentModeScaleAspectFit || mode == kContentModeScaleAspectFill) && bw > 0 && bh > 0 && w > 0 && h > 0) {
+            // The whole picture at its own proportions, as large as fits, centred; or, filling, as
+            // small as covers the view, centred and cut at the view's edges.
+            const float fit = mode == kContentModeScaleAspectFit ? std::min(w / bw, h / bh) : std::max(w / bw, h / bh);
+            dw = bw * fit, dh = bh * fit;
             dx = (w - dw) / 2, dy = (h - dh) / 2;
         }
-        draw_bitmap(bitmap, (ox + dx) * k, (oy + dy) * k, dw * k, dh * k, alpha, canvas);
+        if (!image_view->filtered && bitmap.orientation == kImageUp && image_view->transform_rotation == 0 &&
+            mode != kContentModeScaleAspectFill) {
+            draw_bitmap(bitmap, (ox + dx) * k, (oy + dy) * k, dw * k, dh * k, alpha, canvas);
+        } else {
+            const Span clip = mode == kContentModeScaleAspectFill && image_view->transform_rotation == 0
+                                  ? s
+                                  : Span{0, 0, canvas.width, canvas.height};
+            draw_picture(bitmap, bitmap.orientation, image_view->filtered, (ox + dx) * k, (oy + dy) * k, dw * k, dh * k,
+                         ox * k, oy * k, w * k, h * k, image_view->transform_rotation, clip, alpha, canvas);
+        }
     }
     if (const auto* button = dynamic_cast<const Button*>(&view)) {
         if (const std::shared_ptr<const ViewImage> image = button->current_image()) {

@@ -589,8 +589,10 @@ void set_current_graphics_context(GraphicsContext* context);
 // their frames, the texts of labels and text views, and a web view's page (its words in blocks,
 // on white unless the page colours itself with the few styles the web view honours: page colour,
 // bands and buttons, see host_view.cpp), each view over its superview and under its later
-// siblings, faded by the alphas down the tree. Hidden views and their subviews are left out;
-// rotations and corner radii are not drawn.
+// siblings, faded by the alphas down the tree. Hidden views and their subviews are left out. An
+// image view shows its picture upright by the picture's orientation, by its content mode (aspect
+// fill cut at its edges) and turned by its rotation; other views' rotations and corner radii are
+// not drawn.
 Image render_view(const View& view, float scale = 1);
 
 }  // namespace host

@@ -47,7 +47,12 @@ enum AutoresizingMask : unsigned {
 };
 
 // How a view fits its content, as the UI kit numbers them (the few used here).
-enum ContentMode { kContentModeScaleToFill = 0, kContentModeScaleAspectFit = 1, kContentModeRedraw = 3 };
+enum ContentMode {
+    kContentModeScaleToFill = 0,
+    kContentModeScaleAspectFit = 1,
+    kContentModeScaleAspectFill = 2,
+    kContentModeRedraw = 3,
+};
 
 class View : public std::enable_shared_from_this<View> {
 public:
@@ -132,6 +137,9 @@ public:
     using View::View;
     std::string image;  // the picture's name
     std::shared_ptr<const ViewImage> picture;  // the decoded picture, when there is one
+    // True: the picture is drawn filtered when scaled (photographs); false: pixel for pixel, each
+    // drawn pixel the picture's pixel under it (drawn art).
+    bool filtered = false;
     // Shows the picture (null for none); its name becomes the file's name.
     void set_image(const std::shared_ptr<const ViewImage>& picture);
 };

@@ -221,9 +221,13 @@ std::shared_ptr<const host::ViewImage> QuorSocialUtility::resizeImage(
     const float ratio = static_cast<float>(size.height > size.width ? length / size.height : length / size.width);
     const float newWidth = static_cast<float>(size.width) * ratio;
     const float newHeight = static_cast<float>(size.height) * ratio;
-    // A very long, thin picture keeps at least one pixel on its short side.
-    const int32_t w = std::clamp(static_cast<int32_t>(newWidth), 1, host::kDeviceMaxSide * host::kDeviceMaxScale);
-    const int32_t h = std::clamp(static_cast<int32_t>(newHeight), 1, host::kDeviceMaxSide * host::kDeviceMaxScale);
+    // The nearest whole pixels (the single-precision product of a side and its ratio may fall a
+    // hair short of the preferred length: 960 x (500 / 960) is 499.99997); a very long, thin
+    // picture keeps at least one pixel on its short side.
+    const auto pixels = [](float side) {
+        return std::clamp(static_cast<int32_t>(std::lround(side)), 1, host::kDeviceMaxSide * host::kDeviceMaxScale);
+    };
+    const int32_t w = pixels(newWidth), h = pixels(newHeight);
     host::ImageContext ctx(w, h);
     ctx.translate(0, h);
     ctx.scale(1, -1);

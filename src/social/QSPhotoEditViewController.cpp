@@ -26,6 +26,7 @@ void QSPhotoEditViewController::view_did_load() {
     view()->background_color = host::Color{0, 0, 0, 1};
     imageView_ = std::make_shared<host::ImageView>();
     imageView_->content_mode = host::kContentModeScaleAspectFit;
+    imageView_->filtered = true;
     imageView_->translates_autoresizing_mask_into_constraints = false;
     view()->add_subview(imageView_);
     const std::map<std::string, std::shared_ptr<host::View>> views = {{"_imageView", imageView_}};

@@ -61,9 +61,10 @@ void QSPhotoCloudCache::reset() {
 // ---- Cells ----
 
 QSPhotoGridCellView::QSPhotoGridCellView(host::Rect frame) : host::CollectionViewCell(frame) {
-    content_mode = 2;  // aspect fill
+    content_mode = host::kContentModeScaleAspectFill;
     imageView = std::make_shared<host::ImageView>();
-    imageView->content_mode = 2;
+    imageView->content_mode = host::kContentModeScaleAspectFill;
+    imageView->filtered = true;
     imageView->translates_autoresizing_mask_into_constraints = false;
     add_subview(imageView);
     const std::map<std::string, std::shared_ptr<host::View>> views = {{"_imageView", imageView}};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@ const char* const kSystemFolder = "/usr/share/fonts/truetype";
 const char* const kSans = "liberation2/LiberationSans-Regular.ttf";
 const char* const kSansBold = "liberation2/LiberationSans-Bold.ttf";
 const char* const kFallback = "wqy/wqy-microhei.ttc";
+const char* const kMarksBold = "dejavu/DejaVuSans-Bold.ttf";
 
 class TextFonts : public ::testing::Test {
 protected:
@@ -81,6 +83,34 @@ TEST_F(TextFonts, EachMissingOrDamagedFileIsNamedWithItsPackage) {
         EXPECT_EQ(font != nullptr, c.system_font);
         host::text_font_release(font);
     }
+}
+
+// The coverage of a text drawn in the bold system font at 28 pixels on a 40 x 40 bitmap.
+std::vector<uint8_t> BoldCoverage(const std::string& text) {
+    std::vector<uint8_t> pixels(40 * 40, 0);
+    host::TextBitmap bitmap{pixels.data(), 40, 40, 40};
+    host::TextFont* font = host::text_font_named("HelveticaNeue-Bold", 28);
+    if (font == nullptr) return {};
+    host::text_draw_at_point(font, text, bitmap, 2, 2);
+    host::text_font_release(font);
+    return pixels;
+}
+
+// The fallback face draws the check mark as a radical sign; the marks face, when it is there,
+// draws the check mark itself. Without it the fallback's sign still shows.
+TEST_F(TextFonts, ACheckMarkIsDrawnAsOneWhereTheMarksFaceIsThere) {
+    fs::create_directories(tmp.path());
+    for (const char* name : {kSans, kSansBold, kFallback}) Copy(name);
+    UseFolder();
+    const std::vector<uint8_t> without = BoldCoverage("\u2713"), radical = BoldCoverage("\u221a");
+    ASSERT_FALSE(without.empty());
+    EXPECT_GT(std::count_if(without.begin(), without.end(), [](uint8_t v) { return v > 128; }), 20);
+    Copy(kMarksBold);
+    host::text_reset();
+    const std::vector<uint8_t> with = BoldCoverage("\u2713");
+    EXPECT_GT(std::count_if(with.begin(), with.end(), [](uint8_t v) { return v > 128; }), 20);
+    EXPECT_NE(with, without) << "the marks face's check mark";
+    EXPECT_EQ(BoldCoverage("\u221a"), radical) << "other signs keep their faces";
 }
 
 }  // namespace

@@ -332,6 +332,82 @@ TEST_F(ViewKit, AspectFitPicturesAndTurningIndicatorsRender) {
     }
 }
 
+// A photo's image view: the picture stands upright by its orientation, turns with the view,
+// fills the view cut at its edges, and is drawn filtered when asked.
+TEST_F(ViewKit, ImageViewsShowPicturesUprightTurnedFilledAndFiltered) {
+    constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+    // Stored as a camera held on its side records: red then green along the row. Upright, as its
+    // tag says, red stands on top of green.
+    auto sideways = std::make_shared<host::ViewImage>();
+    sideways->bitmap = host::Image(2, 1, kRed);
+    sideways->bitmap.at(1, 0) = kGreen;
+    sideways->bitmap.orientation = host::kImageRight;
+    struct Case {
+        const char* name;
+        int orientation;
+        float turn;
+        uint32_t top, bottom;
+    } cases[] = {
+        {"upright by its tag", host::kImageRight, 0, kRed, kGreen},
+        {"turned the other way by its tag", host::kImageLeft, 0, kGreen, kRed},
+        {"turned half round with the view", host::kImageRight, static_cast<float>(M_PI), kGreen, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picture = std::make_shared<host::ViewImage>(*sideways);
+        picture->bitmap.orientation = c.orientation;
+        host::View root(Rect{0, 0, 4, 8});
+        auto image = std::make_shared<host::ImageView>(Rect{0, 0, 4, 8});
+        image->content_mode = host::kContentModeScaleAspectFit;
+        image->transform_rotation = c.turn;
+        image->set_image(picture);
+        root.add_subview(image);
+        const host::Image out = host::render_view(root);
+        EXPECT_EQ(out.at(1, 1), c.top);
+        EXPECT_EQ(out.at(2, 6), c.bottom);
+    }
+
+    // Aspect fill: a 4:1 picture in a square view covers it, its middle shown, cut at the view.
+    host::View board(Rect{0, 0, 12, 4});
+    board.background_color = host::Color{0, 0, 0, 1};
+    auto wide = std::make_shared<host::ViewImage>();
+    wide->bitmap = host::Image(4, 1, kRed);
+    wide->bitmap.at(1, 0) = wide->bitmap.at(2, 0) = kGreen;
+    auto cell = std::make_shared<host::ImageView>(Rect{4, 0, 4, 4});
+    cell->content_mode = host::kContentModeScaleAspectFill;
+    cell->set_image(wide);
+    board.add_subview(cell);
+    const host::Image filled = host::render_view(board);
+    EXPECT_EQ(filled.at(4, 0), kGreen) << "the middle of the picture fills the view";
+    EXPECT_EQ(filled.at(7, 3), kGreen);
+    EXPECT_EQ(filled.at(3, 2), kBlack) << "nothing beyond the view's edge";
+    EXPECT_EQ(filled.at(8, 2), kBlack);
+
+    // Black then white, four times as large: pixel for pixel the halves stay pure; filtered the
+    // middle goes grey and the ends keep their colours.
+    auto pair = std::make_shared<host::ViewImage>();
+    pair->bitmap = host::Image(2, 1, kBlack);
+    pair->bitmap.at(1, 0) = kWhite;
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "filtered" : "pixel for pixel");
+        host::View strip(Rect{0, 0, 8, 1});
+        auto view = std::make_shared<host::ImageView>(Rect{0, 0, 8, 1});
+        view->filtered = filtered;
+        view->set_image(pair);
+        strip.add_subview(view);
+        const host::Image out = host::render_view(strip);
+        EXPECT_EQ(out.at(0, 0), kBlack);
+        EXPECT_EQ(out.at(7, 0), kWhite);
+        const uint32_t grey = out.at(3, 0) & 0xFF;
+        if (filtered) {
+            EXPECT_GT(grey, 0x10u);
+            EXPECT_LT(grey, 0x80u);
+        } else {
+            EXPECT_EQ(grey, 0u);
+        }
+    }
+}
+
 // ---- Text fields, sliders, switches, segmented controls, pickers, tables, bar-button items ----
 
 TEST_F(ViewKit, ValueControlsSendValueChangedOnlyWhenTheUserMovesThem) {

@@ -97,6 +97,8 @@ TEST_F(HubUtility, ResizingKeepsTheAspectAndAtLeastOnePixelASide) {
     } cases[] = {
         {400, 300, true, 400, 300}, {500, 500, true, 500, 500}, {1000, 500, false, 500, 250},
         {300, 1000, false, 150, 500}, {5000, 2, false, 500, 1}, {3, 4000, false, 1, 500},
+        // 960 x (500 / 960) in single precision is 499.99997: still 500 pixels.
+        {960, 576, false, 500, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

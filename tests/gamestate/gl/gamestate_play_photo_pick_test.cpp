@@ -202,9 +202,9 @@ protected:
         Play(195);
         const std::vector<host::Image> shown = Pictures();
         ASSERT_EQ(shown.size(), pictures + 1);
-        // The back camera's still, 300 x 200 as recorded with its marked corner at the top left,
-        // and turned a quarter clockwise by its tag: upright it stands 200 wide and 300 high with
-        // the mark at the top right.
+        // The back camera's still, 300 x 200 as recorded with its white cloud in the top left
+        // corner, and turned a quarter clockwise by its tag: upright it stands 200 wide and 300
+        // high with the cloud at the top right.
         const host::Image& still = shown.back();
         ASSERT_EQ(still.width, 200);
         ASSERT_EQ(still.height, 300);
@@ -235,7 +235,7 @@ TEST_F(PhotoPickScript, BelowEightTheGalleryListsThePicturesOnTheDeviceNewestFir
     std::vector<host::Image> shown = Pictures();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].width, 500);
-    EXPECT_EQ(shown[0].height, 375);
+    EXPECT_EQ(shown[0].height, 300);
 
     // The second picture on the device opens at the first tap; the second tap finds the edit
     // screen on top and no grid.
@@ -247,8 +247,8 @@ TEST_F(PhotoPickScript, BelowEightTheGalleryListsThePicturesOnTheDeviceNewestFir
     EXPECT_NE(log.find("run script: item 1: the top screen has no grid"), std::string::npos);
     shown = Pictures();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].width, 96);
-    EXPECT_EQ(shown[1].height, 64);
+    EXPECT_EQ(shown[1].width, 320);
+    EXPECT_EQ(shown[1].height, 192);
     PlayTheCamera(2);
 }
 
@@ -288,8 +288,8 @@ TEST_F(PhotoPickScript, FromEightACloudPictureShowsItsProgressThenOpensOnTheSeco
     Play(158);
     shown = Pictures();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].width, 96);
-    EXPECT_EQ(shown[1].height, 72);
+    EXPECT_EQ(shown[1].width, 320);
+    EXPECT_EQ(shown[1].height, 192);
     PlayTheCamera(2);
 }
 
