@@ -174,6 +174,9 @@ void update_watch(const std::shared_ptr<Connection>& c) {
             if (auto strong = weak.lock()) on_ready(strong, ready);
         });
     }
+    // A virtual clock that waits for outside work waits for the connection to come up; once it is
+    // open, the protocol over it says when it awaits an answer (a probe of its own).
+    if (c->watch) watch_set_quiet(c->watch, c->state != Connection::kConnecting);
 }
 
 // Hands the event to the side's client when it asked for it.

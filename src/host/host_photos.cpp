@@ -23,6 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<int64_t> g_next_request{1};
+// Image loads on worker threads whose answer is not posted yet; a virtual clock that waits for
+// outside work waits for them.
+std::atomic<int> g_loads{0};
+bool loads_waiting() { return g_loads.load() > 0; }
 
 int status_setting(const char* name) {
     const std::string& v = setting(name);
@@ -179,6 +183,7 @@ PhotoImageManager& PhotoImageManager::default_manager() {
 int64_t PhotoImageManager::request_image(const PhotoAsset& asset, double width, double height, int content_mode,
                                          const PhotoRequestOptions* options, PhotoResultHandler handler) {
     const int64_t id = g_next_request++;
+    outside_work_probe(&loads_waiting);
     auto deliver = [handler](std::shared_ptr<const Image> image, int64_t request_id) {
         post([handler, image = std::move(image), request_id] {
             if (handler) handler(image, request_id);
@@ -189,7 +194,11 @@ int64_t PhotoImageManager::request_image(const PhotoAsset& asset, double width, 
     const bool down = !asset.in_cloud || fs::exists(local, ec);
     if (down) {
         const std::string path = asset.in_cloud ? local.string() : asset.path;
-        global_async([=] { deliver(load_scaled(path, width, height, content_mode), id); });
+        ++g_loads;
+        global_async([=] {
+            deliver(load_scaled(path, width, height, content_mode), id);
+            --g_loads;  // after the post: the answer waits in the loop's queue
+        });
         return id;
     }
     if (!options || !options->network_access_allowed) {
@@ -199,12 +208,14 @@ int64_t PhotoImageManager::request_image(const PhotoAsset& asset, double width, 
     auto progress = options->progress_handler;
     for (int step = 1; step <= 4; ++step) {
         after(0.25 * step, [=] {
+            ++g_loads;
             download_queue().async([=] {
                 std::shared_ptr<const Image> image;
                 if (step == 4 && copy_into(asset.path, local))
                     image = load_scaled(local.string(), width, height, content_mode);
                 if (progress) progress(0.25 * step, id);
                 if (step == 4) deliver(image, id);
+                --g_loads;
             });
         });
     }

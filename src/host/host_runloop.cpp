@@ -31,6 +31,7 @@ struct Watch {
     int fd;
     int events;
     WatchCallback callback;
+    bool quiet = false;  // not outside work the clock waits for
 };
 
 struct Loop {
@@ -46,12 +47,15 @@ struct Loop {
     const int wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::mutex task_mutex;
     std::deque<std::function<void()>> tasks;
-    // Waiting for outside work before a jump: the timer date the wait is for, and the real time
-    // (steady clock) until which it waits.
+    // Waiting for outside work before a jump: whether the clock stands for it now, the real time
+    // (steady clock) until which it stands at most, and whether the present wait was given up.
     bool wait_for_outside = false;
     std::vector<bool (*)()> probes;  // under task_mutex: added from any thread
-    int64_t hold_target_us = -1;
+    std::chrono::steady_clock::duration hold_limit{};
+    bool holding = false;
+    bool hold_given_up = false;
     std::chrono::steady_clock::time_point hold_until;
+    int holds_given_up = 0;
 };
 
 Loop& loop() {
@@ -136,7 +140,7 @@ int64_t next_timer_us() {
 bool outside_work_waiting() {
     Loop& l = loop();
     for (auto& [id, w] : l.watches)
-        if (w.events != 0) return true;
+        if (w.events != 0 && !w.quiet) return true;
     std::vector<bool (*)()> probes;
     {
         std::lock_guard<std::mutex> lock(l.task_mutex);
@@ -201,11 +205,17 @@ void clock_set_virtual(bool on, int64_t start_us) {
 
 bool clock_is_virtual() { return loop().virtual_clock; }
 
-void clock_set_wait_for_outside(bool on) {
+void clock_set_wait_for_outside(bool on, double limit_seconds) {
     Loop& l = loop();
     l.wait_for_outside = on;
-    l.hold_target_us = -1;
+    l.hold_limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, limit_seconds)));
+    l.holding = false;
+    l.hold_given_up = false;
+    l.holds_given_up = 0;
 }
+
+int clock_outside_waits_given_up() { return loop().holds_given_up; }
 
 void outside_work_probe(bool (*pending)()) {
     Loop& l = loop();
@@ -256,6 +266,11 @@ int watch_fd(int fd, int events, WatchCallback callback) {
     return id;
 }
 
+void watch_set_quiet(int id, bool quiet) {
+    auto it = loop().watches.find(id);
+    if (it != loop().watches.end()) it->second.quiet = quiet;
+}
+
 void watch_set_events(int id, int events) {
     auto it = loop().watches.find(id);
     if (it != loop().watches.end()) it->second.events = events;
@@ -295,21 +310,28 @@ bool run_once(double max_wait) {
             poll_watches(static_cast<int>(max_wait * 1000));
             return true;
         }
-        if (next > l.virtual_now_us && l.wait_for_outside && outside_work_waiting()) {
-            // Outside work has real time to answer: as long as the clock would jump, at most.
-            const auto real_now = std::chrono::steady_clock::now();
-            if (l.hold_target_us != next) {
-                l.hold_target_us = next;
-                l.hold_until = real_now + std::chrono::microseconds(next - l.virtual_now_us);
-            }
-            if (real_now < l.hold_until) {
-                const auto left = std::chrono::duration_cast<std::chrono::microseconds>(l.hold_until - real_now).count();
-                const double wait = std::min(std::max(max_wait, 0.001), left / 1e6);
-                poll_watches(static_cast<int>(std::ceil(wait * 1000)));
-                return true;
+        if (next > l.virtual_now_us && l.wait_for_outside) {
+            if (!outside_work_waiting()) {
+                l.holding = false;
+                l.hold_given_up = false;
+            } else if (!l.hold_given_up) {
+                // Outside work has real time to answer while the clock stands, up to the limit.
+                const auto real_now = std::chrono::steady_clock::now();
+                if (!l.holding) {
+                    l.holding = true;
+                    l.hold_until = real_now + l.hold_limit;
+                }
+                if (real_now < l.hold_until) {
+                    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(l.hold_until - real_now).count();
+                    const double wait = std::min(std::max(max_wait, 0.001), left / 1e6);
+                    poll_watches(static_cast<int>(std::ceil(wait * 1000)));
+                    return true;
+                }
+                l.holding = false;
+                l.hold_given_up = true;
+                ++l.holds_given_up;
             }
         }
-        l.hold_target_us = -1;
         if (next > l.virtual_now_us) l.virtual_now_us = next;
         run_due_timers();
         return true;
@@ -374,7 +396,9 @@ void loop_reset() {
     l.virtual_clock = false;
     l.virtual_now_us = 0;
     l.wait_for_outside = false;
-    l.hold_target_us = -1;
+    l.holding = false;
+    l.hold_given_up = false;
+    l.holds_given_up = 0;
 }
 
 }  // namespace host

@@ -15,12 +15,17 @@ double clock_now_seconds();
 void clock_set_virtual(bool on, int64_t start_us = -1);
 bool clock_is_virtual();
 void clock_advance_us(int64_t us);
-// With a virtual clock and this on, the clock does not jump while work outside the loop's thread
-// is waiting (a watched socket, or a job a probe reports): it waits in real time, up to the
-// distance to the next timer, for that work to answer, and jumps after that. A peer in another
-// process then has real time to reply before a time-out fires, while a run with nothing waiting
-// stays as fast and as repeatable as without it. Off by default (and after loop_reset).
-void clock_set_wait_for_outside(bool on);
+// With a virtual clock and this on, the clock stands while work outside the loop's thread is
+// waiting (a watched socket, or a job a probe reports): the loop waits in real time for that work
+// to answer before it jumps to the next timer, so that a peer in another process answers at the
+// same moment of the clock however long it takes in real time, and a run stays as repeatable as one
+// with nothing waiting. A wait that lasts longer than limit_seconds of real time is given up: the
+// clock goes on jumping as without this until nothing waits any more (a silent peer then meets
+// its time-out), and clock_outside_waits_given_up() counts it. Off by default (and after loop_reset).
+constexpr double kOutsideWaitLimitSeconds = 10;
+void clock_set_wait_for_outside(bool on, double limit_seconds = kOutsideWaitLimitSeconds);
+// The waits for outside work given up so far (since the last clock_set_wait_for_outside).
+int clock_outside_waits_given_up();
 // Adds a probe that answers whether work of its own (a transfer on a worker thread, a name
 // look-up) is waiting; probes stay for the process.
 void outside_work_probe(bool (*pending)());
@@ -45,6 +50,9 @@ using WatchCallback = std::function<void(int fd, int ready)>;
 // Calls back on the loop whenever fd is ready for what events asks; returns a watch id.
 int watch_fd(int fd, int events, WatchCallback callback);
 void watch_set_events(int id, int events);
+// A quiet watch does not count as outside work the clock waits for: a connection kept open
+// between requests, whose owner says through a probe when it awaits an answer on it.
+void watch_set_quiet(int id, bool quiet);
 void unwatch_fd(int id);
 
 // ---- Tasks ----

@@ -12,6 +12,7 @@
 #include "engine/i_util.h"
 #include "gamestate/gamestate_wipeout.h"
 #include "host/host_alert.h"
+#include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "online/hub_glue.h"
 #include "online/sns_buttons.h"
@@ -112,6 +113,12 @@ void EventCB(int32_t stage) {
     NETWORK_LOG("shop connection failed at stage %d", static_cast<int>(stage));
     Network_Disonnect();
     POPUPMSG_CreateOKFromTextData(kTextNetworkError, POPUPMSG_DISPLAY_PLAIN, Network_PopupFuc_Error, 0);
+}
+
+// Whether the shop server owes an answer: the connection coming up, or the reply to a request or
+// a ping. A virtual clock that waits for outside work stands while it does.
+bool AwaitingServer() {
+    return g_netWork.state == 1 || (g_netWork.state == 2 && (g_netWork.awaited >= 0 || g_netWork.pingOut != 0));
 }
 
 void ConnectCB(int32_t result, void* param);
@@ -312,6 +319,7 @@ void Network_Connect(int32_t command) {
     RZ_knlGetSystemProperty("SYSTEMVERSION", g_netWork.systemVersion, NETWORK_DEVICE_TEXT);
     RZ_knlGetSystemProperty("UDID", g_netWork.deviceId, NETWORK_DEVICE_TEXT);
     g_netWork.state = 1;
+    host::outside_work_probe(&AwaitingServer);
     Extend_handleEvent(kEventConnect, 0);
     OpenActivity();
     NETWORK_LOG("connecting for command %d", static_cast<int>(command));

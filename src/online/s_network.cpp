@@ -18,6 +18,7 @@
 #include "graphics/i_graphic.h"
 #include "graphics/i_snasys.h"
 #include "graphics/i_sprite.h"
+#include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "platform/RZ_kernel.h"
 #include "platform/RZ_net.h"
@@ -350,6 +351,10 @@ void StartWrite() {
 
 void ConnectFailed() { NW_Disconnect(); }
 
+// Whether the game server owes an answer: the connection coming up, bytes still to go out, or the
+// reply to a request. A virtual clock that waits for outside work stands while it does.
+bool AwaitingServer() { return NW_nState == 2 || writePending || NW_nProcessState == 2; }
+
 void RunSystemNoticeTask(uint64_t) {
     if (NW_fpSystemNoticeNextTask) NW_fpSystemNoticeNextTask();
 }
@@ -400,6 +405,7 @@ void DrainQueue(Handle handle) {
 
 void NW_Create() {
     if (NW_nState != 0) return;
+    host::outside_work_probe(&AwaitingServer);
     bool ok = NET_CreateBuffer(&NW_sSendBuffer, NW_SEND_BUFFER_SIZE) != nullptr;
     for (NETBUFFER& b : NW_sReceiveBuffer) ok = ok && NET_CreateBuffer(&b, NW_RECEIVE_BUFFER_SIZE) != nullptr;
     ok = ok && NET_CreateBuffer(&NW_sReceiveFileBuffer, NW_RECEIVE_FILE_BUFFER_SIZE) != nullptr;

@@ -372,6 +372,9 @@ void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32
     }
 }
 
+// The longest real time the virtual clock stands for a peer's answer.
+constexpr double kPeerWaitSeconds = host::kOutsideWaitLimitSeconds;
+
 // The script's frames while the applet is suspended: one for every 66 ms of the clock.
 constexpr int64_t kScriptFrameUs = 66000;
 
@@ -420,8 +423,10 @@ int main(int argc, char** argv) {
     // takes from the clock) is the same every time.
     constexpr int64_t kVirtualClockStartUs = 1700000000000000LL;
     if (opt.virtual_clock) host::clock_set_virtual(true, kVirtualClockStartUs);
-    // Peers in other processes answer in real time: the clock waits for them before it jumps.
-    if (opt.virtual_clock) host::clock_set_wait_for_outside(true);
+    // Peers in other processes answer in real time: the clock stands while one is asked, so that
+    // its answer comes at the same frame however long it takes; one that stays silent for longer
+    // than the limit is said on standard error, and the clock goes on without it.
+    if (opt.virtual_clock) host::clock_set_wait_for_outside(true, kPeerWaitSeconds);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
@@ -476,6 +481,8 @@ int main(int argc, char** argv) {
     int64_t suspended_since = -1;
     // A run that has shown the loading error screen has failed, whatever the script does after.
     bool failed = false;
+    // The waits for a peer given up so far, each said once on standard error.
+    int waits_given_up = 0;
     const auto on_error_screen = [] { return STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR; };
     while (!shell.quit && !g_signalled) {
         display->pump_events(shell);
@@ -491,6 +498,13 @@ int main(int argc, char** argv) {
         play_script(script, &next_event, g_nGlobalFrame + idle_frames + idle_now, shell, delegate);
         if (shell.quit) break;
         host::run_once(0.005);
+        if (host::clock_outside_waits_given_up() != waits_given_up) {
+            waits_given_up = host::clock_outside_waits_given_up();
+            std::fprintf(stderr,
+                         "velmar: warning: a peer did not answer within %g s at frame %u; the virtual clock goes on "
+                         "without it\n",
+                         kPeerWaitSeconds, g_nGlobalFrame);
+        }
         failed = failed || on_error_screen();
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;

@@ -416,7 +416,8 @@ TEST_F(Http, AVirtualClockThatWaitsForOutsideWorkLetsASlowServerAnswer) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].body, "late");
     EXPECT_EQ(got[0].code, host::kHttpCodeNone);
-    EXPECT_LT(host::clock_now_us() - start, 5000000);
+    EXPECT_EQ(host::clock_now_us(), start) << "the clock stood while the server took its time";
+    EXPECT_EQ(ticks.count, 0);
     EXPECT_EQ(host::http_pending(), 0);
     // With nothing waiting the clock jumps from timer to timer again.
     const int before = ticks.count;

@@ -118,26 +118,32 @@ TEST_F(RunLoop, VirtualClockJumpsToTheNextTimer) {
 }
 
 // A peer in another thread (as a server in another process) answers a watched socket after a
-// real delay while a 30 s time-out stands on the virtual clock. A clock that waits for outside
-// work holds its jump until the answer came; without that it jumps to the time-out at once, and
-// a peer that stays silent still meets its time-out after that length of real time.
-TEST_F(RunLoop, AVirtualClockThatWaitsForOutsideWorkLetsALatePeerAnswer) {
+// real delay while a time-out and a frame timer every 33 ms stand on the virtual clock. A clock
+// that waits for outside work stands until the answer came, whatever timers are due meanwhile;
+// without that, or for a quiet watch (a connection open between requests), it jumps on at once;
+// a peer that stays silent past the real-time limit is given up (and counted), and the clock
+// goes on to the time-out.
+TEST_F(RunLoop, AVirtualClockThatWaitsForOutsideWorkStandsUntilALatePeerAnswers) {
     struct Case {
         const char* what;
         bool wait;
+        bool quiet;
         int answer_after_ms;  // < 0: no answer
         bool answered_first;
         int64_t timeout_us;
+        int given_up;
     } cases[] = {
-        {"waiting, the peer answers after 150 ms", true, 150, true, 30000000},
-        {"not waiting: the time-out fires at once", false, 150, false, 30000000},
-        {"waiting, the peer is silent", true, -1, false, 200000},
+        {"waiting, the peer answers after 150 ms", true, false, 150, true, 30000000, 0},
+        {"waiting, the peer answers after 150 ms with the time-out near", true, false, 150, true, 100000, 0},
+        {"not waiting: the time-out fires at once", false, false, 150, false, 30000000, 0},
+        {"waiting, but the watch is quiet", true, true, 150, false, 30000000, 0},
+        {"waiting, the peer is silent", true, false, -1, false, 200000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host::loop_reset();
         host::clock_set_virtual(true, 1000000000000LL);
-        host::clock_set_wait_for_outside(c.wait);
+        host::clock_set_wait_for_outside(c.wait, 0.5);
         int fds[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         std::atomic<bool> quit{false};
@@ -154,8 +160,10 @@ TEST_F(RunLoop, AVirtualClockThatWaitsForOutsideWorkLetsALatePeerAnswer) {
             char ch;
             if ((ready & host::WATCH_READ) && read(fd, &ch, 1) == 1) answered_at = host::clock_now_us();
         });
-        Fired timeout;
+        host::watch_set_quiet(id, c.quiet);
+        Fired timeout, frames;
         host::timer_create((start + c.timeout_us) / 1e6, 0, Record, &timeout);
+        host::timer_create((start + 33000) / 1e6, 0.033, Record, &frames);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (answered_at < 0 && timeout.at_us.empty() && std::chrono::steady_clock::now() < end) host::run_once(0.005);
         quit = true;
@@ -165,9 +173,12 @@ TEST_F(RunLoop, AVirtualClockThatWaitsForOutsideWorkLetsALatePeerAnswer) {
         close(fds[1]);
         EXPECT_EQ(answered_at >= 0, c.answered_first);
         EXPECT_EQ(!timeout.at_us.empty(), !c.answered_first);
-        // The clock stood still while it waited: the answer comes at the moment it was asked for.
+        EXPECT_EQ(host::clock_outside_waits_given_up(), c.given_up);
+        // The clock stood still while it waited: the answer comes at the moment it was asked for,
+        // before any frame.
         if (c.answered_first) {
             EXPECT_EQ(answered_at, start);
+            EXPECT_TRUE(frames.at_us.empty());
         } else {
             ASSERT_FALSE(timeout.at_us.empty());
             EXPECT_EQ(timeout.at_us[0], start + c.timeout_us);

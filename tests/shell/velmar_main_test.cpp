@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "support/fake_gateway.h"
+#include "support/fake_shop.h"
 #include "support/map_writer.h"
 #include "support/temp_dir.h"
 #include "support/bundle_images.h"
@@ -603,6 +606,48 @@ TEST(VelmarTerms, TheAgreementPageHoldsTheBootUntilTheUserAgrees) {
     EXPECT_EQ(Apis(gateway), (std::vector<std::string>{"get_agreement", "download", "agreement", "get_agreement"}));
     EXPECT_TRUE(dir.read("again/frame00055.png") == plain55) << "the title at its usual frame";
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Documents/" + Md5(kGatewayDid)));
+}
+
+// The virtual clock stands while the shop server owes an answer: a shop that answers each request
+// late draws the same frames of a visit (the store's pages, a purchase, the way back to play) as a
+// quick one, and is not reported as silent.
+TEST(VelmarRun, ALateShopServerGivesTheSameFramesAsAQuickOne) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir dir;
+    std::vector<std::string> runs[2];
+    for (int late = 0; late < 2; ++late) {
+        SCOPED_TRACE(late ? "late" : "quick");
+        testsupport::ShopCatalogue catalogue;
+        catalogue.balance = 240;
+        catalogue.groups = {testsupport::ShopGroup{1, "Weapons", {{501, 7, 1, 30, "A short blade."}}},
+                            testsupport::ShopGroup{2, "Potions", {}}};
+        testsupport::FakeShop shop(catalogue);
+        if (late) {
+            shop.SetHook([](const testsupport::ShopPacket&, testsupport::ShopAction*) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return false;  // then the usual answer
+            });
+        }
+        const std::string name = late ? "late" : "quick";
+        dir.write(name + "/home/settings.ini", "shop_host = 127.0.0.1\nshop_port = " + std::to_string(shop.port()) + "\n");
+        // The first visit of the script: the store, the purchase, the back icon.
+        const Outcome run = RunVelmar(dir, {"--home", dir.file(name + "/home"), "--bundle", BuildDir() + "/bundle",
+                                            "--headless", "--virtual-clock", "--frames", "200", "--dump-every", "5",
+                                            "--dump", dir.file(name + "/frames"), "--script",
+                                            std::string(source) + "/tests/scripts/shop_visit.txt"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ExpectOnlyVelmarLines(run.err);
+        EXPECT_EQ(run.err.find("did not answer"), std::string::npos) << run.err;
+        EXPECT_EQ(shop.connections(), 1);
+        for (int frame = 5; frame <= 200; frame += 5) {
+            char file[32];
+            std::snprintf(file, sizeof file, "/frames/frame%05d.png", frame);
+            runs[late].push_back(dir.read(name + file));
+            ASSERT_FALSE(runs[late].back().empty()) << file;
+        }
+    }
+    for (size_t i = 0; i < runs[0].size(); ++i) EXPECT_TRUE(runs[0][i] == runs[1][i]) << "frame " << (i + 1) * 5;
 }
 
 // The promotion image cache stands from the start: the account module's requests of a boot go
