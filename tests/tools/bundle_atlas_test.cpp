@@ -725,6 +725,21 @@ TEST(AtlasArt, SilhouettesShowTheItemsShapeInGrey) {
     EXPECT_NE(got.find("unknown item 'boat'"), std::string::npos) << got;
 }
 
+// A party member's buff and state icons are drawn 61 pixels into the portrait's place, 9 wide, and
+// the portrait's frame (or the active member's) goes over them: the frames keep to the 61 pixels
+// before them and leave the icons' column clear.
+TEST(AtlasArt, PortraitFramesLeaveTheBuffIconsClear) {
+    const Png ui = load_png("UI.png");
+    for (int part : {5, 16}) {
+        SCOPED_TRACE(part);
+        const IMGLOC& l = UI_Img_Loc[part];
+        ASSERT_EQ(l.w, 66);
+        EXPECT_TRUE(has_art(ui, l.sx, l.sy, 61, l.h));
+        EXPECT_TRUE(has_art(ui, l.sx + 58, l.sy + l.h / 2, 3, 1)) << "the frame's right side";
+        EXPECT_FALSE(has_art(ui, l.sx + 61, l.sy, l.w - 61, l.h));
+    }
+}
+
 // A slider's knob is marked: across its middle three dark grip ridges cut its lit face, the
 // centre one on the knob's middle; held, the face is darker.
 TEST(AtlasArt, SliderKnobShowsGripRidges) {

@@ -884,6 +884,41 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
     } else if (k == "wedge") {
         bordered(pen, [&](float px, float py) { return poly_sdf(px, py, {{x + w / 2, y + h}, {x + 0.5f, y + 0.5f}, {x + w - 0.5f, y + 0.5f}}); },
                  [&](float, float) { return c; }, darker(c, 0.5f), 1, 0.85f);
+    } else if (k == "pie_slice") {
+        // One of the 36 slices of the slot's cool-down pie, which turns copies of it about the
+        // middle of the part's bottom edge in steps of 10 degrees and lays them over one another,
+        // each at half opacity. A slice is no hard-edged 10-degree sector (a few texels across
+        // at most, which the texture's filtering smears into spokes and a bare spot where they
+        // meet): its alpha falls off evenly with the angle from its middle, to nothing m steps of
+        // 10 degrees either side, at 1 / m of full height, with m as large as keeps it 3 pixels
+        // from the part's sides (1 at the rim, at most 3, and up to 9 within 2 pixels of the
+        // middle, where the slices are thinner than a texel). Round a turn these add up to one at
+        // every point. As alphas laid over one another multiply what shows through, each texel
+        // holds the alpha whose share of the half-opaque draw lets through half to the power of
+        // that share, so the slices shade the disc alike. Within 2 pixels of the middle the shares
+        // are lifted by 3 tenths: there each point takes many small shares, which a 16-bit screen
+        // rounds away one by one. The disc's radius is 16 (its edge fades out by 16.5): round the
+        // middle of the 38-pixel icon it stays inside the opening of the slot's frame (7 to 42
+        // pixels into the slot).
+        const float ax = x + w / 2, ay = y + h, radius = h - 3.0f, reach = w / 2 - 1.0f;
+        const float step = 10.0f * 3.14159265f / 180.0f, shade = 0.5f;
+        for (int py = r.y; py < r.y + r.h; ++py) {
+            for (int px = r.x; px < r.x + r.w; ++px) {
+                const float dx = px + 0.5f - ax, up = ay - (py + 0.5f), d = std::hypot(dx, up);
+                const float rim = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+                if (up <= 0 || rim <= 0) continue;
+                int m = 1;
+                while (m < (d < 2 ? 9 : 3) && d * std::sin((m + 1) * step) <= reach) ++m;
+                const float share = std::max(0.0f, 1.0f - std::fabs(std::atan2(dx, up)) / (m * step)) / m * rim * (d < 2 ? 1.3f : 1.0f);
+                const float alpha = (1.0f - std::pow(1.0f - shade, share)) / shade;
+                if (alpha <= 0) continue;
+                std::uint8_t* p = image.at(px, py);
+                p[0] = static_cast<std::uint8_t>(c.r + 0.5f);
+                p[1] = static_cast<std::uint8_t>(c.g + 0.5f);
+                p[2] = static_cast<std::uint8_t>(c.b + 0.5f);
+                p[3] = static_cast<std::uint8_t>(std::clamp(alpha * 255 + 0.5f, 0.0f, 255.0f));
+            }
+        }
     } else if (k == "figure") {
         draw_figure(pen, r, art, c);
     } else if (k == "face") {

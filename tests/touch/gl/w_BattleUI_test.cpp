@@ -1,13 +1,19 @@
 // The battle display through the recorded GL draws: the cool-down pie's wedges (a fresh
-// cool-down, a total cut to 0, a remaining time past the total), the portrait gauges (0 of 0,
+// cool-down, a total cut to 0, a remaining time past the total) and the even disc they make on
+// the screen, inside the slot frame's opening, the portrait gauges (0 of 0,
 // values past 16,777,215, maximums under 1000), buff and state icons blinking in their last 30
 // ticks, the five looks of a class icon and a hidden portrait.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "character/s_buff.h"
 #include "character/s_character.h"
 #include "character/s_charstate.h"
 #include "engine/main.h"
+#include "graphics/w_Graphic.h"
 #include "touch/gl/touch_fixture.h"
 #include "touch/w_BattleUI.h"
 
@@ -71,6 +77,46 @@ TEST_F(BattleDisplay, TheCoolDownPieShowsTheShareStillToRun) {
     EXPECT_GT(first.y + first.h, 125 + 15);
     EXPECT_LT(first.x, 225);
     EXPECT_EQ(slot.alpha, 0) << "the object keeps its own transparency";
+}
+
+// The 36 wedges of a full cool-down pie, drawn on white, make one even disc: every pixel from 1.5
+// to 15 pixels off the icon's middle is shaded alike, within a few steps of the 16-bit screen
+// (no spokes where the wedges meet), and so is the middle, where they all meet (no spot there);
+// nothing is shaded outside the opening of the slot's frame (7 to 42 pixels in).
+TEST_F(BattleDisplay, TheCoolDownPieIsAnEvenDiscInsideTheSlotsOpening) {
+    GRPX_Start();
+    ClearScreen(1, 1, 1);
+    UI_SHORTCUT_Draw_CoolPie(&slot, 1500, 1000, 100, UI_PIE_COOLING);
+    const double cx = slot.x + 25, cy = slot.y + 25;
+    int lightest = 0, darkest = 255, inside = 0, spilt = 0;
+    for (int py = 2 * (slot.y - 4); py < 2 * (slot.y + 54); ++py) {
+        for (int px = 2 * (slot.x - 4); px < 2 * (slot.x + 54); ++px) {
+            const double lx = (px + 0.5) / 2, ly = (py + 0.5) / 2;
+            const std::array<int, 4> p = Pixel(px, py);
+            const bool opening = lx >= slot.x + 7 && lx < slot.x + 42 && ly >= slot.y + 7 && ly < slot.y + 42;
+            const double off = std::hypot(lx - cx, ly - cy);
+            if (!opening) {
+                spilt += p[0] < 245 || p[1] < 245 || p[2] < 245;
+            } else if (off >= 1.5 && off <= 15) {
+                ++inside;
+                lightest = std::max({lightest, p[0], p[2]});
+                darkest = std::min({darkest, p[0], p[2]});
+            }
+        }
+    }
+    EXPECT_EQ(spilt, 0) << "pixels shaded outside the frame's opening";
+    ASSERT_GT(inside, 2500);
+    // Half of white under a near-black wedge is about 135; red and blue keep 5 bits on the screen.
+    EXPECT_GE(darkest, 120);
+    EXPECT_LE(lightest, 170);
+    EXPECT_LE(lightest - darkest, 40) << "the disc's shade runs from " << darkest << " to " << lightest;
+    for (int dy : {-1, 0}) {
+        for (int dx : {-1, 0}) {
+            const std::array<int, 4> mid = Pixel(2 * static_cast<int>(cx) + dx, 2 * static_cast<int>(cy) + dy);
+            EXPECT_LE(mid[0], lightest + 16) << "the middle";
+            EXPECT_GE(mid[0], darkest - 16) << "the middle";
+        }
+    }
 }
 
 TEST_F(BattleDisplay, PortraitGaugesWorkOutWideValuesAndSmallMaximums) {
