@@ -14,7 +14,6 @@
 #include "graphics/w_Graphic.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
-#include "ui/s_ui_imgfont.h"
 #include "world/s_party.h"
 
 TIPBOX GAMEMENU_TipBox;
@@ -55,9 +54,6 @@ void DrawFiltered(const SPRITE* s, int32_t x, int32_t y, int32_t filter) {
 // screen, so the rectangle is mapped into the buffer's own size there.
 int32_t ToSoft(int32_t v, uint32_t soft, int32_t screen) {
     return screen > 0 && soft > 0 ? static_cast<int32_t>(v * static_cast<int64_t>(soft) / screen) : v;
-}
-int32_t ToScreen(int32_t v, uint32_t soft, int32_t screen) {
-    return screen > 0 && soft > 0 ? static_cast<int32_t>(v * static_cast<int64_t>(screen) / soft) : v;
 }
 
 struct Frame {
@@ -160,10 +156,12 @@ void GAMEMENU_DrawTabIcon(int32_t tab, const char* text) {
     const int32_t x = TabX(), y = TabY();
     DrawFiltered(Sprite(3 * tab + kFirstTab + 2), x, y, kFilterScreen);
     if (const SPRITE* over = Sprite(3 * tab + kFirstTab + 1)) SPR_Draw(over, x, y);
-    // The image font draws on the textured layer: its place is mapped back to that screen.
-    if (text != nullptr)
-        IMGFONT_DrawString(text, 0, ToScreen(x + 15, GRP_nScreenWidth, GRPX_GetScreenWidth()),
-                           ToScreen(y - 7, GRP_nScreenHeight, GRPX_GetScreenHeight()), 0, COLOR_nValue[kTitleText]);
+    // The title goes into the software buffer with the frame, in the bitmap font, which has the
+    // names' small letters and the brackets round the class.
+    if (text != nullptr) {
+        GRP_nColor = COLOR_nValue[kTitleText];
+        GRP_DrawString(text, x + 15, y - 7, GRP_ANCHOR_LEFT);
+    }
 }
 
 void GAMEMENU_DrawTabIconGroup(int32_t tab) {

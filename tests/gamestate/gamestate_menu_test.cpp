@@ -1,7 +1,8 @@
 // The key pages' menu frame and title tabs on the 480 x 320 software screen, over a sprite pack 9 of
 // the test's own whose sprites are plain colours: where the fill, the edges, the mirrored top
 // corners, the title lines and band and the decoration land, and how the current tab is drawn
-// (plainly on odd frames of the game menu, shifted and brightened otherwise).
+// (plainly on odd frames of the game menu, shifted and brightened otherwise), and where a page's
+// title text stands beside its tab icon.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/main.h"
 #include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
+#include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
 #include "graphics/i_snasys.h"
 #include "host/host_paths.h"
@@ -202,6 +204,24 @@ TEST_F(MenuFrame, OneTabIconAtTheTitleWithoutText) {
     EXPECT_EQ(Px(ix + 2, TabY() + 2), kLitTab) << "the tab's lit icon";
     EXPECT_NE(Px(ix + 15, TabY() + 15), 0) << "over its glow";
     EXPECT_EQ(Px(ix + 20 + 5, TabY() + 5), 0) << "one icon only";
+}
+
+TEST_F(MenuFrame, ATitleStandsFifteenRightOfAndSevenAboveTheTabIconInColourTen) {
+    // A bitmap font whose glyphs are all ink: each character a solid block from its top-left.
+    std::vector<uint8_t> font(FONT_FILE_SIZE, 0);
+    FONT_pFontData = font.data();
+    FONT_nFontSize = FONT_FILE_SIZE;
+    GAMEMENU_DrawTabIcon(4, "Hero (Warrior)");
+    const uint16_t title = static_cast<uint16_t>(COLOR_nValue[10]);
+    const int tx = TabX() + 15, ty = TabY() - 7;
+    EXPECT_EQ(Px(tx, ty), title) << "the text's top left";
+    EXPECT_EQ(Px(tx + 2, ty + 4), title);
+    EXPECT_NE(Px(tx - 1, ty), title) << "left-anchored at 15 right";
+    EXPECT_NE(Px(tx, ty - 1), title) << "its top 7 up";
+    EXPECT_EQ(Px(tx + FONT_GetStringWidth("Hero (Warrior)") - 1, ty), title) << "the brackets drawn too";
+    EXPECT_EQ(Px(TabX() + 2, TabY() + 2), kLitTab) << "the icon below the text";
+    FONT_pFontData = nullptr;
+    FONT_nFontSize = 0;
 }
 
 }  // namespace

@@ -614,6 +614,37 @@ TEST(AtlasArt, ArtKeepsToItsWindow) {
     EXPECT_GT(shown, 0);
 }
 
+// A panel's band runs across its whole top inside the border, the rows it names and no others;
+// studs are round heads evenly spaced from half a step in, clear between them, so that two parts
+// laid end to end keep the spacing.
+TEST(AtlasArt, PanelBandsSpanThePanelAndStudsKeepTheirSpacing) {
+    const std::string panel = R"({"name": "p", "size": [200, 100], "at": [0, 0], "colour": "0xa88a64")";
+    const bundle::Image banded = render_parts(panel + R"(, "band": {"rows": [3, 16], "colour": "0x9a7a40"}})");
+    const bundle::Image plain = render_parts(panel + "}");
+    const auto row = [](const bundle::Image& im, int y, int x0, int x1) { return pixels_of(im, bundle::Rect{x0, y, x1 - x0, 1}); };
+    for (int y = 4; y < 18; ++y)
+        for (int x : {6, 100, 193}) EXPECT_NE(row(banded, y, x, x + 1), row(plain, y, x, x + 1)) << x << "," << y;
+    EXPECT_EQ(row(banded, 1, 0, 200), row(plain, 1, 0, 200)) << "the border above it";
+    EXPECT_EQ(row(banded, 22, 0, 200), row(plain, 22, 0, 200)) << "the panel below it";
+    EXPECT_EQ(pixels_of(banded, bundle::Rect{0, 4, 1, 14}), pixels_of(plain, bundle::Rect{0, 4, 1, 14})) << "the border beside it";
+    EXPECT_NE(atlas_error(R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "s", "size": [8, 8], "art": "strip", "band": {"rows": [1, 2], "colour": "0x9a7a40"}}]})", true)
+                  .find("'band' belongs to art 'panel'"),
+              std::string::npos);
+
+    // Five studs in 116 pixels: one every 23.2 from 11.6 in; the two parts abut at x 116.
+    const bundle::Image studs = render_parts(
+        R"({"name": "a", "size": [116, 14], "at": [0, 0], "art": "studs", "colour": "0x9a7a40"}, {"name": "b", "size": [116, 14], "at": [116, 0], "art": "studs", "colour": "0x9a7a40"})");
+    for (int i = 0; i < 10; ++i) {
+        const int cx = static_cast<int>(11.6 + 23.2 * i);
+        EXPECT_EQ(studs.at(cx, 7)[3], 255) << "stud " << i;
+        EXPECT_EQ(studs.at(cx + 11, 7)[3], 0) << "clear after stud " << i;
+    }
+    for (int x = 0; x < 232; ++x) {
+        EXPECT_EQ(studs.at(x, 0)[3], 0) << x;
+        EXPECT_EQ(studs.at(x, 13)[3], 0) << x;
+    }
+}
+
 // A strip's dots are whole: where the next dot would be cut by the strip's right or bottom edge,
 // the strip shows its plain ground, while the dots inside stay.
 TEST(AtlasArt, StripsShowOnlyWholeDots) {

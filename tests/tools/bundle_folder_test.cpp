@@ -101,7 +101,8 @@ TEST(BundleFolder, FaultsAreNamed) {
     }
 }
 
-// The sample data's account pictures: every name the custom controls look up, at scale 1 and 2.
+// The sample data's account pictures: every name the custom controls and the agreement and terms
+// screens look up, at scale 1 and 2.
 TEST(BundleFolder, SampleDataCarriesTheAccountPictures) {
     const char* source = std::getenv("VELMAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -110,7 +111,10 @@ TEST(BundleFolder, SampleDataCarriesTheAccountPictures) {
                              "00_btn_select_r", "00_btn_select_m_1", "00_check_btn", "00_board_textbox_center_top",
                              "00_board_textbox_center_down", "00_board_textbox_edge_1", "00_board_textbox_edge_2",
                              "00_board_textbox_edge_3", "00_board_textbox_edge_4", "00_board_textbox_side_left",
-                             "00_board_textbox_side_right"}) {
+                             "00_board_textbox_side_right", "malvik/00_board_top_l", "malvik/00_board_top_m",
+                             "malvik/00_board_top_r", "malvik/00_board_down_l", "malvik/00_board_down_m",
+                             "malvik/00_board_down_r", "malvik/00_board_top_logo", "malvik/00_board_down_logo",
+                             "malvik/logo"}) {
         std::pair<uint32_t, uint32_t> sides[2];
         for (const char* suffix : {"", "@2x"}) {
             const std::string file = std::string("NRVActiveUserResources.bundle/") + name + suffix + ".png";

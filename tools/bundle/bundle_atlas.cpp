@@ -52,7 +52,7 @@ const std::set<std::string>& art_kinds() {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip", "blank",
         "bubble_edge", "bubble_corner", "rim", "round_corner", "portrait", "logo", "screen", "focus", "item",
-        "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice"};
+        "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice", "studs"};
     return kinds;
 }
 
@@ -110,6 +110,14 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
         read_pair(c, "size", 1, kMaxAtlasSide, w, art.cover.w, art.cover.h);
         art.cover_colour = read_colour(c, 0, w);
         art.cover_window = read_window(json_object_get(c, "window"), w);
+    }
+    if (json_t* b = json_object_get(obj, "band"); b != nullptr) {
+        const std::string w = where + ": 'band'";
+        if (!json_is_object(b)) throw BundleError(w + " must be an object");
+        if (art.kind != "panel") throw BundleError(w + " belongs to art 'panel'");
+        check_keys(b, {"rows", "colour"}, w);
+        read_pair(b, "rows", 0, kMaxAtlasSide, w, art.band_y, art.band_h);
+        art.band_colour = read_colour(b, 0, w);
     }
     return art;
 }
@@ -173,7 +181,7 @@ std::uint32_t series_colour(std::uint32_t c, int n) {
 AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
     check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look", "ground", "window",
-                      "item", "tracks", "cover"}, where);
+                      "item", "tracks", "cover", "band"}, where);
     AtlasPart p;
     p.name = required_string(item, "name", where);
     read_pair(item, "size", 1, kMaxAtlasSide, where, p.rect.w, p.rect.h);

@@ -49,6 +49,10 @@ struct ArtSpec {
     Rect cover;
     std::uint32_t cover_colour = 0;
     Rect cover_window;
+    // A panel's band of metal across its top, inside its border: its first row and height in the
+    // panel (height 0: none) and its colour.
+    int band_y = 0, band_h = 0;
+    std::uint32_t band_colour = 0;
 };
 
 

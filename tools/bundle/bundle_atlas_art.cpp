@@ -645,6 +645,17 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, bx + border + 2, y + border + 2, bw - 2 * border - 4, h - 2 * border - 4, radius)) - 0.5f; },
                      lighter(c, 0.5f), 0.6f);
         }
+        if (art.band_h > 0) {
+            // A band of metal across the top inside the border, its ends following the rounded
+            // corners: lit above, shaded below, a dark line along each edge.
+            const Rgb b = rgb(art.band_colour);
+            const Rect br{r.x, r.y + art.band_y, r.w, art.band_h};
+            const float inner = std::max(0.0f, radius - border);
+            bordered(pen, [&](float px, float py) {
+                return std::max(box_sdf(px, py, bx + border, y + border, bw - 2 * border, h - 2 * border, inner),
+                                box_sdf(px, py, x - 1, static_cast<float>(br.y), w + 2, static_cast<float>(br.h), 0));
+            }, [&](float, float py) { return vertical(lighter(b, 0.25f), darker(b, 0.25f), br, py); }, darker(b, 0.55f), 1);
+        }
         if (art.window.w > 0 && art.window.h > 0) {
             // A light parchment window inset in the panel (where a picture is multiplied onto it).
             const float wx = x + static_cast<float>(art.window.x), wy = y + static_cast<float>(art.window.y);
@@ -1071,6 +1082,18 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         }, lighter(c, 0.6f), 0.8f);
         even_cover(image, r, art);
         label(pen, r, art.text, text_px);
+    } else if (k == "studs") {
+        // A row of round metal studs along the part's middle, clear between them; evenly spaced
+        // from half a step in, so that parts laid end to end keep the spacing.
+        const float rad = std::clamp(h / 2 - 4, 1.5f, 3.0f), cy = y + h / 2;
+        const int n = std::max(1, static_cast<int>(std::lround(w / (8 * rad))));
+        const float step = w / static_cast<float>(n);
+        for (int i = 0; i < n; ++i) {
+            const float cx = x + step / 2 + step * static_cast<float>(i);
+            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, rad); },
+                     [&](float px, float py) { return px < cx && py < cy ? lighter(c, 0.55f) : lighter(c, 0.15f); },
+                     darker(c, 0.55f), 1);
+        }
     } else if (k == "blank") {
         // White, which a multiplied draw leaves unchanged: only the cover's window shows.
         pen.fill([&](float, float) { return -1.0f; }, Rgb{255, 255, 255});
