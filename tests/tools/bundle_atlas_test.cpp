@@ -515,6 +515,24 @@ TEST(AtlasArt, SkillCellsShowTheWeaponOrSignTheirLineNames) {
     }
 }
 
+// A badge is a plain dark plate in a light rim: inside the rim every row is one colour, so the
+// digits written on it stand alone (no highlight beside them to be read as a letter).
+TEST(AtlasArt, BadgeIsAPlainPlateForItsNumber) {
+    const bundle::Image image = render_parts(R"({"name": "level badge", "size": [16, 12], "at": [0, 0], "art": "badge", "colour": "0x402030"})");
+    const auto luma = [&](int x, int y) {
+        const std::uint8_t* p = image.at(x, y);
+        return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+    };
+    for (int y = 2; y < 10; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        const std::vector<std::uint8_t> first = pixels_of(image, bundle::Rect{2, y, 1, 1});
+        for (int x = 3; x < 14; ++x) EXPECT_EQ(pixels_of(image, bundle::Rect{x, y, 1, 1}), first) << x;
+        EXPECT_LT(luma(8, y), 80);
+    }
+    EXPECT_GT(luma(0, 6), luma(8, 6) + 60);
+    EXPECT_GT(luma(8, 0), luma(8, 6) + 60);
+}
+
 TEST(AtlasArt, ItemCellLinesAreChecked) {
     const auto grid = [](const std::string& icons, const std::string& art = "item_icon") {
         return R"({"unit": 4, "file": "I.png", "size": [132, 33], "grids": [{"art": ")" + art +

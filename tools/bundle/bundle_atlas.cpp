@@ -52,7 +52,7 @@ const std::set<std::string>& art_kinds() {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip", "blank",
         "bubble_edge", "bubble_corner", "rim", "round_corner", "portrait", "logo", "screen", "focus", "item",
-        "tab", "tab_outline", "silhouette"};
+        "tab", "tab_outline", "silhouette", "badge"};
     return kinds;
 }
 

@@ -733,6 +733,11 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         draw_arrow(pen, r, art.dir, c);
     } else if (k == "bar") {
         pen.fill([&](float, float) { return -1.0f; }, [&](float, float py) { return vertical(lighter(c, 0.3f), c, r, py); });
+    } else if (k == "badge") {
+        // A small plate a number is written on: a dark fill inside a thin light rim and nothing else,
+        // so the digits alone read on it (a panel's inner highlight would stand beside them like a letter).
+        bordered(pen, [&](float px, float py) { return box_sdf(px, py, x, y, w, h, std::min(3.0f, small / 3)); },
+                 [&](float, float py) { return vertical(lighter(c, 0.1f), darker(c, 0.3f), r, py); }, lighter(c, 0.55f), 1);
     } else if (k == "label") {
         label(pen, r, art.text, text_px + 2, c);
     } else if (k == "focus") {
