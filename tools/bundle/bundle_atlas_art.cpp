@@ -1548,7 +1548,7 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
         for (auto [u, v] : std::vector<std::pair<float, float>>{{8, 12}, {13, 8}, {19, 8}, {24, 12}}) shape(oval(u, v, 2.6f, 3.2f), light, 0.7f);
     } else if (k == "wolf") {  // a spirit wolf called up, howling
         wolf(Rgb{180, 210, 245});
-        star(25, 23, 6, 2.2f, Rgb{200, 240, 255}, 4);
+        pen.fill(cut(disc(24.5f, 23.5f, 5), disc(27, 21.5f, 4.3f)), Rgb{255, 236, 150});  // the moon it howls to
     } else if (k == "bite") {  // jaws closing
         shape(poly({{4, 8}, {28, 8}, {28, 13}, {4, 13}}), Rgb{200, 80, 90});
         shape(poly({{4, 20}, {28, 20}, {28, 25}, {4, 25}}), Rgb{200, 80, 90});
