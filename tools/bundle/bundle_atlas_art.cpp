@@ -1587,12 +1587,14 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
         pen.fill(lens(8, 12, 13, 12, 1.6f), Rgb{255, 230, 80});
         pen.fill(lens(19, 12, 24, 12, 1.6f), Rgb{255, 230, 80});
         sword(5, 29, 26, 22, 3);
-    } else if (k == "shadow_step") {  // footsteps fading behind
-        for (int i = 0; i < 3; ++i) {
-            const float u = 6 + i * 9.0f, v = 25 - i * 8.0f;
-            pen.fill(oval(u, v, 2.8f, 4.2f), light, 0.55f + 0.22f * i);
-            pen.fill(oval(u + 4.5f, v - 3, 2.8f, 4.2f), light, 0.55f + 0.22f * i);
+    } else if (k == "shadow_step") {  // a runner leaving fading shadows of itself behind
+        for (int i = 0; i < 2; ++i) {
+            const float u = 8 + i * 5.0f, h = 20;
+            pen.fill(any({disc(u, 27 - h * 0.85f, h * 0.15f), box(u - h * 0.17f, 27 - h * 0.68f, h * 0.34f, h * 0.4f, h * 0.08f),
+                          seg(u - h * 0.1f, 27 - h * 0.3f, u - h * 0.2f, 27, h * 0.07f), seg(u + h * 0.1f, 27 - h * 0.3f, u + h * 0.2f, 27, h * 0.07f)}),
+                     glow, 0.35f + 0.25f * i);
         }
+        figure(20, 27, 20, light);
     } else if (k == "drop" || k == "venom") {
         drop(16, 15, 11, k == "venom" ? green : blue);
     } else if (k == "venom_spread") {  // poison splashed round
@@ -1634,11 +1636,12 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
         pen.fill(disc(17, 17, 2), Rgb{90, 60, 50});
         pen.fill(disc(22, 22, 1.6f), Rgb{90, 60, 50});
         stroke(arc(19, 19, 8, 180, 270, 1.1f), flame_in);
-    } else if (k == "missiles") {  // bolts falling in a row
+    } else if (k == "missiles") {  // bolts of light falling in a row
         for (int i = 0; i < 3; ++i) {
-            const float u = 7 + i * 9.0f, v = 9 + (i % 2) * 8.0f;
-            stroke(seg(u - 4, v - 8, u, v, 1.2f), glow, 0.8f);
-            star(u + 1, v + 2, 6, 2.4f, Rgb{230, 200, 255}, 4);
+            const float u = 8 + i * 8.5f, v = 12 + (i % 2) * 9.0f;
+            stroke(seg(u - 5, v - 9, u, v, 1.6f), glow, 0.7f);
+            pen.fill(disc(u + 0.5f, v + 1, 4.2f), Rgb{190, 150, 255}, 0.6f);
+            pen.fill(disc(u + 0.5f, v + 1, 2.6f), Rgb{246, 236, 255});
         }
     } else if (k == "frost") {  // a snowflake
         for (int i = 0; i < 3; ++i) {
@@ -1699,19 +1702,22 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
         stroke(arc(16, 16, 12, 20, 140, 1.1f), glow);
         shape(poly({{28.5f, 9}, {29, 15}, {24, 12}}), glow, 0.4f);
         shape(poly({{3.5f, 23}, {3, 17}, {8, 20}}), glow, 0.4f);
-    } else if (k == "focus") {  // power drawn to one point
+    } else if (k == "focus") {  // power drawn in to one bright point
         for (int i = 0; i < 4; ++i) {
             const float a = (45 + i * 90) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-            shape(poly({{16 + 5 * c, 16 + 5 * s}, {16 + 14 * c - 3 * s, 16 + 14 * s + 3 * c}, {16 + 14 * c + 3 * s, 16 + 14 * s - 3 * c}}), glow, 0.6f);
+            stroke(seg(16 + 14.5f * c, 16 + 14.5f * s, 16 + 9 * c, 16 + 9 * s, 1.1f), light);
+            stroke(poly({{16 + 6.5f * c, 16 + 6.5f * s}, {16 + 10.5f * c - 3 * s, 16 + 10.5f * s + 3 * c}, {16 + 10.5f * c + 3 * s, 16 + 10.5f * s - 3 * c}}), light);
         }
-        star(16, 16, 6, 2.4f, Rgb{200, 160, 255}, 4);
-    } else if (k == "spark" || k == "clarity") {  // a clear, bright mind
-        if (k == "clarity") burst(16, 16, 10, 14, 8, glow);
-        star(16, 16, k == "spark" ? 13 : 9, k == "spark" ? 4 : 3.5f, k == "spark" ? violet : Rgb{200, 240, 255}, 4);
-        if (k == "spark") {
-            star(6, 6, 3.4f, 1.3f, light, 4);
-            star(26, 25, 3, 1.2f, light, 4);
-        }
+        pen.fill(disc(16, 16, 5.5f), Rgb{190, 150, 255}, 0.6f);
+        pen.fill(disc(16, 16, 3.5f), Rgb{250, 244, 255});
+    } else if (k == "clarity") {  // a clear crystal shining
+        burst(16, 16, 11, 14.5f, 8, glow);
+        shape(poly({{16, 4}, {24, 16}, {16, 28}, {8, 16}}), Rgb{200, 240, 255});
+        pen.fill(poly({{16, 6.5f}, {16, 16}, {10.5f, 16}}), kWhite, 0.8f);
+    } else if (k == "spark") {  // a bright, quick mind
+        star(16, 16, 13, 4, violet, 4);
+        star(6, 6, 3.4f, 1.3f, light, 4);
+        star(26, 25, 3, 1.2f, light, 4);
     } else if (k == "holy_light") {  // a bright sun
         burst(16, 16, 8, 14, 12, Rgb{255, 236, 140}, 1.2f);
         shape(disc(16, 16, 6.5f), Rgb{255, 244, 190});
