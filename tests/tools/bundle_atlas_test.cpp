@@ -477,13 +477,15 @@ TEST(AtlasArt, ItemCellsShowTheItemTheirLineNames) {
     EXPECT_GT(red, 40);
 }
 
-// A skill cell draws what its line names on a tile of the line's colour: the same line draws the
-// same cell, another weapon or a sign another picture, and a cell without a line its numbered sign.
+// A skill cell draws what its line names on a dark tile of the line's colour inside a light rim of
+// it: the same line draws the same cell, another weapon or sign another picture (a war cry's horn is
+// not a summoning's wolf), a corner sign changes the cell, and a cell without a line shows a sign.
 TEST(AtlasArt, SkillCellsShowTheWeaponOrSignTheirLineNames) {
-    const bundle::AtlasSource a = parse_atlas(R"({"unit": 3, "file": "S.png", "size": [156, 39], "grids": [{"art": "skill_icon",
-        "count": 4, "per_line": 4, "origin": [0, 0], "pitch": [39, 39], "cell": [38, 38], "icons": [
+    const bundle::AtlasSource a = parse_atlas(R"({"unit": 3, "file": "S.png", "size": [273, 39], "grids": [{"art": "skill_icon",
+        "count": 7, "per_line": 7, "origin": [0, 0], "pitch": [39, 39], "cell": [38, 38], "icons": [
           {"cell": 0, "art": "sword", "colour": "0x3050c0"}, {"cell": 1, "art": "sword", "colour": "0x3050c0"},
-          {"cell": 2, "art": "slash", "colour": "0x3050c0"}]}]})",
+          {"cell": 2, "art": "strike", "colour": "0x3050c0"}, {"cell": 4, "art": "warcry", "colour": "0x3050c0"},
+          {"cell": 5, "art": "wolf", "colour": "0x3050c0"}, {"cell": 6, "art": "sword", "colour": "0x3050c0", "corner": "star"}]}]})",
                                               true);
     const bundle::Image image = bundle::render_atlas(a);
     const auto cell = [&](int i) { return pixels_of(image, a.grids[0].cell(i)); };
@@ -491,6 +493,44 @@ TEST(AtlasArt, SkillCellsShowTheWeaponOrSignTheirLineNames) {
     EXPECT_NE(cell(0), cell(2));
     EXPECT_NE(cell(0), cell(3));
     EXPECT_NE(cell(2), cell(3));
+    EXPECT_NE(cell(4), cell(5));
+    EXPECT_NE(cell(0), cell(6));
+    // The rim is light and the ground inside it dark, so the icon keeps its edge on a light slot and
+    // on a dark one; the picture is lighter than its ground.
+    const auto luma = [&](int x, int y) {
+        const std::uint8_t* p = image.at(x, y);
+        return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+    };
+    for (int i : {2, 4, 5}) {
+        SCOPED_TRACE("cell " + std::to_string(i));
+        const bundle::Rect r = a.grids[0].cell(i);
+        const int rim = luma(r.x, r.y + r.h / 2), ground = luma(r.x + 4, r.y + r.h / 2);
+        EXPECT_GT(rim, 140);
+        EXPECT_LT(ground, 80);
+        int light = 0;
+        for (int y = r.y + 6; y < r.y + r.h - 6; ++y) {
+            for (int x = r.x + 6; x < r.x + r.w - 6; ++x) light += luma(x, y) > ground + 100 ? 1 : 0;
+        }
+        EXPECT_GT(light, 60);
+    }
+}
+
+// A badge is a plain dark plate in a light rim: inside the rim every row is one colour, so the
+// digits written on it stand alone (no highlight beside them to be read as a letter).
+TEST(AtlasArt, BadgeIsAPlainPlateForItsNumber) {
+    const bundle::Image image = render_parts(R"({"name": "level badge", "size": [16, 12], "at": [0, 0], "art": "badge", "colour": "0x402030"})");
+    const auto luma = [&](int x, int y) {
+        const std::uint8_t* p = image.at(x, y);
+        return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000;
+    };
+    for (int y = 2; y < 10; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        const std::vector<std::uint8_t> first = pixels_of(image, bundle::Rect{2, y, 1, 1});
+        for (int x = 3; x < 14; ++x) EXPECT_EQ(pixels_of(image, bundle::Rect{x, y, 1, 1}), first) << x;
+        EXPECT_LT(luma(8, y), 80);
+    }
+    EXPECT_GT(luma(0, 6), luma(8, 6) + 60);
+    EXPECT_GT(luma(8, 0), luma(8, 6) + 60);
 }
 
 TEST(AtlasArt, ItemCellLinesAreChecked) {
@@ -507,6 +547,8 @@ TEST(AtlasArt, ItemCellLinesAreChecked) {
         {grid(R"({"cell": 1, "art": "slash"})"), "icons[0]: unknown item art 'slash'"},
         {grid(R"({"cell": 1, "art": "spoon"})", "skill_icon"), "icons[0]: unknown skill art 'spoon'"},
         {grid(R"({"cell": 1, "art": "sword", "broken": 1})", "skill_icon"), "icons[0]: 'broken' belongs to item cells"},
+        {grid(R"({"cell": 1, "art": "sword", "corner": "star"})"), "icons[0]: 'corner' belongs to skill cells"},
+        {grid(R"({"cell": 1, "art": "strike", "corner": "left"})", "skill_icon"), "icons[0]: 'corner' must be up, plus or star"},
     };
     for (const auto& [json, message] : faults) {
         const std::string got = atlas_error(json);

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -343,7 +344,9 @@ TEST(BundleBuild, SampleSkillTablesReachTheActsTheyName) {
 
 // Every skill a character can learn (a class's training rows, a companion's own acts) has an icon no
 // other such skill has, and that icon is a skill cell of the skill atlas, at the place the game cuts
-// icon n from (column n % 8, row n / 8 of 39-pixel steps), with a line naming what it shows.
+// icon n from (column n % 8, row n / 8 of 39-pixel steps), with a line naming what it shows: a
+// picture of what the skill does, or for a weapon's mastery the weapon under a star, never an item
+// alone (a potion or a sword would read as the item).
 TEST(BundleBuild, SampleSkillsACharacterCanLearnHaveIconsOfTheirOwn) {
     bundle::Bundle b = bundle::build_bundle(source_data_dir());
     const Bytes image = unwrap(b.files.at("game.dat"));
@@ -378,7 +381,10 @@ TEST(BundleBuild, SampleSkillsACharacterCanLearnHaveIconsOfTheirOwn) {
         EXPECT_EQ(r.y, static_cast<int>(icon / 8) * 39);
         EXPECT_EQ(r.w, 38);
         EXPECT_EQ(r.h, 38);
-        EXPECT_EQ(g.icons.count(static_cast<int>(icon)), 1u);
+        ASSERT_EQ(g.icons.count(static_cast<int>(icon)), 1u);
+        const bundle::AtlasGrid::Icon& line = g.icons.at(static_cast<int>(icon));
+        const auto& signs = bundle::skill_mark_kinds();
+        EXPECT_TRUE(std::find(signs.begin(), signs.end(), line.art) != signs.end() || line.corner == "star") << line.art;
     }
 }
 

@@ -52,7 +52,7 @@ const std::set<std::string>& art_kinds() {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip", "blank",
         "bubble_edge", "bubble_corner", "rim", "round_corner", "portrait", "logo", "screen", "focus", "item",
-        "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice", "studs"};
+        "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice", "studs", "badge"};
     return kinds;
 }
 
@@ -133,9 +133,21 @@ const std::set<std::string>& item_icon_kinds() {
 
 }  // namespace
 
-// The signs a skill cell can show besides an item.
+// The pictures of what a skill does that a skill cell can show besides an item.
 const std::vector<std::string>& skill_mark_kinds() {
-    static const std::vector<std::string> kinds = {"slash", "diamond", "crest", "bolt", "flame", "cross", "arrow", "circle"};
+    static const std::vector<std::string> kinds = {
+        "strike", "slash", "twin", "dash", "spin", "whirlwind", "momentum", "bash", "charge", "rush",
+        "warcry", "taunt", "quake", "heart", "heart_plus", "heart_time", "plate", "counter", "fist", "stance",
+        "fury", "flame", "inferno", "firebolt", "aim", "arrow", "double_shot", "multi_shot", "arrow_rain",
+        "volley", "pierce", "fire_arrow", "snare", "eye", "eagle_eye", "crit_eye", "target", "paw", "wolf",
+        "bite", "spirit_burst", "wing", "wind_step", "dodge", "hawk", "shadow_strike", "veil", "ambush",
+        "shadow_step", "drop", "venom", "venom_spread", "skull", "poison_kill", "cripple", "assassinate",
+        "coin_hand", "bolt", "overcharge", "meteor", "missiles", "frost", "mana_shield", "sanctuary",
+        "divine_shield", "holy_ward", "teleport", "tome", "lore", "faith", "mana_flow", "focus", "spark",
+        "clarity", "holy_light", "smite", "cross", "heal", "mend", "blessing", "purify", "revive", "candle",
+        "grace", "benediction", "devotion", "mercy", "sweep", "leap", "impale", "spear_wall", "lunge",
+        "thrust", "skewer", "dragon_dive", "reach", "brace", "fortitude", "valor", "diamond", "crest",
+        "circle"};
     return kinds;
 }
 
@@ -246,7 +258,7 @@ AtlasGrid read_grid(json_t* item, const std::string& where) {
         json_array_foreach(icons, i, icon) {
             const std::string at = where + ": icons[" + std::to_string(i) + "]";
             if (!json_is_object(icon)) throw BundleError(at + ": must be an object");
-            check_keys(icon, {"cell", "art", "colour", "broken"}, at);
+            check_keys(icon, {"cell", "art", "colour", "broken", "corner"}, at);
             const int cell = static_cast<int>(required_int(icon, "cell", 0, 65535, at));
             if (cell < g.first || cell >= g.first + g.count) throw BundleError(at + ": 'cell' is not a cell of this grid");
             AtlasGrid::Icon ic;
@@ -260,6 +272,11 @@ AtlasGrid read_grid(json_t* item, const std::string& where) {
             json_t* broken = json_object_get(icon, "broken");
             ic.broken = broken != nullptr && json_to_int(broken, at + ": 'broken'") != 0;
             if (ic.broken && g.art != "item_icon") throw BundleError(at + ": 'broken' belongs to item cells");
+            ic.corner = optional_string(icon, "corner", "", at);
+            if (!ic.corner.empty() && g.art != "skill_icon") throw BundleError(at + ": 'corner' belongs to skill cells");
+            if (!ic.corner.empty() && ic.corner != "up" && ic.corner != "plus" && ic.corner != "star") {
+                throw BundleError(at + ": 'corner' must be up, plus or star");
+            }
             if (!g.icons.emplace(cell, ic).second) throw BundleError(at + ": cell " + std::to_string(cell) + " is given twice");
         }
     }

@@ -86,17 +86,19 @@ struct AtlasGrid {
     int cw = 0, ch = 0;     // cell size
     bool dim = false;       // the greyed look
     // What cells show, by cell number: the drawn item (or a skill's sign), its colour (0: its own; for a
-    // skill the tile's) and the broken look of an item.
+    // skill the tile's), the broken look of an item and a skill's corner sign ("up", "plus", "star").
     struct Icon {
         std::string art;
         std::uint32_t colour = 0;
         bool broken = false;
+        std::string corner;
     };
     std::map<int, Icon> icons;
     Rect cell(int i) const;
 };
 
-// The signs a skill cell can show instead of an item, in the order of their drawings.
+// The pictures of what a skill does that a skill cell can show instead of an item; a cell no line
+// names shows sign n % size.
 const std::vector<std::string>& skill_mark_kinds();
 
 // A picture drawn from the pieces' draw offsets: each piece marks an area of it (the world map).
