@@ -1117,193 +1117,202 @@ void grey_out(Image& image, const Rect& r, float amount, float dark) {
     }
 }
 
-// The picture of an item in a 32 x 32 cell (scaled to other cells): what the item is, in its colour.
-void draw_item(Pen& pen, const Rect& r, const std::string& k, Rgb c) {
+// Shapes laid out in a square of 32 units scaled to the cell `r` (the item and skill pictures are drawn
+// in these units): `body` gets the unit-to-pixel maps X, Y, S and makers of a segment, a disc, an
+// oval, a rounded box and a lens, each an SdfFn in pixels.
+template <class Body>
+void in_cell_units(const Rect& r, Body&& body) {
     const float ox = static_cast<float>(r.x), oy = static_cast<float>(r.y), sc = std::min(r.w, r.h) / 32.0f;
-    // Coordinates below are in the 32-unit cell.
-    auto X = [&](float u) { return ox + u * sc; };
-    auto Y = [&](float v) { return oy + v * sc; };
-    auto S = [&](float d) { return d * sc; };
-    auto seg = [&](float x0, float y0, float x1, float y1, float hw) {
+    auto X = [=](float u) { return ox + u * sc; };
+    auto Y = [=](float v) { return oy + v * sc; };
+    auto S = [=](float d) { return d * sc; };
+    auto seg = [=](float x0, float y0, float x1, float y1, float hw) {
         return SdfFn([=](float px, float py) { return segment_sdf(px, py, X(x0), Y(y0), X(x1), Y(y1), S(hw)); });
     };
-    auto disc = [&](float cx, float cy, float rad) { return SdfFn([=](float px, float py) { return circle_sdf(px, py, X(cx), Y(cy), S(rad)); }); };
-    auto oval = [&](float cx, float cy, float rx, float ry) {
+    auto disc = [=](float cx, float cy, float rad) { return SdfFn([=](float px, float py) { return circle_sdf(px, py, X(cx), Y(cy), S(rad)); }); };
+    auto oval = [=](float cx, float cy, float rx, float ry) {
         return SdfFn([=](float px, float py) { return ellipse_sdf(px, py, X(cx), Y(cy), S(rx), S(ry)); });
     };
-    auto box = [&](float bx, float by, float bw, float bh, float rad) {
+    auto box = [=](float bx, float by, float bw, float bh, float rad) {
         return SdfFn([=](float px, float py) { return box_sdf(px, py, X(bx), Y(by), S(bw), S(bh), S(rad)); });
     };
-    auto poly = [&](std::vector<std::pair<float, float>> pts) {
-        for (auto& [u, v] : pts) u = X(u), v = Y(v);
-        return SdfFn([pts](float px, float py) { return poly_sdf(px, py, pts); });
-    };
-    auto lens = [&](float x0, float y0, float x1, float y1, float bulge) {
+    auto lens = [=](float x0, float y0, float x1, float y1, float bulge) {
         return SdfFn([=](float px, float py) { return lens_sdf(px, py, X(x0), Y(y0), X(x1), Y(y1), S(bulge)); });
     };
-    auto shaded = [&](const SdfFn& d, Rgb col, float edge = 1.0f) {
-        bordered(pen, d, [&](float, float py) { return vertical(lighter(col, 0.35f), darker(col, 0.15f), r, py); }, darker(col, 0.6f), S(edge));
-    };
-    const Rgb steel{196, 202, 214}, gold{226, 184, 64}, wood{132, 88, 50}, leather{150, 100, 60}, paper{236, 222, 184};
+    body(X, Y, S, seg, disc, oval, box, lens);
+}
 
-    if (k == "sword" || k == "dagger") {
-        const float tip = k == "sword" ? 5.5f : 11.0f;
-        shaded(seg(10, 22, 32 - tip, tip, 2.1f), steel);
-        pen.fill(seg(11, 21, 31 - tip, tip + 1, 0.5f), kWhite, 0.7f);
-        shaded(seg(7, 18, 14, 25, 1.5f), gold);
-        shaded(seg(5, 27, 9.5f, 22.5f, 1.6f), wood, 0.8f);
-        shaded(disc(4.8f, 27.2f, 1.9f), gold, 0.8f);
-    } else if (k == "bow") {
-        shaded(SdfFn([&](float px, float py) {
-            return std::max(std::fabs(circle_sdf(px, py, X(4), Y(16), S(13))) - S(1.7f), X(5) - px);
-        }), wood);
-        pen.fill(seg(5.5f, 3.6f, 5.5f, 28.4f, 0.5f), Rgb{240, 236, 220});
-        shaded(seg(7, 16, 25, 16, 0.8f), Rgb{170, 140, 100}, 0.5f);
-        pen.fill(poly({{25, 13.5f}, {29.5f, 16}, {25, 18.5f}}), steel);
-        pen.fill(poly({{6, 14}, {9, 16}, {6, 18}, {5, 16}}), Rgb{200, 60, 50});
-    } else if (k == "staff" || k == "rod") {
-        const bool staff = k == "staff";
-        shaded(seg(8, 28, staff ? 21 : 20, staff ? 9 : 11, staff ? 1.7f : 1.3f), wood);
-        if (staff) {
-            pen.fill(disc(22.5f, 7.5f, 6), lighter(c, 0.4f), 0.35f);
-            shaded(disc(22.5f, 7.5f, 4), c);
-            pen.fill(disc(21.2f, 6.2f, 1.3f), kWhite, 0.85f);
+// The picture of an item in a 32 x 32 cell (scaled to other cells): what the item is, in its colour.
+void draw_item(Pen& pen, const Rect& r, const std::string& k, Rgb c) {
+    in_cell_units(r, [&](auto X, auto Y, auto S, auto seg, auto disc, auto oval, auto box, auto lens) {
+        auto poly = [&](std::vector<std::pair<float, float>> pts) {
+            for (auto& [u, v] : pts) u = X(u), v = Y(v);
+            return SdfFn([pts](float px, float py) { return poly_sdf(px, py, pts); });
+        };
+        auto shaded = [&](const SdfFn& d, Rgb col, float edge = 1.0f) {
+            bordered(pen, d, [&](float, float py) { return vertical(lighter(col, 0.35f), darker(col, 0.15f), r, py); }, darker(col, 0.6f), S(edge));
+        };
+        const Rgb steel{196, 202, 214}, gold{226, 184, 64}, wood{132, 88, 50}, leather{150, 100, 60}, paper{236, 222, 184};
+
+        if (k == "sword" || k == "dagger") {
+            const float tip = k == "sword" ? 5.5f : 11.0f;
+            shaded(seg(10, 22, 32 - tip, tip, 2.1f), steel);
+            pen.fill(seg(11, 21, 31 - tip, tip + 1, 0.5f), kWhite, 0.7f);
+            shaded(seg(7, 18, 14, 25, 1.5f), gold);
+            shaded(seg(5, 27, 9.5f, 22.5f, 1.6f), wood, 0.8f);
+            shaded(disc(4.8f, 27.2f, 1.9f), gold, 0.8f);
+        } else if (k == "bow") {
+            shaded(SdfFn([&](float px, float py) {
+                return std::max(std::fabs(circle_sdf(px, py, X(4), Y(16), S(13))) - S(1.7f), X(5) - px);
+            }), wood);
+            pen.fill(seg(5.5f, 3.6f, 5.5f, 28.4f, 0.5f), Rgb{240, 236, 220});
+            shaded(seg(7, 16, 25, 16, 0.8f), Rgb{170, 140, 100}, 0.5f);
+            pen.fill(poly({{25, 13.5f}, {29.5f, 16}, {25, 18.5f}}), steel);
+            pen.fill(poly({{6, 14}, {9, 16}, {6, 18}, {5, 16}}), Rgb{200, 60, 50});
+        } else if (k == "staff" || k == "rod") {
+            const bool staff = k == "staff";
+            shaded(seg(8, 28, staff ? 21 : 20, staff ? 9 : 11, staff ? 1.7f : 1.3f), wood);
+            if (staff) {
+                pen.fill(disc(22.5f, 7.5f, 6), lighter(c, 0.4f), 0.35f);
+                shaded(disc(22.5f, 7.5f, 4), c);
+                pen.fill(disc(21.2f, 6.2f, 1.3f), kWhite, 0.85f);
+            } else {
+                shaded(poly({{21, 5}, {25, 9}, {21, 14}, {17, 9}}), c);
+                shaded(seg(16, 13, 24, 13, 1), gold, 0.6f);
+            }
+        } else if (k == "spear") {
+            shaded(seg(5, 28, 21, 11, 1.2f), wood);
+            shaded(poly({{27.5f, 4.5f}, {24, 14}, {21.5f, 12}, {18, 10.5f}}), steel);
+            shaded(seg(19.5f, 10, 22.5f, 13.5f, 1.2f), gold, 0.6f);
+        } else if (k == "helm") {
+            shaded(SdfFn([&](float px, float py) { return std::max(disc(16, 18, 11)(px, py), py - Y(20)); }), steel);
+            shaded(box(4, 18, 24, 5, 1.5f), darker(steel, 0.15f));
+            pen.fill(box(9, 14, 14, 2.2f, 1), Rgb{40, 40, 52});
+            shaded(box(15, 6, 2, 14, 1), gold, 0.5f);
+            pen.fill(oval(11, 11, 2.5f, 3), kWhite, 0.5f);
+        } else if (k == "cap") {
+            shaded(SdfFn([&](float px, float py) { return std::max(oval(16, 20, 11, 12)(px, py), py - Y(21)); }), c);
+            shaded(oval(16, 21.5f, 13, 3), darker(c, 0.2f));
+            pen.fill(seg(16, 9, 16, 20, 0.6f), darker(c, 0.4f), 0.8f);
+        } else if (k == "armour") {
+            const SdfFn body = [&](float px, float py) {
+                const float d = std::min({box(8.5f, 8, 15, 20, 3)(px, py), disc(8, 11, 4.2f)(px, py), disc(24, 11, 4.2f)(px, py)});
+                return std::max(d, -oval(16, 7, 4.5f, 3.5f)(px, py));
+            };
+            shaded(body, c);
+            pen.fill(seg(16, 11, 16, 27, 0.6f), darker(c, 0.45f));
+            pen.fill(box(9, 19, 14, 2, 0.5f), darker(c, 0.4f));
+            pen.fill(disc(16, 20, 1.3f), gold);
+        } else if (k == "shield") {
+            shaded(poly({{6, 5}, {26, 5}, {26, 16}, {16, 29}, {6, 16}}), c, 1.3f);
+            shaded(poly({{9.5f, 8}, {22.5f, 8}, {22.5f, 15.5f}, {16, 24.5f}, {9.5f, 15.5f}}), lighter(c, 0.2f), 0.6f);
+            pen.fill(seg(16, 9, 16, 23, 1.2f), gold);
+            pen.fill(seg(10.5f, 13.5f, 21.5f, 13.5f, 1.2f), gold);
+        } else if (k == "potion") {
+            const SdfFn bottle = [&](float px, float py) { return std::min(disc(16, 20, 8)(px, py), box(12.5f, 7, 7, 8, 1.5f)(px, py)); };
+            pen.fill(bottle, darker(c, 0.7f));
+            pen.fill([&](float px, float py) { return bottle(px, py) + S(1); }, Rgb{214, 230, 236}, 0.55f);
+            pen.fill([&](float px, float py) { return std::max(disc(16, 20, 7)(px, py), Y(16.5f) - py); },
+                     [&](float, float py) { return vertical(lighter(c, 0.3f), darker(c, 0.2f), r, py); });
+            pen.fill(oval(12.5f, 19, 1.4f, 3), kWhite, 0.8f);
+            shaded(box(12, 4, 8, 4, 1), Rgb{150, 110, 70}, 0.7f);
+        } else if (k == "bag" || k == "pack") {
+            if (k == "bag") {
+                shaded(SdfFn([&](float px, float py) { return std::min(disc(16, 20, 9)(px, py), poly({{11, 8}, {21, 8}, {19, 14}, {13, 14}})(px, py)); }), leather);
+                pen.fill(seg(11, 13, 21, 13, 1.1f), darker(leather, 0.5f));
+                shaded(disc(16, 22, 2.5f), gold, 0.6f);
+            } else {
+                shaded(box(5, 9, 22, 18, 2), Rgb{176, 126, 70});
+                pen.fill(seg(5, 14, 27, 14, 0.6f), darker(Rgb{176, 126, 70}, 0.5f));
+                shaded(box(14, 8, 4, 20, 0.5f), Rgb{180, 50, 50}, 0.6f);
+            }
+        } else if (k == "coin") {
+            for (int i = 0; i < 3; ++i) {
+                const float cy = 23 - 3.5f * static_cast<float>(i);
+                shaded(oval(15 + (i == 1 ? 1.5f : 0), cy, 9, 4.2f), gold, 0.8f);
+            }
+            shaded(disc(21, 10, 6.5f), gold);
+            pen.fill([&](float px, float py) { return std::fabs(disc(21, 10, 4)(px, py)) - S(0.5f); }, darker(gold, 0.35f));
+        } else if (k == "feather") {
+            shaded(lens(9, 27, 25, 5, 5), lighter(c, 0.3f), 0.7f);
+            pen.fill(seg(7, 29, 24, 6, 0.6f), darker(c, 0.3f));
+        } else if (k == "herb") {
+            pen.fill(seg(16, 28, 16, 13, 0.8f), Rgb{70, 120, 50});
+            shaded(lens(16, 18, 7, 8, 3.5f), Rgb{80, 170, 70}, 0.7f);
+            shaded(lens(16, 15, 25, 6, 3.5f), Rgb{90, 180, 80}, 0.7f);
+            shaded(lens(16, 22, 25, 17, 2.6f), Rgb{70, 150, 60}, 0.7f);
+        } else if (k == "ether" || k == "gem") {
+            if (k == "ether") pen.fill(disc(16, 16, 13), lighter(c, 0.4f), 0.3f);
+            const std::vector<std::pair<float, float>> cut = {{10, 6}, {22, 6}, {28, 13}, {16, 28}, {4, 13}};
+            shaded(poly(cut), c);
+            pen.fill(poly({{10, 6}, {16, 6}, {13, 13}, {4, 13}}), lighter(c, 0.5f), 0.7f);
+            pen.fill(poly({{13, 13}, {19, 13}, {16, 28}}), lighter(c, 0.2f), 0.6f);
+        } else if (k == "scroll" || k == "seal") {
+            shaded(box(8, 8, 16, 17, 1), paper, 0.7f);
+            for (int i = 0; i < 3; ++i) pen.fill(seg(11, 12.5f + 3.5f * i, 21, 12.5f + 3.5f * i, 0.5f), darker(paper, 0.45f), 0.8f);
+            shaded(box(6, 5, 20, 4.5f, 2.2f), darker(paper, 0.1f), 0.7f);
+            shaded(box(6, 23.5f, 20, 4.5f, 2.2f), darker(paper, 0.1f), 0.7f);
+            if (k == "seal") shaded(disc(21, 22, 4.5f), c, 0.8f);
+            else pen.fill(box(13, 23.5f, 6, 4.5f, 0.5f), c, 0.9f);
+        } else if (k == "book") {
+            shaded(box(7, 5, 19, 23, 1.5f), c);
+            pen.fill(box(24, 7, 2.5f, 19, 0.5f), paper);
+            pen.fill(box(7, 5, 3, 23, 1), darker(c, 0.35f));
+            shaded(poly({{17, 10}, {21, 15}, {17, 20}, {13, 15}}), gold, 0.6f);
+        } else if (k == "hammer") {
+            shaded(seg(9, 28, 18, 12, 1.5f), wood);
+            shaded(poly({{10, 4}, {26, 12.5f}, {22, 20}, {6, 11.5f}}), Rgb{150, 154, 166});
+        } else if (k == "ore") {
+            shaded(poly({{9, 9}, {20, 6}, {27, 14}, {24, 26}, {10, 27}, {5, 18}}), Rgb{124, 118, 112});
+            for (auto [u, v] : std::vector<std::pair<float, float>>{{12, 13}, {19, 18}, {14, 22}, {21, 11}}) shaded(disc(u, v, 1.8f), c, 0.5f);
+        } else if (k == "fang") {
+            shaded(poly({{9, 6}, {23, 6}, {20, 17}, {14, 28}}), Rgb{240, 234, 214});
+            pen.fill(box(9, 5, 14, 4, 1.5f), Rgb{200, 120, 110});
+        } else if (k == "token") {
+            pen.fill(seg(16, 2, 16, 8, 0.8f), Rgb{120, 90, 60});
+            shaded(disc(16, 18, 10), Rgb{200, 204, 214});
+            pen.fill([&](float px, float py) { return std::fabs(disc(16, 18, 7)(px, py)) - S(0.6f); }, darker(Rgb{200, 204, 214}, 0.35f));
+            shaded(poly({{16, 13}, {20, 18}, {16, 23}, {12, 18}}), c, 0.5f);
+        } else if (k == "horn") {
+            shaded(poly({{3, 26}, {22, 4}, {29, 13}}), Rgb{226, 206, 160});
+            shaded(oval(25.5f, 8.5f, 3.5f, 5.5f), Rgb{180, 150, 100});
+            pen.fill(seg(12, 16, 15, 21, 0.9f), gold);
+            pen.fill(seg(18, 12, 21, 17, 0.9f), gold);
+        } else if (k == "key") {
+            pen.fill([&](float px, float py) { return std::fabs(disc(10, 11, 5)(px, py)) - S(1.8f); }, gold);
+            shaded(seg(13.5f, 14.5f, 26, 27, 1.6f), gold, 0.6f);
+            shaded(seg(22, 23, 19, 26, 1.3f), gold, 0.6f);
+            shaded(seg(25, 26, 22, 29, 1.3f), gold, 0.6f);
+        } else if (k == "dice") {
+            shaded(box(6, 6, 20, 20, 4), c);
+            for (auto [u, v] : std::vector<std::pair<float, float>>{{11, 11}, {16, 16}, {21, 21}, {21, 11}, {11, 21}}) pen.fill(disc(u, v, 1.8f), Rgb{60, 40, 30});
+        } else if (k == "ring") {
+            pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(2); }, darker(gold, 0.5f));
+            pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(1.3f); }, gold);
+            shaded(poly({{16, 5}, {21, 10}, {16, 15}, {11, 10}}), c, 0.7f);
+        } else if (k == "glove") {
+            const SdfFn hand = [&](float px, float py) {
+                return std::min({box(9, 13, 13, 11, 3)(px, py), seg(10.5f, 13, 10.5f, 7, 1.6f)(px, py), seg(14, 12, 14, 4.5f, 1.6f)(px, py),
+                                 seg(17.5f, 12, 17.5f, 5, 1.6f)(px, py), seg(21, 13, 21, 7.5f, 1.5f)(px, py),
+                                 seg(10, 19, 5.5f, 14, 1.8f)(px, py), box(9.5f, 23, 12, 6, 1)(px, py)});
+            };
+            shaded(hand, leather);
+            pen.fill(box(9.5f, 22, 12, 2, 0.5f), darker(leather, 0.45f));
+        } else if (k == "boots") {
+            const SdfFn boot = [&](float px, float py) {
+                return std::min({box(9, 4, 9, 18, 1.5f)(px, py), box(9, 18, 17, 8, 3)(px, py)});
+            };
+            shaded(boot, leather);
+            pen.fill(box(8, 26, 19, 2.5f, 1), darker(leather, 0.5f));
+            pen.fill(box(8.5f, 4, 10, 3, 1), darker(leather, 0.3f));
+        } else if (k == "amulet") {
+            pen.fill([&](float px, float py) { return std::max(std::fabs(oval(16, 10, 10, 8)(px, py)) - S(0.8f), Y(10) - py); }, gold);
+            shaded(disc(16, 22, 6), gold);
+            shaded(disc(16, 22, 3.8f), c, 0.6f);
         } else {
-            shaded(poly({{21, 5}, {25, 9}, {21, 14}, {17, 9}}), c);
-            shaded(seg(16, 13, 24, 13, 1), gold, 0.6f);
+            shaded(box(6, 6, 20, 20, 3), c);
         }
-    } else if (k == "spear") {
-        shaded(seg(5, 28, 21, 11, 1.2f), wood);
-        shaded(poly({{27.5f, 4.5f}, {24, 14}, {21.5f, 12}, {18, 10.5f}}), steel);
-        shaded(seg(19.5f, 10, 22.5f, 13.5f, 1.2f), gold, 0.6f);
-    } else if (k == "helm") {
-        shaded(SdfFn([&](float px, float py) { return std::max(disc(16, 18, 11)(px, py), py - Y(20)); }), steel);
-        shaded(box(4, 18, 24, 5, 1.5f), darker(steel, 0.15f));
-        pen.fill(box(9, 14, 14, 2.2f, 1), Rgb{40, 40, 52});
-        shaded(box(15, 6, 2, 14, 1), gold, 0.5f);
-        pen.fill(oval(11, 11, 2.5f, 3), kWhite, 0.5f);
-    } else if (k == "cap") {
-        shaded(SdfFn([&](float px, float py) { return std::max(oval(16, 20, 11, 12)(px, py), py - Y(21)); }), c);
-        shaded(oval(16, 21.5f, 13, 3), darker(c, 0.2f));
-        pen.fill(seg(16, 9, 16, 20, 0.6f), darker(c, 0.4f), 0.8f);
-    } else if (k == "armour") {
-        const SdfFn body = [&](float px, float py) {
-            const float d = std::min({box(8.5f, 8, 15, 20, 3)(px, py), disc(8, 11, 4.2f)(px, py), disc(24, 11, 4.2f)(px, py)});
-            return std::max(d, -oval(16, 7, 4.5f, 3.5f)(px, py));
-        };
-        shaded(body, c);
-        pen.fill(seg(16, 11, 16, 27, 0.6f), darker(c, 0.45f));
-        pen.fill(box(9, 19, 14, 2, 0.5f), darker(c, 0.4f));
-        pen.fill(disc(16, 20, 1.3f), gold);
-    } else if (k == "shield") {
-        shaded(poly({{6, 5}, {26, 5}, {26, 16}, {16, 29}, {6, 16}}), c, 1.3f);
-        shaded(poly({{9.5f, 8}, {22.5f, 8}, {22.5f, 15.5f}, {16, 24.5f}, {9.5f, 15.5f}}), lighter(c, 0.2f), 0.6f);
-        pen.fill(seg(16, 9, 16, 23, 1.2f), gold);
-        pen.fill(seg(10.5f, 13.5f, 21.5f, 13.5f, 1.2f), gold);
-    } else if (k == "potion") {
-        const SdfFn bottle = [&](float px, float py) { return std::min(disc(16, 20, 8)(px, py), box(12.5f, 7, 7, 8, 1.5f)(px, py)); };
-        pen.fill(bottle, darker(c, 0.7f));
-        pen.fill([&](float px, float py) { return bottle(px, py) + S(1); }, Rgb{214, 230, 236}, 0.55f);
-        pen.fill([&](float px, float py) { return std::max(disc(16, 20, 7)(px, py), Y(16.5f) - py); },
-                 [&](float, float py) { return vertical(lighter(c, 0.3f), darker(c, 0.2f), r, py); });
-        pen.fill(oval(12.5f, 19, 1.4f, 3), kWhite, 0.8f);
-        shaded(box(12, 4, 8, 4, 1), Rgb{150, 110, 70}, 0.7f);
-    } else if (k == "bag" || k == "pack") {
-        if (k == "bag") {
-            shaded(SdfFn([&](float px, float py) { return std::min(disc(16, 20, 9)(px, py), poly({{11, 8}, {21, 8}, {19, 14}, {13, 14}})(px, py)); }), leather);
-            pen.fill(seg(11, 13, 21, 13, 1.1f), darker(leather, 0.5f));
-            shaded(disc(16, 22, 2.5f), gold, 0.6f);
-        } else {
-            shaded(box(5, 9, 22, 18, 2), Rgb{176, 126, 70});
-            pen.fill(seg(5, 14, 27, 14, 0.6f), darker(Rgb{176, 126, 70}, 0.5f));
-            shaded(box(14, 8, 4, 20, 0.5f), Rgb{180, 50, 50}, 0.6f);
-        }
-    } else if (k == "coin") {
-        for (int i = 0; i < 3; ++i) {
-            const float cy = 23 - 3.5f * static_cast<float>(i);
-            shaded(oval(15 + (i == 1 ? 1.5f : 0), cy, 9, 4.2f), gold, 0.8f);
-        }
-        shaded(disc(21, 10, 6.5f), gold);
-        pen.fill([&](float px, float py) { return std::fabs(disc(21, 10, 4)(px, py)) - S(0.5f); }, darker(gold, 0.35f));
-    } else if (k == "feather") {
-        shaded(lens(9, 27, 25, 5, 5), lighter(c, 0.3f), 0.7f);
-        pen.fill(seg(7, 29, 24, 6, 0.6f), darker(c, 0.3f));
-    } else if (k == "herb") {
-        pen.fill(seg(16, 28, 16, 13, 0.8f), Rgb{70, 120, 50});
-        shaded(lens(16, 18, 7, 8, 3.5f), Rgb{80, 170, 70}, 0.7f);
-        shaded(lens(16, 15, 25, 6, 3.5f), Rgb{90, 180, 80}, 0.7f);
-        shaded(lens(16, 22, 25, 17, 2.6f), Rgb{70, 150, 60}, 0.7f);
-    } else if (k == "ether" || k == "gem") {
-        if (k == "ether") pen.fill(disc(16, 16, 13), lighter(c, 0.4f), 0.3f);
-        const std::vector<std::pair<float, float>> cut = {{10, 6}, {22, 6}, {28, 13}, {16, 28}, {4, 13}};
-        shaded(poly(cut), c);
-        pen.fill(poly({{10, 6}, {16, 6}, {13, 13}, {4, 13}}), lighter(c, 0.5f), 0.7f);
-        pen.fill(poly({{13, 13}, {19, 13}, {16, 28}}), lighter(c, 0.2f), 0.6f);
-    } else if (k == "scroll" || k == "seal") {
-        shaded(box(8, 8, 16, 17, 1), paper, 0.7f);
-        for (int i = 0; i < 3; ++i) pen.fill(seg(11, 12.5f + 3.5f * i, 21, 12.5f + 3.5f * i, 0.5f), darker(paper, 0.45f), 0.8f);
-        shaded(box(6, 5, 20, 4.5f, 2.2f), darker(paper, 0.1f), 0.7f);
-        shaded(box(6, 23.5f, 20, 4.5f, 2.2f), darker(paper, 0.1f), 0.7f);
-        if (k == "seal") shaded(disc(21, 22, 4.5f), c, 0.8f);
-        else pen.fill(box(13, 23.5f, 6, 4.5f, 0.5f), c, 0.9f);
-    } else if (k == "book") {
-        shaded(box(7, 5, 19, 23, 1.5f), c);
-        pen.fill(box(24, 7, 2.5f, 19, 0.5f), paper);
-        pen.fill(box(7, 5, 3, 23, 1), darker(c, 0.35f));
-        shaded(poly({{17, 10}, {21, 15}, {17, 20}, {13, 15}}), gold, 0.6f);
-    } else if (k == "hammer") {
-        shaded(seg(9, 28, 18, 12, 1.5f), wood);
-        shaded(poly({{10, 4}, {26, 12.5f}, {22, 20}, {6, 11.5f}}), Rgb{150, 154, 166});
-    } else if (k == "ore") {
-        shaded(poly({{9, 9}, {20, 6}, {27, 14}, {24, 26}, {10, 27}, {5, 18}}), Rgb{124, 118, 112});
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{12, 13}, {19, 18}, {14, 22}, {21, 11}}) shaded(disc(u, v, 1.8f), c, 0.5f);
-    } else if (k == "fang") {
-        shaded(poly({{9, 6}, {23, 6}, {20, 17}, {14, 28}}), Rgb{240, 234, 214});
-        pen.fill(box(9, 5, 14, 4, 1.5f), Rgb{200, 120, 110});
-    } else if (k == "token") {
-        pen.fill(seg(16, 2, 16, 8, 0.8f), Rgb{120, 90, 60});
-        shaded(disc(16, 18, 10), Rgb{200, 204, 214});
-        pen.fill([&](float px, float py) { return std::fabs(disc(16, 18, 7)(px, py)) - S(0.6f); }, darker(Rgb{200, 204, 214}, 0.35f));
-        shaded(poly({{16, 13}, {20, 18}, {16, 23}, {12, 18}}), c, 0.5f);
-    } else if (k == "horn") {
-        shaded(poly({{3, 26}, {22, 4}, {29, 13}}), Rgb{226, 206, 160});
-        shaded(oval(25.5f, 8.5f, 3.5f, 5.5f), Rgb{180, 150, 100});
-        pen.fill(seg(12, 16, 15, 21, 0.9f), gold);
-        pen.fill(seg(18, 12, 21, 17, 0.9f), gold);
-    } else if (k == "key") {
-        pen.fill([&](float px, float py) { return std::fabs(disc(10, 11, 5)(px, py)) - S(1.8f); }, gold);
-        shaded(seg(13.5f, 14.5f, 26, 27, 1.6f), gold, 0.6f);
-        shaded(seg(22, 23, 19, 26, 1.3f), gold, 0.6f);
-        shaded(seg(25, 26, 22, 29, 1.3f), gold, 0.6f);
-    } else if (k == "dice") {
-        shaded(box(6, 6, 20, 20, 4), c);
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{11, 11}, {16, 16}, {21, 21}, {21, 11}, {11, 21}}) pen.fill(disc(u, v, 1.8f), Rgb{60, 40, 30});
-    } else if (k == "ring") {
-        pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(2); }, darker(gold, 0.5f));
-        pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 8.5f, 8)(px, py)) - S(1.3f); }, gold);
-        shaded(poly({{16, 5}, {21, 10}, {16, 15}, {11, 10}}), c, 0.7f);
-    } else if (k == "glove") {
-        const SdfFn hand = [&](float px, float py) {
-            return std::min({box(9, 13, 13, 11, 3)(px, py), seg(10.5f, 13, 10.5f, 7, 1.6f)(px, py), seg(14, 12, 14, 4.5f, 1.6f)(px, py),
-                             seg(17.5f, 12, 17.5f, 5, 1.6f)(px, py), seg(21, 13, 21, 7.5f, 1.5f)(px, py),
-                             seg(10, 19, 5.5f, 14, 1.8f)(px, py), box(9.5f, 23, 12, 6, 1)(px, py)});
-        };
-        shaded(hand, leather);
-        pen.fill(box(9.5f, 22, 12, 2, 0.5f), darker(leather, 0.45f));
-    } else if (k == "boots") {
-        const SdfFn boot = [&](float px, float py) {
-            return std::min({box(9, 4, 9, 18, 1.5f)(px, py), box(9, 18, 17, 8, 3)(px, py)});
-        };
-        shaded(boot, leather);
-        pen.fill(box(8, 26, 19, 2.5f, 1), darker(leather, 0.5f));
-        pen.fill(box(8.5f, 4, 10, 3, 1), darker(leather, 0.3f));
-    } else if (k == "amulet") {
-        pen.fill([&](float px, float py) { return std::max(std::fabs(oval(16, 10, 10, 8)(px, py)) - S(0.8f), Y(10) - py); }, gold);
-        shaded(disc(16, 22, 6), gold);
-        shaded(disc(16, 22, 3.8f), c, 0.6f);
-    } else {
-        shaded(box(6, 6, 20, 20, 3), c);
-    }
+    });
 }
 
 // The item a cell shows when the source names none: a neutral sack, so no cell is left bare.
@@ -1345,570 +1354,555 @@ float arc_sdf(float px, float py, float cx, float cy, float radius, float a0, fl
 // colour, lightened for the parts that carry it. `corner` adds a small sign in the top right corner:
 // "up" (a passive skill that raises something), "plus" or "star" (mastery).
 void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, const std::string& corner) {
-    const float ox = static_cast<float>(r.x), oy = static_cast<float>(r.y), sc = std::min(r.w, r.h) / 32.0f;
-    auto X = [&](float u) { return ox + u * sc; };
-    auto Y = [&](float v) { return oy + v * sc; };
-    auto S = [&](float d) { return d * sc; };
-    auto seg = [&](float x0, float y0, float x1, float y1, float hw) {
-        return SdfFn([=](float px, float py) { return segment_sdf(px, py, X(x0), Y(y0), X(x1), Y(y1), S(hw)); });
-    };
-    auto disc = [&](float cx, float cy, float rad) { return SdfFn([=](float px, float py) { return circle_sdf(px, py, X(cx), Y(cy), S(rad)); }); };
-    auto oval = [&](float cx, float cy, float rx, float ry) {
-        return SdfFn([=](float px, float py) { return ellipse_sdf(px, py, X(cx), Y(cy), S(rx), S(ry)); });
-    };
-    auto box = [&](float bx, float by, float bw, float bh, float rad) {
-        return SdfFn([=](float px, float py) { return box_sdf(px, py, X(bx), Y(by), S(bw), S(bh), S(rad)); });
-    };
-    // A convex polygon given in either order round it.
-    auto poly = [&](std::vector<std::pair<float, float>> pts) {
-        float area = 0;
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            const auto [x0, y0] = pts[i];
-            const auto [x1, y1] = pts[(i + 1) % pts.size()];
-            area += x0 * y1 - x1 * y0;
-        }
-        if (area < 0) std::reverse(pts.begin(), pts.end());
-        for (auto& [u, v] : pts) u = X(u), v = Y(v);
-        return SdfFn([pts](float px, float py) { return poly_sdf(px, py, pts); });
-    };
-    auto arc = [&](float cx, float cy, float rad, float a0, float a1, float hw) {
-        return SdfFn([=](float px, float py) { return arc_sdf(px, py, X(cx), Y(cy), S(rad), a0, a1, S(hw)); });
-    };
-    auto lens = [&](float x0, float y0, float x1, float y1, float bulge) {
-        return SdfFn([=](float px, float py) { return lens_sdf(px, py, X(x0), Y(y0), X(x1), Y(y1), S(bulge)); });
-    };
-    auto any = [](std::vector<SdfFn> parts) {
-        return SdfFn([parts](float px, float py) {
-            float d = 1e9f;
-            for (const SdfFn& p : parts) d = std::min(d, p(px, py));
-            return d;
-        });
-    };
-    auto cut = [](SdfFn a, SdfFn b) { return SdfFn([a, b](float px, float py) { return std::max(a(px, py), -b(px, py)); }); };
-    const Rgb ink{22, 18, 26};
-    // A light shape with a dark outline, so it stands on the tile and the tile's rim alike.
-    auto shape = [&](const SdfFn& d, Rgb col, float edge = 0.9f) {
-        bordered(pen, d, [&](float, float py) { return vertical(lighter(col, 0.3f), col, r, py); }, ink, S(edge));
-    };
-    auto stroke = [&](const SdfFn& d, Rgb col, float alpha = 1.0f) { pen.fill(d, col, alpha); };
-    const Rgb light{250, 244, 226}, steel{206, 212, 226}, gold{240, 196, 70}, wood{214, 164, 104}, fire{255, 140, 40},
-        flame_in{255, 226, 110}, green{120, 220, 90}, blue{110, 190, 255}, red{236, 70, 70}, violet{196, 140, 255};
-    const Rgb glow = lighter(tint, 0.6f);
-
-    // A sword from the hilt at (x0, y0) to the point at (x1, y1).
-    auto sword = [&](float x0, float y0, float x1, float y1, float len_guard = 4.5f) {
-        const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), ux = dx / l, uy = dy / l;
-        const float gx = x0 + ux * 5, gy = y0 + uy * 5;
-        shape(seg(gx, gy, x1, y1, 1.9f), steel);
-        shape(seg(gx - uy * len_guard, gy + ux * len_guard, gx + uy * len_guard, gy - ux * len_guard, 1.3f), gold, 0.8f);
-        shape(seg(x0, y0, gx, gy, 1.3f), wood, 0.8f);
-    };
-    // An arrow from its fletching at (x0, y0) to its head at (x1, y1).
-    auto arrow = [&](float x0, float y0, float x1, float y1, Rgb head = Rgb{206, 212, 226}) {
-        const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), ux = dx / l, uy = dy / l;
-        const float bx = x1 - ux * 6, by = y1 - uy * 6;
-        shape(seg(x0, y0, bx, by, 0.9f), wood, 0.7f);
-        shape(poly({{x1, y1}, {bx - uy * 3.2f, by + ux * 3.2f}, {bx - ux * 0.8f, by - uy * 0.8f}, {bx + uy * 3.2f, by - ux * 3.2f}}), head, 0.7f);
-        // The feathers run back from the shaft, a V opening to the tail.
-        stroke(seg(x0 + ux * 4, y0 + uy * 4, x0 - uy * 2.5f, y0 + ux * 2.5f, 0.8f), red);
-        stroke(seg(x0 + ux * 4, y0 + uy * 4, x0 + uy * 2.5f, y0 - ux * 2.5f, 0.8f), red);
-    };
-    auto spear = [&](float x0, float y0, float x1, float y1) {
-        const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), ux = dx / l, uy = dy / l;
-        const float bx = x1 - ux * 8, by = y1 - uy * 8;
-        shape(seg(x0, y0, bx, by, 1.1f), wood, 0.7f);
-        shape(poly({{x1, y1}, {bx + uy * 3, by - ux * 3}, {bx - ux * 1.5f, by - uy * 1.5f}, {bx - uy * 3, by + ux * 3}}), steel, 0.8f);
-    };
-    auto flame = [&](float cx, float by, float h, Rgb outer, Rgb inner) {
-        const float w = h * 0.42f;
-        shape(any({disc(cx, by - w, w), poly({{cx, by - h}, {cx + w * 0.95f, by - w * 1.2f}, {cx - w * 0.95f, by - w * 1.2f}})}), outer);
-        pen.fill(any({disc(cx, by - w * 0.8f, w * 0.5f), poly({{cx, by - h * 0.62f}, {cx + w * 0.48f, by - w}, {cx - w * 0.48f, by - w}})}), inner);
-    };
-    auto heart = [&](float cx, float cy, float s, Rgb col) {
-        shape(any({disc(cx - s * 0.5f, cy - s * 0.2f, s * 0.55f), disc(cx + s * 0.5f, cy - s * 0.2f, s * 0.55f),
-                   poly({{cx - s * 1.02f, cy - s * 0.02f}, {cx + s * 1.02f, cy - s * 0.02f}, {cx, cy + s * 1.05f}})}), col);
-    };
-    auto eye = [&](float cx, float cy, float w, Rgb iris) {
-        shape(lens(cx - w, cy, cx + w, cy, w * 0.55f), light);
-        pen.fill(disc(cx, cy, w * 0.42f), iris);
-        pen.fill(disc(cx, cy, w * 0.18f), ink);
-        pen.fill(disc(cx - w * 0.15f, cy - w * 0.15f, w * 0.09f), kWhite);
-    };
-    auto speed = [&](float x0, float y0, float x1, float y1, float gap) {  // three lines across the motion
-        const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), nx = -dy / l, ny = dx / l;
-        for (int i = -1; i <= 1; ++i) stroke(seg(x0 + nx * gap * i - dx * 0.2f * std::abs(i), y0 + ny * gap * i - dy * 0.2f * std::abs(i), x1 + nx * gap * i, y1 + ny * gap * i, 0.8f), glow, 0.9f);
-    };
-    auto star = [&](float cx, float cy, float ro, float ri, Rgb col, int points = 5) {
-        std::vector<std::pair<float, float>> pts;
-        for (int i = 0; i < points * 2; ++i) {
-            const float a = (-90.0f + 180.0f * i / points) * 3.14159265f / 180.0f, rr = i % 2 == 0 ? ro : ri;
-            pts.emplace_back(X(cx + rr * std::cos(a)), Y(cy + rr * std::sin(a)));
-        }
-        // A star is not convex: the union of the triangles from its middle.
-        const SdfFn d = [pts, cx = X(cx), cy = Y(cy)](float px, float py) {
-            float best = 1e9f;
-            for (std::size_t i = 0; i < pts.size(); i += 2) {
-                const auto a = pts[(i + pts.size() - 1) % pts.size()], b = pts[i], c = pts[(i + 1) % pts.size()];
-                best = std::min(best, poly_sdf(px, py, {{cx, cy}, a, b, c}));
+    in_cell_units(r, [&](auto X, auto Y, auto S, auto seg, auto disc, auto oval, auto box, auto lens) {
+        // A convex polygon given in either order round it.
+        auto poly = [&](std::vector<std::pair<float, float>> pts) {
+            float area = 0;
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                const auto [x0, y0] = pts[i];
+                const auto [x1, y1] = pts[(i + 1) % pts.size()];
+                area += x0 * y1 - x1 * y0;
             }
-            return best;
+            if (area < 0) std::reverse(pts.begin(), pts.end());
+            for (auto& [u, v] : pts) u = X(u), v = Y(v);
+            return SdfFn([pts](float px, float py) { return poly_sdf(px, py, pts); });
         };
-        shape(d, col, 0.8f);
-    };
-    auto burst = [&](float cx, float cy, float ri, float ro, int n, Rgb col, float hw = 0.9f) {
-        for (int i = 0; i < n; ++i) {
-            const float a = (360.0f * i / n - 90) * 3.14159265f / 180.0f;
-            stroke(seg(cx + ri * std::cos(a), cy + ri * std::sin(a), cx + ro * std::cos(a), cy + ro * std::sin(a), hw), col);
-        }
-    };
-    auto drop = [&](float cx, float cy, float s, Rgb col) {
-        shape(any({disc(cx, cy + s * 0.35f, s * 0.65f), poly({{cx, cy - s}, {cx + s * 0.6f, cy + s * 0.2f}, {cx - s * 0.6f, cy + s * 0.2f}})}), col);
-        pen.fill(disc(cx - s * 0.25f, cy + s * 0.25f, s * 0.16f), kWhite, 0.8f);
-    };
-    auto shield = [&](float x, float y, float w, float h, Rgb col) {
-        shape(poly({{x, y}, {x + w, y}, {x + w, y + h * 0.5f}, {x + w / 2, y + h}, {x, y + h * 0.5f}}), col, 1.0f);
-        stroke(seg(x + w / 2, y + 2.5f, x + w / 2, y + h - 3, 0.9f), gold);
-        stroke(seg(x + 2.5f, y + h * 0.36f, x + w - 2.5f, y + h * 0.36f, 0.9f), gold);
-    };
-    auto wolf = [&](Rgb fur) {  // a wolf's head in profile, howling up to the right
-        shape(any({poly({{8, 17}, {16, 20}, {15, 30}, {3, 30}}), oval(13, 16, 7, 6), poly({{14, 11}, {27, 4}, {29.5f, 8}, {19, 19}, {13, 20}}),
-                   poly({{7, 13}, {9, 2.5f}, {14, 11}})}), fur);
-        pen.fill(poly({{9.5f, 11.5f}, {10.2f, 6.5f}, {12.5f, 11}}), darker(fur, 0.2f));
-        pen.fill(poly({{14, 13.5f}, {18.5f, 11.5f}, {17, 14.5f}}), Rgb{255, 220, 60});
-        pen.fill(disc(28.2f, 6.2f, 1.6f), ink);
-        stroke(seg(20, 16.5f, 27.5f, 10, 0.5f), darker(fur, 0.5f));
-    };
-    auto figure = [&](float cx, float by, float h, Rgb col) {  // a standing person, feet at by
-        shape(any({disc(cx, by - h * 0.85f, h * 0.15f), box(cx - h * 0.17f, by - h * 0.68f, h * 0.34f, h * 0.4f, h * 0.08f),
-                   seg(cx - h * 0.1f, by - h * 0.3f, cx - h * 0.14f, by, h * 0.07f), seg(cx + h * 0.1f, by - h * 0.3f, cx + h * 0.14f, by, h * 0.07f)}), col, 0.8f);
-    };
-    auto hood = [&](float cx, float cy, float s, Rgb col) {  // a cloaked, hooded shape
-        shape(any({oval(cx, cy - s * 0.35f, s * 0.55f, s * 0.6f), poly({{cx - s * 0.5f, cy - s * 0.3f}, {cx + s * 0.5f, cy - s * 0.3f}, {cx + s, cy + s}, {cx - s, cy + s}})}), col);
-        pen.fill(oval(cx, cy - s * 0.25f, s * 0.3f, s * 0.32f), ink);
-        pen.fill(disc(cx - s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
-        pen.fill(disc(cx + s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
-    };
-    auto dome = [&](Rgb col) {
-        pen.fill(cut(disc(16, 20, 12), box(0, 20, 32, 12, 0)), col, 0.35f);
-        stroke(arc(16, 20, 12, 180, 360, 1.3f), lighter(col, 0.3f));
-        stroke(seg(4, 20.5f, 28, 20.5f, 1.2f), lighter(col, 0.3f));
-    };
+        auto arc = [&](float cx, float cy, float rad, float a0, float a1, float hw) {
+            return SdfFn([=](float px, float py) { return arc_sdf(px, py, X(cx), Y(cy), S(rad), a0, a1, S(hw)); });
+        };
+        auto any = [](std::vector<SdfFn> parts) {
+            return SdfFn([parts](float px, float py) {
+                float d = 1e9f;
+                for (const SdfFn& p : parts) d = std::min(d, p(px, py));
+                return d;
+            });
+        };
+        auto cut = [](SdfFn a, SdfFn b) { return SdfFn([a, b](float px, float py) { return std::max(a(px, py), -b(px, py)); }); };
+        const Rgb ink{22, 18, 26};
+        // A light shape with a dark outline, so it stands on the tile and the tile's rim alike.
+        auto shape = [&](const SdfFn& d, Rgb col, float edge = 0.9f) {
+            bordered(pen, d, [&](float, float py) { return vertical(lighter(col, 0.3f), col, r, py); }, ink, S(edge));
+        };
+        auto stroke = [&](const SdfFn& d, Rgb col, float alpha = 1.0f) { pen.fill(d, col, alpha); };
+        const Rgb light{250, 244, 226}, steel{206, 212, 226}, gold{240, 196, 70}, wood{214, 164, 104}, fire{255, 140, 40},
+            flame_in{255, 226, 110}, green{120, 220, 90}, blue{110, 190, 255}, red{236, 70, 70}, violet{196, 140, 255};
+        const Rgb glow = lighter(tint, 0.6f);
 
-    if (k == "strike" || k == "slash") {  // a sword swung down, the arc of its blow behind it
-        stroke(arc(8, 26, 20, 255, 345, 1.6f), glow, 0.9f);
-        stroke(arc(8, 26, 15.5f, 265, 330, 1.0f), glow, 0.6f);
-        sword(7, 26, 24, 9);
-        if (k == "strike") burst(25, 8, 3, 6.5f, 6, Rgb{255, 236, 120}, 0.8f);
-    } else if (k == "twin") {  // two blades crossed, each with its cut
-        stroke(arc(16, 30, 22, 235, 305, 1.0f), glow, 0.8f);
-        sword(6, 27, 25, 7, 3.5f);
-        sword(26, 27, 7, 7, 3.5f);
-    } else if (k == "dash") {  // a blade driven forward with speed lines behind it
-        speed(3, 16, 10, 16, 5);
-        sword(9, 16, 29, 16);
-    } else if (k == "spin") {  // a blade in the middle of a circling arrow
-        stroke(arc(16, 16, 12, -30, 250, 1.5f), glow);
-        shape(poly({{4, 10}, {11, 6}, {9.5f, 13.5f}}), glow, 0.6f);
-        sword(9, 23, 23, 9, 3.5f);
-    } else if (k == "whirlwind") {  // a funnel of wind
-        for (int i = 0; i < 5; ++i) {
-            const float y = 6 + i * 5.0f, w = 12 - i * 2.2f;
-            stroke(arc(16 + (i % 2 == 0 ? 1.0f : -1.0f) * i * 0.6f, y, w, 200, 340, 1.2f), i % 2 == 0 ? light : glow);
-        }
-    } else if (k == "momentum") {  // a rolling weight gathering speed
-        speed(2, 21, 10, 21, 4.5f);
-        stroke(arc(20, 20, 11, 200, 300, 1.1f), glow);
-        shape(poly({{24, 7}, {28.5f, 11}, {22.5f, 12.5f}}), glow, 0.4f);
-        shape(disc(20, 20, 7), steel);
-        stroke(arc(20, 20, 4, 100, 190, 0.8f), kWhite, 0.8f);
-    } else if (k == "bash") {  // a shield driven into a blow
-        burst(24, 14, 5, 10, 7, Rgb{255, 236, 120});
-        shield(4, 5, 17, 22, Rgb{90, 130, 210});
-    } else if (k == "charge" || k == "rush") {  // chevrons running forward
-        const float n = k == "charge" ? 3 : 2;
-        for (int i = 0; i < n; ++i) {
-            const float x = 5 + i * (k == "charge" ? 7.5f : 9.5f);
-            shape(any({poly({{x, 7}, {x + 4.5f, 7}, {x + 12.5f, 16}, {x + 8, 16}}), poly({{x + 8, 16}, {x + 12.5f, 16}, {x + 4.5f, 25}, {x, 25}})}),
-                  i == n - 1 ? light : glow);
-        }
-    } else if (k == "warcry") {  // a war horn and its call
-        for (int i = 0; i < 3; ++i) stroke(arc(18, 16, 6.0f + i * 4, -45, 45, 1.1f), i == 0 ? light : glow);
-        shape(poly({{2, 21}, {17, 8}, {21, 15}}), Rgb{236, 214, 168});
-        shape(oval(19.5f, 11.5f, 2.6f, 4.2f), Rgb{196, 160, 104}, 0.7f);
-        stroke(seg(8, 15, 11, 19, 0.8f), gold);
-    } else if (k == "taunt") {  // a shout: a mark in a speech balloon
-        shape(any({oval(16, 14, 12, 9.5f), poly({{8, 20}, {14, 22}, {6, 28}})}), light);
-        pen.fill(box(14.3f, 7.5f, 3.4f, 9, 1.6f), red);
-        pen.fill(disc(16, 19.8f, 1.8f), red);
-    } else if (k == "quake") {  // a hammer struck into the ground, the ground cracked
-        shape(box(2, 24, 28, 5, 1), Rgb{150, 110, 80});
-        stroke(any({seg(16, 24, 13, 27, 0.7f), seg(13, 27, 16, 29.5f, 0.7f), seg(16, 24, 21, 28, 0.7f)}), ink);
-        burst(16, 24, 4, 8, 8, Rgb{255, 230, 120});
-        shape(seg(23, 4, 17, 16, 1.4f), wood, 0.7f);
-        shape(poly({{12, 12}, {22, 18}, {19, 23}, {9, 17}}), steel);
-    } else if (k == "heart") {
-        heart(16, 15, 9.5f, red);
-    } else if (k == "heart_plus") {  // more life
-        heart(14, 16, 9, red);
-        stroke(seg(14, 11, 14, 21, 1.3f), kWhite);
-        stroke(seg(9, 16, 19, 16, 1.3f), kWhite);
-    } else if (k == "heart_time") {  // life that lasts
-        heart(13, 17, 8.5f, red);
-        shape(disc(23, 9, 6), light, 0.8f);
-        stroke(seg(23, 9, 23, 5.5f, 0.7f), ink);
-        stroke(seg(23, 9, 25.5f, 10.5f, 0.7f), ink);
-    } else if (k == "plate") {  // skin turned to iron: a riveted plate
-        shape(poly({{5, 6}, {27, 6}, {27, 17}, {16, 28}, {5, 17}}), Rgb{150, 156, 170}, 1.1f);
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{9, 10}, {23, 10}, {9, 17}, {23, 17}, {16, 23}}) pen.fill(disc(u, v, 1.4f), ink);
-        stroke(seg(10, 9, 15, 9, 0.7f), kWhite, 0.7f);
-    } else if (k == "counter") {  // a fist and the blow turned back
-        stroke(arc(16, 16, 11, 200, 340, 1.3f), glow);
-        shape(poly({{26, 8}, {28.5f, 13}, {23, 12.5f}}), glow, 0.5f);
-        shape(any({box(8, 14, 14, 11, 3), box(8, 11, 4, 6, 2), box(12, 11, 4, 6, 2), box(16, 11, 4, 6, 2), box(5, 16, 6, 5, 2)}), Rgb{236, 196, 150});
-        stroke(seg(12, 12, 12, 16, 0.5f), ink, 0.7f);
-        stroke(seg(16, 12, 16, 16, 0.5f), ink, 0.7f);
-    } else if (k == "fist") {  // quick hands
-        speed(3, 22, 9, 10, 3.5f);
-        shape(any({box(11, 12, 14, 12, 3), box(11, 9, 4, 6, 2), box(15, 9, 4, 6, 2), box(19, 9, 4, 6, 2)}), Rgb{236, 196, 150});
-    } else if (k == "stance") {  // feet planted on firm ground
-        shape(box(3, 25, 26, 4, 1), Rgb{150, 110, 80});
-        figure(16, 25, 20, light);
-        stroke(seg(5, 12, 5, 22, 0.9f), glow);
-        stroke(seg(27, 12, 27, 22, 0.9f), glow);
-    } else if (k == "fury" || k == "flame") {
-        flame(16, 29, 24, fire, flame_in);
-        if (k == "fury") {
-            pen.fill(poly({{11, 17}, {15, 19}, {11, 20}}), ink);
-            pen.fill(poly({{21, 17}, {17, 19}, {21, 20}}), ink);
-        }
-    } else if (k == "inferno") {  // flames everywhere
-        flame(8, 28, 15, fire, flame_in);
-        flame(24, 28, 15, fire, flame_in);
-        flame(16, 29, 24, fire, flame_in);
-    } else if (k == "firebolt") {  // a ball of fire with its trail
-        speed(4, 27, 12, 19, 3.5f);
-        shape(disc(19, 13, 7.5f), fire);
-        pen.fill(disc(20, 12, 4), flame_in);
-    } else if (k == "aim" || k == "arrow") {  // one arrow flying at a mark
-        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, X(23), Y(9), S(6))) - S(1.2f); }, red);
-        pen.fill(disc(23, 9, 2), red);
-        arrow(4, 28, 22, 10);
-    } else if (k == "double_shot") {
-        arrow(3, 20, 28, 9);
-        arrow(4, 29, 29, 18);
-    } else if (k == "multi_shot") {  // arrows fanned out
-        arrow(4, 27, 28, 6);
-        arrow(4, 27, 29, 17);
-        arrow(4, 27, 18, 3);
-    } else if (k == "arrow_rain" || k == "volley") {  // arrows falling on a place
-        const bool rain = k == "arrow_rain";
-        if (!rain) stroke(arc(16, 30, 14, 200, 340, 0.9f), glow, 0.8f);
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{8, 17}, {16, 23}, {24, 17}}) {
-            if (rain) arrow(u, v - 14, u, v + 6);
-            else arrow(u - 5, v - 12, u + 3, v + 4);
-        }
-    } else if (k == "pierce") {  // an arrow through a ring
-        pen.fill([&](float px, float py) { return std::fabs(oval(16, 16, 4, 10)(px, py)) - S(1.4f); }, glow);
-        arrow(2, 16, 30, 16);
-    } else if (k == "fire_arrow") {
-        flame(22, 13, 11, fire, flame_in);
-        arrow(3, 29, 23, 9, Rgb{255, 200, 80});
-    } else if (k == "snare") {  // a loop of rope round a foot-trap
-        pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 11, 7)(px, py)) - S(1.6f); }, Rgb{206, 170, 110});
-        stroke(seg(16, 12, 22, 3, 1.4f), Rgb{206, 170, 110});
-        for (int i = 0; i < 6; ++i) shape(poly({{6.0f + i * 4, 20}, {8.0f + i * 4, 14}, {10.0f + i * 4, 20}}), steel, 0.5f);
-    } else if (k == "eye") {
-        eye(16, 16, 12, Rgb{90, 170, 230});
-    } else if (k == "eagle_eye") {  // a keen eye reaching far
-        eye(12, 16, 9, Rgb{220, 170, 60});
-        for (int i = 0; i < 3; ++i) stroke(seg(22.0f + i * 3, 12, 24.0f + i * 3, 16, 0.7f), glow);
-        for (int i = 0; i < 3; ++i) stroke(seg(22.0f + i * 3, 20, 24.0f + i * 3, 16, 0.7f), glow);
-    } else if (k == "crit_eye") {  // an eye on a cross-hair
-        eye(16, 16, 11, red);
-        stroke(seg(16, 2, 16, 8, 0.9f), glow);
-        stroke(seg(16, 24, 16, 30, 0.9f), glow);
-        stroke(seg(2, 16, 4, 16, 0.9f), glow);
-        stroke(seg(28, 16, 30, 16, 0.9f), glow);
-    } else if (k == "target") {  // a mark hit in its middle
-        for (int i = 3; i >= 1; --i) shape(disc(16, 16, 4.0f * i), i % 2 == 1 ? red : light, 0.7f);
-        arrow(29, 3, 17, 15);
-    } else if (k == "paw") {  // a track
-        shape(oval(16, 20, 6.5f, 5.5f), light);
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{8, 12}, {13, 8}, {19, 8}, {24, 12}}) shape(oval(u, v, 2.6f, 3.2f), light, 0.7f);
-    } else if (k == "wolf") {  // a spirit wolf called up, howling
-        wolf(Rgb{180, 210, 245});
-        pen.fill(cut(disc(24.5f, 23.5f, 5), disc(27, 21.5f, 4.3f)), Rgb{255, 236, 150});  // the moon it howls to
-    } else if (k == "bite") {  // jaws closing
-        shape(poly({{4, 8}, {28, 8}, {28, 13}, {4, 13}}), Rgb{200, 80, 90});
-        shape(poly({{4, 20}, {28, 20}, {28, 25}, {4, 25}}), Rgb{200, 80, 90});
-        for (int i = 0; i < 4; ++i) {
-            shape(poly({{6.0f + i * 6, 13}, {11.0f + i * 6, 13}, {8.5f + i * 6, 18.5f}}), light, 0.5f);
-            shape(poly({{9.0f + i * 5.5f, 20}, {13.5f + i * 5.5f, 20}, {11.2f + i * 5.5f, 15}}), light, 0.5f);
-        }
-    } else if (k == "spirit_burst") {  // a spirit breaking into a blast
-        burst(16, 16, 8, 14, 10, Rgb{255, 236, 120}, 1.1f);
-        shape(any({disc(16, 13, 6), poly({{10, 13}, {22, 13}, {22, 23}, {19, 21}, {16, 24}, {13, 21}, {10, 23}})}), Rgb{200, 230, 255});
-        pen.fill(disc(14, 13, 1.2f), ink);
-        pen.fill(disc(18, 13, 1.2f), ink);
-    } else if (k == "wing") {  // a light step: a wing
-        for (int i = 0; i < 4; ++i) shape(lens(6, 24 - i * 1.5f, 27 - i * 3.0f, 7 + i * 4.5f, 2.6f), i % 2 == 0 ? light : glow, 0.6f);
-    } else if (k == "wind_step") {
-        speed(3, 12, 12, 12, 4);
-        shape(any({box(14, 8, 6, 14, 2), box(14, 17, 13, 6, 2.5f)}), Rgb{180, 220, 255});
-        shape(lens(14, 12, 6, 5, 2), light, 0.6f);
-    } else if (k == "dodge") {  // a figure leaning aside from an arrow
-        stroke(seg(2, 9, 30, 9, 0.8f), glow);
-        shape(poly({{30, 9}, {26, 6.5f}, {26, 11.5f}}), glow, 0.4f);
-        figure(20, 29, 18, light);
-        speed(6, 20, 12, 20, 3);
-    } else if (k == "hawk") {  // a hawk diving
-        shape(any({poly({{16, 10}, {3, 6}, {9, 14}, {14, 17}}), poly({{16, 10}, {29, 6}, {23, 14}, {18, 17}}), oval(16, 16, 3.2f, 7),
-                   poly({{13, 21}, {19, 21}, {16, 27}})}), Rgb{200, 150, 90});
-        pen.fill(poly({{14.5f, 9}, {17.5f, 9}, {16, 12}}), gold);
-    } else if (k == "shadow_strike") {  // a hooded figure and its blade
-        hood(12, 16, 10, Rgb{90, 84, 110});
-        sword(17, 26, 29, 8, 3);
-    } else if (k == "veil") {
-        hood(16, 16, 11, Rgb{110, 100, 140});
-        stroke(arc(16, 16, 14, 150, 390, 1.0f), glow, 0.6f);
-    } else if (k == "ambush") {  // eyes in the dark and a blade
-        shape(oval(16, 13, 13, 9), Rgb{50, 44, 66});
-        pen.fill(lens(8, 12, 13, 12, 1.6f), Rgb{255, 230, 80});
-        pen.fill(lens(19, 12, 24, 12, 1.6f), Rgb{255, 230, 80});
-        sword(5, 29, 26, 22, 3);
-    } else if (k == "shadow_step") {  // a runner leaving fading shadows of itself behind
-        for (int i = 0; i < 2; ++i) {
-            const float u = 8 + i * 5.0f, h = 20;
-            pen.fill(any({disc(u, 27 - h * 0.85f, h * 0.15f), box(u - h * 0.17f, 27 - h * 0.68f, h * 0.34f, h * 0.4f, h * 0.08f),
-                          seg(u - h * 0.1f, 27 - h * 0.3f, u - h * 0.2f, 27, h * 0.07f), seg(u + h * 0.1f, 27 - h * 0.3f, u + h * 0.2f, 27, h * 0.07f)}),
-                     glow, 0.35f + 0.25f * i);
-        }
-        figure(20, 27, 20, light);
-    } else if (k == "drop" || k == "venom") {
-        drop(16, 15, 11, k == "venom" ? green : blue);
-    } else if (k == "venom_spread") {  // poison splashed round
-        drop(16, 13, 8, green);
-        drop(6.5f, 23, 4.5f, green);
-        drop(25.5f, 23, 4.5f, green);
-    } else if (k == "skull") {  // a deadly blow
-        shape(any({disc(16, 13, 9), box(11, 17, 10, 8, 2)}), light);
-        pen.fill(disc(12.5f, 13, 2.6f), ink);
-        pen.fill(disc(19.5f, 13, 2.6f), ink);
-        for (int i = 0; i < 3; ++i) stroke(seg(13.0f + i * 3, 21, 13.0f + i * 3, 25, 0.5f), ink);
-    } else if (k == "poison_kill") {
-        shape(any({disc(14, 12, 8), box(9.5f, 15, 9, 7, 2)}), light);
-        pen.fill(disc(11, 12, 2.3f), ink);
-        pen.fill(disc(17, 12, 2.3f), ink);
-        drop(24, 21, 6.5f, green);
-    } else if (k == "cripple") {  // a broken bone
-        shape(any({seg(5, 25, 13, 17, 2), disc(4, 24, 2.3f), disc(6, 27, 2.3f)}), light);
-        shape(any({seg(19, 15, 27, 7, 2), disc(26, 5, 2.3f), disc(28, 8, 2.3f)}), light);
-        stroke(any({seg(13, 14, 16, 18, 0.7f), seg(16, 18, 17, 12, 0.7f), seg(17, 12, 20, 17, 0.7f)}), Rgb{255, 230, 120});
-    } else if (k == "assassinate") {  // a blade through a skull's mark
-        shape(any({disc(12, 14, 8), box(8, 17, 8, 7, 2)}), light);
-        pen.fill(disc(9.5f, 14, 2.2f), ink);
-        pen.fill(disc(14.5f, 14, 2.2f), ink);
-        sword(12, 29, 29, 4, 3);
-        pen.fill(disc(27, 8, 1.8f), red);
-    } else if (k == "coin_hand") {  // a hand taking a coin
-        shape(any({box(5, 16, 15, 10, 3), box(5, 12, 3.5f, 7, 1.7f), box(9, 11, 3.5f, 7, 1.7f), box(13, 11, 3.5f, 7, 1.7f), box(18, 18, 7, 4, 2)}), Rgb{236, 196, 150});
-        shape(disc(22, 10, 6), gold);
-        stroke([&](float px, float py) { return std::fabs(circle_sdf(px, py, X(22), Y(10), S(3.6f))) - S(0.5f); }, darker(gold, 0.4f));
-    } else if (k == "bolt") {  // lightning
-        shape(any({seg(21, 3, 11, 17, 2.4f), seg(11, 17, 21, 15, 2.4f), seg(21, 15, 11, 29, 2.4f)}), Rgb{255, 236, 90});
-    } else if (k == "overcharge") {  // power bursting out
-        burst(16, 16, 10, 14.5f, 12, glow);
-        shape(any({seg(20, 5, 12, 16, 2.2f), seg(12, 16, 20, 15, 2.2f), seg(20, 15, 12, 27, 2.2f)}), Rgb{255, 236, 90});
-    } else if (k == "meteor") {  // a burning stone falling
-        for (int i = -1; i <= 1; ++i) stroke(seg(4.0f + i * 3, 4.0f - i * 3, 15.0f + i * 2, 15.0f - i * 2, 1.6f - std::abs(i) * 0.5f), fire, 0.8f);
-        shape(disc(19, 19, 8), Rgb{150, 110, 90});
-        pen.fill(disc(17, 17, 2), Rgb{90, 60, 50});
-        pen.fill(disc(22, 22, 1.6f), Rgb{90, 60, 50});
-        stroke(arc(19, 19, 8, 180, 270, 1.1f), flame_in);
-    } else if (k == "missiles") {  // bolts of light falling in a row
-        for (int i = 0; i < 3; ++i) {
-            const float u = 8 + i * 8.5f, v = 12 + (i % 2) * 9.0f;
-            stroke(seg(u - 5, v - 9, u, v, 1.6f), glow, 0.7f);
-            pen.fill(disc(u + 0.5f, v + 1, 4.2f), Rgb{190, 150, 255}, 0.6f);
-            pen.fill(disc(u + 0.5f, v + 1, 2.6f), Rgb{246, 236, 255});
-        }
-    } else if (k == "frost") {  // a snowflake
-        for (int i = 0; i < 3; ++i) {
-            const float a = (i * 60 + 90) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-            shape(seg(16 - 13 * c, 16 - 13 * s, 16 + 13 * c, 16 + 13 * s, 1.3f), Rgb{200, 240, 255}, 0.6f);
-        }
-        for (int i = 0; i < 6; ++i) {
-            const float a = (i * 60 + 90) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a), u = 16 + 8 * c, v = 16 + 8 * s;
-            for (float side : {-1.0f, 1.0f}) {
-                const float b = a + side * 0.8f;
-                stroke(seg(u, v, u + 4 * std::cos(b), v + 4 * std::sin(b), 0.8f), Rgb{200, 240, 255});
+        // A sword from the hilt at (x0, y0) to the point at (x1, y1).
+        auto sword = [&](float x0, float y0, float x1, float y1, float len_guard = 4.5f) {
+            const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), ux = dx / l, uy = dy / l;
+            const float gx = x0 + ux * 5, gy = y0 + uy * 5;
+            shape(seg(gx, gy, x1, y1, 1.9f), steel);
+            shape(seg(gx - uy * len_guard, gy + ux * len_guard, gx + uy * len_guard, gy - ux * len_guard, 1.3f), gold, 0.8f);
+            shape(seg(x0, y0, gx, gy, 1.3f), wood, 0.8f);
+        };
+        // An arrow from its fletching at (x0, y0) to its head at (x1, y1).
+        auto arrow = [&](float x0, float y0, float x1, float y1, Rgb head = Rgb{206, 212, 226}) {
+            const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), ux = dx / l, uy = dy / l;
+            const float bx = x1 - ux * 6, by = y1 - uy * 6;
+            shape(seg(x0, y0, bx, by, 0.9f), wood, 0.7f);
+            shape(poly({{x1, y1}, {bx - uy * 3.2f, by + ux * 3.2f}, {bx - ux * 0.8f, by - uy * 0.8f}, {bx + uy * 3.2f, by - ux * 3.2f}}), head, 0.7f);
+            // The feathers run back from the shaft, a V opening to the tail.
+            stroke(seg(x0 + ux * 4, y0 + uy * 4, x0 - uy * 2.5f, y0 + ux * 2.5f, 0.8f), red);
+            stroke(seg(x0 + ux * 4, y0 + uy * 4, x0 + uy * 2.5f, y0 - ux * 2.5f, 0.8f), red);
+        };
+        auto spear = [&](float x0, float y0, float x1, float y1) {
+            const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), ux = dx / l, uy = dy / l;
+            const float bx = x1 - ux * 8, by = y1 - uy * 8;
+            shape(seg(x0, y0, bx, by, 1.1f), wood, 0.7f);
+            shape(poly({{x1, y1}, {bx + uy * 3, by - ux * 3}, {bx - ux * 1.5f, by - uy * 1.5f}, {bx - uy * 3, by + ux * 3}}), steel, 0.8f);
+        };
+        auto flame = [&](float cx, float by, float h, Rgb outer, Rgb inner) {
+            const float w = h * 0.42f;
+            shape(any({disc(cx, by - w, w), poly({{cx, by - h}, {cx + w * 0.95f, by - w * 1.2f}, {cx - w * 0.95f, by - w * 1.2f}})}), outer);
+            pen.fill(any({disc(cx, by - w * 0.8f, w * 0.5f), poly({{cx, by - h * 0.62f}, {cx + w * 0.48f, by - w}, {cx - w * 0.48f, by - w}})}), inner);
+        };
+        auto heart = [&](float cx, float cy, float s, Rgb col) {
+            shape(any({disc(cx - s * 0.5f, cy - s * 0.2f, s * 0.55f), disc(cx + s * 0.5f, cy - s * 0.2f, s * 0.55f),
+                       poly({{cx - s * 1.02f, cy - s * 0.02f}, {cx + s * 1.02f, cy - s * 0.02f}, {cx, cy + s * 1.05f}})}), col);
+        };
+        auto eye = [&](float cx, float cy, float w, Rgb iris) {
+            shape(lens(cx - w, cy, cx + w, cy, w * 0.55f), light);
+            pen.fill(disc(cx, cy, w * 0.42f), iris);
+            pen.fill(disc(cx, cy, w * 0.18f), ink);
+            pen.fill(disc(cx - w * 0.15f, cy - w * 0.15f, w * 0.09f), kWhite);
+        };
+        auto speed = [&](float x0, float y0, float x1, float y1, float gap) {  // three lines across the motion
+            const float dx = x1 - x0, dy = y1 - y0, l = std::hypot(dx, dy), nx = -dy / l, ny = dx / l;
+            for (int i = -1; i <= 1; ++i) stroke(seg(x0 + nx * gap * i - dx * 0.2f * std::abs(i), y0 + ny * gap * i - dy * 0.2f * std::abs(i), x1 + nx * gap * i, y1 + ny * gap * i, 0.8f), glow, 0.9f);
+        };
+        auto star = [&](float cx, float cy, float ro, float ri, Rgb col, int points = 5) {
+            std::vector<std::pair<float, float>> pts;
+            for (int i = 0; i < points * 2; ++i) {
+                const float a = (-90.0f + 180.0f * i / points) * 3.14159265f / 180.0f, rr = i % 2 == 0 ? ro : ri;
+                pts.emplace_back(X(cx + rr * std::cos(a)), Y(cy + rr * std::sin(a)));
             }
-        }
-    } else if (k == "mana_shield" || k == "sanctuary" || k == "divine_shield" || k == "holy_ward") {
-        if (k == "mana_shield") {
-            dome(Rgb{110, 170, 255});
-            figure(16, 20, 13, light);
-        } else if (k == "sanctuary") {
-            dome(Rgb{255, 230, 130});
-            shape(box(13, 10, 6, 10, 1), light, 0.6f);
-            shape(box(10, 13, 12, 3.5f, 1), light, 0.6f);
-        } else if (k == "divine_shield") {
-            burst(16, 16, 11, 15, 12, Rgb{255, 230, 130});
-            shield(7, 5, 18, 23, Rgb{250, 236, 190});
-        } else {
-            stroke(arc(16, 16, 13, 180, 360, 1.4f), Rgb{255, 230, 130});
-            shape(SdfFn([&](float px, float py) { return std::max(disc(16, 18, 9)(px, py), py - Y(19)); }), steel);
-            shape(box(6, 18, 20, 4, 1.2f), steel);
-            pen.fill(box(10, 14.5f, 12, 2, 0.8f), ink);
-        }
-    } else if (k == "teleport") {  // vanishing here, standing there
-        pen.fill([&](float px, float py) { return std::fabs(oval(22, 25, 7, 2.5f)(px, py)) - S(1); }, glow);
-        figure(22, 25, 17, light);
-        for (int i = 0; i < 3; ++i) pen.fill(disc(6, 10.0f + i * 6, 1.6f - i * 0.3f), glow, 0.9f);
-        star(9, 6, 3.5f, 1.5f, Rgb{255, 240, 150}, 4);
-    } else if (k == "tome" || k == "lore") {  // an open book
-        shape(any({poly({{3, 9}, {16, 11}, {16, 27}, {3, 25}}), poly({{16, 11}, {29, 9}, {29, 25}, {16, 27}})}), light);
-        stroke(seg(16, 11, 16, 27, 0.6f), ink);
-        if (k == "tome") {
+            // A star is not convex: the union of the triangles from its middle.
+            const SdfFn d = [pts, cx = X(cx), cy = Y(cy)](float px, float py) {
+                float best = 1e9f;
+                for (std::size_t i = 0; i < pts.size(); i += 2) {
+                    const auto a = pts[(i + pts.size() - 1) % pts.size()], b = pts[i], c = pts[(i + 1) % pts.size()];
+                    best = std::min(best, poly_sdf(px, py, {{cx, cy}, a, b, c}));
+                }
+                return best;
+            };
+            shape(d, col, 0.8f);
+        };
+        auto burst = [&](float cx, float cy, float ri, float ro, int n, Rgb col, float hw = 0.9f) {
+            for (int i = 0; i < n; ++i) {
+                const float a = (360.0f * i / n - 90) * 3.14159265f / 180.0f;
+                stroke(seg(cx + ri * std::cos(a), cy + ri * std::sin(a), cx + ro * std::cos(a), cy + ro * std::sin(a), hw), col);
+            }
+        };
+        auto drop = [&](float cx, float cy, float s, Rgb col) {
+            shape(any({disc(cx, cy + s * 0.35f, s * 0.65f), poly({{cx, cy - s}, {cx + s * 0.6f, cy + s * 0.2f}, {cx - s * 0.6f, cy + s * 0.2f}})}), col);
+            pen.fill(disc(cx - s * 0.25f, cy + s * 0.25f, s * 0.16f), kWhite, 0.8f);
+        };
+        auto shield = [&](float x, float y, float w, float h, Rgb col) {
+            shape(poly({{x, y}, {x + w, y}, {x + w, y + h * 0.5f}, {x + w / 2, y + h}, {x, y + h * 0.5f}}), col, 1.0f);
+            stroke(seg(x + w / 2, y + 2.5f, x + w / 2, y + h - 3, 0.9f), gold);
+            stroke(seg(x + 2.5f, y + h * 0.36f, x + w - 2.5f, y + h * 0.36f, 0.9f), gold);
+        };
+        auto wolf = [&](Rgb fur) {  // a wolf's head in profile, howling up to the right
+            shape(any({poly({{8, 17}, {16, 20}, {15, 30}, {3, 30}}), oval(13, 16, 7, 6), poly({{14, 11}, {27, 4}, {29.5f, 8}, {19, 19}, {13, 20}}),
+                       poly({{7, 13}, {9, 2.5f}, {14, 11}})}), fur);
+            pen.fill(poly({{9.5f, 11.5f}, {10.2f, 6.5f}, {12.5f, 11}}), darker(fur, 0.2f));
+            pen.fill(poly({{14, 13.5f}, {18.5f, 11.5f}, {17, 14.5f}}), Rgb{255, 220, 60});
+            pen.fill(disc(28.2f, 6.2f, 1.6f), ink);
+            stroke(seg(20, 16.5f, 27.5f, 10, 0.5f), darker(fur, 0.5f));
+        };
+        auto figure = [&](float cx, float by, float h, Rgb col) {  // a standing person, feet at by
+            shape(any({disc(cx, by - h * 0.85f, h * 0.15f), box(cx - h * 0.17f, by - h * 0.68f, h * 0.34f, h * 0.4f, h * 0.08f),
+                       seg(cx - h * 0.1f, by - h * 0.3f, cx - h * 0.14f, by, h * 0.07f), seg(cx + h * 0.1f, by - h * 0.3f, cx + h * 0.14f, by, h * 0.07f)}), col, 0.8f);
+        };
+        auto hood = [&](float cx, float cy, float s, Rgb col) {  // a cloaked, hooded shape
+            shape(any({oval(cx, cy - s * 0.35f, s * 0.55f, s * 0.6f), poly({{cx - s * 0.5f, cy - s * 0.3f}, {cx + s * 0.5f, cy - s * 0.3f}, {cx + s, cy + s}, {cx - s, cy + s}})}), col);
+            pen.fill(oval(cx, cy - s * 0.25f, s * 0.3f, s * 0.32f), ink);
+            pen.fill(disc(cx - s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
+            pen.fill(disc(cx + s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
+        };
+        auto dome = [&](Rgb col) {
+            pen.fill(cut(disc(16, 20, 12), box(0, 20, 32, 12, 0)), col, 0.35f);
+            stroke(arc(16, 20, 12, 180, 360, 1.3f), lighter(col, 0.3f));
+            stroke(seg(4, 20.5f, 28, 20.5f, 1.2f), lighter(col, 0.3f));
+        };
+
+        if (k == "strike" || k == "slash") {  // a sword swung down, the arc of its blow behind it
+            stroke(arc(8, 26, 20, 255, 345, 1.6f), glow, 0.9f);
+            stroke(arc(8, 26, 15.5f, 265, 330, 1.0f), glow, 0.6f);
+            sword(7, 26, 24, 9);
+            if (k == "strike") burst(25, 8, 3, 6.5f, 6, Rgb{255, 236, 120}, 0.8f);
+        } else if (k == "twin") {  // two blades crossed, each with its cut
+            stroke(arc(16, 30, 22, 235, 305, 1.0f), glow, 0.8f);
+            sword(6, 27, 25, 7, 3.5f);
+            sword(26, 27, 7, 7, 3.5f);
+        } else if (k == "dash") {  // a blade driven forward with speed lines behind it
+            speed(3, 16, 10, 16, 5);
+            sword(9, 16, 29, 16);
+        } else if (k == "spin") {  // a blade in the middle of a circling arrow
+            stroke(arc(16, 16, 12, -30, 250, 1.5f), glow);
+            shape(poly({{4, 10}, {11, 6}, {9.5f, 13.5f}}), glow, 0.6f);
+            sword(9, 23, 23, 9, 3.5f);
+        } else if (k == "whirlwind") {  // a funnel of wind
+            for (int i = 0; i < 5; ++i) {
+                const float y = 6 + i * 5.0f, w = 12 - i * 2.2f;
+                stroke(arc(16 + (i % 2 == 0 ? 1.0f : -1.0f) * i * 0.6f, y, w, 200, 340, 1.2f), i % 2 == 0 ? light : glow);
+            }
+        } else if (k == "momentum") {  // a rolling weight gathering speed
+            speed(2, 21, 10, 21, 4.5f);
+            stroke(arc(20, 20, 11, 200, 300, 1.1f), glow);
+            shape(poly({{24, 7}, {28.5f, 11}, {22.5f, 12.5f}}), glow, 0.4f);
+            shape(disc(20, 20, 7), steel);
+            stroke(arc(20, 20, 4, 100, 190, 0.8f), kWhite, 0.8f);
+        } else if (k == "bash") {  // a shield driven into a blow
+            burst(24, 14, 5, 10, 7, Rgb{255, 236, 120});
+            shield(4, 5, 17, 22, Rgb{90, 130, 210});
+        } else if (k == "charge" || k == "rush") {  // chevrons running forward
+            const float n = k == "charge" ? 3 : 2;
+            for (int i = 0; i < n; ++i) {
+                const float x = 5 + i * (k == "charge" ? 7.5f : 9.5f);
+                shape(any({poly({{x, 7}, {x + 4.5f, 7}, {x + 12.5f, 16}, {x + 8, 16}}), poly({{x + 8, 16}, {x + 12.5f, 16}, {x + 4.5f, 25}, {x, 25}})}),
+                      i == n - 1 ? light : glow);
+            }
+        } else if (k == "warcry") {  // a war horn and its call
+            for (int i = 0; i < 3; ++i) stroke(arc(18, 16, 6.0f + i * 4, -45, 45, 1.1f), i == 0 ? light : glow);
+            shape(poly({{2, 21}, {17, 8}, {21, 15}}), Rgb{236, 214, 168});
+            shape(oval(19.5f, 11.5f, 2.6f, 4.2f), Rgb{196, 160, 104}, 0.7f);
+            stroke(seg(8, 15, 11, 19, 0.8f), gold);
+        } else if (k == "taunt") {  // a shout: a mark in a speech balloon
+            shape(any({oval(16, 14, 12, 9.5f), poly({{8, 20}, {14, 22}, {6, 28}})}), light);
+            pen.fill(box(14.3f, 7.5f, 3.4f, 9, 1.6f), red);
+            pen.fill(disc(16, 19.8f, 1.8f), red);
+        } else if (k == "quake") {  // a hammer struck into the ground, the ground cracked
+            shape(box(2, 24, 28, 5, 1), Rgb{150, 110, 80});
+            stroke(any({seg(16, 24, 13, 27, 0.7f), seg(13, 27, 16, 29.5f, 0.7f), seg(16, 24, 21, 28, 0.7f)}), ink);
+            burst(16, 24, 4, 8, 8, Rgb{255, 230, 120});
+            shape(seg(23, 4, 17, 16, 1.4f), wood, 0.7f);
+            shape(poly({{12, 12}, {22, 18}, {19, 23}, {9, 17}}), steel);
+        } else if (k == "heart") {
+            heart(16, 15, 9.5f, red);
+        } else if (k == "heart_plus") {  // more life
+            heart(14, 16, 9, red);
+            stroke(seg(14, 11, 14, 21, 1.3f), kWhite);
+            stroke(seg(9, 16, 19, 16, 1.3f), kWhite);
+        } else if (k == "heart_time") {  // life that lasts
+            heart(13, 17, 8.5f, red);
+            shape(disc(23, 9, 6), light, 0.8f);
+            stroke(seg(23, 9, 23, 5.5f, 0.7f), ink);
+            stroke(seg(23, 9, 25.5f, 10.5f, 0.7f), ink);
+        } else if (k == "plate") {  // skin turned to iron: a riveted plate
+            shape(poly({{5, 6}, {27, 6}, {27, 17}, {16, 28}, {5, 17}}), Rgb{150, 156, 170}, 1.1f);
+            for (auto [u, v] : std::vector<std::pair<float, float>>{{9, 10}, {23, 10}, {9, 17}, {23, 17}, {16, 23}}) pen.fill(disc(u, v, 1.4f), ink);
+            stroke(seg(10, 9, 15, 9, 0.7f), kWhite, 0.7f);
+        } else if (k == "counter") {  // a fist and the blow turned back
+            stroke(arc(16, 16, 11, 200, 340, 1.3f), glow);
+            shape(poly({{26, 8}, {28.5f, 13}, {23, 12.5f}}), glow, 0.5f);
+            shape(any({box(8, 14, 14, 11, 3), box(8, 11, 4, 6, 2), box(12, 11, 4, 6, 2), box(16, 11, 4, 6, 2), box(5, 16, 6, 5, 2)}), Rgb{236, 196, 150});
+            stroke(seg(12, 12, 12, 16, 0.5f), ink, 0.7f);
+            stroke(seg(16, 12, 16, 16, 0.5f), ink, 0.7f);
+        } else if (k == "fist") {  // quick hands
+            speed(3, 22, 9, 10, 3.5f);
+            shape(any({box(11, 12, 14, 12, 3), box(11, 9, 4, 6, 2), box(15, 9, 4, 6, 2), box(19, 9, 4, 6, 2)}), Rgb{236, 196, 150});
+        } else if (k == "stance") {  // feet planted on firm ground
+            shape(box(3, 25, 26, 4, 1), Rgb{150, 110, 80});
+            figure(16, 25, 20, light);
+            stroke(seg(5, 12, 5, 22, 0.9f), glow);
+            stroke(seg(27, 12, 27, 22, 0.9f), glow);
+        } else if (k == "fury" || k == "flame") {
+            flame(16, 29, 24, fire, flame_in);
+            if (k == "fury") {
+                pen.fill(poly({{11, 17}, {15, 19}, {11, 20}}), ink);
+                pen.fill(poly({{21, 17}, {17, 19}, {21, 20}}), ink);
+            }
+        } else if (k == "inferno") {  // flames everywhere
+            flame(8, 28, 15, fire, flame_in);
+            flame(24, 28, 15, fire, flame_in);
+            flame(16, 29, 24, fire, flame_in);
+        } else if (k == "firebolt") {  // a ball of fire with its trail
+            speed(4, 27, 12, 19, 3.5f);
+            shape(disc(19, 13, 7.5f), fire);
+            pen.fill(disc(20, 12, 4), flame_in);
+        } else if (k == "aim" || k == "arrow") {  // one arrow flying at a mark
+            pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, X(23), Y(9), S(6))) - S(1.2f); }, red);
+            pen.fill(disc(23, 9, 2), red);
+            arrow(4, 28, 22, 10);
+        } else if (k == "double_shot") {
+            arrow(3, 20, 28, 9);
+            arrow(4, 29, 29, 18);
+        } else if (k == "multi_shot") {  // arrows fanned out
+            arrow(4, 27, 28, 6);
+            arrow(4, 27, 29, 17);
+            arrow(4, 27, 18, 3);
+        } else if (k == "arrow_rain" || k == "volley") {  // arrows falling on a place
+            const bool rain = k == "arrow_rain";
+            if (!rain) stroke(arc(16, 30, 14, 200, 340, 0.9f), glow, 0.8f);
+            for (auto [u, v] : std::vector<std::pair<float, float>>{{8, 17}, {16, 23}, {24, 17}}) {
+                if (rain) arrow(u, v - 14, u, v + 6);
+                else arrow(u - 5, v - 12, u + 3, v + 4);
+            }
+        } else if (k == "pierce") {  // an arrow through a ring
+            pen.fill([&](float px, float py) { return std::fabs(oval(16, 16, 4, 10)(px, py)) - S(1.4f); }, glow);
+            arrow(2, 16, 30, 16);
+        } else if (k == "fire_arrow") {
+            flame(22, 13, 11, fire, flame_in);
+            arrow(3, 29, 23, 9, Rgb{255, 200, 80});
+        } else if (k == "snare") {  // a loop of rope round a foot-trap
+            pen.fill([&](float px, float py) { return std::fabs(oval(16, 19, 11, 7)(px, py)) - S(1.6f); }, Rgb{206, 170, 110});
+            stroke(seg(16, 12, 22, 3, 1.4f), Rgb{206, 170, 110});
+            for (int i = 0; i < 6; ++i) shape(poly({{6.0f + i * 4, 20}, {8.0f + i * 4, 14}, {10.0f + i * 4, 20}}), steel, 0.5f);
+        } else if (k == "eye") {
+            eye(16, 16, 12, Rgb{90, 170, 230});
+        } else if (k == "eagle_eye") {  // a keen eye reaching far
+            eye(12, 16, 9, Rgb{220, 170, 60});
+            for (int i = 0; i < 3; ++i) stroke(seg(22.0f + i * 3, 12, 24.0f + i * 3, 16, 0.7f), glow);
+            for (int i = 0; i < 3; ++i) stroke(seg(22.0f + i * 3, 20, 24.0f + i * 3, 16, 0.7f), glow);
+        } else if (k == "crit_eye") {  // an eye on a cross-hair
+            eye(16, 16, 11, red);
+            stroke(seg(16, 2, 16, 8, 0.9f), glow);
+            stroke(seg(16, 24, 16, 30, 0.9f), glow);
+            stroke(seg(2, 16, 4, 16, 0.9f), glow);
+            stroke(seg(28, 16, 30, 16, 0.9f), glow);
+        } else if (k == "target") {  // a mark hit in its middle
+            for (int i = 3; i >= 1; --i) shape(disc(16, 16, 4.0f * i), i % 2 == 1 ? red : light, 0.7f);
+            arrow(29, 3, 17, 15);
+        } else if (k == "paw") {  // a track
+            shape(oval(16, 20, 6.5f, 5.5f), light);
+            for (auto [u, v] : std::vector<std::pair<float, float>>{{8, 12}, {13, 8}, {19, 8}, {24, 12}}) shape(oval(u, v, 2.6f, 3.2f), light, 0.7f);
+        } else if (k == "wolf") {  // a spirit wolf called up, howling
+            wolf(Rgb{180, 210, 245});
+            pen.fill(cut(disc(24.5f, 23.5f, 5), disc(27, 21.5f, 4.3f)), Rgb{255, 236, 150});  // the moon it howls to
+        } else if (k == "bite") {  // jaws closing
+            shape(poly({{4, 8}, {28, 8}, {28, 13}, {4, 13}}), Rgb{200, 80, 90});
+            shape(poly({{4, 20}, {28, 20}, {28, 25}, {4, 25}}), Rgb{200, 80, 90});
+            for (int i = 0; i < 4; ++i) {
+                shape(poly({{6.0f + i * 6, 13}, {11.0f + i * 6, 13}, {8.5f + i * 6, 18.5f}}), light, 0.5f);
+                shape(poly({{9.0f + i * 5.5f, 20}, {13.5f + i * 5.5f, 20}, {11.2f + i * 5.5f, 15}}), light, 0.5f);
+            }
+        } else if (k == "spirit_burst") {  // a spirit breaking into a blast
+            burst(16, 16, 8, 14, 10, Rgb{255, 236, 120}, 1.1f);
+            shape(any({disc(16, 13, 6), poly({{10, 13}, {22, 13}, {22, 23}, {19, 21}, {16, 24}, {13, 21}, {10, 23}})}), Rgb{200, 230, 255});
+            pen.fill(disc(14, 13, 1.2f), ink);
+            pen.fill(disc(18, 13, 1.2f), ink);
+        } else if (k == "wing") {  // a light step: a wing
+            for (int i = 0; i < 4; ++i) shape(lens(6, 24 - i * 1.5f, 27 - i * 3.0f, 7 + i * 4.5f, 2.6f), i % 2 == 0 ? light : glow, 0.6f);
+        } else if (k == "wind_step") {
+            speed(3, 12, 12, 12, 4);
+            shape(any({box(14, 8, 6, 14, 2), box(14, 17, 13, 6, 2.5f)}), Rgb{180, 220, 255});
+            shape(lens(14, 12, 6, 5, 2), light, 0.6f);
+        } else if (k == "dodge") {  // a figure leaning aside from an arrow
+            stroke(seg(2, 9, 30, 9, 0.8f), glow);
+            shape(poly({{30, 9}, {26, 6.5f}, {26, 11.5f}}), glow, 0.4f);
+            figure(20, 29, 18, light);
+            speed(6, 20, 12, 20, 3);
+        } else if (k == "hawk") {  // a hawk diving
+            shape(any({poly({{16, 10}, {3, 6}, {9, 14}, {14, 17}}), poly({{16, 10}, {29, 6}, {23, 14}, {18, 17}}), oval(16, 16, 3.2f, 7),
+                       poly({{13, 21}, {19, 21}, {16, 27}})}), Rgb{200, 150, 90});
+            pen.fill(poly({{14.5f, 9}, {17.5f, 9}, {16, 12}}), gold);
+        } else if (k == "shadow_strike") {  // a hooded figure and its blade
+            hood(12, 16, 10, Rgb{90, 84, 110});
+            sword(17, 26, 29, 8, 3);
+        } else if (k == "veil") {
+            hood(16, 16, 11, Rgb{110, 100, 140});
+            stroke(arc(16, 16, 14, 150, 390, 1.0f), glow, 0.6f);
+        } else if (k == "ambush") {  // eyes in the dark and a blade
+            shape(oval(16, 13, 13, 9), Rgb{50, 44, 66});
+            pen.fill(lens(8, 12, 13, 12, 1.6f), Rgb{255, 230, 80});
+            pen.fill(lens(19, 12, 24, 12, 1.6f), Rgb{255, 230, 80});
+            sword(5, 29, 26, 22, 3);
+        } else if (k == "shadow_step") {  // a runner leaving fading shadows of itself behind
+            for (int i = 0; i < 2; ++i) {
+                const float u = 8 + i * 5.0f, h = 20;
+                pen.fill(any({disc(u, 27 - h * 0.85f, h * 0.15f), box(u - h * 0.17f, 27 - h * 0.68f, h * 0.34f, h * 0.4f, h * 0.08f),
+                              seg(u - h * 0.1f, 27 - h * 0.3f, u - h * 0.2f, 27, h * 0.07f), seg(u + h * 0.1f, 27 - h * 0.3f, u + h * 0.2f, 27, h * 0.07f)}),
+                         glow, 0.35f + 0.25f * i);
+            }
+            figure(20, 27, 20, light);
+        } else if (k == "drop" || k == "venom") {
+            drop(16, 15, 11, k == "venom" ? green : blue);
+        } else if (k == "venom_spread") {  // poison splashed round
+            drop(16, 13, 8, green);
+            drop(6.5f, 23, 4.5f, green);
+            drop(25.5f, 23, 4.5f, green);
+        } else if (k == "skull") {  // a deadly blow
+            shape(any({disc(16, 13, 9), box(11, 17, 10, 8, 2)}), light);
+            pen.fill(disc(12.5f, 13, 2.6f), ink);
+            pen.fill(disc(19.5f, 13, 2.6f), ink);
+            for (int i = 0; i < 3; ++i) stroke(seg(13.0f + i * 3, 21, 13.0f + i * 3, 25, 0.5f), ink);
+        } else if (k == "poison_kill") {
+            shape(any({disc(14, 12, 8), box(9.5f, 15, 9, 7, 2)}), light);
+            pen.fill(disc(11, 12, 2.3f), ink);
+            pen.fill(disc(17, 12, 2.3f), ink);
+            drop(24, 21, 6.5f, green);
+        } else if (k == "cripple") {  // a broken bone
+            shape(any({seg(5, 25, 13, 17, 2), disc(4, 24, 2.3f), disc(6, 27, 2.3f)}), light);
+            shape(any({seg(19, 15, 27, 7, 2), disc(26, 5, 2.3f), disc(28, 8, 2.3f)}), light);
+            stroke(any({seg(13, 14, 16, 18, 0.7f), seg(16, 18, 17, 12, 0.7f), seg(17, 12, 20, 17, 0.7f)}), Rgb{255, 230, 120});
+        } else if (k == "assassinate") {  // a blade through a skull's mark
+            shape(any({disc(12, 14, 8), box(8, 17, 8, 7, 2)}), light);
+            pen.fill(disc(9.5f, 14, 2.2f), ink);
+            pen.fill(disc(14.5f, 14, 2.2f), ink);
+            sword(12, 29, 29, 4, 3);
+            pen.fill(disc(27, 8, 1.8f), red);
+        } else if (k == "coin_hand") {  // a hand taking a coin
+            shape(any({box(5, 16, 15, 10, 3), box(5, 12, 3.5f, 7, 1.7f), box(9, 11, 3.5f, 7, 1.7f), box(13, 11, 3.5f, 7, 1.7f), box(18, 18, 7, 4, 2)}), Rgb{236, 196, 150});
+            shape(disc(22, 10, 6), gold);
+            stroke([&](float px, float py) { return std::fabs(circle_sdf(px, py, X(22), Y(10), S(3.6f))) - S(0.5f); }, darker(gold, 0.4f));
+        } else if (k == "bolt") {  // lightning
+            shape(any({seg(21, 3, 11, 17, 2.4f), seg(11, 17, 21, 15, 2.4f), seg(21, 15, 11, 29, 2.4f)}), Rgb{255, 236, 90});
+        } else if (k == "overcharge") {  // power bursting out
+            burst(16, 16, 10, 14.5f, 12, glow);
+            shape(any({seg(20, 5, 12, 16, 2.2f), seg(12, 16, 20, 15, 2.2f), seg(20, 15, 12, 27, 2.2f)}), Rgb{255, 236, 90});
+        } else if (k == "meteor") {  // a burning stone falling
+            for (int i = -1; i <= 1; ++i) stroke(seg(4.0f + i * 3, 4.0f - i * 3, 15.0f + i * 2, 15.0f - i * 2, 1.6f - std::abs(i) * 0.5f), fire, 0.8f);
+            shape(disc(19, 19, 8), Rgb{150, 110, 90});
+            pen.fill(disc(17, 17, 2), Rgb{90, 60, 50});
+            pen.fill(disc(22, 22, 1.6f), Rgb{90, 60, 50});
+            stroke(arc(19, 19, 8, 180, 270, 1.1f), flame_in);
+        } else if (k == "missiles") {  // bolts of light falling in a row
             for (int i = 0; i < 3; ++i) {
-                stroke(seg(6, 14.0f + i * 3.5f, 13, 15.0f + i * 3.5f, 0.5f), Rgb{120, 110, 130});
-                stroke(seg(19, 15.0f + i * 3.5f, 26, 14.0f + i * 3.5f, 0.5f), Rgb{120, 110, 130});
+                const float u = 8 + i * 8.5f, v = 12 + (i % 2) * 9.0f;
+                stroke(seg(u - 5, v - 9, u, v, 1.6f), glow, 0.7f);
+                pen.fill(disc(u + 0.5f, v + 1, 4.2f), Rgb{190, 150, 255}, 0.6f);
+                pen.fill(disc(u + 0.5f, v + 1, 2.6f), Rgb{246, 236, 255});
             }
-            star(16, 5, 3.6f, 1.6f, gold, 4);
-        } else {
-            pen.fill(disc(9, 15, 2.2f), fire);
-            pen.fill(disc(9, 21, 2.2f), blue);
-            pen.fill(disc(23, 15, 2.2f), green);
-            pen.fill(disc(23, 21, 2.2f), Rgb{200, 170, 110});
+        } else if (k == "frost") {  // a snowflake
+            for (int i = 0; i < 3; ++i) {
+                const float a = (i * 60 + 90) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+                shape(seg(16 - 13 * c, 16 - 13 * s, 16 + 13 * c, 16 + 13 * s, 1.3f), Rgb{200, 240, 255}, 0.6f);
+            }
+            for (int i = 0; i < 6; ++i) {
+                const float a = (i * 60 + 90) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a), u = 16 + 8 * c, v = 16 + 8 * s;
+                for (float side : {-1.0f, 1.0f}) {
+                    const float b = a + side * 0.8f;
+                    stroke(seg(u, v, u + 4 * std::cos(b), v + 4 * std::sin(b), 0.8f), Rgb{200, 240, 255});
+                }
+            }
+        } else if (k == "mana_shield" || k == "sanctuary" || k == "divine_shield" || k == "holy_ward") {
+            if (k == "mana_shield") {
+                dome(Rgb{110, 170, 255});
+                figure(16, 20, 13, light);
+            } else if (k == "sanctuary") {
+                dome(Rgb{255, 230, 130});
+                shape(box(13, 10, 6, 10, 1), light, 0.6f);
+                shape(box(10, 13, 12, 3.5f, 1), light, 0.6f);
+            } else if (k == "divine_shield") {
+                burst(16, 16, 11, 15, 12, Rgb{255, 230, 130});
+                shield(7, 5, 18, 23, Rgb{250, 236, 190});
+            } else {
+                stroke(arc(16, 16, 13, 180, 360, 1.4f), Rgb{255, 230, 130});
+                shape(SdfFn([&](float px, float py) { return std::max(disc(16, 18, 9)(px, py), py - Y(19)); }), steel);
+                shape(box(6, 18, 20, 4, 1.2f), steel);
+                pen.fill(box(10, 14.5f, 12, 2, 0.8f), ink);
+            }
+        } else if (k == "teleport") {  // vanishing here, standing there
+            pen.fill([&](float px, float py) { return std::fabs(oval(22, 25, 7, 2.5f)(px, py)) - S(1); }, glow);
+            figure(22, 25, 17, light);
+            for (int i = 0; i < 3; ++i) pen.fill(disc(6, 10.0f + i * 6, 1.6f - i * 0.3f), glow, 0.9f);
+            star(9, 6, 3.5f, 1.5f, Rgb{255, 240, 150}, 4);
+        } else if (k == "tome" || k == "lore") {  // an open book
+            shape(any({poly({{3, 9}, {16, 11}, {16, 27}, {3, 25}}), poly({{16, 11}, {29, 9}, {29, 25}, {16, 27}})}), light);
+            stroke(seg(16, 11, 16, 27, 0.6f), ink);
+            if (k == "tome") {
+                for (int i = 0; i < 3; ++i) {
+                    stroke(seg(6, 14.0f + i * 3.5f, 13, 15.0f + i * 3.5f, 0.5f), Rgb{120, 110, 130});
+                    stroke(seg(19, 15.0f + i * 3.5f, 26, 14.0f + i * 3.5f, 0.5f), Rgb{120, 110, 130});
+                }
+                star(16, 5, 3.6f, 1.6f, gold, 4);
+            } else {
+                pen.fill(disc(9, 15, 2.2f), fire);
+                pen.fill(disc(9, 21, 2.2f), blue);
+                pen.fill(disc(23, 15, 2.2f), green);
+                pen.fill(disc(23, 21, 2.2f), Rgb{200, 170, 110});
+            }
+        } else if (k == "faith") {  // hands pressed together, light above
+            burst(16, 8, 3, 6.5f, 8, Rgb{255, 230, 130});
+            shape(any({lens(16, 11, 12, 28, 2.8f), lens(16, 11, 20, 28, 2.8f)}), Rgb{236, 200, 160});
+            stroke(seg(16, 12, 16, 27, 0.5f), ink);
+        } else if (k == "mana_flow") {  // mana running round
+            drop(16, 16, 8, blue);
+            stroke(arc(16, 16, 12, 200, 320, 1.1f), glow);
+            stroke(arc(16, 16, 12, 20, 140, 1.1f), glow);
+            shape(poly({{28.5f, 9}, {29, 15}, {24, 12}}), glow, 0.4f);
+            shape(poly({{3.5f, 23}, {3, 17}, {8, 20}}), glow, 0.4f);
+        } else if (k == "focus") {  // power drawn in to one bright point
+            for (int i = 0; i < 4; ++i) {
+                const float a = (45 + i * 90) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+                stroke(seg(16 + 14.5f * c, 16 + 14.5f * s, 16 + 9 * c, 16 + 9 * s, 1.1f), light);
+                stroke(poly({{16 + 6.5f * c, 16 + 6.5f * s}, {16 + 10.5f * c - 3 * s, 16 + 10.5f * s + 3 * c}, {16 + 10.5f * c + 3 * s, 16 + 10.5f * s - 3 * c}}), light);
+            }
+            pen.fill(disc(16, 16, 5.5f), Rgb{190, 150, 255}, 0.6f);
+            pen.fill(disc(16, 16, 3.5f), Rgb{250, 244, 255});
+        } else if (k == "clarity") {  // a clear crystal shining
+            burst(16, 16, 11, 14.5f, 8, glow);
+            shape(poly({{16, 4}, {24, 16}, {16, 28}, {8, 16}}), Rgb{200, 240, 255});
+            pen.fill(poly({{16, 6.5f}, {16, 16}, {10.5f, 16}}), kWhite, 0.8f);
+        } else if (k == "spark") {  // a bright, quick mind
+            star(16, 16, 13, 4, violet, 4);
+            star(6, 6, 3.4f, 1.3f, light, 4);
+            star(26, 25, 3, 1.2f, light, 4);
+        } else if (k == "holy_light") {  // a bright sun
+            burst(16, 16, 8, 14, 12, Rgb{255, 236, 140}, 1.2f);
+            shape(disc(16, 16, 6.5f), Rgb{255, 244, 190});
+        } else if (k == "smite") {  // a beam of light struck down
+            shape(poly({{12, 2}, {20, 2}, {19, 22}, {13, 22}}), Rgb{255, 240, 160}, 0.7f);
+            burst(16, 25, 3, 7, 7, Rgb{255, 236, 120});
+            shape(box(3, 26, 26, 3, 1), Rgb{150, 110, 80}, 0.6f);
+        } else if (k == "cross" || k == "heal" || k == "mend") {  // healing: a cross (mend: on a heart)
+            if (k == "mend") heart(16, 15, 11, Rgb{250, 150, 170});
+            const Rgb c2 = k == "cross" ? light : k == "heal" ? Rgb{140, 240, 140} : kWhite;
+            const float s = k == "mend" ? 6.5f : 11;
+            shape(any({box(16 - s * 0.33f, 16 - s, s * 0.66f, 2 * s, 1), box(16 - s, 16 - s * 0.33f, 2 * s, s * 0.66f, 1)}), c2);
+            if (k == "heal") {
+                star(5, 6, 2.6f, 1, light, 4);
+                star(27, 26, 2.6f, 1, light, 4);
+            }
+        } else if (k == "blessing") {  // wings spread under a light
+            shape(lens(15, 18, 3, 8, 3.2f), light, 0.7f);
+            shape(lens(17, 18, 29, 8, 3.2f), light, 0.7f);
+            pen.fill([&](float px, float py) { return std::fabs(oval(16, 7, 5, 2)(px, py)) - S(0.9f); }, Rgb{255, 220, 90});
+            shape(disc(16, 21, 4), Rgb{255, 236, 150});
+        } else if (k == "purify") {  // a drop shining clean
+            drop(16, 17, 10, Rgb{210, 240, 255});
+            star(25, 7, 4, 1.5f, kWhite, 4);
+            star(7, 9, 2.6f, 1, kWhite, 4);
+        } else if (k == "revive") {  // rising again
+            shape(box(4, 25, 24, 4, 1), Rgb{150, 110, 80}, 0.6f);
+            shape(any({poly({{16, 3}, {25, 13}, {7, 13}}), box(12.5f, 12, 7, 12, 0.5f)}), Rgb{255, 240, 160});
+        } else if (k == "candle") {  // meditation: a quiet flame
+            shape(box(12, 17, 8, 12, 1), light);
+            flame(16, 16, 12, Rgb{255, 180, 60}, flame_in);
+            stroke(arc(16, 12, 11, 200, 340, 0.8f), glow, 0.7f);
+        } else if (k == "grace") {  // a falling feather of light
+            shape(lens(8, 27, 25, 4, 4), light);
+            stroke(seg(8, 27, 24, 6, 0.6f), Rgb{170, 160, 150});
+            star(25, 22, 3.5f, 1.4f, Rgb{255, 230, 120}, 4);
+        } else if (k == "benediction") {  // a hand raised in blessing, rays round it
+            burst(16, 14, 10, 14, 7, Rgb{255, 230, 130});
+            shape(any({box(10, 13, 12, 13, 3), box(10, 6, 3, 9, 1.5f), box(13.5f, 4.5f, 3, 10, 1.5f), box(17, 5, 3, 10, 1.5f), box(20.5f, 8, 2.6f, 8, 1.3f)}), Rgb{236, 200, 160});
+        } else if (k == "devotion") {  // a heart under a halo
+            heart(16, 18, 9, Rgb{250, 150, 170});
+            pen.fill([&](float px, float py) { return std::fabs(oval(16, 5.5f, 7, 2.4f)(px, py)) - S(1); }, Rgb{255, 220, 90});
+        } else if (k == "mercy") {  // a heart held out in two hands
+            heart(16, 12, 7.5f, red);
+            shape(any({lens(3, 22, 15, 27, 2.5f), lens(29, 22, 17, 27, 2.5f)}), Rgb{236, 200, 160});
+        } else if (k == "sweep") {  // a wide arc of the spear
+            stroke(arc(16, 28, 14, 190, 350, 1.6f), glow);
+            stroke(arc(16, 28, 10, 200, 340, 0.9f), glow, 0.7f);
+            spear(5, 29, 26, 10);
+        } else if (k == "leap") {  // a jump's arc
+            stroke(arc(16, 26, 12, 190, 330, 1.0f), glow);
+            shape(poly({{27.5f, 18}, {30, 24}, {24, 22}}), glow, 0.4f);
+            figure(16, 17, 13, light);
+            shape(box(2, 26, 28, 3, 1), Rgb{150, 110, 80}, 0.6f);
+        } else if (k == "impale") {  // a spear driven down
+            spear(16, 2, 16, 26);
+            burst(16, 26, 3, 6, 6, red);
+        } else if (k == "spear_wall") {  // spears side by side
+            for (int i = 0; i < 4; ++i) spear(5.0f + i * 7.3f, 29, 5.0f + i * 7.3f, 3);
+            shape(box(2, 20, 28, 4, 1), Rgb{150, 110, 80}, 0.6f);
+        } else if (k == "lunge" || k == "thrust") {  // a spear driven forward
+            speed(3, 16, 11, 16, 5);
+            spear(8, k == "lunge" ? 20 : 24, 30, k == "lunge" ? 12 : 8);
+            if (k == "lunge") burst(28, 12, 3, 5.5f, 5, Rgb{255, 236, 120});
+        } else if (k == "skewer") {  // a spear through two foes
+            shape(disc(11, 16, 5.5f), Rgb{200, 90, 90});
+            shape(disc(21, 16, 5.5f), Rgb{200, 90, 90});
+            spear(1, 16, 31, 16);
+        } else if (k == "dragon_dive") {  // a dive from above in a burst of fire
+            flame(9, 29, 12, fire, flame_in);
+            flame(23, 29, 12, fire, flame_in);
+            spear(20, 2, 14, 28);
+        } else if (k == "reach") {  // farther: an arrow both ways
+            spear(4, 24, 29, 5);
+            shape(poly({{2, 28}, {3, 21}, {8, 26}}), glow, 0.4f);
+        } else if (k == "brace" || k == "fortitude") {  // a wall to stand behind / a tower
+            if (k == "brace") {
+                shield(6, 4, 20, 25, Rgb{160, 120, 80});
+            } else {
+                shape(any({box(7, 10, 18, 18, 1), box(6, 5, 5, 7, 0.5f), box(13.5f, 5, 5, 7, 0.5f), box(21, 5, 5, 7, 0.5f)}), Rgb{190, 186, 176});
+                shape(box(13, 19, 6, 9, 3), Rgb{90, 70, 60}, 0.5f);
+            }
+        } else if (k == "valor") {  // a medal on its ribbon
+            shape(poly({{10, 2}, {15, 2}, {18, 14}, {13, 14}}), Rgb{200, 60, 70}, 0.6f);
+            shape(poly({{17, 2}, {22, 2}, {19, 14}, {14, 14}}), Rgb{70, 100, 200}, 0.6f);
+            shape(disc(16, 21, 8), gold);
+            star(16, 21, 5, 2, Rgb{255, 240, 180});
+        } else if (k == "diamond" || k == "crest" || k == "circle") {  // plain signs for cells no line names
+            if (k == "diamond") shape(poly({{16, 4}, {26, 16}, {16, 28}, {6, 16}}), light);
+            else if (k == "crest") shape(poly({{6, 6}, {26, 6}, {26, 16}, {16, 28}, {6, 16}}), light);
+            else pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, X(16), Y(16), S(9))) - S(2); }, light);
+        } else if (!k.empty()) {
+            star(16, 16, 11, 4.5f, light);
         }
-    } else if (k == "faith") {  // hands pressed together, light above
-        burst(16, 8, 3, 6.5f, 8, Rgb{255, 230, 130});
-        shape(any({lens(16, 11, 12, 28, 2.8f), lens(16, 11, 20, 28, 2.8f)}), Rgb{236, 200, 160});
-        stroke(seg(16, 12, 16, 27, 0.5f), ink);
-    } else if (k == "mana_flow") {  // mana running round
-        drop(16, 16, 8, blue);
-        stroke(arc(16, 16, 12, 200, 320, 1.1f), glow);
-        stroke(arc(16, 16, 12, 20, 140, 1.1f), glow);
-        shape(poly({{28.5f, 9}, {29, 15}, {24, 12}}), glow, 0.4f);
-        shape(poly({{3.5f, 23}, {3, 17}, {8, 20}}), glow, 0.4f);
-    } else if (k == "focus") {  // power drawn in to one bright point
-        for (int i = 0; i < 4; ++i) {
-            const float a = (45 + i * 90) * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-            stroke(seg(16 + 14.5f * c, 16 + 14.5f * s, 16 + 9 * c, 16 + 9 * s, 1.1f), light);
-            stroke(poly({{16 + 6.5f * c, 16 + 6.5f * s}, {16 + 10.5f * c - 3 * s, 16 + 10.5f * s + 3 * c}, {16 + 10.5f * c + 3 * s, 16 + 10.5f * s - 3 * c}}), light);
-        }
-        pen.fill(disc(16, 16, 5.5f), Rgb{190, 150, 255}, 0.6f);
-        pen.fill(disc(16, 16, 3.5f), Rgb{250, 244, 255});
-    } else if (k == "clarity") {  // a clear crystal shining
-        burst(16, 16, 11, 14.5f, 8, glow);
-        shape(poly({{16, 4}, {24, 16}, {16, 28}, {8, 16}}), Rgb{200, 240, 255});
-        pen.fill(poly({{16, 6.5f}, {16, 16}, {10.5f, 16}}), kWhite, 0.8f);
-    } else if (k == "spark") {  // a bright, quick mind
-        star(16, 16, 13, 4, violet, 4);
-        star(6, 6, 3.4f, 1.3f, light, 4);
-        star(26, 25, 3, 1.2f, light, 4);
-    } else if (k == "holy_light") {  // a bright sun
-        burst(16, 16, 8, 14, 12, Rgb{255, 236, 140}, 1.2f);
-        shape(disc(16, 16, 6.5f), Rgb{255, 244, 190});
-    } else if (k == "smite") {  // a beam of light struck down
-        shape(poly({{12, 2}, {20, 2}, {19, 22}, {13, 22}}), Rgb{255, 240, 160}, 0.7f);
-        burst(16, 25, 3, 7, 7, Rgb{255, 236, 120});
-        shape(box(3, 26, 26, 3, 1), Rgb{150, 110, 80}, 0.6f);
-    } else if (k == "cross" || k == "heal" || k == "mend") {  // healing: a cross (mend: on a heart)
-        if (k == "mend") heart(16, 15, 11, Rgb{250, 150, 170});
-        const Rgb c2 = k == "cross" ? light : k == "heal" ? Rgb{140, 240, 140} : kWhite;
-        const float s = k == "mend" ? 6.5f : 11;
-        shape(any({box(16 - s * 0.33f, 16 - s, s * 0.66f, 2 * s, 1), box(16 - s, 16 - s * 0.33f, 2 * s, s * 0.66f, 1)}), c2);
-        if (k == "heal") {
-            star(5, 6, 2.6f, 1, light, 4);
-            star(27, 26, 2.6f, 1, light, 4);
-        }
-    } else if (k == "blessing") {  // wings spread under a light
-        shape(lens(15, 18, 3, 8, 3.2f), light, 0.7f);
-        shape(lens(17, 18, 29, 8, 3.2f), light, 0.7f);
-        pen.fill([&](float px, float py) { return std::fabs(oval(16, 7, 5, 2)(px, py)) - S(0.9f); }, Rgb{255, 220, 90});
-        shape(disc(16, 21, 4), Rgb{255, 236, 150});
-    } else if (k == "purify") {  // a drop shining clean
-        drop(16, 17, 10, Rgb{210, 240, 255});
-        star(25, 7, 4, 1.5f, kWhite, 4);
-        star(7, 9, 2.6f, 1, kWhite, 4);
-    } else if (k == "revive") {  // rising again
-        shape(box(4, 25, 24, 4, 1), Rgb{150, 110, 80}, 0.6f);
-        shape(any({poly({{16, 3}, {25, 13}, {7, 13}}), box(12.5f, 12, 7, 12, 0.5f)}), Rgb{255, 240, 160});
-    } else if (k == "candle") {  // meditation: a quiet flame
-        shape(box(12, 17, 8, 12, 1), light);
-        flame(16, 16, 12, Rgb{255, 180, 60}, flame_in);
-        stroke(arc(16, 12, 11, 200, 340, 0.8f), glow, 0.7f);
-    } else if (k == "grace") {  // a falling feather of light
-        shape(lens(8, 27, 25, 4, 4), light);
-        stroke(seg(8, 27, 24, 6, 0.6f), Rgb{170, 160, 150});
-        star(25, 22, 3.5f, 1.4f, Rgb{255, 230, 120}, 4);
-    } else if (k == "benediction") {  // a hand raised in blessing, rays round it
-        burst(16, 14, 10, 14, 7, Rgb{255, 230, 130});
-        shape(any({box(10, 13, 12, 13, 3), box(10, 6, 3, 9, 1.5f), box(13.5f, 4.5f, 3, 10, 1.5f), box(17, 5, 3, 10, 1.5f), box(20.5f, 8, 2.6f, 8, 1.3f)}), Rgb{236, 200, 160});
-    } else if (k == "devotion") {  // a heart under a halo
-        heart(16, 18, 9, Rgb{250, 150, 170});
-        pen.fill([&](float px, float py) { return std::fabs(oval(16, 5.5f, 7, 2.4f)(px, py)) - S(1); }, Rgb{255, 220, 90});
-    } else if (k == "mercy") {  // a heart held out in two hands
-        heart(16, 12, 7.5f, red);
-        shape(any({lens(3, 22, 15, 27, 2.5f), lens(29, 22, 17, 27, 2.5f)}), Rgb{236, 200, 160});
-    } else if (k == "sweep") {  // a wide arc of the spear
-        stroke(arc(16, 28, 14, 190, 350, 1.6f), glow);
-        stroke(arc(16, 28, 10, 200, 340, 0.9f), glow, 0.7f);
-        spear(5, 29, 26, 10);
-    } else if (k == "leap") {  // a jump's arc
-        stroke(arc(16, 26, 12, 190, 330, 1.0f), glow);
-        shape(poly({{27.5f, 18}, {30, 24}, {24, 22}}), glow, 0.4f);
-        figure(16, 17, 13, light);
-        shape(box(2, 26, 28, 3, 1), Rgb{150, 110, 80}, 0.6f);
-    } else if (k == "impale") {  // a spear driven down
-        spear(16, 2, 16, 26);
-        burst(16, 26, 3, 6, 6, red);
-    } else if (k == "spear_wall") {  // spears side by side
-        for (int i = 0; i < 4; ++i) spear(5.0f + i * 7.3f, 29, 5.0f + i * 7.3f, 3);
-        shape(box(2, 20, 28, 4, 1), Rgb{150, 110, 80}, 0.6f);
-    } else if (k == "lunge" || k == "thrust") {  // a spear driven forward
-        speed(3, 16, 11, 16, 5);
-        spear(8, k == "lunge" ? 20 : 24, 30, k == "lunge" ? 12 : 8);
-        if (k == "lunge") burst(28, 12, 3, 5.5f, 5, Rgb{255, 236, 120});
-    } else if (k == "skewer") {  // a spear through two foes
-        shape(disc(11, 16, 5.5f), Rgb{200, 90, 90});
-        shape(disc(21, 16, 5.5f), Rgb{200, 90, 90});
-        spear(1, 16, 31, 16);
-    } else if (k == "dragon_dive") {  // a dive from above in a burst of fire
-        flame(9, 29, 12, fire, flame_in);
-        flame(23, 29, 12, fire, flame_in);
-        spear(20, 2, 14, 28);
-    } else if (k == "reach") {  // farther: an arrow both ways
-        spear(4, 24, 29, 5);
-        shape(poly({{2, 28}, {3, 21}, {8, 26}}), glow, 0.4f);
-    } else if (k == "brace" || k == "fortitude") {  // a wall to stand behind / a tower
-        if (k == "brace") {
-            shield(6, 4, 20, 25, Rgb{160, 120, 80});
-        } else {
-            shape(any({box(7, 10, 18, 18, 1), box(6, 5, 5, 7, 0.5f), box(13.5f, 5, 5, 7, 0.5f), box(21, 5, 5, 7, 0.5f)}), Rgb{190, 186, 176});
-            shape(box(13, 19, 6, 9, 3), Rgb{90, 70, 60}, 0.5f);
-        }
-    } else if (k == "valor") {  // a medal on its ribbon
-        shape(poly({{10, 2}, {15, 2}, {18, 14}, {13, 14}}), Rgb{200, 60, 70}, 0.6f);
-        shape(poly({{17, 2}, {22, 2}, {19, 14}, {14, 14}}), Rgb{70, 100, 200}, 0.6f);
-        shape(disc(16, 21, 8), gold);
-        star(16, 21, 5, 2, Rgb{255, 240, 180});
-    } else if (k == "diamond" || k == "crest" || k == "circle") {  // plain signs for cells no line names
-        if (k == "diamond") shape(poly({{16, 4}, {26, 16}, {16, 28}, {6, 16}}), light);
-        else if (k == "crest") shape(poly({{6, 6}, {26, 6}, {26, 16}, {16, 28}, {6, 16}}), light);
-        else pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, X(16), Y(16), S(9))) - S(2); }, light);
-    } else if (!k.empty()) {
-        star(16, 16, 11, 4.5f, light);
-    }
 
-    if (corner == "up") {
-        shape(any({poly({{26, 1.5f}, {31.5f, 8}, {20.5f, 8}}), box(23.8f, 7, 4.4f, 5.5f, 0.3f)}), Rgb{120, 240, 120}, 0.7f);
-    } else if (corner == "plus") {
-        shape(any({box(24.5f, 2, 3, 10, 0.5f), box(21, 5.5f, 10, 3, 0.5f)}), Rgb{120, 240, 120}, 0.7f);
-    } else if (corner == "star") {
-        star(26, 6.5f, 5, 2.1f, gold);
-    }
+        if (corner == "up") {
+            shape(any({poly({{26, 1.5f}, {31.5f, 8}, {20.5f, 8}}), box(23.8f, 7, 4.4f, 5.5f, 0.3f)}), Rgb{120, 240, 120}, 0.7f);
+        } else if (corner == "plus") {
+            shape(any({box(24.5f, 2, 3, 10, 0.5f), box(21, 5.5f, 10, 3, 0.5f)}), Rgb{120, 240, 120}, 0.7f);
+        } else if (corner == "star") {
+            star(26, 6.5f, 5, 2.1f, gold);
+        }
+    });
 }
 
 void draw_grid(Image& image, const AtlasGrid& g) {
