@@ -1163,11 +1163,10 @@ void draw_indicator(const ActivityIndicatorView& indicator, float x, float y, fl
     }
 }
 
-// ox, oy: the view's place in points; k: canvas pixels a point.
-void render_tree(const View& view, float ox, float oy, float alpha, float k, Image& canvas) {
-    if (view.hidden) return;
-    alpha *= std::clamp(view.alpha, 0.0f, 1.0f);
-    if (!(alpha > 0)) return;
+void render_tree(const View& view, float ox, float oy, float alpha, float k, Image& canvas);
+
+// The view and its subviews drawn as they stand, without its layer's mask.
+void render_unmasked(const View& view, float ox, float oy, float alpha, float k, Image& canvas) {
     const float w = view.frame.width, h = view.frame.height;
     const Span s = span(canvas, ox * k, oy * k, w * k, h * k);
     const auto* web = dynamic_cast<const WebView*>(&view);
@@ -1238,6 +1237,30 @@ void render_tree(const View& view, float ox, float oy, float alpha, float k, Ima
                   text_view->text_alignment, kTextWordWrap, ox * k, oy * k, w * k, h * k, false, alpha, canvas);
     for (const std::shared_ptr<View>& sub : view.subviews())
         render_tree(*sub, ox + sub->frame.x, oy + sub->frame.y, alpha, k, canvas);
+}
+
+// ox, oy: the view's place in points; k: canvas pixels a point. A mask on the view's layer lets
+// the view and its subviews show only inside the mask's frame (in the layer's coordinates, at the
+// bounds the layer holds now).
+void render_tree(const View& view, float ox, float oy, float alpha, float k, Image& canvas) {
+    if (view.hidden) return;
+    alpha *= std::clamp(view.alpha, 0.0f, 1.0f);
+    if (!(alpha > 0)) return;
+    const Layer* layer = view.existing_layer();
+    if (layer == nullptr || !layer->mask) {
+        render_unmasked(view, ox, oy, alpha, k, canvas);
+        return;
+    }
+    const Rect m = layer->mask->frame();
+    const Span keep = span(canvas, (ox + m.x - layer->bounds.x) * k, (oy + m.y - layer->bounds.y) * k, m.width * k,
+                           m.height * k);
+    if (keep.x1 <= keep.x0 || keep.y1 <= keep.y0) return;
+    // Drawn whole, then what fell outside the mask is put back as it was.
+    const Image before = canvas;
+    render_unmasked(view, ox, oy, alpha, k, canvas);
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x)
+            if (y < keep.y0 || y >= keep.y1 || x < keep.x0 || x >= keep.x1) canvas.at(x, y) = before.at(x, y);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ public:
     Rect bounds;                     // origin and size in its own coordinates
     Point anchor_point{0.5f, 0.5f};  // in units of the bounds
     float corner_radius = 0;
-    std::shared_ptr<Layer> mask;
+    std::shared_ptr<Layer> mask;  // drawn, the layer and its sublayers show only inside its frame
     std::vector<std::shared_ptr<Layer>> sublayers;
     // The frame the position, bounds and anchor give.
     Rect frame() const;

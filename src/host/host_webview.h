@@ -76,6 +76,8 @@ public:
 
     // The view's layer, made on first use: corner radius, mask, sublayers and animations.
     Layer& layer();
+    // The layer when it has been made, else null.
+    const Layer* existing_layer() const { return layer_.get(); }
     // Sets the frame; inside a view animation the change is animated from the frame it had.
     void set_frame(const Rect& to);
     // The frame shown at this moment: between an animation's start and end on the loop's clock,

@@ -120,6 +120,9 @@ TEST_F(AgreementWebView, TheAgreementClosesAndRemovesTheView) {
     auto c = Show(pages.url("/agree"));
     ASSERT_TRUE(Loaded(*c));
     Open();
+    // Open, the page shows white in its middle; closed (below), the page's mask hides it and the
+    // dimmed ground shows there as beside the page.
+    EXPECT_EQ(host::render_view(*c->view()).at(240, 160), 0xFFFFFFFFu);
     const std::string agree = "nrv://activeuser?agreement=1";
     c->mainView()->navigate(agree);
     EXPECT_EQ(AgreementUtil::getAgreementScheme(), agree);
@@ -133,6 +136,9 @@ TEST_F(AgreementWebView, TheAgreementClosesAndRemovesTheView) {
     Advance(0.8);
     EXPECT_EQ(weak.lock()->animationCount(), 4);
     EXPECT_EQ(weak.lock()->mainView()->layer().mask->bounds.height, 0);
+    const host::Image closed = host::render_view(*weak.lock()->view());
+    EXPECT_EQ(closed.at(240, 160), closed.at(5, 160)) << "the page's ground where the page stood";
+    EXPECT_NE(closed.at(240, 160), 0xFFFFFFFFu);
     EXPECT_NE(weak.lock()->view()->superview(), nullptr);
     Advance(0.25);
     EXPECT_TRUE(weak.expired());

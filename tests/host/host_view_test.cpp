@@ -296,6 +296,44 @@ TEST_F(ViewKit, AViewTreeRendersIntoAPicture) {
     EXPECT_EQ(text.at(59, 0), 0xFF000000u) << "and only where they are";
 }
 
+// A mask on a view's layer lets the view and its subviews show only inside the mask's frame, in
+// the layer's coordinates and at the bounds it holds now; an empty mask hides them.
+TEST_F(ViewKit, ALayerMaskCutsTheViewAndItsSubviews) {
+    struct Case {
+        Rect layer_bounds, mask;
+        int x0, y0, x1, y1;  // the pixels the view shows on
+    };
+    const Case cases[] = {
+        {Rect{0, 0, 8, 6}, Rect{0, 0, 8, 3}, 0, 0, 8, 3},  // half its height: nothing below
+        {Rect{0, 0, 8, 6}, Rect{2, 1, 4, 4}, 2, 1, 6, 5},
+        {Rect{0, 2, 8, 6}, Rect{0, 2, 8, 2}, 0, 0, 8, 2},  // the bounds' origin moves the mask's place
+        {Rect{0, 0, 8, 6}, Rect{0, 0, 8, 0}, 0, 0, 0, 0},  // closed: nothing
+    };
+    for (const Case& c : cases) {
+        host::View root(Rect{0, 0, 10, 8});
+        root.background_color = host::Color{0, 0, 1, 1};
+        auto page = std::make_shared<host::View>(Rect{1, 1, 8, 6});
+        page->background_color = host::Color{1, 0, 0, 1};
+        root.add_subview(page);
+        auto foot = std::make_shared<host::View>(Rect{0, 4, 8, 4});  // reaching past the page
+        foot->background_color = host::Color{0, 1, 0, 1};
+        page->add_subview(foot);
+        page->layer().bounds = c.layer_bounds;
+        auto mask = std::make_shared<host::Layer>();
+        mask->anchor_point = {0, 0};
+        mask->set_frame(c.mask);
+        page->layer().mask = mask;
+        const host::Image out = host::render_view(root);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool shown = x - 1 >= c.x0 && x - 1 < c.x1 && y - 1 >= c.y0 && y - 1 < c.y1;
+                const uint32_t want = !shown ? 0xFFFF0000u : y - 1 >= 4 ? 0xFF00FF00u : 0xFF0000FFu;
+                EXPECT_EQ(out.at(x, y), want) << "mask " << c.mask.x << "," << c.mask.y << " " << c.mask.width << "x"
+                                              << c.mask.height << " at " << x << "," << y;
+            }
+    }
+}
+
 // An aspect-fit image view keeps the picture's proportions, centred with the rest left to the
 // view's ground; a turning activity indicator draws its spokes, a stopped one nothing.
 TEST_F(ViewKit, AspectFitPicturesAndTurningIndicatorsRender) {
