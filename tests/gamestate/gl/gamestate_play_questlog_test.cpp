@@ -82,9 +82,9 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     ASSERT_EQ(QUESTMENU_nState, 1);
     ASSERT_NE(QUESTSYSTEM_pText, nullptr);
     const std::string text = QUESTSYSTEM_pText;
-    EXPECT_NE(text.find("The Slime King rules the cave"), std::string::npos) << text;
+    EXPECT_NE(text.find("The Cave Troll rules the cave"), std::string::npos) << text;
     EXPECT_NE(text.find("$R"), std::string::npos) << "an open objective line: " << text;
-    EXPECT_NE(text.find("Slime King: 0/1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Cave Troll: 0/1"), std::string::npos) << text;
 
     RunUntil(3375);
     EXPECT_EQ(QUESTMENU_nState, 0) << "back returns to the list";
