@@ -319,7 +319,7 @@ void GAMESTATE_DrawStore() {
         GRPX_Start();
     }
     StoreBox(10, 16, 120);
-    GRPX_DrawRect(20, 26, 225 - 20, 265 - 26, kPageColour);
+    TouchUIView_DrawDecoEx(20, 26, 225 - 20, 265 - 26);
     LISTBOX_Draw(EQUIPUI_pEquipBox, kGoodsX, kGoodsY);
     StoreBox(250, 36, 100);
     INVENUI_Draw(kPanelX, kPanelY);

@@ -603,6 +603,13 @@ TEST(AtlasArt, MultipliedBustsStandOnWhiteAndPanelsLightTheirWindow) {
     EXPECT_TRUE(light(40, 60));
     EXPECT_FALSE(light(120, 60));
     EXPECT_FALSE(light(40, 110));
+    // Past its right side, where other pages lay lists across it, the window fades into the panel
+    // step by step: no outline and no hard edge.
+    const auto sum = [&](int x, int y) { const std::uint8_t* p = page.at(x, y); return p[0] + p[1] + p[2]; };
+    for (int x = 60; x < 110; ++x) {
+        EXPECT_LE(sum(x + 1, 60), sum(x, 60)) << x;
+        EXPECT_LT(sum(x, 60) - sum(x + 1, 60), 30) << x;
+    }
     EXPECT_NE(atlas_error(R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "p", "size": [8, 8], "window": [1, 2]}]})", true)
                   .find("'window' must be [x, y, width, height]"),
               std::string::npos);
@@ -754,7 +761,7 @@ TEST(AtlasArt, ItemPiecesGroovesAndStripsThatCoverAWindow) {
     const bundle::Image blank = render_parts(
         R"({"name": "s", "size": [120, 100], "at": [0, 0], "art": "blank",
             "cover": {"at": [10, 10], "size": [100, 80], "colour": "0x8a7050", "window": [10, 10, 40, 60]}})");
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 95}, std::pair{115, 50}, std::pair{80, 40}, std::pair{14, 14}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 95}, std::pair{115, 50}, std::pair{100, 40}, std::pair{14, 14}}) {
         const std::uint8_t* p = blank.at(x, y);
         EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << x << "," << y;
     }

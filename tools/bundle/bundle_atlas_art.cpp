@@ -588,8 +588,28 @@ std::pair<float, float> inner_corner(const std::string& d, float x, float y, flo
 }
 }  // namespace
 
+namespace {
+constexpr float kGlowFade = 26, kGlowSoft = 4;
+
+// How much of a panel's light window lights the point: all of it inside the window, fading
+// smoothly to none over kGlowFade beyond its right side (where lists and rows run on past it) and
+// over kGlowSoft beyond its other sides.
+float window_glow(const Rect& w, float px, float py) {
+    const auto fade = [](float d, float width) {
+        if (d <= 0) return 1.0f;
+        if (d >= width) return 0.0f;
+        const float t = 1 - d / width;
+        return t * t * (3 - 2 * t);
+    };
+    const float left = static_cast<float>(w.x), top = static_cast<float>(w.y);
+    const float right = static_cast<float>(w.x + w.w), bottom = static_cast<float>(w.y + w.h);
+    return fade(std::max(left - px, 0.0f), kGlowSoft) * fade(std::max(px - right, 0.0f), kGlowFade) *
+           fade(std::max(top - py, 0.0f), kGlowSoft) * fade(std::max(py - bottom, 0.0f), kGlowSoft);
+}
+}  // namespace
+
 // A part multiplied over a panel whose light window would show through: the panel is drawn twice,
-// with and without its window, and inside the window the part is darkened by the one over the
+// with and without its window, and inside the window and its glow the part is darkened by the one over the
 // other, so the panel reads as one surface there.
 void even_cover(Image& image, const Rect& r, const ArtSpec& art) {
     if (art.cover_window.w <= 0 || art.cover_window.h <= 0) return;
@@ -600,8 +620,9 @@ void even_cover(Image& image, const Rect& r, const ArtSpec& art) {
     plain.window = art.cover_window;
     draw_art(windowed, Rect{0, 0, art.cover.w, art.cover.h}, plain);
     const Rect& cw = art.cover_window;
-    for (int wy = std::max(0, cw.y - 1); wy < std::min(art.cover.h, cw.y + cw.h + 1); ++wy) {
-        for (int wx = std::max(0, cw.x - 1); wx < std::min(art.cover.w, cw.x + cw.w + 1); ++wx) {
+    const int soft = static_cast<int>(kGlowSoft) + 1, fade = static_cast<int>(kGlowFade) + 1;
+    for (int wy = std::max(0, cw.y - soft); wy < std::min(art.cover.h, cw.y + cw.h + soft); ++wy) {
+        for (int wx = std::max(0, cw.x - soft); wx < std::min(art.cover.w, cw.x + cw.w + fade); ++wx) {
             const int px = r.x + art.cover.x + wx, py = r.y + art.cover.y + wy;
             if (px < r.x || py < r.y || px >= r.x + r.w || py >= r.y + r.h) continue;
             std::uint8_t* p = image.at(px, py);
@@ -657,12 +678,19 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             }, [&](float, float py) { return vertical(lighter(b, 0.25f), darker(b, 0.25f), br, py); }, darker(b, 0.55f), 1);
         }
         if (art.window.w > 0 && art.window.h > 0) {
-            // A light parchment window inset in the panel (where a picture is multiplied onto it).
-            const float wx = x + static_cast<float>(art.window.x), wy = y + static_cast<float>(art.window.y);
-            const float ww = static_cast<float>(art.window.w), wh = static_cast<float>(art.window.h);
+            // A light parchment glow in the panel (where a picture is multiplied onto it): full
+            // inside the window, fading into the panel beyond it with no edge or outline, so lists
+            // and rows other pages lay across it meet no line. It keeps inside the panel's border.
             const Rect wr{r.x + art.window.x, r.y + art.window.y, art.window.w, art.window.h};
-            bordered(pen, [&](float px, float py) { return box_sdf(px, py, wx, wy, ww, wh, 6); },
-                     [&](float, float py) { return vertical(Rgb{246, 238, 216}, Rgb{226, 210, 176}, wr, py); }, darker(c, 0.15f), 2);
+            const float inset = border + 1;
+            for (int py = r.y; py < r.y + r.h; ++py) {
+                for (int px = r.x; px < r.x + r.w; ++px) {
+                    const float cx = static_cast<float>(px) + 0.5f, cy = static_cast<float>(py) + 0.5f;
+                    const float inside = box_sdf(cx, cy, bx + inset, y + inset, bw - 2 * inset, h - 2 * inset, std::max(0.0f, radius - inset));
+                    const float a = window_glow(wr, cx, cy) * std::clamp(0.5f - inside, 0.0f, 1.0f);
+                    if (a > 0) pen.blend(px, py, vertical(Rgb{246, 238, 216}, Rgb{226, 210, 176}, wr, cy), a);
+                }
+            }
         }
         for (const ArtSpec::Track& t : art.tracks) {
             // A sunken groove with a tick at each end and in the middle; its word on the left.
@@ -1475,8 +1503,11 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
             shape(any({disc(cx, by - h * 0.85f, h * 0.15f), box(cx - h * 0.17f, by - h * 0.68f, h * 0.34f, h * 0.4f, h * 0.08f),
                        seg(cx - h * 0.1f, by - h * 0.3f, cx - h * 0.14f, by, h * 0.07f), seg(cx + h * 0.1f, by - h * 0.3f, cx + h * 0.14f, by, h * 0.07f)}), col, 0.8f);
         };
-        auto hood = [&](float cx, float cy, float s, Rgb col) {  // a cloaked, hooded shape
-            shape(any({oval(cx, cy - s * 0.35f, s * 0.55f, s * 0.6f), poly({{cx - s * 0.5f, cy - s * 0.3f}, {cx + s * 0.5f, cy - s * 0.3f}, {cx + s, cy + s}, {cx - s, cy + s}})}), col);
+        auto hood = [&](float cx, float cy, float s, Rgb col, Rgb rim = Rgb{}, bool rimmed = false) {  // a cloaked, hooded shape
+            const SdfFn cloak = any({oval(cx, cy - s * 0.35f, s * 0.55f, s * 0.6f), poly({{cx - s * 0.5f, cy - s * 0.3f}, {cx + s * 0.5f, cy - s * 0.3f}, {cx + s, cy + s}, {cx - s, cy + s}})});
+            shape(cloak, col);
+            // A rim of light round a dark cloak, so the figure reads as a shadow, darker than its ground.
+            if (rimmed) stroke([=](float px, float py) { return std::fabs(cloak(px, py) + S(0.9f)) - S(0.5f); }, rim, 0.9f);
             pen.fill(oval(cx, cy - s * 0.25f, s * 0.3f, s * 0.32f), ink);
             pen.fill(disc(cx - s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
             pen.fill(disc(cx + s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
@@ -1659,7 +1690,7 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
                        poly({{13, 21}, {19, 21}, {16, 27}})}), Rgb{200, 150, 90});
             pen.fill(poly({{14.5f, 9}, {17.5f, 9}, {16, 12}}), gold);
         } else if (k == "shadow_strike") {  // a hooded figure and its blade
-            hood(12, 16, 10, Rgb{90, 84, 110});
+            hood(12, 16, 10, Rgb{30, 22, 44}, violet, true);
             sword(17, 26, 29, 8, 3);
         } else if (k == "veil") {
             hood(16, 16, 11, Rgb{110, 100, 140});
