@@ -98,8 +98,9 @@ void CHARACTERMENU_DrawStatusDivide(CHARACTER* character) {
     const int32_t y0 = (static_cast<int32_t>(GRP_nScreenHeight) - kPanelH) / 2;
     UI_DrawPaperBox(10, x0, y0, kPanelW, kPanelH);
     UI_DrawOutlineDeco(x0 + 5, y0 + 5, kPanelW - 10, kPanelH - 10);
-    UI_DrawButtonEx(1, 167, x0 + kPanelW - 60, y0 + kPanelH - 14, CHARACTERMENU_nIndex == CHARACTERMENU_APPLY);
-    UI_DrawButtonEx(1, 168, x0 + kPanelW - 22, y0 + kPanelH - 14, CHARACTERMENU_nIndex == CHARACTERMENU_CANCEL);
+    // Apply and cancel sit under the explanation box, right of the stats box and inside the outline.
+    UI_DrawButtonEx(1, 167, x0 + kPanelW - 56, y0 + kPanelH - 24, CHARACTERMENU_nIndex == CHARACTERMENU_APPLY);
+    UI_DrawButtonEx(1, 168, x0 + kPanelW - 22, y0 + kPanelH - 24, CHARACTERMENU_nIndex == CHARACTERMENU_CANCEL);
     // The left box: the five stats with the points added, and the points left under them.
     const int32_t lx = x0 + 10, ly = y0 + 12;
     UI_DrawGameMenuContentBox(lx, ly, 88, 104, 1);
