@@ -169,7 +169,8 @@ void GAMESTATE_DrawCharacter() {
     PARTY_DrawMember(GAMEMENU_SoftX(bx + 300), GAMEMENU_SoftY(by + 270), kMemberStep * 2);
     PARTY_DrawNumber(GAMEMENU_SoftX(bx + 292), GAMEMENU_SoftY(by + 276), kMemberStep * 2);
     if (member != nullptr) {
-        const int32_t x = GAMEMENU_SoftX(bx + 292) + PARTY_nMenuIndex * kMemberStep * 2, y = GAMEMENU_SoftY(by + 240);
+        // The level stands clear above the member's head (the figures stand on by + 270).
+        const int32_t x = GAMEMENU_SoftX(bx + 292) + PARTY_nMenuIndex * kMemberStep * 2, y = GAMEMENU_SoftY(by + 224);
         if (const char* lv = UI_GetTableText(EXCELDATA_SYMBOLBASE, 37)) IMGFONT_DrawString(lv, 1, x, y, 0, COLOR_nValue[6]);
         IMGFONT_DrawNumber(member->nLevel, 1, x + 13, y, 0, COLOR_nValue[1]);
     }

@@ -344,7 +344,7 @@ TEST_F(SampleTrans, TheAimedShotFliesAsATurningArrowAndTheFireBoltFallsOnItsTarg
     ACTTRANS* arrow = ACTTRANSSYSTEM_Make(archer, wolf, 31, 1);
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->nKind, ACTTRANS_KIND_TRACE);
-    EXPECT_EQ(arrow->nEffectID, 200);  // flying right: the straight arrow turned by 270 degrees
+    EXPECT_EQ(arrow->nEffectID, 300);  // flying right: the straight arrow turned by 270 degrees
     EXPECT_EQ(arrow->nAngle, 270);
     EXPECT_EQ(arrow->y, 88);
     Fill(0);

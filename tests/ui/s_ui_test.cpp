@@ -267,8 +267,8 @@ TEST_F(UiPrimitives, MissingSpritesAreSkipped) {
     // With the packs: the last sprites of the pack (the arrow's pictures) are there, the ids
     // after them are not.
     InstallPacks();
-    ASSERT_NE(SNASYS_GetSprite(9, 203), nullptr);
-    ASSERT_EQ(SNASYS_GetSprite(9, 204), nullptr);
+    ASSERT_NE(SNASYS_GetSprite(9, 303), nullptr);
+    ASSERT_EQ(SNASYS_GetSprite(9, 304), nullptr);
     fill_all(kPaper);
     UI_DrawMainPaperBox(183, 20, 30, 40, 25);  // sprites 186 and 187 are empty and skipped
     UI_DrawMenuTextOutLine(186, 185, 20, 30, 40, 25);

@@ -39,7 +39,7 @@ namespace {
 constexpr int kWolf = 2, kSpiritFirst = 321, kSpiritLast = 325, kSummoned = 12;
 constexpr int kMultiShot = 62, kArrowRain = 68, kCrazyRush = 14, kWhirl = 20, kMend = 37, kSummoning = 95;
 constexpr int kRainArrow = 1551, kRainCell = 42, kRainSquare = 70;
-constexpr int kFramesPerUnit = 15, kSummonUnits = 30, kArrowSprite = 200;
+constexpr int kFramesPerUnit = 15, kSummonUnits = 30, kArrowSprite = 300;
 
 class ClassSkills : public testsupport::AppletTest {
 protected:

@@ -106,7 +106,7 @@ TEST_F(UiTextured, ButtonBoxesAndTheirFocus) {
     EXPECT_EQ(QuadOf(focused[3]).w, b.w - 1);
     EXPECT_EQ(QuadOf(focused[4]).y, b.y + b.h + 1);
     EXPECT_EQ(Record([] { UI_DrawButtonEx(1, 148, 200, 100, 0); }).size(), 1u);
-    EXPECT_TRUE(Record([] { UI_DrawButtonEx(1, 204, 200, 100, 1); }).empty());  // no such sprite
+    EXPECT_TRUE(Record([] { UI_DrawButtonEx(1, 1000, 200, 100, 1); }).empty());  // no such sprite
 }
 
 TEST_F(UiTextured, PaperBoxOutlineColours) {
