@@ -117,7 +117,10 @@ int32_t PLAYER_SetActivePlayer(CHARACTER* c) {
         MAP_SetFocusMove(c->x, c->y, kCameraPanGap);
     }
 
-    if (c->pTarget != nullptr && c->pTarget == SCROLLTEXT_Target.pChar) {
+    // The target plate shows the new leader's target: its name line starts again for that
+    // target, also when it still names the previous leader's one (else the plate would put that
+    // name over the new target's level and life).
+    if (c->pTarget != nullptr) {
         SCROLLTEXT_Initialize(&SCROLLTEXT_Target);
         SCROLLTEXT_SetTarget(c->pTarget);
     }

@@ -77,11 +77,20 @@ TEST_F(PartyTest, TheTargetLineRestartsForTheNewLeadersTarget) {
     PLAYER_SetActivePlayer(hero);
     EXPECT_EQ(SCROLLTEXT_Target.nOffset, 0);
     EXPECT_EQ(SCROLLTEXT_Target.pChar, wolf);
-    // Another target leaves the line as it runs.
+    // A leader whose target the line does not name (the lead passes to a companion that
+    // targets a party mate while the line still names the wolf): the line names its target.
+    CHARACTER* mate = Make(CHAR_KIND_NPC, kOrdinaryNpc);
+    mate->pTarget = hero;
     SCROLLTEXT_Target.nOffset = -40;
-    hero->pTarget = hero;
-    PLAYER_SetActivePlayer(hero);
+    PLAYER_SetActivePlayer(mate);
+    EXPECT_EQ(SCROLLTEXT_Target.nOffset, 0);
+    EXPECT_EQ(SCROLLTEXT_Target.pChar, hero);
+    // Without a target the line is left alone (the plate is not drawn).
+    mate->pTarget = nullptr;
+    SCROLLTEXT_Target.nOffset = -40;
+    PLAYER_SetActivePlayer(mate);
     EXPECT_EQ(SCROLLTEXT_Target.nOffset, -40);
+    EXPECT_EQ(SCROLLTEXT_Target.pChar, hero);
 }
 
 TEST_F(PartyTest, TheBarMirrorsTheActivePlayersTable) {
