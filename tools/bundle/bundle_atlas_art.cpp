@@ -923,7 +923,8 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             const float hx = x + w * (0.2f + 0.3f * i), hy = y + h * 1.05f, hr = h * (0.35f + 0.08f * i);
             pen.fill([&](float px, float py) { return circle_sdf(px, py, hx, hy, hr); }, mix(ground, c, 0.3f * i), 0.8f);
         }
-        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 0)) - 1; }, darker(c, 0.6f));
+        // No frame line round it: the picture is a screen's whole background, and a line along its
+        // edges would show as a dark rim on every side of the screen.
         label(pen, Rect{r.x + 4, r.y + r.h / 3, r.w - 8, std::min(40, r.h / 3)}, art.text, 36);
     } else if (k == "wedge") {
         bordered(pen, [&](float px, float py) { return poly_sdf(px, py, {{x + w / 2, y + h}, {x + 0.5f, y + 0.5f}, {x + w - 0.5f, y + 0.5f}}); },
