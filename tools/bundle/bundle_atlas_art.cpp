@@ -692,6 +692,15 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
                 }
             }
         }
+        for (const Rect& well : art.wells) {
+            // A sunken dark well: shaded from its top, a dark rim, a lit line along its bottom.
+            const float wx = x + static_cast<float>(well.x), wy = y + static_cast<float>(well.y);
+            const float ww = static_cast<float>(well.w), wh = static_cast<float>(well.h);
+            const Rect wr{r.x + well.x, r.y + well.y, well.w, well.h};
+            pen.fill([&](float px, float py) { return box_sdf(px, py, wx, wy + 1, ww, wh, 4); }, lighter(c, 0.35f), 0.8f);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, wx, wy, ww, wh, 4); },
+                     [&](float, float py) { return vertical(darker(c, 0.7f), darker(c, 0.55f), wr, py); }, darker(c, 0.8f), 1);
+        }
         for (const ArtSpec::Track& t : art.tracks) {
             // A sunken groove with a tick at each end and in the middle; its word on the left.
             const float gx = x + static_cast<float>(t.x), gy = y + static_cast<float>(t.y), len = static_cast<float>(t.length);
