@@ -57,16 +57,18 @@ void Choice(int32_t row, bool current, int32_t x, int32_t y) {
 void DrawMemberSettings(CHARACTER* member, int32_t x, int32_t y) {
     UI_DrawAttributeGauage(x + 4, y, 37, member->nLevel, static_cast<int32_t>(member->nExp),
                            static_cast<int32_t>(CHAR_GetNextExperience(member)), COLOR_nValue[6]);
+    // The rows end 5 pixels above the place's bottom edge (62 below y, the place 106 high from 44
+    // above y), clear of its corner pieces; the second choice keeps 3 pixels from the right edge.
     SetRGB(180, 171, 155);
-    UI_DrawHDotLine(x + 3, y + 14, 44);
-    IMGFONT_DrawString(Symbol(52), 0, x + 4, y + 18, 0, COLOR_nValue[1]);
-    Choice(59, CHAR_GetSkillUsage(member) == 0, x + 4, y + 28);
-    Choice(60, CHAR_GetSkillUsage(member) == 1, x + 26, y + 28);
+    UI_DrawHDotLine(x + 3, y + 13, 44);
+    IMGFONT_DrawString(Symbol(52), 0, x + 4, y + 16, 0, COLOR_nValue[1]);
+    Choice(59, CHAR_GetSkillUsage(member) == 0, x + 4, y + 25);
+    Choice(60, CHAR_GetSkillUsage(member) == 1, x + 25, y + 25);
     SetRGB(180, 171, 155);
-    UI_DrawHDotLine(x + 3, y + 40, 44);
-    IMGFONT_DrawString(Symbol(58), 0, x + 4, y + 44, 0, COLOR_nValue[1]);
-    Choice(61, CHAR_GetAutoAttack(member) == 0, x + 4, y + 54);
-    Choice(62, CHAR_GetAutoAttack(member) == 1, x + 26, y + 54);
+    UI_DrawHDotLine(x + 3, y + 35, 44);
+    IMGFONT_DrawString(Symbol(58), 0, x + 4, y + 38, 0, COLOR_nValue[1]);
+    Choice(61, CHAR_GetAutoAttack(member) == 0, x + 4, y + 47);
+    Choice(62, CHAR_GetAutoAttack(member) == 1, x + 25, y + 47);
 }
 
 void DrawChoosing() {

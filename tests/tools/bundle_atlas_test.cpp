@@ -694,6 +694,30 @@ TEST(AtlasArt, PanelBandsSpanThePanelAndStudsKeepTheirSpacing) {
     }
 }
 
+// A panel's wells are sunken dark grounds at their places, for light words; the rest of the panel
+// is as without them; only a panel has wells, and a well has a size.
+TEST(AtlasArt, PanelWellsAreDarkGroundsAtTheirPlaces) {
+    const std::string panel = R"({"name": "p", "size": [200, 100], "at": [0, 0], "colour": "0x968060")";
+    const bundle::Image welled = render_parts(panel + R"(, "wells": [[40, 20, 40, 50], [120, 20, 40, 50]]})");
+    const bundle::Image plain = render_parts(panel + "}");
+    const auto sum = [](const bundle::Image& i, int x, int y) { const std::uint8_t* p = i.at(x, y); return p[0] + p[1] + p[2]; };
+    for (const auto& [x, y] : {std::pair{60, 45}, std::pair{140, 30}, std::pair{45, 65}}) {
+        EXPECT_LT(sum(welled, x, y), sum(plain, x, y) / 2) << x << "," << y;
+    }
+    EXPECT_EQ(pixels_of(welled, bundle::Rect{0, 0, 200, 15}), pixels_of(plain, bundle::Rect{0, 0, 200, 15}));
+    EXPECT_EQ(pixels_of(welled, bundle::Rect{5, 15, 30, 70}), pixels_of(plain, bundle::Rect{5, 15, 30, 70}));
+    EXPECT_EQ(pixels_of(welled, bundle::Rect{165, 15, 30, 70}), pixels_of(plain, bundle::Rect{165, 15, 30, 70}));
+    const std::string unit = R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [)";
+    for (const auto& [json, message] :
+         {std::pair{R"({"name": "s", "size": [8, 8], "art": "strip", "wells": [[1, 1, 4, 4]]})", "'wells' belong to art 'panel'"},
+          std::pair{R"({"name": "s", "size": [8, 8], "wells": [[1, 1, 0, 4]]})", "wells[0]: empty"},
+          std::pair{R"({"name": "s", "size": [8, 8], "wells": [1, 1, 4, 4]})", "wells[0]"},
+          std::pair{R"({"name": "s", "size": [8, 8], "wells": {"at": 1}})", "'wells' must be a list"}}) {
+        const std::string got = atlas_error(unit + json + "]}", true);
+        EXPECT_NE(got.find(message), std::string::npos) << got;
+    }
+}
+
 // A strip's dots are whole: where the next dot would be cut by the strip's right or bottom edge,
 // the strip shows its plain ground, while the dots inside stay.
 TEST(AtlasArt, StripsShowOnlyWholeDots) {

@@ -119,6 +119,15 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
         read_pair(b, "rows", 0, kMaxAtlasSide, w, art.band_y, art.band_h);
         art.band_colour = read_colour(b, 0, w);
     }
+    if (json_t* wl = json_object_get(obj, "wells"); wl != nullptr) {
+        if (!json_is_array(wl)) throw BundleError(where + ": 'wells' must be a list");
+        if (art.kind != "panel") throw BundleError(where + ": 'wells' belong to art 'panel'");
+        for (size_t i = 0; i < json_array_size(wl); ++i) {
+            const Rect well = read_window(json_array_get(wl, i), where + ": wells[" + std::to_string(i) + "]");
+            if (well.w <= 0 || well.h <= 0) throw BundleError(where + ": wells[" + std::to_string(i) + "]: empty");
+            art.wells.push_back(well);
+        }
+    }
     return art;
 }
 
@@ -193,7 +202,7 @@ std::uint32_t series_colour(std::uint32_t c, int n) {
 AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
     check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look", "ground", "window",
-                      "item", "tracks", "cover", "band"}, where);
+                      "item", "tracks", "cover", "band", "wells"}, where);
     AtlasPart p;
     p.name = required_string(item, "name", where);
     read_pair(item, "size", 1, kMaxAtlasSide, where, p.rect.w, p.rect.h);

@@ -53,6 +53,9 @@ struct ArtSpec {
     // panel (height 0: none) and its colour.
     int band_y = 0, band_h = 0;
     std::uint32_t band_colour = 0;
+    // A panel's sunken dark wells, relative to the panel: grounds for light words on a panel whose
+    // other words are dark.
+    std::vector<Rect> wells;
 };
 
 

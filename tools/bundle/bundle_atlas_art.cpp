@@ -692,6 +692,15 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
                 }
             }
         }
+        for (const Rect& well : art.wells) {
+            // A sunken dark well: shaded from its top, a dark rim, a lit line along its bottom.
+            const float wx = x + static_cast<float>(well.x), wy = y + static_cast<float>(well.y);
+            const float ww = static_cast<float>(well.w), wh = static_cast<float>(well.h);
+            const Rect wr{r.x + well.x, r.y + well.y, well.w, well.h};
+            pen.fill([&](float px, float py) { return box_sdf(px, py, wx, wy + 1, ww, wh, 4); }, lighter(c, 0.35f), 0.8f);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, wx, wy, ww, wh, 4); },
+                     [&](float, float py) { return vertical(darker(c, 0.7f), darker(c, 0.55f), wr, py); }, darker(c, 0.8f), 1);
+        }
         for (const ArtSpec::Track& t : art.tracks) {
             // A sunken groove with a tick at each end and in the middle; its word on the left.
             const float gx = x + static_cast<float>(t.x), gy = y + static_cast<float>(t.y), len = static_cast<float>(t.length);
@@ -923,7 +932,8 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             const float hx = x + w * (0.2f + 0.3f * i), hy = y + h * 1.05f, hr = h * (0.35f + 0.08f * i);
             pen.fill([&](float px, float py) { return circle_sdf(px, py, hx, hy, hr); }, mix(ground, c, 0.3f * i), 0.8f);
         }
-        pen.fill([&](float px, float py) { return std::fabs(box_sdf(px, py, x + 1, y + 1, w - 2, h - 2, 0)) - 1; }, darker(c, 0.6f));
+        // No frame line round it: the picture is a screen's whole background, and a line along its
+        // edges would show as a dark rim on every side of the screen.
         label(pen, Rect{r.x + 4, r.y + r.h / 3, r.w - 8, std::min(40, r.h / 3)}, art.text, 36);
     } else if (k == "wedge") {
         bordered(pen, [&](float px, float py) { return poly_sdf(px, py, {{x + w / 2, y + h}, {x + 0.5f, y + 0.5f}, {x + w - 0.5f, y + 0.5f}}); },
