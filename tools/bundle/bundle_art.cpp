@@ -266,8 +266,22 @@ void draw_hat(Canvas& c, const std::string& hat, Facing f, int hb) {
                 c.set(13, 11 + hb, P_OUTLINE);
             }
         }
+    } else if (hat == "spiky") {
+        // Short hair standing up in tufts over the crown.
+        const int x0 = 4 + sx;
+        c.ellipse(x0 + 1, 4 + hb, 10, 5, P_HAT);
+        for (int i = 0; i < 4; ++i) {
+            const int tx = x0 + 1 + i * 3;
+            c.polygon({tx, 6 + hb, tx + 3, 6 + hb, tx + 1 + (f == Facing::Side ? -1 : 0), 1 + hb}, P_HAT);
+        }
+        if (f != Facing::Up) {
+            c.rect(x0 + 1, 7 + hb, 1, 3, P_HAT);
+            if (f == Facing::Down) c.rect(x0 + 10, 7 + hb, 1, 3, P_HAT);
+        } else {
+            c.ellipse(5, 6 + hb, 10, 9, P_HAT);
+        }
     } else {
-        throw BundleError("unknown hat '" + hat + "' (cap, pointed, hood)");
+        throw BundleError("unknown hat '" + hat + "' (cap, pointed, hood, spiky)");
     }
 }
 
