@@ -1008,10 +1008,11 @@ TEST_F(SampleCharacterTest, TheFirstDefineRowWhoseConditionsHoldIsTaken) {
     EXPECT_EQ(CHAR_FindAnimationDefine(archer, 0), -1);
     CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
     EXPECT_EQ(CHAR_FindAnimationDefine(slime, 2), 56);
-    // The companions' own skills are drawn with their class's rows.
-    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 36), 38);
-    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 7), 37), 39);
-    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 95), 47);
+    // The companions' own skills are drawn with their class's rows, in the copies of the heroes'
+    // rows their own figures have (Ilse's from row 130, Brannoc's from row 184).
+    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 36), 184 + 38);
+    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 7), 37), 130 + 39);
+    EXPECT_EQ(CHAR_FindAnimationDefine(CHARSYSTEM_Produce(CHAR_KIND_NPC, 8), 95), 184 + 47);
     slime->nDataID = 1000;  // no monster row: no animation type
     EXPECT_EQ(CHAR_FindAnimationDefine(slime, 0), -1);
     // A second mask must pass too.

@@ -388,6 +388,55 @@ TEST(BundleBuild, SampleSkillsACharacterCanLearnHaveIconsOfTheirOwn) {
     }
 }
 
+// The goods a sample shopkeeper lays out side by side (fixed goods and level-range equipment) each
+// show a picture of their own, so two different items never look alike on one shelf.
+TEST(BundleBuild, SampleShopGoodsSideBySideHaveIconsOfTheirOwn) {
+    bundle::Bundle b = bundle::build_bundle(source_data_dir());
+    const Bytes image = unwrap(b.files.at("game.dat"));
+    const TableView items = locate_table(image, 12), classes = locate_table(image, 13), deals = locate_table(image, 23),
+                    links = locate_table(image, 48);
+    const auto item_byte = [&](std::uint32_t id, std::size_t off, int width) {
+        return rd(image, items.data + static_cast<std::size_t>(id) * items.size + off, width);
+    };
+    // The services each NPC opens its shop with: 1 the weapons, 2 the armour, others goods only.
+    std::map<std::uint32_t, std::set<std::uint32_t>> functions;
+    for (std::uint32_t r = 0; r < links.count; ++r) {
+        const std::size_t row = links.data + static_cast<std::size_t>(r) * links.size;
+        functions[rd(image, row, 2)].insert(rd(image, row + 2, 1));
+    }
+    // A shop shows its fixed goods beside the level-range goods of its mode.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::set<std::uint32_t>> shelves;  // (NPC, service) -> item ids
+    for (std::uint32_t r = 0; r < deals.count; ++r) {
+        const std::size_t row = deals.data + static_cast<std::size_t>(r) * deals.size;
+        const std::uint32_t npc = rd(image, row, 2), kind = rd(image, row + 3, 1), a = rd(image, row + 4, 2), b_ = rd(image, row + 6, 2);
+        for (const std::uint32_t service : functions[npc]) {
+            if (kind == 0) {
+                ASSERT_LT(a, items.count);
+                shelves[{npc, service}].insert(a);
+            } else if (kind == 1 && (service == 1 || service == 2)) {
+                // Weapons or armour of levels a-b that are not kept out of level shops.
+                for (std::uint32_t id = 0; id < items.count; ++id) {
+                    const std::uint32_t level = item_byte(id, 4, 1), cls = item_byte(id, 2, 1);
+                    if (item_byte(id, 0, 2) == 0 || level < a || level > b_ || (item_byte(id, 6, 1) & 0x40) != 0) continue;
+                    if (cls >= classes.count) continue;
+                    const std::uint32_t flags = rd(image, classes.data + static_cast<std::size_t>(cls) * classes.size + 2, 1);
+                    if ((flags & (service == 1 ? 0x02u : 0x04u)) != 0) shelves[{npc, service}].insert(id);
+                }
+            }
+        }
+    }
+    ASSERT_GE(shelves.size(), 4u);  // the merchant, the weapon smith, the armourer and the stall keeper
+    for (const auto& [shelf, goods] : shelves) {
+        std::map<std::uint32_t, std::uint32_t> owner;  // icon -> item
+        for (const std::uint32_t id : goods) {
+            const std::uint32_t icon = item_byte(id, 7, 2);
+            const auto [other, fresh] = owner.emplace(icon, id);
+            EXPECT_TRUE(fresh) << "NPC " << shelf.first << ", service " << shelf.second << ": items " << other->second
+                               << " and " << id << " share icon " << icon;
+        }
+    }
+}
+
 TEST(BundleBuild, BuildFolderHoldsTheCurrentBundle) {
     bundle::Bundle b = bundle::build_bundle(source_data_dir());
     const std::string dir = build_dir() + "/bundle/";

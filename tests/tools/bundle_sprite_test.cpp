@@ -416,14 +416,16 @@ TEST_F(SamplePacks, EveryPackDecodesAndRefersOnlyToItsOwnEntries) {
 
 TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {
     const bundle::PackContents heroes = pack("i_sprite2.dat");
-    for (std::uint32_t k = 0; k < 6; ++k) {
-        SCOPED_TRACE("hero " + std::to_string(k));
+    // The six classes, then the companions Sister Ilse (1070) and Brannoc (1080) in the same layout,
+    // so that they act with a hero's step counts.
+    for (std::uint32_t base : {1000u, 1010u, 1020u, 1030u, 1040u, 1050u, 1070u, 1080u}) {
+        SCOPED_TRACE("figure at " + std::to_string(base));
         for (std::uint32_t f = 0; f < 3; ++f) {
-            EXPECT_EQ(steps_of(heroes, 1000 + 10 * k + f), 8u);  // stand
-            EXPECT_EQ(steps_of(heroes, 1003 + 10 * k + f), 8u);  // walk
-            EXPECT_EQ(steps_of(heroes, 1006 + 10 * k + f), 6u);  // attack
+            EXPECT_EQ(steps_of(heroes, base + f), 8u);      // stand
+            EXPECT_EQ(steps_of(heroes, base + 3 + f), 8u);  // walk
+            EXPECT_EQ(steps_of(heroes, base + 6 + f), 6u);  // attack
         }
-        EXPECT_EQ(steps_of(heroes, 1009 + 10 * k), 1u);  // fallen, one picture facing down
+        EXPECT_EQ(steps_of(heroes, base + 9), 1u);  // fallen, one picture facing down
     }
     // Costume 3 holds the head gear: six variants with a picture per facing.
     const bundle::Costume gear = bundle::decode_costume(heroes.entries.at(heroes.base(EntryKind::Costume) + 3));
@@ -444,7 +446,9 @@ TEST_F(SamplePacks, HeroesMonstersAndPeopleHaveTheirAnimationsInThrees) {
               bundle::decode_sprite(monsters.entries[slime_sprite]).palette.size());
 
     const bundle::PackContents people = pack("i_sprite4.dat");
+    // The villager, and the old altar standing and "walking" with the villager's step counts.
     for (std::uint32_t a = 1000; a < 1006; ++a) EXPECT_EQ(steps_of(people, a), 8u);
+    for (std::uint32_t a = 1010; a < 1016; ++a) EXPECT_EQ(steps_of(people, a), 8u);
     EXPECT_EQ(people.base(EntryKind::Palette), 1100u);
 }
 
@@ -460,6 +464,9 @@ TEST_F(SamplePacks, EffectsAndMarksSitAtTheIdsTheGameAsksFor) {
     // Item icons: the sample items' and the broken icons of the item classes.
     const bundle::PackContents items = pack("i_sprite8.dat");
     for (std::uint32_t id = 0; id < 32; ++id) {
+        EXPECT_TRUE(draws_something(items, id)) << id;
+    }
+    for (std::uint32_t id = 60; id <= 74; ++id) {
         EXPECT_TRUE(draws_something(items, id)) << id;
     }
 

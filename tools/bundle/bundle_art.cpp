@@ -266,8 +266,22 @@ void draw_hat(Canvas& c, const std::string& hat, Facing f, int hb) {
                 c.set(13, 11 + hb, P_OUTLINE);
             }
         }
+    } else if (hat == "spiky") {
+        // Short hair standing up in tufts over the crown.
+        const int x0 = 4 + sx;
+        c.ellipse(x0 + 1, 4 + hb, 10, 5, P_HAT);
+        for (int i = 0; i < 4; ++i) {
+            const int tx = x0 + 1 + i * 3;
+            c.polygon({tx, 6 + hb, tx + 3, 6 + hb, tx + 1 + (f == Facing::Side ? -1 : 0), 1 + hb}, P_HAT);
+        }
+        if (f != Facing::Up) {
+            c.rect(x0 + 1, 7 + hb, 1, 3, P_HAT);
+            if (f == Facing::Down) c.rect(x0 + 10, 7 + hb, 1, 3, P_HAT);
+        } else {
+            c.ellipse(5, 6 + hb, 10, 9, P_HAT);
+        }
     } else {
-        throw BundleError("unknown hat '" + hat + "' (cap, pointed, hood)");
+        throw BundleError("unknown hat '" + hat + "' (cap, pointed, hood, spiky)");
     }
 }
 
@@ -535,6 +549,74 @@ FigureImage draw_beast(const FigureParams& s) {
     return img;
 }
 
+// A troll: a hunched, heavy biped on short legs with long arms and big fists, pointed ears and
+// tusks, a loincloth (belly colour) round its hips. Same canvas and foot point as the beast.
+FigureImage draw_troll(const FigureParams& s) {
+    const int pose = pose_index(s.pose);
+    FigureImage img{Canvas(30, 24), 15, 21};
+    Canvas& c = img.canvas;
+    const int bob = pose == 1 ? 1 : 0;
+    int step_l = 0, step_r = 0;
+    if (pose == 2) step_l = 1;
+    if (pose == 3) step_r = 1;
+    if (s.facing == Facing::Side) {
+        const int hy = (pose == 5 ? 4 : 2) + bob;
+        c.rect(10 + step_r, 16, 4, 6, B_FUR_DARK);
+        c.rect(15 - step_l, 16, 4, 6, B_FUR);
+        c.ellipse(7, 7 + bob, 14, 11, B_FUR);
+        c.ellipse(8, 6 + bob, 8, 5, B_FUR_DARK);  // the hunched back
+        c.rect(9, 15, 11, 2, B_BELLY);
+        c.polygon({16, hy + 2, 17, hy - 2, 19, hy + 1}, B_FUR_DARK);
+        c.ellipse(16, hy, 9, 8, B_FUR);
+        c.rect(23, hy + 3, 2, 2, B_FUR_DARK);  // the nose
+        c.set(21, hy + 2, B_EYE);
+        c.set(23, hy + 6, B_TEETH);
+        if (pose == 5) c.rect(21, hy + 6, 3, 1, B_OUTLINE);
+        Point hand{19, 19};
+        if (pose == 4) hand = {21, 2};
+        if (pose == 5) hand = {26, 13};
+        thick_line(c, {14, 10 + bob}, hand, B_FUR_DARK);
+        c.ellipse(hand.x - 2, hand.y - 2, 5, 5, B_FUR);
+    } else {
+        const bool down = s.facing == Facing::Down;
+        const int hy = (pose == 5 ? 4 : pose == 4 ? 1 : 2) + bob;
+        c.rect(10, 16, 4, 6 - (down ? step_l : step_r), B_FUR_DARK);
+        c.rect(16, 16, 4, 6 - (down ? step_r : step_l), B_FUR_DARK);
+        c.ellipse(7, 7 + bob, 16, 11, B_FUR);
+        c.rect(9, 15, 12, 2, B_BELLY);
+        // Long arms to big fists: raised for the wind-up, down for the blow.
+        const int fy = pose == 4 ? 1 : pose == 5 ? 18 : 16 + bob;
+        thick_line(c, {7, 10 + bob}, {4, fy}, down ? B_FUR : B_FUR_DARK);
+        thick_line(c, {21, 10 + bob}, {24, fy}, down ? B_FUR : B_FUR_DARK);
+        c.ellipse(2, fy - 1, 5, 5, B_FUR_DARK);
+        c.ellipse(23, fy - 1, 5, 5, B_FUR_DARK);
+        c.polygon({9, hy + 4, 6, hy, 11, hy + 2}, B_FUR_DARK);    // ears
+        c.polygon({21, hy + 4, 24, hy, 19, hy + 2}, B_FUR_DARK);
+        if (down) {
+            c.ellipse(11, 11 + bob, 8, 5, B_BELLY);
+            c.ellipse(10, hy, 10, 8, B_FUR);
+            c.set(13, hy + 3, B_EYE);
+            c.set(16, hy + 3, B_EYE);
+            c.rect(13, hy + 6, 4, 1, B_OUTLINE);
+            c.set(12, hy + 5, B_TEETH);
+            c.set(17, hy + 5, B_TEETH);
+            if (pose == 5) c.rect(13, hy + 6, 4, 2, B_OUTLINE);
+        } else {
+            // From behind: the back of the head with its tuft of hair, the spine between the
+            // shoulder blades and the loincloth's knot.
+            c.ellipse(9, 8 + bob, 5, 5, B_FUR_DARK);
+            c.ellipse(16, 8 + bob, 5, 5, B_FUR_DARK);
+            c.rect(14, 9 + bob, 2, 6, B_FUR_DARK);
+            c.ellipse(10, hy, 10, 8, B_FUR);
+            c.polygon({12, hy + 1, 15, hy - 3, 18, hy + 1}, B_FUR_DARK);
+            c.rect(12, hy + 6, 6, 1, B_FUR_DARK);  // the neck's shadow
+            c.rect(14, 14, 2, 4, B_BELLY);
+        }
+    }
+    c.outline(B_OUTLINE);
+    return img;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Effects: t runs from 1/phases to 1 over the phases.
 
@@ -688,7 +770,8 @@ struct FigureEntry {
 const FigureEntry kFigures[] = {
     {"humanoid", &kPersonRoles, draw_person}, {"weapon", &kPersonRoles, draw_weapon},
     {"helmet", &kPersonRoles, draw_helmet},   {"slime", &kSlimeRoles, draw_slime},
-    {"beast", &kBeastRoles, draw_beast},      {"burst", &kEffectRoles, draw_burst},
+    {"beast", &kBeastRoles, draw_beast},      {"troll", &kBeastRoles, draw_troll},
+    {"burst", &kEffectRoles, draw_burst},
     {"ring", &kEffectRoles, draw_ring},       {"sparkle", &kEffectRoles, draw_sparkle},
     {"slash", &kEffectRoles, draw_slash},     {"column", &kEffectRoles, draw_column},
     {"glyph", &kEffectRoles, draw_glyph},     {"arrow", &kEffectRoles, draw_arrow},
@@ -816,8 +899,8 @@ const std::vector<std::string>& character_actions() {
 }
 
 ArtSet expand_character(const CharacterPlan& ch) {
-    if (ch.figure != "humanoid" && ch.figure != "slime" && ch.figure != "beast") {
-        throw BundleError("character '" + ch.name + "': unknown figure '" + ch.figure + "' (humanoid, slime, beast)");
+    if (ch.figure != "humanoid" && ch.figure != "slime" && ch.figure != "beast" && ch.figure != "troll") {
+        throw BundleError("character '" + ch.name + "': unknown figure '" + ch.figure + "' (humanoid, slime, beast, troll)");
     }
     const bool person = ch.figure == "humanoid";
     if (!person && (!ch.weapon.empty() || ch.headgear_costume >= 0 || ch.robe || ch.shield || !ch.hat.empty())) {

@@ -136,7 +136,8 @@ const std::set<std::string>& item_icon_kinds() {
     static const std::set<std::string> kinds = {
         "coin", "helm", "cap", "armour", "bag", "potion", "shield", "sword", "bow", "dagger", "staff", "rod",
         "spear", "feather", "ether", "seal", "book", "scroll", "pack", "herb", "hammer", "ore", "fang", "token",
-        "horn", "key", "dice", "ring", "amulet", "gem", "glove", "boots"};
+        "horn", "key", "dice", "ring", "amulet", "gem", "glove", "boots", "broadsword", "bronze_sword", "runeblade",
+        "longbow", "mail", "greathelm", "kite"};
     return kinds;
 }
 

@@ -1199,6 +1199,80 @@ void draw_item(Pen& pen, const Rect& r, const std::string& k, Rgb c) {
             shaded(seg(7, 18, 14, 25, 1.5f), gold);
             shaded(seg(5, 27, 9.5f, 22.5f, 1.6f), wood, 0.8f);
             shaded(disc(4.8f, 27.2f, 1.9f), gold, 0.8f);
+        } else if (k == "broadsword") {
+            // A longer, broader blade of dark iron with a straight cross guard and a fuller down its middle.
+            const Rgb iron{150, 156, 170};
+            shaded(seg(10.5f, 21.5f, 28, 4, 2.9f), iron);
+            pen.fill(seg(12, 20, 27, 5, 0.55f), darker(iron, 0.35f), 0.9f);
+            pen.fill(seg(11, 22.5f, 27.5f, 6, 0.45f), kWhite, 0.6f);
+            shaded(seg(6, 16, 16, 26, 1.6f), darker(iron, 0.2f));
+            shaded(seg(4.5f, 27.5f, 9, 23, 1.7f), leather, 0.8f);
+            shaded(disc(3.8f, 28.2f, 2.2f), darker(iron, 0.2f), 0.8f);
+        } else if (k == "bronze_sword" || k == "runeblade") {
+            // The short sword's shape: a bronze blade, or a steel one carved with glowing runes (`c`).
+            const bool bronze = k == "bronze_sword";
+            const Rgb blade = bronze ? Rgb{214, 150, 78} : steel;
+            shaded(seg(10, 22, 26.5f, 5.5f, 2.1f), blade);
+            pen.fill(seg(11, 21, 25.5f, 6.5f, 0.5f), bronze ? lighter(blade, 0.5f) : kWhite, 0.7f);
+            if (!bronze) {
+                for (float t : {0.25f, 0.5f, 0.75f}) {
+                    const float u = 10 + 16.5f * t, v = 22 - 16.5f * t;
+                    pen.fill(disc(u, v, 2.4f), lighter(c, 0.4f), 0.35f);
+                    pen.fill(disc(u, v, 1.1f), c);
+                }
+            }
+            shaded(seg(7, 18, 14, 25, 1.5f), bronze ? darker(blade, 0.25f) : Rgb{70, 60, 90});
+            shaded(seg(5, 27, 9.5f, 22.5f, 1.6f), wood, 0.8f);
+            shaded(disc(4.8f, 27.2f, 1.9f), bronze ? darker(blade, 0.25f) : c, 0.8f);
+        } else if (k == "longbow") {
+            // A tall bow of dark wood with a green grip, an arrow on the string.
+            const Rgb dark_wood{100, 62, 34};
+            shaded(SdfFn([&](float px, float py) {
+                return std::max(std::fabs(circle_sdf(px, py, X(-2), Y(16), S(16.5f))) - S(1.5f), X(3) - px);
+            }), dark_wood);
+            pen.fill(seg(3.2f, 1.6f, 3.2f, 30.4f, 0.45f), Rgb{240, 236, 220});
+            shaded(box(12.6f, 12.5f, 2.8f, 7, 0.8f), c, 0.6f);
+            shaded(seg(4, 16, 27, 16, 0.7f), Rgb{170, 140, 100}, 0.5f);
+            pen.fill(poly({{26, 13.5f}, {30.5f, 16}, {26, 18.5f}}), steel);
+            pen.fill(poly({{5, 14}, {8, 16}, {5, 18}, {4, 16}}), Rgb{60, 140, 70});
+        } else if (k == "mail") {
+            // The armour's cut in iron rings: rows of small rings, a leather collar and belt.
+            const Rgb iron{170, 176, 190};
+            const SdfFn body = [&](float px, float py) {
+                const float d = std::min({box(8.5f, 8, 15, 20, 3)(px, py), disc(8, 11, 4.2f)(px, py), disc(24, 11, 4.2f)(px, py)});
+                return std::max(d, -oval(16, 7, 4.5f, 3.5f)(px, py));
+            };
+            shaded(body, iron);
+            for (int row = 0; row < 5; ++row) {
+                for (int col = 0; col < 5; ++col) {
+                    const float u = 9.5f + 3.2f * col + (row % 2 == 1 ? 1.6f : 0), v = 11 + 3.4f * row;
+                    if (u > 23) continue;
+                    pen.fill([&, u, v](float px, float py) { return std::max(body(px, py), std::fabs(disc(u, v, 1.2f)(px, py)) - S(0.35f)); },
+                             darker(iron, 0.45f), 0.9f);
+                }
+            }
+            pen.fill([&](float px, float py) { return std::fabs(oval(16, 7, 4.5f, 3.5f)(px, py)) - S(0.9f); }, leather);
+            pen.fill(box(8.5f, 24, 15, 2, 0.5f), leather);
+        } else if (k == "greathelm") {
+            // A steel helmet that closes over the face: eye slit, breathing holes and a plume (`c`).
+            const Rgb bright{214, 220, 232};
+            shaded(lens(16, 10, 16, 1.5f, 4), c, 0.7f);
+            shaded(SdfFn([&](float px, float py) { return std::min(disc(16, 15, 10)(px, py), box(6, 15, 20, 13, 2)(px, py)); }), bright);
+            pen.fill(box(8, 15, 16, 2.2f, 1), Rgb{30, 30, 40});
+            pen.fill(box(15, 15, 2, 11, 0.5f), darker(bright, 0.3f));
+            for (float v : {20.5f, 23.5f}) {
+                pen.fill(disc(11, v, 0.9f), Rgb{40, 40, 52});
+                pen.fill(disc(21, v, 0.9f), Rgb{40, 40, 52});
+            }
+            pen.fill(oval(11, 10, 2.5f, 2.5f), kWhite, 0.5f);
+        } else if (k == "kite") {
+            // A tall kite shield in its colour with a light band down and across.
+            const std::vector<std::pair<float, float>> kite = {{16, 2}, {27, 6}, {25, 18}, {16, 30.5f}, {7, 18}, {5, 6}};
+            const SdfFn outline = poly(kite);
+            shaded(outline, c, 1.3f);
+            pen.fill(SdfFn([&](float px, float py) { return std::max(outline(px, py) + S(1.5f), std::min(seg(16, 3, 16, 29, 1.8f)(px, py), seg(5, 10.5f, 27, 10.5f, 1.8f)(px, py))); }),
+                     Rgb{236, 230, 214});
+            shaded(disc(16, 10.5f, 2.2f), gold, 0.6f);
         } else if (k == "bow") {
             shaded(SdfFn([&](float px, float py) {
                 return std::max(std::fabs(circle_sdf(px, py, X(4), Y(16), S(13))) - S(1.7f), X(5) - px);
@@ -1358,6 +1432,9 @@ const char* kDefaultItem = "bag";
 
 Rgb default_item_colour(const std::string& k) {
     if (k == "potion") return Rgb{208, 48, 48};
+    if (k == "runeblade") return Rgb{120, 200, 255};
+    if (k == "longbow") return Rgb{70, 130, 60};
+    if (k == "greathelm" || k == "kite") return Rgb{190, 44, 44};
     if (k == "armour") return Rgb{150, 104, 64};
     if (k == "cap") return Rgb{120, 90, 60};
     if (k == "shield") return Rgb{70, 96, 160};
