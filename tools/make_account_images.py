@@ -14,7 +14,7 @@ there are kept. Run it from the repository's top folder:
 import os
 import sys
 
-from png_rgba import png
+from png_rgba import averaged, png
 
 
 def darker(c):
@@ -44,22 +44,10 @@ def mix(a, b, t):
     return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(4))
 
 
-def supersampled(w, h, s, sample, n=4):
+def supersampled(w, h, s, sample):
     """PNG bytes of a picture of w x h pixels at scale s; sample(u, v) gives the (r, g, b, a) of a
-    point in points, averaged over n x n points a pixel so that curved edges are smooth."""
-    def pixel(x, y):
-        acc = [0, 0, 0, 0]
-        for j in range(n):
-            for i in range(n):
-                c = sample((x + (i + 0.5) / n) / s, (y + (j + 0.5) / n) / s)
-                acc[0] += c[0] * c[3]
-                acc[1] += c[1] * c[3]
-                acc[2] += c[2] * c[3]
-                acc[3] += c[3]
-        if acc[3] == 0:
-            return (0, 0, 0, 0)
-        return (round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(acc[3] / (n * n)))
-    return png(w, h, pixel)
+    point in points."""
+    return averaged(w, h, lambda x, y: sample(x / s, y / s))
 
 
 def board(end):

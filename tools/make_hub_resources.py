@@ -20,7 +20,7 @@ import sys
 
 from xml.sax.saxutils import escape
 
-from png_rgba import png
+from png_rgba import averaged, png
 
 
 CLEAR = (0, 0, 0, 0)
@@ -33,25 +33,9 @@ def cross(u, v):
 # ---- The camera screen's controls: drawn shapes, smoothed by 4 x 4 samples a pixel ----
 
 WHITE = (255, 255, 255, 255)
-SAMPLES = 4
-
-
 def smooth_picture(w, h, paint):
     """PNG of a w x h picture; paint(u, v) gives the (r, g, b, a) at (u, v), both 0..1 across."""
-    def pixel(x, y):
-        acc = [0.0, 0.0, 0.0, 0.0]
-        for j in range(SAMPLES):
-            for i in range(SAMPLES):
-                r, g, b, a = paint((x + (i + 0.5) / SAMPLES) / w, (y + (j + 0.5) / SAMPLES) / h)
-                acc[0] += r * a
-                acc[1] += g * a
-                acc[2] += b * a
-                acc[3] += a
-        if acc[3] == 0:
-            return CLEAR
-        n = SAMPLES * SAMPLES
-        return (round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(acc[3] / n))
-    return png(w, h, pixel)
+    return averaged(w, h, lambda x, y: paint(x / w, y / h))
 
 
 def inside(poly, u, v):

@@ -372,9 +372,6 @@ void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32
     }
 }
 
-// The longest real time the virtual clock stands for a peer's answer.
-constexpr double kPeerWaitSeconds = host::kOutsideWaitLimitSeconds;
-
 // The script's frames while the applet is suspended: one for every 66 ms of the clock.
 constexpr int64_t kScriptFrameUs = 66000;
 
@@ -426,7 +423,7 @@ int main(int argc, char** argv) {
     // Peers in other processes answer in real time: the clock stands while one is asked, so that
     // its answer comes at the same frame however long it takes; one that stays silent for longer
     // than the limit is said on standard error, and the clock goes on without it.
-    if (opt.virtual_clock) host::clock_set_wait_for_outside(true, kPeerWaitSeconds);
+    if (opt.virtual_clock) host::clock_set_wait_for_outside(true);
 
     bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
@@ -503,7 +500,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "velmar: warning: a peer did not answer within %g s at frame %u; the virtual clock goes on "
                          "without it\n",
-                         kPeerWaitSeconds, g_nGlobalFrame);
+                         host::kOutsideWaitLimitSeconds, g_nGlobalFrame);
         }
         failed = failed || on_error_screen();
         if (g_nGlobalFrame != shown) {
