@@ -199,7 +199,8 @@ void GAMEMENU_DrawTabStrip(int32_t tab) {
     // band colours holds it, so that it reads as the menu's bar of tabs.
     const SPRITE* first = Sprite(kFirstTab);
     const int32_t iw = std::max(Width(first), 1), ih = std::max(Height(first), 1);
-    const int32_t x = TabX() - 5, y = TabY() - 4;
+    const int32_t ox = first != nullptr ? first->nOriginX : 0, oy = first != nullptr ? first->nOriginY : 0;
+    const int32_t x = TabX() - ox - 5, y = TabY() - oy - 4;
     const int32_t w = kTabStep * (GAMEMENU_TAB_COUNT - 1) + iw + 10, h = ih + 8;
     SetRGB(74, 52, 36);
     GRP_FillRect(x, y, w, h);

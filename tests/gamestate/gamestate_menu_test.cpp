@@ -1,8 +1,9 @@
 // The key pages' menu frame and title tabs on the 480 x 320 software screen, over a sprite pack 9 of
 // the test's own whose sprites are plain colours: where the fill, the edges, the mirrored top
 // corners, the title lines and band and the decoration land, and how the current tab is drawn
-// (plainly on odd frames of the game menu, shifted and brightened otherwise), and where a page's
-// title text stands beside its tab icon.
+// (plainly on odd frames of the game menu, shifted and brightened otherwise), where a page's
+// title text stands beside its tab icon, and how the keyboard's tab strip holds icons placed by
+// their centre.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,8 +40,13 @@ const uint16_t kFill = Rgb(200, 200, 160), kLeft = Rgb(0, 0, 248), kRight = Rgb(
                kDeco = Rgb(96, 64, 32), kPlainTab = Rgb(64, 64, 64), kLitTab = Rgb(96, 96, 96), kGlow = Rgb(128, 64, 0),
                kLine = Rgb(177, 147, 110);
 
-Bytes Solid(int w, int h, uint16_t colour) {
-    return sprtest::sprite_own(w, h, 0, 0, {colour, colour}, std::vector<uint8_t>(static_cast<size_t>(w * h), 0));
+// Set by a fixture before the pack is built: the tab icons are placed by their centre, as the
+// sample pack's are, instead of by their top left.
+bool g_centredTabs = false;
+
+Bytes Solid(int w, int h, uint16_t colour, bool centred = false) {
+    const int ox = centred ? w / 2 : 0, oy = centred ? h / 2 : 0;
+    return sprtest::sprite_own(w, h, ox, oy, {colour, colour}, std::vector<uint8_t>(static_cast<size_t>(w * h), 0));
 }
 
 // Left half one colour, right half another: shows which way the corner was mirrored.
@@ -63,9 +69,9 @@ Bytes MenuPack() {
         if (id == 18) s = Halves(12, 12, kCornerOuter, kCornerInner);
         if (id == 19) s = Solid(6, 18, kTitleEnd);
         if (id == 21) s = Solid(4, 4, kDeco);
-        if (id >= 23 && (id - 23) % 3 == 0) s = Solid(18, 18, kPlainTab);
-        if (id >= 23 && (id - 23) % 3 == 1) s = Solid(10, 10, kLitTab);
-        if (id >= 23 && (id - 23) % 3 == 2) s = Solid(18, 18, kGlow);
+        if (id >= 23 && (id - 23) % 3 == 0) s = Solid(18, 18, kPlainTab, g_centredTabs);
+        if (id >= 23 && (id - 23) % 3 == 1) s = Solid(10, 10, kLitTab, g_centredTabs);
+        if (id >= 23 && (id - 23) % 3 == 2) s = Solid(18, 18, kGlow, g_centredTabs);
         p.sprites.push_back({s});
     }
     return sprtest::build_pack(p);
@@ -222,6 +228,46 @@ TEST_F(MenuFrame, ATitleStandsFifteenRightOfAndSevenAboveTheTabIconInColourTen) 
     EXPECT_EQ(Px(TabX() + 2, TabY() + 2), kLitTab) << "the icon below the text";
     FONT_pFontData = nullptr;
     FONT_nFontSize = 0;
+}
+
+class CentredTabs : public MenuFrame {
+protected:
+    void SetUp() override {
+        g_centredTabs = true;
+        MenuFrame::SetUp();
+    }
+    void TearDown() override {
+        MenuFrame::TearDown();
+        g_centredTabs = false;
+    }
+};
+
+TEST_F(CentredTabs, TheStripsPlateHoldsIconsPlacedByTheirCentre) {
+    GAMESTATE_nState = GAMESTATE_GAME_MENU;
+    g_nGlobalFrame = 1;
+    GAMEMENU_DrawTabStrip(0);
+    const uint16_t plate = Rgb(74, 52, 36);
+    // The icons' cells run from 9 left of and above each icon's point to 9 right of and below it.
+    const int left = TabX() - 9, top = TabY() - 9, right = TabX() + 20 * 6 + 8, bottom = TabY() + 8;
+    struct Case {
+        const char* what;
+        int px, py;
+        uint16_t colour;
+    };
+    const Case cases[] = {
+        {"the second icon round its point", TabX() + 20, TabY(), kPlainTab},
+        {"its top left", TabX() + 20 - 9, TabY() - 9, kPlainTab},
+        {"its bottom right", TabX() + 20 + 8, TabY() + 8, kPlainTab},
+        {"the plate's rim 5 left of the first icon", left - 5, TabY(), kLine},
+        {"the plate between the rim and the first icon", left - 2, TabY(), plate},
+        {"the rim 4 above the icons", TabX() + 20, top - 4, kLine},
+        {"the plate above them", TabX() + 20, top - 2, plate},
+        {"the plate below them", TabX() + 20, bottom + 2, plate},
+        {"the rim 4 below them", TabX() + 20, bottom + 4, kLine},
+        {"the plate right of the last icon", right + 2, TabY(), plate},
+        {"the rim 5 right of it", right + 5, TabY(), kLine},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Px(c.px, c.py), c.colour) << c.what;
 }
 
 }  // namespace
