@@ -198,7 +198,9 @@ void DrawBubble(INSTANTMSG* msg) {
     const int32_t lowestY = std::max(above, screenH - below - h);
     y = std::clamp(y, above, lowestY);
     // Clear of the banners and of the bubbles already placed: above what it meets when there is
-    // room, else below it.
+    // room, else below it. What it moved clear of then lies between it and its speaker, so it goes
+    // without a tail rather than point through that (see below).
+    const int32_t placedY = y;
     for (int32_t tries = 0; tries < INSTANTMSG_POOL_SIZE; ++tries) {
         const Box* t = Overlapping(BubbleReach(x, y, w, h, side, above, below));
         if (t == nullptr) break;
@@ -209,9 +211,13 @@ void DrawBubble(INSTANTMSG* msg) {
     const int32_t besideX = INSTANTMSG_BesidePad(x, y, w, h, side, above, below);
     tail -= besideX - x;
     x = besideX;
+    // Moved so far aside that its speaker is no longer under it (or under its frame, as where the
+    // screen's edge holds it), it goes without a tail too.
+    const bool overSpeaker = y == placedY && tail >= -side && tail <= w + side;
+    const int32_t tailDirection = overSpeaker ? INSTANTMSG_TAIL_DOWN : INSTANTMSG_TAIL_NONE;
     tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
     Take(BubbleReach(x, y, w, h, side, above, below));
-    DrawSpeechBubble(x, y, w, h, INSTANTMSG_TAIL_DOWN, tail);
+    DrawSpeechBubble(x, y, w, h, tailDirection, tail);
     GRPX_SetFontColor(0);
     GRPX_DrawStringImage(msg->pImage, x + 2, y, 0);
 }
@@ -488,7 +494,7 @@ void DrawSpeechBubble(int32_t x, int32_t y, int32_t width, int32_t height, int32
     GRPX_DrawPart(unit, x + width, y + height, corner[3], 0, 1, 0);
     // The tail without its top 4 rows, under the bubble or turned half round over it.
     const IMGLOC* tail = IMGSYS_GetLoc(kBubbleUnit, kTailPart);
-    if (tail != nullptr && tail->h > 4) {
+    if (tail != nullptr && tail->h > 4 && tailDirection != INSTANTMSG_TAIL_NONE) {
         if (tailDirection == INSTANTMSG_TAIL_DOWN) {
             GRPX_DrawPartEx(unit, x + tailX - 7, y + height + 4, tail->sx, tail->sy + 4, tail->w, tail->h - 4, 0, 0, 0, 1,
                             0);

@@ -15,8 +15,9 @@ enum {
     INSTANTMSG_BUBBLE = 2,     // a speech bubble
     INSTANTMSG_MAPNAME = 3,    // the name of the map entered
     INSTANTMSG_NPCNAME = 4,    // the name of an NPC
-    INSTANTMSG_TAIL_DOWN = 0,  // tail directions of DrawSpeechBubble
-    INSTANTMSG_TAIL_UP = 1,
+    INSTANTMSG_TAIL_UP = 0,     // tail directions of DrawSpeechBubble: over the bubble, pointing up,
+    INSTANTMSG_TAIL_DOWN = 2,   // under it, pointing down,
+    INSTANTMSG_TAIL_NONE = -1,  // or none (a bubble moved off its speaker)
     INSTANTMSG_BUBBLE_RISE = 36,  // a bubble's anchor lies this far above its owner's position
 };
 

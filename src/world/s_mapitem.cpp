@@ -34,7 +34,6 @@ constexpr int32_t kMoneyPadding = 3;
 constexpr int32_t kIconScale = 60;      // per cent
 constexpr int32_t kFont = 1;
 constexpr int32_t kMargin = 8;          // items this far off the screen still draw
-constexpr int32_t kTailFlipped = 2;
 
 bool ValidSlot(int32_t i) { return i >= 0 && i < MAPITEMSYSTEM_nCount; }
 
@@ -294,10 +293,20 @@ void MAPITEMSYSTEM_DrawMsg() {
     int32_t x = std::clamp(sx, reach, lowestX);
     const int32_t y = std::clamp(sy, reach, std::max(reach, screenH - reach - h));
     x = INSTANTMSG_BesidePad(x, y, w, h, reach, reach, reach);
-    tail = std::clamp(tail - (x - sx), std::min(7, w / 2), std::max(w - 7, w / 2));
+    tail -= x - sx;
+    // Kept on the screen, it may have been pushed up to or over the player: then it is flipped too.
+    const int32_t anchorY = static_cast<int32_t>(static_cast<float>(MAP_GetScreenY(msg.y + 8)) * scaleY);
+    if (y <= anchorY) flipped = true;
+    // The tail points at the player: up from a bubble under the player, down from a flipped one;
+    // none when the bubble had to move aside so far that the player is no longer under it (or
+    // under its frame, as where the screen's edge holds it).
+    const int32_t tailDirection = tail < -reach || tail > w + reach ? INSTANTMSG_TAIL_NONE
+                                  : flipped            ? INSTANTMSG_TAIL_DOWN
+                                                       : INSTANTMSG_TAIL_UP;
+    tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
     sx = x;
     sy = y;
-    DrawSpeechBubble(sx, sy, w, h, flipped ? kTailFlipped : INSTANTMSG_TAIL_DOWN, tail);
+    DrawSpeechBubble(sx, sy, w, h, tailDirection, tail);
 
     for (int32_t i = 0; i < msg.nCount; ++i) {
         const ITEM* item = msg.pItem[i];

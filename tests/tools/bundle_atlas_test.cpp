@@ -634,6 +634,27 @@ TEST(AtlasArt, PanelRimsAreANarrowBandOverThePanelsFill) {
     EXPECT_EQ((std::array<int, 4>{in[0], in[1], in[2], in[3]}), (std::array<int, 4>{0x8a, 0x69, 0x4a, 255}));
 }
 
+// A speech bubble's frame lies on the same ground as the fill the game lays inside it (white at
+// alpha 204), with its outline only along the outer side: the edge's top row, the corner's rim and
+// the tail's slanting sides. The tail's middle, below the rows the game leaves out, is ground too.
+TEST(AtlasArt, SpeechBubbleFramesLieOnTheFillsTranslucentGround) {
+    const auto ground = [](const std::uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 204; };
+    const auto outline = [](const std::uint8_t* p) { return p[0] < 128 && p[3] > 230; };
+    const bundle::Image edge = render_parts(R"({"name": "e", "size": [20, 4], "at": [0, 0], "art": "bubble_edge", "colour": "0xffffff"})");
+    EXPECT_TRUE(outline(edge.at(10, 0)));
+    for (int y = 1; y < 4; ++y) EXPECT_TRUE(ground(edge.at(10, y))) << y;
+    const bundle::Image corner = render_parts(R"({"name": "c", "size": [4, 4], "at": [0, 0], "art": "bubble_corner", "dir": "tl", "colour": "0xffffff"})");
+    EXPECT_EQ(corner.at(0, 0)[3], 0);
+    EXPECT_TRUE(outline(corner.at(0, 3)));
+    EXPECT_TRUE(outline(corner.at(3, 0)));
+    EXPECT_TRUE(ground(corner.at(3, 3)));
+    const bundle::Image tail = render_parts(R"({"name": "t", "size": [14, 12], "at": [0, 0], "art": "bubble_tail", "colour": "0xffffff"})");
+    for (int y = 4; y < 7; ++y) EXPECT_TRUE(ground(tail.at(7, y))) << y;
+    EXPECT_TRUE(outline(tail.at(4, 5)));
+    EXPECT_TRUE(outline(tail.at(9, 5)));
+    EXPECT_EQ(tail.at(0, 11)[3], 0);
+}
+
 // The two halves of a plate drawn side by side meet without a border or a corner between them:
 // each row runs on across the join in the colour it has inside the plate, while the outer sides
 // keep their border.

@@ -242,6 +242,28 @@ Rgb vertical(Rgb top, Rgb bottom, const Rect& r, float y) {
     return mix(top, bottom, std::clamp((y - r.y) / std::max(1, r.h), 0.0f, 1.0f));
 }
 
+// A piece of a speech bubble's frame: each pixel of the rectangle is the outline where `outline`
+// gives 1, the bubble's ground (its colour at the alpha of the fill the game lays inside the
+// frame, 204) where it gives 0, a mix between, and covers as much as `cover` gives.
+constexpr float kBubbleGroundAlpha = 204.0f / 255.0f;
+void bubble_ground(Image& image, const Rect& r, const std::function<float(float, float)>& outline,
+                   const std::function<float(float, float)>& cover, Rgb ground, Rgb line) {
+    for (int py = r.y; py < r.y + r.h; ++py) {
+        for (int px = r.x; px < r.x + r.w; ++px) {
+            const float cx = px + 0.5f, cy = py + 0.5f;
+            const float k = cover(cx, cy);
+            if (k <= 0) continue;
+            const float o = outline(cx, cy);
+            const Rgb c = mix(ground, line, o);
+            std::uint8_t* p = image.at(px, py);
+            p[0] = static_cast<std::uint8_t>(std::clamp(c.r + 0.5f, 0.0f, 255.0f));
+            p[1] = static_cast<std::uint8_t>(std::clamp(c.g + 0.5f, 0.0f, 255.0f));
+            p[2] = static_cast<std::uint8_t>(std::clamp(c.b + 0.5f, 0.0f, 255.0f));
+            p[3] = static_cast<std::uint8_t>(std::clamp(k * (kBubbleGroundAlpha + (1 - kBubbleGroundAlpha) * o) * 255 + 0.5f, 0.0f, 255.0f));
+        }
+    }
+}
+
 void draw_arrow(Pen& pen, const Rect& r, const std::string& dir, Rgb c) {
     float x0 = r.x + 1, y0 = r.y + 1, x1 = r.x + r.w - 1.0f, y1 = r.y + r.h - 1.0f;
     const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
@@ -872,9 +894,12 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
             return in_corner ? std::max(inside, circle_sdf(px, py, ccx, ccy, rad)) : inside;
         }, [&](float, float) { return c; }, darker(c, 0.6f), std::max(1.0f, small / 5));
     } else if (k == "bubble_edge") {
-        // The top edge of a speech bubble (drawn turned for the other sides): an outline row over the fill.
+        // The top edge of a speech bubble (drawn turned for the other sides): an outline row over the
+        // bubble's own ground, which the game fills translucent (alpha 204): the rows under the
+        // outline have that alpha too, so the frame and the fill read as one surface and the text
+        // keeps the frame's depth of ground round it.
         const Rgb line = darker(c, 0.75f);
-        pen.fill([](float, float) { return -1.0f; }, [&](float, float py) { return py < y + 1 ? line : c; });
+        bubble_ground(image, r, [&](float, float py) { return std::clamp(y + 1.5f - py, 0.0f, 1.0f); }, [](float, float) { return 1.0f; }, c, line);
     } else if (k == "rim") {
         // A piece of a framed panel's rim: a narrow band along the outer side over the panel's own
         // translucent dark fill, so text that reaches into the rim stays on the dark ground. Corners
@@ -918,13 +943,26 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         const float ccx = cc.first, ccy = cc.second;
         pen.fill([&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small); }, c);
     } else if (k == "bubble_corner") {
-        // A quarter disc whose centre is the part's corner that touches the bubble's body.
+        // A quarter disc whose centre is the part's corner that touches the bubble's body: its
+        // outline ring meets the edges' outline row, and inside it the bubble's translucent ground.
         const std::string& d = art.dir;
         const std::pair<float, float> cc = inner_corner(d, x, y, w, h);
         const float ccx = cc.first, ccy = cc.second;
         const Rgb line = darker(c, 0.75f);
-        pen.fill([&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small); },
-                 [&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small) > -1.0f ? line : c; });
+        const auto sdf = [&](float px, float py) { return circle_sdf(px, py, ccx, ccy, small); };
+        bubble_ground(image, r, [&](float px, float py) { return std::clamp(sdf(px, py) + 1.5f, 0.0f, 1.0f); },
+                      [&](float px, float py) { return std::clamp(0.5f - sdf(px, py), 0.0f, 1.0f); }, c, line);
+    } else if (k == "bubble_tail") {
+        // A speech bubble's tail: a wedge pointing down from the part's top side, outlined along its
+        // two slanting sides over the bubble's translucent ground (the game leaves its top rows
+        // out, so the wedge hangs from the bubble's bottom edge).
+        const float x0 = x + 1, x1 = x + w - 1, y0 = y + 1, y1 = y + h - 1, mx = (x0 + x1) / 2;
+        const std::vector<std::pair<float, float>> pts = {{x0, y0}, {x1, y0}, {mx, y1}};
+        const float b = std::max(1.0f, small / 10.0f);
+        const Rgb line = darker(c, 0.75f);
+        const auto sdf = [&](float px, float py) { return poly_sdf(px, py, pts); };
+        bubble_ground(image, r, [&](float px, float py) { return std::clamp(sdf(px, py) + b + 0.5f, 0.0f, 1.0f); },
+                      [&](float px, float py) { return std::clamp(0.5f - sdf(px, py), 0.0f, 1.0f); }, c, line);
     } else if (k == "picture") {
         const Rgb sky = lighter(c, 0.55f), ground = darker(c, 0.35f);
         pen.fill([&](float, float) { return -1.0f; }, [&](float, float py) { return vertical(sky, ground, r, py); });

@@ -352,6 +352,14 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
     auto apart = [](const Box& a, const Box& b) {
         return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
     };
+    // Tails drawn: the tail part without its top 4 rows.
+    const IMGLOC tailPart = *IMGSYS_GetLoc(2, 59);
+    auto tails = [&](const std::vector<Draw>& d) {
+        return std::count_if(d.begin(), d.end(), [&](const Draw& e) {
+            const uitest::Quad q = uitest::QuadOf(e);
+            return e.texturing0 && q.w == tailPart.w && q.h == tailPart.h - 4;
+        });
+    };
     const char* tip = "Tip: talk to the villagers. A mark over a head means they have something to tell you.";
     CHARACTER hero{}, guard{};
     hero.x = guard.x = 120;
@@ -365,23 +373,51 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_TRUE(apart(b[0], band));
     EXPECT_NEAR(b[0].y + b[0].h, 81, 0.01);  // right above the band
+    // Its speaker stands below the band: a tail would point through the band, so it has none.
+    EXPECT_EQ(tails(d), 0);
     // A bubble too tall for the room above the band stands below it.
     INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE,
                          "Something out here is watching us from the tall grass, and it has been following us "
                          "since we left the gate behind, so keep your eyes open and stay together. The elder said the "
                          "lanterns went out one by one, and nobody has seen the old road's keeper since.",
                          0, 0, 0, 50, 0, &hero);
-    b = bubbles(Frame());
+    d = Frame();
+    b = bubbles(d);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_TRUE(apart(b[0], band));
     EXPECT_NEAR(b[0].y, band.y + band.h, 0.01);
+    EXPECT_EQ(tails(d), 0);
+    // Two speakers side by side: the first bubble stands over its speaker with its tail, the
+    // second, moved up clear of it, has none.
+    CHARACTER left{}, right{};
+    left.x = 200;
+    right.x = 210;
+    left.y = right.y = 200;
+    INSTANTMSGSYSTEM_Unload();
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Stay close.", 0, 0, 0, 50, 0, &left);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Stay close.", 0, 0, 0, 50, 0, &right);
+    d = Frame();
+    b = bubbles(d);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_TRUE(apart(b[0], b[1]));
+    EXPECT_NEAR(b[0].y + b[0].h - reach.below, 1.25 * (200 - 36), 0.01);
+    EXPECT_LT(b[1].y, b[0].y);
+    EXPECT_EQ(tails(d), 1);
     // Two speakers on one spot, with and without the banner.
+    INSTANTMSGSYSTEM_Unload();
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, tip, 0, 0, 0, 50, 0, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE,
+                         "Something out here is watching us from the tall grass, and it has been following us "
+                         "since we left the gate behind, so keep your eyes open and stay together. The elder said the "
+                         "lanterns went out one by one, and nobody has seen the old road's keeper since.",
+                         0, 0, 0, 50, 0, &hero);
     hero.y = 200;
     INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Stay close.", 0, 0, 0, 50, 0, &guard);
     for (bool banner : {true, false}) {
         SCOPED_TRACE(banner);
         if (!banner) INSTANTSYSTEM_DestroyDuplication(INSTANTMSG_BANNER, nullptr);
-        b = bubbles(Frame());
+        d = Frame();
+        b = bubbles(d);
         ASSERT_EQ(b.size(), 2u);
         EXPECT_TRUE(apart(b[0], b[1]));
         for (const Box& one : b) {
@@ -434,7 +470,8 @@ TEST_F(TimedMessages, BubblesKeepClearOfTheNameBands) {
 }
 
 // A speaker beside the attack button: the bubble moves beside the button, which the pad draws over
-// the field's messages; a hidden button takes no room.
+// the field's messages, and away from its speaker it goes without a tail; a hidden button takes no
+// room.
 TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
     const Reach reach = BubbleReach();
     uitest::ShownPadButton attack(VP_ATTACK, 400, 240, 80, 80);
@@ -443,12 +480,14 @@ TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
     troll.y = 250;  // the bubble ends at 1.25 x 214 = 267
     INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Rot where you stand!", 0, 0, 0, 50, 0, &troll);
     std::vector<Draw> d = Frame();
-    ASSERT_GE(d.size(), 11u);
+    // Fill, 4 edges, 4 corners and the text: no tail, as the troll no longer stands under it.
+    ASSERT_EQ(d.size(), 10u);
     EXPECT_NEAR(FillRight(d[0]) + reach.side, 400, 0.01);
     EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
     attack.Hide();
     d = Frame();
     EXPECT_GT(FillRight(d[0]) + reach.side, 400);
+    EXPECT_EQ(d.size(), 11u);  // over the troll again, with its tail
 }
 
 TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {

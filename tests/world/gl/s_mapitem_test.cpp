@@ -1,6 +1,6 @@
 // The pick-up bubble as recorded draws over the sample bundle: kept on the map at its left and
-// right edges with its tail following the player, flipped above the player at the bottom edge,
-// its rows of icons, names and money.
+// right edges with its tail following and pointing at the player, flipped above the player at the
+// bottom edge, its rows of icons, names and money.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -95,16 +95,31 @@ TEST_F(Bubble, AtTheMapsLeftAndRightEdgesTheBubbleStaysOnTheScreenAndItsTailFoll
         EXPECT_EQ(fill.w, 60);
         EXPECT_EQ(fill.y, 138);  // 4 px under the feet, (100 + 8) x 1.25 + 4, through the view
         EXPECT_EQ(fill.h, 17);
-        // The tail points down from under the bubble.
+        // Under the player, the tail stands over the bubble pointing up at the player (turned half
+        // round, it reaches left of its anchor point).
         const Quad t = QuadOf(d[kBubbleDraws - 1]);
-        EXPECT_EQ(t.x, c.left + c.tail - 7);
-        EXPECT_EQ(t.y, 138 + 17 + 4);
+        EXPECT_EQ(t.x + t.w, c.left + c.tail + 7);
+        EXPECT_EQ(t.y + t.h, 138 - 4);
         EXPECT_EQ(t.h, tail.h - 4);
     }
 }
 
+// A player near the screen's bottom on a map that runs on below it: kept on the screen, the bubble
+// is pushed up over the player, so it is flipped and its tail points down at the player.
+TEST_F(Bubble, PushedUpOverThePlayerByTheScreensBottomTheBubbleIsFlipped) {
+    Lay(kSword, 200, 240);
+    Build(200, 240);  // under the feet at (240 + 8) x 1.25 + 4 = 314; the map is 400 tall
+    const std::vector<Draw> d = Frame();
+    ASSERT_GE(d.size(), static_cast<size_t>(kBubbleDraws));
+    const Quad fill = QuadOf(d[0]);
+    EXPECT_EQ(fill.y, 320 - 12 - 17);  // its frame whole on the screen, over the anchor at 310
+    const Quad t = QuadOf(d[kBubbleDraws - 1]);
+    EXPECT_EQ(t.y, fill.y + 17 + 4);
+}
+
 // A pad button shown where the bubble would stand (the pad is drawn over the field and its
-// messages): the bubble moves beside it, to the nearer side that has room.
+// messages): the bubble moves beside it, to the nearer side that has room, without its tail once
+// the player no longer stands under it.
 TEST_F(Bubble, TheBubbleStandsBesideThePadsButtons) {
     Lay(kSword, 200, 100);
     Build(200, 100);  // fill (220, 138), 60 x 17
@@ -113,8 +128,18 @@ TEST_F(Bubble, TheBubbleStandsBesideThePadsButtons) {
     ASSERT_GE(d.size(), static_cast<size_t>(kBubbleDraws));
     EXPECT_EQ(QuadOf(d[0]).x, 250 - 12 - 60);
     EXPECT_EQ(QuadOf(d[0]).y, 138);
-    // A hidden button takes no room.
+    // The player (250) stands under the bubble's frame: the tail stays, pointing up at its end.
+    EXPECT_EQ(d.size(), static_cast<size_t>(kBubbleDraws + 2));
+    // A wider button moves it further: the player is no longer under it and it has no tail.
     shop.Hide();
+    {
+        uitest::ShownPadButton wide(VP_SHOP, 240, 120, 60, 60);
+        d = Frame();
+        ASSERT_GE(d.size(), static_cast<size_t>(kBubbleDraws));
+        EXPECT_EQ(QuadOf(d[0]).x, 240 - 12 - 60);
+        EXPECT_EQ(d.size(), static_cast<size_t>(kBubbleDraws - 1 + 2));
+    }
+    // A hidden button takes no room.
     d = Frame();
     EXPECT_EQ(QuadOf(d[0]).x, 220);
 }
@@ -145,10 +170,11 @@ TEST_F(Bubble, FiveOfSevenItemsAreListedAndNearTheBottomEdgeTheBubbleFlipsAboveT
         EXPECT_EQ(fill.y, c.top);
         EXPECT_EQ(fill.h, 85);
         const Quad t = QuadOf(d[kBubbleDraws - 1]);
+        // The tail points at the player: down from a bubble flipped above it, up from one under it.
         if (c.flipped) {
-            EXPECT_EQ(t.y + t.h, c.top - 4);  // over the bubble, turned half round
-        } else {
             EXPECT_EQ(t.y, c.top + 85 + 4);
+        } else {
+            EXPECT_EQ(t.y + t.h, c.top - 4);  // over the bubble, turned half round
         }
         EXPECT_EQ(t.h, tail.h - 4);
         // Rows 17 px apart: the icon at 60 % and the name.
