@@ -150,8 +150,9 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // plate, moved under the buttons and off the tabs, the gem store's six gem pictures, moved
     // under their cards' texts, the NPC box's name plate, lowered onto the name's line, and the
     // shop's small gem, centred on its place like the sparkle turned over it, and the roster's empty
-    // place, shifted to the middle of its cell.
-    EXPECT_EQ(offset_rows, 47u);
+    // place, shifted to the middle of its cell, and the main menu's greyed more-games look, lifted
+    // from the label's line onto the button's frame.
+    EXPECT_EQ(offset_rows, 48u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
