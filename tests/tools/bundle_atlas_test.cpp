@@ -149,9 +149,10 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // header, moved over the right half of the tabs, and the party page's action panel and large
     // plate, moved under the buttons and off the tabs, the gem store's six gem pictures, moved
     // under their cards' texts, the NPC box's name plate, lowered onto the name's line, and the
-    // shop's small gem, centred on its place like the sparkle turned over it, and the roster's empty
-    // place, shifted to the middle of its cell.
-    EXPECT_EQ(offset_rows, 47u);
+    // shop's small gem, centred on its place like the sparkle turned over it, the roster's empty
+    // place, shifted to the middle of its cell, and the fifth bag's gem, moved onto the lower right
+    // corner of the bag plate.
+    EXPECT_EQ(offset_rows, 48u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
