@@ -126,7 +126,7 @@ TEST(AtlasTables, FixedRowsKeepTheirValues) {
     const Row rows[] = {
         {UI_Img_Loc, 0, {340, 118, 45, 45, 0, 0}},      {UI_Img_Loc, 7, {411, 2, 99, 99, -12, -11}},
         {UI_Img_Loc, 10, {201, 183, 88, 83, 11, -23}},  {Menu_Img_Loc, 11, {245, 2, 66, 66, -33, -33}},
-        {Skill_Img_Loc, 0, {490, 75, 10, 13, -5, -7}},  {Quest_Img_Loc, 0, {1, 1, 413, 322, -206, -161}},
+        {Skill_Img_Loc, 0, {490, 75, 10, 13, -5, -7}},  {Quest_Img_Loc, 0, {1, 1, 413, 312, -206, -156}},
         {MainMenu_Img_Loc, 0, {2, 2, 480, 320, 0, 0}},  {RIGHT_Img_Loc, 0, {0, 0, 117, 59, 0, 0}},
         {PROBABILITY_Img_Loc, 0, {0, 0, 117, 43, 0, 0}},
     };
@@ -149,9 +149,10 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // header, moved over the right half of the tabs, and the party page's action panel and large
     // plate, moved under the buttons and off the tabs, the gem store's six gem pictures, moved
     // under their cards' texts, the NPC box's name plate, lowered onto the name's line, and the
-    // shop's small gem, centred on its place like the sparkle turned over it, and the roster's empty
-    // place, shifted to the middle of its cell, and the main menu's greyed more-games look, lifted
-    // from the label's line onto the button's frame.
+    // shop's small gem, centred on its place like the sparkle turned over it, the roster's empty
+    // place, shifted to the middle of its cell, the main menu's greyed more-games look, lifted
+    // from the label's line onto the button's frame, and the fifth bag's gem, moved onto the lower
+    // right corner of the bag plate.
     EXPECT_EQ(offset_rows, 48u);
 }
 
