@@ -44,6 +44,9 @@ void QSCameraViewController::view_will_appear(bool animated) {
     if (!shouldShowPermissionRestrictedView) _prepareCapture();
     if (auto* nav = navigation_controller(); nav && !shouldShowPermissionRestrictedView)
         nav->set_navigation_bar_hidden(true, false);
+    // The view is in the window from here on (it slides in while the screen is presented): it is
+    // laid out now, so the slide shows the buttons and the preview, not a bare black sheet.
+    viewDidLayoutSubviews();
 }
 
 void QSCameraViewController::view_did_appear(bool animated) {

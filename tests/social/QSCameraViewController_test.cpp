@@ -70,6 +70,30 @@ TEST_F(Camera, BothLayoutsSolveToFrames) {
     EXPECT_EQ(camera->previewView->previewLayerFrame(), (host::Rect{0, 0, 428, 320}));
 }
 
+TEST_F(Camera, TheScreenSlidesInWithItsShutterAndCancelAlreadyLaidOut) {
+    host::device_profile_mut().screen_width = 568;
+    host::device_profile_mut().screen_height = 320;
+    for (const char* version : {"7.1", "9.0"}) {
+        host::device_profile_mut().system_version = version;
+        auto camera = std::make_shared<QSCameraViewController>();
+        camera->selectionDelegate = &kept;
+        nav = std::make_shared<QSNavigationController>(camera);
+        UIViewControllerQuorPresent::quor_presentViewController(root.get(), nav, true, nullptr);
+        // Mid-slide: the view is in the window, and what it shows is placed.
+        for (const auto* button : {camera->captureButton.get(), camera->cancelButton.get()}) {
+            ASSERT_NE(button, nullptr) << version;
+            EXPECT_GT(button->frame.width, 0) << version;
+            EXPECT_GT(button->frame.height, 0) << version;
+        }
+        EXPECT_EQ(camera->captureButton->frame.width, 74) << version;
+        Advance(0.3);
+        EXPECT_EQ(camera->flashButton->frame.width, 40) << version;
+        camera->cancelButton->send_actions(host::kControlEventTouchUpInside);
+        Advance(1);
+        EXPECT_EQ(nav->parent(), nullptr) << version;
+    }
+}
+
 TEST_F(Camera, WithoutAFlashTheButtonHidesAndTheFlashWorksAsALight) {
     auto camera = Open();
     EXPECT_FALSE(camera->flashButton->hidden);

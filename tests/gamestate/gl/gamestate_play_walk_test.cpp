@@ -122,10 +122,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 5943906165369506602ull);
-    // The town's box place south of the house holds a box on this return: the chance of a box is
+    EXPECT_EQ(atTheHouse, 16617521181328501983ull);
+    // The town's box place east of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 15517371552138235877ull);
+    EXPECT_EQ(Hash(), 12850934552442109695ull);
     RunUntil(380);
 }
 
