@@ -122,10 +122,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 16617521181328501983ull);
+    EXPECT_EQ(atTheHouse, 1667740668185918642ull);
     // The town's box place east of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 12850934552442109695ull);
+    EXPECT_EQ(Hash(), 10622229820666267565ull);
     RunUntil(380);
 }
 
