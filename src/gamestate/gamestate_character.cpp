@@ -137,12 +137,9 @@ void CHARACTERMENU_DrawStatusDivide(CHARACTER* character) {
     // The box lies in the software frame buffer, which is stretched over the screen: the text
     // goes to the box's place on the screen, inside its edges, in the small font so that a few
     // words share a line.
-    const int32_t sw = static_cast<int32_t>(GRP_nScreenWidth), sh = static_cast<int32_t>(GRP_nScreenHeight);
-    const int32_t W = GRPX_GetScreenWidth(), H = GRPX_GetScreenHeight();
-    auto toX = [&](int32_t v) { return sw > 0 ? static_cast<int32_t>(int64_t{v} * W / sw) : v; };
-    auto toY = [&](int32_t v) { return sh > 0 ? static_cast<int32_t>(int64_t{v} * H / sh) : v; };
-    const int32_t left = toX(rx) + kExplainInset, top = toY(ry) + kExplainInset;
-    const int32_t width = toX(rx + kExplainW) - kExplainInset - left, height = toY(ry + kExplainH) - kExplainInset - top;
+    const int32_t left = GRPX_FromFrameX(rx) + kExplainInset, top = GRPX_FromFrameY(ry) + kExplainInset;
+    const int32_t width = GRPX_FromFrameX(rx + kExplainW) - kExplainInset - left;
+    const int32_t height = GRPX_FromFrameY(ry + kExplainH) - kExplainInset - top;
     const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
     if (TEXTCTRL2* control = TEXTCTRLSYSTEM2_Get(slot)) {
         TEXTCTRL2_Set(control, text, width, height, 1, 1, 1, COLOR_nValue[1], kExplainFont);

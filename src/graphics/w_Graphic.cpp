@@ -92,6 +92,16 @@ int32_t GRPX_GetScreenWidth() { return SGL_GetScreenWidth(); }
 
 int32_t GRPX_GetScreenHeight() { return SGL_GetScreenHeight(); }
 
+int32_t GRPX_FromFrameX(int32_t x) {
+    const int64_t frame = GRP_nScreenWidth, screen = GRPX_GetScreenWidth();
+    return frame > 0 && screen > 0 ? static_cast<int32_t>(x * screen / frame) : x;
+}
+
+int32_t GRPX_FromFrameY(int32_t y) {
+    const int64_t frame = GRP_nScreenHeight, screen = GRPX_GetScreenHeight();
+    return frame > 0 && screen > 0 ? static_cast<int32_t>(y * screen / frame) : y;
+}
+
 // ---- Images and parts ----
 
 SGL_Texture* GRPX_LoadImage(const char* name) {

@@ -50,6 +50,10 @@ void GRPX_ReSetClip();
 // Logical screen width and height (480 and 320).
 int32_t GRPX_GetScreenWidth();
 int32_t GRPX_GetScreenHeight();
+// A place in the software frame buffer's pixels as the same place on this layer's screen: the
+// frame buffer is stretched over the whole screen.
+int32_t GRPX_FromFrameX(int32_t x);
+int32_t GRPX_FromFrameY(int32_t y);
 
 // ---- Images and parts ----
 

@@ -93,13 +93,9 @@ void PMENU_Draw(int32_t x, int32_t y) {
 void PMENU_DrawOverPanels(int32_t x, int32_t y) {
     if (PMENU_bRemake) PMENU_MakeFrame(x, y);
     // The frame is laid out in the frame buffer's pixels, which are stretched over the screen.
-    const int32_t sw = static_cast<int32_t>(GRP_nScreenWidth), sh = static_cast<int32_t>(GRP_nScreenHeight);
-    const int32_t W = GRPX_GetScreenWidth(), H = GRPX_GetScreenHeight();
-    auto toX = [&](int32_t v) { return sw > 0 && W > 0 ? static_cast<int32_t>(int64_t{v} * W / sw) : v; };
-    auto toY = [&](int32_t v) { return sh > 0 && H > 0 ? static_cast<int32_t>(int64_t{v} * H / sh) : v; };
     auto rgb = [](int32_t r, int32_t g, int32_t b) { return GRPX_GetColorFromGRP(static_cast<int32_t>(GRP_GetPixelFromRGB(r, g, b))); };
-    const int32_t fx = toX(PMENU_nX), fy = toY(PMENU_nY);
-    const int32_t fw = toX(PMENU_nX + PMENU_nW) - fx, fh = toY(PMENU_nY + PMENU_nH) - fy;
+    const int32_t fx = GRPX_FromFrameX(PMENU_nX), fy = GRPX_FromFrameY(PMENU_nY);
+    const int32_t fw = GRPX_FromFrameX(PMENU_nX + PMENU_nW) - fx, fh = GRPX_FromFrameY(PMENU_nY + PMENU_nH) - fy;
     const uint32_t line = rgb(123, 117, 90);
     GRPX_FillRect(fx + 1, fy + 1, fw - 2, fh - 2, rgb(255, 255, 255));
     GRPX_DrawHLine(fx + 2, fy, fx + fw - 3, line);
@@ -109,10 +105,11 @@ void PMENU_DrawOverPanels(int32_t x, int32_t y) {
     for (int32_t i = 0; i < PMENU_nMenuCount; ++i) {
         const char* text = PMENU_GetText(i);
         if (text == nullptr) continue;
-        const int32_t ex = toX(PMENU_nX + 5), ey = toY(PMENU_nY + 5 + 15 * i);
+        const int32_t ex = GRPX_FromFrameX(PMENU_nX + 5), ey = GRPX_FromFrameY(PMENU_nY + 5 + 15 * i);
         if (i == PMENU_nIndex) {
-            GRPX_FillRect(toX(PMENU_nX + 4), toY(PMENU_nY + 4 + 15 * i), toX(PMENU_nX + 6 + FONT_GetStringWidth(text)) - toX(PMENU_nX + 4),
-                          toY(PMENU_nY + 19 + 15 * i) - toY(PMENU_nY + 4 + 15 * i), rgb(198, 255, 0));
+            const int32_t hx = GRPX_FromFrameX(PMENU_nX + 4), hy = GRPX_FromFrameY(PMENU_nY + 4 + 15 * i);
+            GRPX_FillRect(hx, hy, GRPX_FromFrameX(PMENU_nX + 6 + FONT_GetStringWidth(text)) - hx,
+                          GRPX_FromFrameY(PMENU_nY + 19 + 15 * i) - hy, rgb(198, 255, 0));
         }
         GRPX_SetFontColor((PMENU_nMenu[i] & PMENU_ENABLED) ? line : rgb(224, 224, 224));
         GRPX_DrawSubStringWithFont2(text, -1, ex, ey, 0, kScreenFont);

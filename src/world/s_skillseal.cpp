@@ -9,6 +9,7 @@
 #include "engine/i_util.h"
 #include "frontend/s_save.h"
 #include "graphics/i_graphic.h"
+#include "graphics/w_Graphic.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
@@ -160,8 +161,12 @@ void SKILLSEAL_Draw(uint64_t) {
     const int32_t slot = TEXTCTRLSYSTEM2_Allocate();
     TEXTCTRL2* text = TEXTCTRLSYSTEM2_Get(slot);
     if (text == nullptr) return;
-    TEXTCTRL2_Set(text, SKILLSEAL_pText, 112, 120, 2, 1, 1, COLOR_nValue[1], 1);
-    TEXTCTRL2_Draw(text, left + 15, top + 42);
+    // The box lies in the software frame buffer, which is stretched over the screen: the question
+    // goes to the box's place on the screen.
+    const int32_t x = GRPX_FromFrameX(left + 15), y = GRPX_FromFrameY(top + 42);
+    TEXTCTRL2_Set(text, SKILLSEAL_pText, GRPX_FromFrameX(left + 15 + 112) - x, GRPX_FromFrameY(top + 42 + 120) - y, 2, 1, 1,
+                  COLOR_nValue[1], 1);
+    TEXTCTRL2_Draw(text, x, y);
     TEXTCTRLSYSTEM2_Free(slot);
 }
 

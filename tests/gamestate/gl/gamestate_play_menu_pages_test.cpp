@@ -160,6 +160,23 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     EXPECT_TRUE(RunUntilSeen(3869, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_fpOK == &SKILLSEAL_PressOK; }))
         << "the seal's question";
     EXPECT_EQ(SKILLSEAL_pCharacter, companion);
+    {
+        // The box is laid out in the frame buffer, which is stretched over the screen: its question
+        // stands inside it (the box's left edge at 151 points), not at the frame's numbers read as
+        // points (from 136).
+        RunUntil(g_nGlobalFrame + 2);
+        const auto darkIn = [](int x0, int y0, int x1, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const std::array<int, 4> p = Logical(x, y);
+                    n += p[0] + p[1] + p[2] < 200;
+                }
+            return n;
+        };
+        EXPECT_EQ(darkIn(130, 105, 150, 170), 0) << "nothing of the question left of the box";
+        EXPECT_GT(darkIn(170, 137, 310, 200), 100) << "the question inside the box";
+    }
     EXPECT_TRUE(RunUntilSeen(3889, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_pText != nullptr; }));
     EXPECT_STRNE(POPUPMSG_pText, "Every skill is open already.");
     EXPECT_EQ(CHAR_IsSkillOpen(companion, kSealedSlot), 1);
