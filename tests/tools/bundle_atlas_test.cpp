@@ -153,7 +153,7 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // place, shifted to the middle of its cell, the main menu's greyed more-games look, lifted
     // from the label's line onto the button's frame, and the fifth bag's gem, moved onto the lower
     // right corner of the bag plate.
-    EXPECT_EQ(offset_rows, 48u);
+    EXPECT_EQ(offset_rows, 49u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
