@@ -51,8 +51,8 @@ const std::set<std::string>& art_kinds() {
     static const std::set<std::string> kinds = {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip", "blank",
-        "bubble_edge", "bubble_corner", "bubble_tail", "rim", "round_corner", "portrait", "logo", "screen", "focus", "item",
-        "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice", "studs", "badge"};
+        "bubble_edge", "bubble_corner", "bubble_tail", "rim", "round_corner", "portrait", "logo", "screen", "focus",
+        "item", "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice", "studs", "badge"};
     return kinds;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "bundle/bundle_error.h"
@@ -1628,11 +1629,11 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
             shape(any({disc(cx, by - h * 0.85f, h * 0.15f), box(cx - h * 0.17f, by - h * 0.68f, h * 0.34f, h * 0.4f, h * 0.08f),
                        seg(cx - h * 0.1f, by - h * 0.3f, cx - h * 0.14f, by, h * 0.07f), seg(cx + h * 0.1f, by - h * 0.3f, cx + h * 0.14f, by, h * 0.07f)}), col, 0.8f);
         };
-        auto hood = [&](float cx, float cy, float s, Rgb col, Rgb rim = Rgb{}, bool rimmed = false) {  // a cloaked, hooded shape
+        auto hood = [&](float cx, float cy, float s, Rgb col, std::optional<Rgb> rim = std::nullopt) {  // a cloaked, hooded shape
             const SdfFn cloak = any({oval(cx, cy - s * 0.35f, s * 0.55f, s * 0.6f), poly({{cx - s * 0.5f, cy - s * 0.3f}, {cx + s * 0.5f, cy - s * 0.3f}, {cx + s, cy + s}, {cx - s, cy + s}})});
             shape(cloak, col);
             // A rim of light round a dark cloak, so the figure reads as a shadow, darker than its ground.
-            if (rimmed) stroke([=](float px, float py) { return std::fabs(cloak(px, py) + S(0.9f)) - S(0.5f); }, rim, 0.9f);
+            if (rim) stroke([=](float px, float py) { return std::fabs(cloak(px, py) + S(0.9f)) - S(0.5f); }, *rim, 0.9f);
             pen.fill(oval(cx, cy - s * 0.25f, s * 0.3f, s * 0.32f), ink);
             pen.fill(disc(cx - s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
             pen.fill(disc(cx + s * 0.12f, cy - s * 0.25f, s * 0.06f), Rgb{255, 90, 90});
@@ -1815,7 +1816,7 @@ void draw_skill_sign(Pen& pen, const Rect& r, const std::string& k, Rgb tint, co
                        poly({{13, 21}, {19, 21}, {16, 27}})}), Rgb{200, 150, 90});
             pen.fill(poly({{14.5f, 9}, {17.5f, 9}, {16, 12}}), gold);
         } else if (k == "shadow_strike") {  // a hooded figure and its blade
-            hood(12, 16, 10, Rgb{30, 22, 44}, violet, true);
+            hood(12, 16, 10, Rgb{30, 22, 44}, violet);
             sword(17, 26, 29, 8, 3);
         } else if (k == "veil") {
             hood(16, 16, 11, Rgb{110, 100, 140});
