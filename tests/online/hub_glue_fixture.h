@@ -1,7 +1,8 @@
 // The hub glue's tests: the game's systems over the sample bundle in a home folder of the test's
 // own, the platform's settings store, the message box on the software screen, and the real hub
 // stack initialised by the glue against a fake hub on 127.0.0.1 (plain HTTP) with the game's
-// endpoints. The main loop runs on the virtual clock: it is pumped without moving the clock while
+// endpoints, and the application's window that the hub's pages present over (without one, a
+// loaded page ends its dialog at once). The main loop runs on the virtual clock: it is pumped without moving the clock while
 // the network works, and the clock moves only when a test says so.
 #pragma once
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "host/host_log.h"
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
+#include "host/host_view_controller.h"
 #include "hub/QuorSocial.h"
 #include "hub/QuorSocialURLGenerator.h"
 #include "online/hub_glue.h"
@@ -65,12 +67,16 @@ protected:
         host::settings_set(host::kSettingHubProtocolType, "0");
         QuorSocialURLConfiguration::resetSharedInstance();
         game = std::make_unique<testsupport::FakeHubGame>(*hub);
+        window = host::Window::make();
+        window->set_root_view_controller(std::make_shared<host::ViewController>());
+        window->make_key_and_visible();
         host::log_capture(&log);
     }
     void TearDown() override {
         host::log_capture(nullptr);
         POPUPMSG_Free();
         QuorSocial::reset();
+        window.reset();
         hub.reset();
         MEMORYTEXT_Reset();
         testsupport::CloseSaveWorld();
@@ -147,5 +153,6 @@ protected:
     testsupport::TempDir tmp;
     std::unique_ptr<testsupport::FakeHubServer> hub;
     std::unique_ptr<testsupport::FakeHubGame> game;
+    std::shared_ptr<host::Window> window;
     std::string log;
 };

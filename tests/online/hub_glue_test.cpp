@@ -43,6 +43,12 @@ TEST_F(HubGlueTest, TheAutomaticLoginOpensTheLoginPageOnlyForARegisteredDevice) 
         NRV_HubAutoLogin();
         ASSERT_TRUE(PumpFor("hubCallbackRegisteredDevice: json"));
         EXPECT_EQ(ShownPage(), c.page ? "auth" : "");
+        if (c.page) {
+            // The page stays open once it has loaded.
+            ASSERT_TRUE(Pump([&] { return hub->requests("auth").size() == 1; }));
+            Pump([] { return false; }, 0.1);
+            EXPECT_EQ(ShownPage(), "auth");
+        }
         EXPECT_EQ(isAuthUser(), c.page ? 0 : 1);
         const bool error = std::string(c.what) == "an error";
         EXPECT_EQ(log.find("Hub Message - type:device/registered, error:3001") != std::string::npos, error);
