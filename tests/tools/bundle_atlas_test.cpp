@@ -146,8 +146,8 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     }
     EXPECT_EQ(rows, 476u);
     // With the loading word, raised onto the dots' line, the configuration screen's data-tab
-    // header, moved over the right half of the tabs, and the party page's action panel and large
-    // plate, moved under the buttons and off the tabs, the gem store's six gem pictures, moved
+    // header, moved over the right half of the tabs, the party page's action panel, moved under
+    // the release button, and its large plate, moved off the tabs, the gem store's six gem pictures, moved
     // under their cards' texts, the NPC box's name plate, lowered onto the name's line, and the
     // shop's small gem, centred on its place like the sparkle turned over it, the roster's empty
     // place, shifted to the middle of its cell, the main menu's greyed more-games look, lifted
@@ -617,6 +617,35 @@ TEST(AtlasArt, MultipliedBustsStandOnWhiteAndPanelsLightTheirWindow) {
                   .find("'window' must be [x, y, width, height]"),
               std::string::npos);
 }
+// A multiplied bust whose lower rows something else covers fades into its white ground over the
+// rows its source names: unchanged above them, white below them, paler row by row between.
+TEST(AtlasArt, FadedBustsGoOverIntoTheirGround) {
+    const std::string bust = R"({"name": "m", "size": [108, 200], "at": [0, 0], "art": "portrait", "look": 4, "ground": "0xffffff")";
+    const bundle::Image whole = render_parts(bust + "}");
+    const bundle::Image faded = render_parts(bust + R"(, "fade": [108, 146]})");
+    EXPECT_EQ(pixels_of(faded, bundle::Rect{0, 0, 108, 108}), pixels_of(whole, bundle::Rect{0, 0, 108, 108}));
+    const auto ink = [](const bundle::Image& im, int y) {
+        int sum = 0;
+        for (int x = 0; x < 108; ++x) {
+            const std::uint8_t* p = im.at(x, y);
+            sum += 3 * 255 - p[0] - p[1] - p[2];
+        }
+        return sum;
+    };
+    for (int y = 146; y < 200; ++y) EXPECT_EQ(ink(faded, y), 0) << y;
+    EXPECT_GT(ink(whole, 170), 0);
+    for (int y = 112; y < 146; y += 4) {
+        EXPECT_LT(ink(faded, y), ink(whole, y)) << y;
+        EXPECT_LE(ink(faded, y + 4), ink(faded, y) + ink(faded, y) / 8) << y;
+    }
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(faded.at(54, y)[3], 255) << y;
+    const std::string unit = R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "m", "size": [8, 8], "art": "portrait")";
+    EXPECT_NE(atlas_error(unit + R"(, "fade": [2, 6]}]})").find("'fade' needs a 'ground'"), std::string::npos);
+    EXPECT_NE(atlas_error(unit + R"(, "ground": "0xffffff", "fade": [6, 2]}]})").find("'fade' must be two rows"), std::string::npos);
+    EXPECT_NE(atlas_error(unit + R"(, "ground": "0xffffff", "fade": 4}]})").find("'fade' must be [first row, last row]"),
+              std::string::npos);
+}
+
 TEST(AtlasArt, PanelRimsAreANarrowBandOverThePanelsFill) {
     // The framed panel's fill is black at alpha 216 from 15 pixels in; its rim pieces are 15 deep,
     // so all but a narrow outer band of them is that same fill.

@@ -82,6 +82,14 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
     if (json_object_get(obj, "look") != nullptr) art.look = static_cast<int>(required_int(obj, "look", 0, 999, where));
     if (json_object_get(obj, "ground") != nullptr) art.ground = read_colour(obj, 0, where, "ground");
     if (json_t* w = json_object_get(obj, "window"); w != nullptr) art.window = read_window(w, where);
+    if (json_t* f = json_object_get(obj, "fade"); f != nullptr) {
+        if (!json_is_array(f) || json_array_size(f) != 2) throw BundleError(where + ": 'fade' must be [first row, last row]");
+        art.fade_from = static_cast<int>(json_to_int(json_array_get(f, 0), where + ": 'fade'"));
+        art.fade_to = static_cast<int>(json_to_int(json_array_get(f, 1), where + ": 'fade'"));
+        if (art.ground < 0) throw BundleError(where + ": 'fade' needs a 'ground' to fade into");
+        if (art.fade_from < 0 || art.fade_to <= art.fade_from)
+            throw BundleError(where + ": 'fade' must be two rows, the first above the second");
+    }
     if (art.kind == "item" || art.kind == "silhouette") {
         art.item = required_string(obj, "item", where);
         if (item_icon_kinds().count(art.item) == 0) throw BundleError(where + ": unknown item '" + art.item + "'");
@@ -203,7 +211,7 @@ std::uint32_t series_colour(std::uint32_t c, int n) {
 AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
     check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look", "ground", "window",
-                      "item", "tracks", "cover", "band", "wells"}, where);
+                      "fade", "item", "tracks", "cover", "band", "wells"}, where);
     AtlasPart p;
     p.name = required_string(item, "name", where);
     read_pair(item, "size", 1, kMaxAtlasSide, where, p.rect.w, p.rect.h);

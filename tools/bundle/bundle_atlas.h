@@ -35,6 +35,7 @@ struct ArtSpec {
     int look = -1;               // which character a portrait or face shows (-1: from its series number)
     std::int64_t ground = -1;    // 0xRRGGBB filling the whole rectangle under the art (-1: transparent)
     Rect window;                 // a panel's light inset; for other art the rectangle of the part it is drawn in (w 0: none)
+    int fade_from = 0, fade_to = 0;  // rows of the part over which the art fades into its ground, ground alone below (to 0: none)
     std::string item;            // what an item piece shows (an item icon's kind)
     // A panel's slider grooves: left end (x, y of the groove's middle line), length and the word
     // written left of the groove; relative to the panel.

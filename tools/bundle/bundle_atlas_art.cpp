@@ -659,11 +659,41 @@ void even_cover(Image& image, const Rect& r, const ArtSpec& art) {
     }
 }
 
+namespace {
+
+void draw_art_body(Image& image, const Rect& r, const ArtSpec& art);
+
+// Rows fade_from to fade_to of the part go over into its ground (smoothly, the ground alone from
+// fade_to on), so a picture whose lower part something else covers ends above it.
+void fade_into_ground(Image& image, const Rect& r, const ArtSpec& art) {
+    if (art.fade_to <= art.fade_from || art.ground < 0) return;
+    const Rgb g = rgb(static_cast<std::uint32_t>(art.ground));
+    const float ground[3] = {g.r, g.g, g.b};
+    for (int row = std::max(0, art.fade_from); row < r.h; ++row) {
+        const float t = std::clamp(static_cast<float>(row - art.fade_from) / static_cast<float>(art.fade_to - art.fade_from), 0.0f, 1.0f);
+        const float k = t * t * (3 - 2 * t);
+        for (int col = 0; col < r.w; ++col) {
+            std::uint8_t* p = image.at(r.x + col, r.y + row);
+            for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::clamp(p[i] + (ground[i] - p[i]) * k + 0.5f, 0.0f, 255.0f));
+        }
+    }
+}
+
+}  // namespace
+
 void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
+    draw_art_body(image, r, art);
+    fade_into_ground(image, r, art);
+}
+
+namespace {
+
+void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
     if (art.kind != "panel" && art.window.w > 0 && art.window.h > 0) {
         // Art other than a panel drawn in a window of its part, the rest of the part left clear.
         ArtSpec inner = art;
         inner.window = Rect{};
+        inner.fade_from = inner.fade_to = 0;
         draw_art(image, Rect{r.x + art.window.x, r.y + art.window.y, art.window.w, art.window.h}, inner);
         return;
     }
@@ -1182,6 +1212,8 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
         even_cover(image, r, art);
     }
 }
+
+}  // namespace
 
 // Greys a rectangle of the image: `amount` of the way to its grey, then darkened by `dark`.
 void grey_out(Image& image, const Rect& r, float amount, float dark) {
