@@ -89,13 +89,13 @@ int32_t PointY(int32_t y) {
 void DrawEquipSlots(int32_t x, int32_t y) {
     LISTBOX* box = EQUIPUI_pEquipBox;
     const IMGLOC* frame = IMGSYS_GetLoc(kMenuUnit, kSlotFramePart);
-    if (box == nullptr || box->fpDrawItem == nullptr || frame == nullptr || frame->w <= 0) return;
+    if (box == nullptr) return;
     const int32_t size = PointX(x + kSlotSize) - PointX(x);
-    GRPX_Scale = size * 100 / frame->w;
+    GRPX_Scale = frame != nullptr && frame->w > 0 ? size * 100 / frame->w : 100;
     for (int32_t slot = 0; slot < box->nCount; ++slot) {
         const int32_t column = slot % 2, row = slot / 2;
         const int32_t sx = PointX(x + kSlotX + column * kSlotColumnStep), sy = PointY(y + kSlotY + row * kSlotRowStep);
-        box->fpDrawItem(box, slot, sx, sy);
+        if (box->fpDrawItem != nullptr) box->fpDrawItem(box, slot, sx, sy);
         if (slot == box->nFocus) {
             box->nFocusX = static_cast<int16_t>(sx);
             box->nFocusY = static_cast<int16_t>(sy);
