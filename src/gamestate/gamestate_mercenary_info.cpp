@@ -138,7 +138,7 @@ void MERCENARYINFO_PressOK(int32_t action) {
 
 void GAMESTATE_EnterMercenaryInfo() {
     PMENU_Init();
-    EQUIPUI_Create(MERCENARYINFO_pCharacter, 0, 0);
+    EQUIPUI_Create(MERCENARYINFO_pCharacter, 1, 1);
     SKILLUI_Create(MERCENARYINFO_pCharacter, 0);
     MERCENARYINFO_SetState(0);
 }

@@ -192,9 +192,9 @@ TEST_F(InfoSheet, TheSkillGridsLieAcrossThePanel) {
     }
 }
 
-// The equipment page's slots are screen art over the frame's boxes: each stands whole in a side box
-// of the equipment view (28 x 106 frame pixels, the right one 108 further on), the even slots in the
-// left box and the odd ones in the right.
+// The equipment page opens with its first slot focused. Its slots are screen art over the frame's
+// boxes: each stands whole in a side box of the equipment view (28 x 106 frame pixels, the right
+// one 108 further on), the even slots in the left box and the odd ones in the right.
 TEST_F(InfoSheet, TheEquipmentSlotsStandInTheViewsSideBoxes) {
     Open(Hire(kWarrior, true), kManagerState);
     MERCENARYINFO_SetState(1);
@@ -213,6 +213,8 @@ TEST_F(InfoSheet, TheEquipmentSlotsStandInTheViewsSideBoxes) {
     const int size = pointX(vx + 22) - pointX(vx);
     LISTBOX* box = EQUIPUI_pEquipBox;
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->nFocus, 0) << "the sheet's equipment panel opens focused on its first slot";
+    EXPECT_EQ(box->nGapX, 88) << "in the wide layout";
     for (int slot = 0; slot < box->nCount; ++slot) {
         SCOPED_TRACE(slot);
         box->nFocus = static_cast<int8_t>(slot);
