@@ -197,7 +197,11 @@ void GAMESTATE_DrawMercenaryInfo() {
     }
     GRP_Flush();
     if (ch != nullptr && MERCENARYINFO_nState == 1) DrawEquipSlots(bx, by);
-    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
+    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) {
+        // Under the focused cell: the equipment slots are drawn smaller than their list cells.
+        const int32_t below = MERCENARYINFO_nState == 1 ? PointY(by + kSlotSize) - PointY(by) : box->nCellHeight;
+        DESC_Draw(box->nFocusX, box->nFocusY + below);
+    }
 }
 
 void GAMESTATE_PressKeyMercenaryInfo(int32_t key) {
