@@ -150,9 +150,14 @@ void CHARACTERVIEW_DrawInfo(CHARACTER* ch, int32_t x, int32_t y) {
 
 void CHARACTERVIEW_DrawEquip(CHARACTER* ch, int32_t x, int32_t y) {
     if (ch == nullptr) return;
+    CHARACTERVIEW_DrawEquipBoxes(ch, x, y);
+    EQUIPUI_Draw(x + 4, y + 10);
+}
+
+void CHARACTERVIEW_DrawEquipBoxes(CHARACTER* ch, int32_t x, int32_t y) {
+    if (ch == nullptr) return;
     UI_DrawGameMenuContentBox(x, y, 28, 106, 0);
     UI_DrawGameMenuContentBox(x + 108, y, 28, 106, 0);
-    EQUIPUI_Draw(x + 4, y + 10);
     UI_DrawGameMenuContentBox(x + 30, y + 46, 76, 60, 0);
     const int32_t tx = x + 45;
     Label(kLabelLife, tx, y + 57, Rgb(21, 161, 13));

@@ -11,5 +11,8 @@ void CHARACTERVIEW_DrawInfo(CHARACTER* ch, int32_t x, int32_t y);
 // The equipment panel at (x, y): the equipment slots of the equipment panel (made by its owner),
 // life, mana and the combat values.
 void CHARACTERVIEW_DrawEquip(CHARACTER* ch, int32_t x, int32_t y);
+// The equipment panel's software-layer part alone: its three boxes, life, mana and the combat
+// values, for owners that draw the slots over the flushed frame themselves.
+void CHARACTERVIEW_DrawEquipBoxes(CHARACTER* ch, int32_t x, int32_t y);
 // The skill panel at (x, y).
 void CHARACTERVIEW_DrawSkill(CHARACTER* ch, int32_t x, int32_t y);

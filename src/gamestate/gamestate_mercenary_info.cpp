@@ -8,6 +8,7 @@
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
+#include "graphics/w_ImageSystem.h"
 #include "ui/s_ui.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_desc.h"
@@ -35,6 +36,10 @@ constexpr int32_t kKeySelect = 4, kKeyBack = 18, kKeyPrevPage = 21, kKeyNextPage
 // the right as well.
 constexpr int32_t kPanelW = 224, kPanelH = 150, kNarrowViewShift = 24;
 constexpr int32_t kViewInset = 14, kViewTop = 20, kSkillTop = 30;  // the views' place in the panel
+// The equipment slots in the view's side boxes (28 x 106, the right one 108 to the right): from
+// (4, 10) of the view, a column to a box, 22-pixel slots one pixel apart, so that four fit a box.
+constexpr int32_t kSlotX = 4, kSlotY = 10, kSlotColumnStep = 108, kSlotSize = 22, kSlotRowStep = 23;
+constexpr int32_t kMenuUnit = 2, kSlotFramePart = 16;
 
 
 ITEM* FocusedItem() {
@@ -63,6 +68,41 @@ bool HiredSlot(const CHARACTER* ch) {
 void FillMenu(ITEM* item, CHARACTER* ch, int32_t, ITEM*, PMENU_OKFUNC) {
     if (item == nullptr || !HiredSlot(ch)) return;
     PMENU_Add(kActionUnequip, CHAR_CanUnequipItem(ch, item));
+}
+
+// Frame-buffer pixels to screen points, the layer the equipment panel's slots are drawn on.
+int32_t PointX(int32_t x) {
+    const int32_t screen = GRPX_GetScreenWidth();
+    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(screen) / GRP_nScreenWidth) : x;
+}
+
+int32_t PointY(int32_t y) {
+    const int32_t screen = GRPX_GetScreenHeight();
+    return screen > 0 && GRP_nScreenHeight > 0 ? static_cast<int32_t>(y * static_cast<int64_t>(screen) / GRP_nScreenHeight)
+                                               : y;
+}
+
+// The equipment slots over the flushed frame, into the side boxes of the equipment view at (x, y).
+// The slots are screen art (image unit 2) and the boxes frame-buffer boxes drawn under them, so the
+// slots are drawn after the frame and shrunk to the boxes; the focus is framed on the same layer,
+// and the description panel opens at its place.
+void DrawEquipSlots(int32_t x, int32_t y) {
+    LISTBOX* box = EQUIPUI_pEquipBox;
+    const IMGLOC* frame = IMGSYS_GetLoc(kMenuUnit, kSlotFramePart);
+    if (box == nullptr) return;
+    const int32_t size = PointX(x + kSlotSize) - PointX(x);
+    GRPX_Scale = frame != nullptr && frame->w > 0 ? size * 100 / frame->w : 100;
+    for (int32_t slot = 0; slot < box->nCount; ++slot) {
+        const int32_t column = slot % 2, row = slot / 2;
+        const int32_t sx = PointX(x + kSlotX + column * kSlotColumnStep), sy = PointY(y + kSlotY + row * kSlotRowStep);
+        if (box->fpDrawItem != nullptr) box->fpDrawItem(box, slot, sx, sy);
+        if (slot == box->nFocus) {
+            box->nFocusX = static_cast<int16_t>(sx);
+            box->nFocusY = static_cast<int16_t>(sy);
+        }
+    }
+    GRPX_Scale = 100;
+    if (box->nFocus >= 0) GAMEMENU_DrawFocusFrame(box->nFocusX, box->nFocusY, size, size);
 }
 
 }  // namespace
@@ -98,7 +138,7 @@ void MERCENARYINFO_PressOK(int32_t action) {
 
 void GAMESTATE_EnterMercenaryInfo() {
     PMENU_Init();
-    EQUIPUI_Create(MERCENARYINFO_pCharacter, 0, 0);
+    EQUIPUI_Create(MERCENARYINFO_pCharacter, 1, 1);
     SKILLUI_Create(MERCENARYINFO_pCharacter, 0);
     MERCENARYINFO_SetState(0);
 }
@@ -140,7 +180,7 @@ void GAMESTATE_DrawMercenaryInfo() {
             CHAR_DrawStand(ch, bx + 37, by + 40);
             break;
         case 1:
-            CHARACTERVIEW_DrawEquip(ch, bx, by);
+            CHARACTERVIEW_DrawEquipBoxes(ch, bx, by);
             CHAR_DrawStand(ch, bx + 68, by + 40);
             break;
         default:
@@ -150,9 +190,18 @@ void GAMESTATE_DrawMercenaryInfo() {
         }
     }
     LISTBOX* box = MERCENARYINFO_nState == 1 ? EQUIPUI_pEquipBox : MERCENARYINFO_nState == 2 ? SKILLUI_GetActiveBox() : nullptr;
-    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount > 0) PMENU_Draw(box->nFocusX + 20, box->nFocusY);
+    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount > 0) {
+        // The equipment slots stand on the screen's layer: their focus is mapped back to the frame.
+        if (MERCENARYINFO_nState == 1) PMENU_Draw(GAMEMENU_SoftX(box->nFocusX) + 20, GAMEMENU_SoftY(box->nFocusY));
+        else PMENU_Draw(box->nFocusX + 20, box->nFocusY);
+    }
     GRP_Flush();
-    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) DESC_Draw(box->nFocusX, box->nFocusY + box->nCellHeight);
+    if (ch != nullptr && MERCENARYINFO_nState == 1) DrawEquipSlots(bx, by);
+    if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) {
+        // Under the focused cell: the equipment slots are drawn smaller than their list cells.
+        const int32_t below = MERCENARYINFO_nState == 1 ? PointY(by + kSlotSize) - PointY(by) : box->nCellHeight;
+        DESC_Draw(box->nFocusX, box->nFocusY + below);
+    }
 }
 
 void GAMESTATE_PressKeyMercenaryInfo(int32_t key) {

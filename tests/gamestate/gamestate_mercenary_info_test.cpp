@@ -8,6 +8,7 @@
 
 #include "gamestate/gamestate_mercenary_info.h"
 #include "graphics/i_graphic.h"
+#include "graphics/w_Graphic.h"
 #include "host/host_paths.h"
 #include "platform/RZ_graphic.h"
 #include "support/bundle_images.h"
@@ -189,6 +190,42 @@ TEST_F(InfoSheet, TheSkillGridsLieAcrossThePanel) {
         }
         box->nFocus = -1;
     }
+}
+
+// The equipment page opens with its first slot focused. Its slots are screen art over the frame's
+// boxes: each stands whole in a side box of the equipment view (28 x 106 frame pixels, the right
+// one 108 further on), the even slots in the left box and the odd ones in the right.
+TEST_F(InfoSheet, TheEquipmentSlotsStandInTheViewsSideBoxes) {
+    Open(Hire(kWarrior, true), kManagerState);
+    MERCENARYINFO_SetState(1);
+    int32_t px = 0, py = 0, pw = 0, ph = 0;
+    MERCENARYINFO_GetPanel(&px, &py, &pw, &ph);
+    const int vx = px + 38, vy = py + 20;  // the equipment view's place in the panel
+    // Frame pixels to the screen points the slots are drawn in (the same when no screen is set up).
+    const auto pointX = [](int x) {
+        const int screen = GRPX_GetScreenWidth();
+        return screen > 0 ? x * screen / static_cast<int>(GRP_nScreenWidth) : x;
+    };
+    const auto pointY = [](int y) {
+        const int screen = GRPX_GetScreenHeight();
+        return screen > 0 ? y * screen / static_cast<int>(GRP_nScreenHeight) : y;
+    };
+    const int size = pointX(vx + 22) - pointX(vx);
+    LISTBOX* box = EQUIPUI_pEquipBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->nFocus, 0) << "the sheet's equipment panel opens focused on its first slot";
+    EXPECT_EQ(box->nGapX, 88) << "in the wide layout";
+    for (int slot = 0; slot < box->nCount; ++slot) {
+        SCOPED_TRACE(slot);
+        box->nFocus = static_cast<int8_t>(slot);
+        GAMESTATE_DrawMercenaryInfo();
+        const int left = vx + (slot % 2) * 108;
+        EXPECT_GE(box->nFocusX, pointX(left));
+        EXPECT_LE(box->nFocusX + size, pointX(left + 28));
+        EXPECT_GE(box->nFocusY, pointY(vy));
+        EXPECT_LE(box->nFocusY + size, pointY(vy + 106));
+    }
+    box->nFocus = -1;
 }
 
 }  // namespace

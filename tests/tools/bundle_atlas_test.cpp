@@ -885,6 +885,20 @@ TEST(AtlasArt, SilhouettesShowTheItemsShapeInGrey) {
 // A party member's buff and state icons are drawn 61 pixels into the portrait's place, 9 wide, and
 // the portrait's frame (or the active member's) goes over them: the frames keep to the 61 pixels
 // before them and leave the icons' column clear.
+// An empty shortcut slot of the HUD is a dark socket: solid all across inside the slot frame's band,
+// so the play field never shows through it.
+TEST(AtlasArt, EmptyShortcutSlotIsASolidDarkSocket) {
+    const Png icons = load_png("skillicon.png");
+    constexpr int kX = 1, kY = 469, kSize = 38, kBand = 3;  // the slot frame covers 3 pixels of its edge
+    for (int y = kY + kBand; y < kY + kSize - kBand; ++y) {
+        for (int x = kX + kBand; x < kX + kSize - kBand; ++x) {
+            ASSERT_EQ(icons.alpha(x, y), 255) << x << "," << y;
+            const std::uint8_t* p = &icons.rgba[(static_cast<std::size_t>(y) * icons.width + x) * 4];
+            ASSERT_LT((299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000, 80) << x << "," << y;
+        }
+    }
+}
+
 TEST(AtlasArt, PortraitFramesLeaveTheBuffIconsClear) {
     const Png ui = load_png("UI.png");
     for (int part : {5, 16}) {
