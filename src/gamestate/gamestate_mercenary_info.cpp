@@ -70,18 +70,6 @@ void FillMenu(ITEM* item, CHARACTER* ch, int32_t, ITEM*, PMENU_OKFUNC) {
     PMENU_Add(kActionUnequip, CHAR_CanUnequipItem(ch, item));
 }
 
-// Frame-buffer pixels to screen points, the layer the equipment panel's slots are drawn on.
-int32_t PointX(int32_t x) {
-    const int32_t screen = GRPX_GetScreenWidth();
-    return screen > 0 && GRP_nScreenWidth > 0 ? static_cast<int32_t>(x * static_cast<int64_t>(screen) / GRP_nScreenWidth) : x;
-}
-
-int32_t PointY(int32_t y) {
-    const int32_t screen = GRPX_GetScreenHeight();
-    return screen > 0 && GRP_nScreenHeight > 0 ? static_cast<int32_t>(y * static_cast<int64_t>(screen) / GRP_nScreenHeight)
-                                               : y;
-}
-
 // The equipment slots over the flushed frame, into the side boxes of the equipment view at (x, y).
 // The slots are screen art (image unit 2) and the boxes frame-buffer boxes drawn under them, so the
 // slots are drawn after the frame and shrunk to the boxes; the focus is framed on the same layer,
@@ -90,11 +78,12 @@ void DrawEquipSlots(int32_t x, int32_t y) {
     LISTBOX* box = EQUIPUI_pEquipBox;
     const IMGLOC* frame = IMGSYS_GetLoc(kMenuUnit, kSlotFramePart);
     if (box == nullptr) return;
-    const int32_t size = PointX(x + kSlotSize) - PointX(x);
+    const int32_t size = GRPX_FromFrameX(x + kSlotSize) - GRPX_FromFrameX(x);
     GRPX_Scale = frame != nullptr && frame->w > 0 ? size * 100 / frame->w : 100;
     for (int32_t slot = 0; slot < box->nCount; ++slot) {
         const int32_t column = slot % 2, row = slot / 2;
-        const int32_t sx = PointX(x + kSlotX + column * kSlotColumnStep), sy = PointY(y + kSlotY + row * kSlotRowStep);
+        const int32_t sx = GRPX_FromFrameX(x + kSlotX + column * kSlotColumnStep);
+        const int32_t sy = GRPX_FromFrameY(y + kSlotY + row * kSlotRowStep);
         if (box->fpDrawItem != nullptr) box->fpDrawItem(box, slot, sx, sy);
         if (slot == box->nFocus) {
             box->nFocusX = static_cast<int16_t>(sx);
@@ -198,9 +187,12 @@ void GAMESTATE_DrawMercenaryInfo() {
     GRP_Flush();
     if (ch != nullptr && MERCENARYINFO_nState == 1) DrawEquipSlots(bx, by);
     if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) {
-        // Under the focused cell: the equipment slots are drawn smaller than their list cells.
-        const int32_t below = MERCENARYINFO_nState == 1 ? PointY(by + kSlotSize) - PointY(by) : box->nCellHeight;
-        DESC_Draw(box->nFocusX, box->nFocusY + below);
+        // Under the focused cell, on the screen's layer: the equipment slots stand there already
+        // (drawn smaller than their list cells), the skill cells in the frame buffer.
+        if (MERCENARYINFO_nState == 1)
+            DESC_Draw(box->nFocusX, box->nFocusY + GRPX_FromFrameY(by + kSlotSize) - GRPX_FromFrameY(by));
+        else
+            DESC_Draw(GRPX_FromFrameX(box->nFocusX), GRPX_FromFrameY(box->nFocusY + box->nCellHeight));
     }
 }
 

@@ -201,16 +201,7 @@ TEST_F(InfoSheet, TheEquipmentSlotsStandInTheViewsSideBoxes) {
     int32_t px = 0, py = 0, pw = 0, ph = 0;
     MERCENARYINFO_GetPanel(&px, &py, &pw, &ph);
     const int vx = px + 38, vy = py + 20;  // the equipment view's place in the panel
-    // Frame pixels to the screen points the slots are drawn in (the same when no screen is set up).
-    const auto pointX = [](int x) {
-        const int screen = GRPX_GetScreenWidth();
-        return screen > 0 ? x * screen / static_cast<int>(GRP_nScreenWidth) : x;
-    };
-    const auto pointY = [](int y) {
-        const int screen = GRPX_GetScreenHeight();
-        return screen > 0 ? y * screen / static_cast<int>(GRP_nScreenHeight) : y;
-    };
-    const int size = pointX(vx + 22) - pointX(vx);
+    const int size = GRPX_FromFrameX(vx + 22) - GRPX_FromFrameX(vx);
     LISTBOX* box = EQUIPUI_pEquipBox;
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->nFocus, 0) << "the sheet's equipment panel opens focused on its first slot";
@@ -220,10 +211,10 @@ TEST_F(InfoSheet, TheEquipmentSlotsStandInTheViewsSideBoxes) {
         box->nFocus = static_cast<int8_t>(slot);
         GAMESTATE_DrawMercenaryInfo();
         const int left = vx + (slot % 2) * 108;
-        EXPECT_GE(box->nFocusX, pointX(left));
-        EXPECT_LE(box->nFocusX + size, pointX(left + 28));
-        EXPECT_GE(box->nFocusY, pointY(vy));
-        EXPECT_LE(box->nFocusY + size, pointY(vy + 106));
+        EXPECT_GE(box->nFocusX, GRPX_FromFrameX(left));
+        EXPECT_LE(box->nFocusX + size, GRPX_FromFrameX(left + 28));
+        EXPECT_GE(box->nFocusY, GRPX_FromFrameY(vy));
+        EXPECT_LE(box->nFocusY + size, GRPX_FromFrameY(vy + 106));
     }
     box->nFocus = -1;
 }
