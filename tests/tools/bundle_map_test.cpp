@@ -2,6 +2,7 @@
 // the sample maps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "bundle/bundle_build.h"
@@ -137,6 +138,15 @@ TEST(MapBuilder, LegendKeysMayBeAnyCharacter) {
 TEST(MapBuilder, BadSourcesNameTheFileTheMapAndTheEntry) {
     std::string wide(73, '.'), tall;
     for (int i = 0; i < 65; ++i) tall += std::string(i ? "," : "") + "\".\"";
+    // 64 cells of four layer tiles each over tile 0: 257 distinct tiles.
+    std::string legend, cells;
+    for (int i = 0; i < 64; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "\\u%04x", 0x100 + i);
+        legend += std::string(i ? ", " : "") + "\"" + key + "\": {\"tile\": 0, \"layer\": [" + std::to_string(4 * i + 1) + ", " +
+                  std::to_string(4 * i + 2) + ", " + std::to_string(4 * i + 3) + ", " + std::to_string(4 * i + 4) + "]}";
+        cells += key;
+    }
     std::string links;
     for (int i = 0; i < 33; ++i) links += std::string(i ? "," : "") + R"({"at": [0, 0], "map": 7, "to": [0, 0]})";
     const struct {
@@ -161,6 +171,8 @@ TEST(MapBuilder, BadSourcesNameTheFileTheMapAndTheEntry) {
          "legend '\xc3\xa9.': a legend key is one character"},
         {"a tile id the engine loads as 0", R"({"id": 1, "legend": {".": {"tile": 1459}}, "grid": ["."]})",
          "legend '.': 'tile' 1459 out of range (0..1458)"},
+        {"more distinct tiles than a map loads", "{\"id\": 1, \"legend\": {" + legend + "}, \"grid\": [\"" + cells + "\"]}",
+         "257 distinct tiles; a map loads at most 255"},
         {"five layer tiles", R"({"id": 1, "legend": {".": {"tile": 1, "layer": [1, 2, 3, 4, 5]}}, "grid": ["."]})",
          "a cell holds at most four layer tiles"},
         {"a feature layer outside 0..3", SmallMap(R"("features": [{"id": 1, "layer": 4, "at": [0, 0]}])"),

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "bundle/bundle_error.h"
 #include "bundle/bundle_json.h"
@@ -231,6 +232,15 @@ MapSource map_from_json(json_t* root, const std::string& path) {
     check_keys(root, {"id", "name", "legend", "grid", "npcs", "spawns", "features", "weather", "boxes", "wells", "links"},
                where);
     read_grid(root, read_legend(root, where), m, where);
+    std::set<int> tiles;
+    for (std::uint16_t c : m.cells) tiles.insert(c & 0x0FFF);
+    for (const MapEntry& e : m.entries) {
+        if (e.kind == MapEntryKind::Tile) tiles.insert(e.value);
+    }
+    if (static_cast<int>(tiles.size()) > kMapMaxTiles) {
+        throw BundleError(where + ": " + std::to_string(tiles.size()) + " distinct tiles; a map loads at most " +
+                          std::to_string(kMapMaxTiles));
+    }
     read_features(root, m, where);
     read_places(root, "boxes", kBoxNPC, m, where);
     read_places(root, "wells", kWellNPC, m, where);
