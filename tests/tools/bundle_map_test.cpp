@@ -2,6 +2,7 @@
 // the sample maps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "bundle/bundle_build.h"
@@ -118,9 +119,34 @@ TEST(MapBuilder, ASourceBecomesCellsGroupsAndLinks) {
     EXPECT_EQ(record.back(), 7);
 }
 
+// Letters beyond ASCII are legend keys too: a grid row counts characters, not bytes.
+TEST(MapBuilder, LegendKeysMayBeAnyCharacter) {
+    const MapSource m = ParseMap(R"({"id": 7, "name": "small", "legend": {".": {"tile": 28}, "\u00e9": {"tile": 33, "layer": [46]},
+        "\u0416": {"tile": 156}, "\u6c34": {"tile": 173, "blocked": true}}, "grid": ["\u00e9.\u0416\u6c34", "...."]})");
+    EXPECT_EQ(m.width, 4);
+    EXPECT_EQ(m.height, 2);
+    EXPECT_EQ(m.cell_tile(0, 0), 33);
+    EXPECT_EQ(m.cell_tile(1, 0), 28);
+    EXPECT_EQ(m.cell_tile(2, 0), 156);
+    EXPECT_EQ(m.cell_tile(3, 0), 173);
+    EXPECT_EQ(m.cell_flags(3, 0), 8);
+    ASSERT_EQ(m.entries.size(), 1u);
+    EXPECT_EQ(m.entries[0].value, 46);
+    EXPECT_EQ(m.entries[0].x, 0);
+}
+
 TEST(MapBuilder, BadSourcesNameTheFileTheMapAndTheEntry) {
     std::string wide(73, '.'), tall;
     for (int i = 0; i < 65; ++i) tall += std::string(i ? "," : "") + "\".\"";
+    // 64 cells of four layer tiles each over tile 0: 257 distinct tiles.
+    std::string legend, cells;
+    for (int i = 0; i < 64; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "\\u%04x", 0x100 + i);
+        legend += std::string(i ? ", " : "") + "\"" + key + "\": {\"tile\": 0, \"layer\": [" + std::to_string(4 * i + 1) + ", " +
+                  std::to_string(4 * i + 2) + ", " + std::to_string(4 * i + 3) + ", " + std::to_string(4 * i + 4) + "]}";
+        cells += key;
+    }
     std::string links;
     for (int i = 0; i < 33; ++i) links += std::string(i ? "," : "") + R"({"at": [0, 0], "map": 7, "to": [0, 0]})";
     const struct {
@@ -139,8 +165,14 @@ TEST(MapBuilder, BadSourcesNameTheFileTheMapAndTheEntry) {
         {"a character not in the legend", SmallMap("", R"(["....", "..?.", "...."])"),
          "grid row 1: cell 2: '?' is not in the legend"},
         {"rows of different lengths", SmallMap("", R"(["....", "...", "...."])"), "grid row 1: 3 cells, the first row has 4"},
+        {"a row as long in bytes but not in characters", SmallMap("", R"(["....", "..\u00e9", "...."])"),
+         "grid row 1: 3 cells, the first row has 4"},
+        {"a legend key of two characters", R"({"id": 1, "legend": {"\u00e9.": {"tile": 1}}, "grid": ["."]})",
+         "legend '\xc3\xa9.': a legend key is one character"},
         {"a tile id the engine loads as 0", R"({"id": 1, "legend": {".": {"tile": 1459}}, "grid": ["."]})",
          "legend '.': 'tile' 1459 out of range (0..1458)"},
+        {"more distinct tiles than a map loads", "{\"id\": 1, \"legend\": {" + legend + "}, \"grid\": [\"" + cells + "\"]}",
+         "257 distinct tiles; a map loads at most 255"},
         {"five layer tiles", R"({"id": 1, "legend": {".": {"tile": 1, "layer": [1, 2, 3, 4, 5]}}, "grid": ["."]})",
          "a cell holds at most four layer tiles"},
         {"a feature layer outside 0..3", SmallMap(R"("features": [{"id": 1, "layer": 4, "at": [0, 0]}])"),

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "bundle/bundle_error.h"
 #include "bundle/bundle_json.h"
@@ -58,16 +59,32 @@ json_t* array_or_null(json_t* root, const char* key, const std::string& where) {
     return a;
 }
 
-std::map<char, LegendCell> read_legend(json_t* root, const std::string& where) {
+// Splits a UTF-8 text into its characters, each kept as its bytes, so that a legend may use
+// letters beyond ASCII once the plain ones run out.
+std::vector<std::string> utf8_chars(const std::string& text, const std::string& where) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        bool ok = n != 0 && i + n <= text.size();
+        for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
+        if (!ok) throw BundleError(where + ": not UTF-8 at byte " + std::to_string(i));
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::map<std::string, LegendCell> read_legend(json_t* root, const std::string& where) {
     json_t* legend = json_object_get(root, "legend");
     if (!json_is_object(legend)) throw BundleError(where + ": 'legend' must be an object");
-    std::map<char, LegendCell> out;
+    std::map<std::string, LegendCell> out;
     const char* key;
     json_t* value;
     json_object_foreach(legend, key, value) {
         if (std::string(key) == kCommentKey) continue;
         const std::string at = where + ": legend '" + key + "'";
-        if (std::string(key).size() != 1) throw BundleError(at + ": a legend key is one character");
+        if (utf8_chars(key, at).size() != 1) throw BundleError(at + ": a legend key is one character");
         if (!json_is_object(value)) throw BundleError(at + ": must be an object");
         check_keys(value, {"tile", "blocked", "layer", "shadow1", "shadow2", "top"}, at);
         LegendCell c;
@@ -81,21 +98,22 @@ std::map<char, LegendCell> read_legend(json_t* root, const std::string& where) {
         c.shadow1 = optional_int(value, "shadow1", 0, 4095, -1, at);
         c.shadow2 = optional_int(value, "shadow2", 0, 4095, -1, at);
         c.top = optional_int(value, "top", 0, 4095, -1, at);
-        out[key[0]] = c;
+        out[key] = c;
     }
     return out;
 }
 
-void read_grid(json_t* root, const std::map<char, LegendCell>& legend, MapSource& m, const std::string& where) {
+void read_grid(json_t* root, const std::map<std::string, LegendCell>& legend, MapSource& m, const std::string& where) {
     json_t* grid = json_object_get(root, "grid");
     if (!json_is_array(grid) || json_array_size(grid) == 0) throw BundleError(where + ": 'grid' must be a list of rows");
     m.height = static_cast<int>(json_array_size(grid));
-    std::vector<std::string> rows;
+    std::vector<std::vector<std::string>> rows;
     std::size_t i;
     json_t* row;
     json_array_foreach(grid, i, row) {
-        if (!json_is_string(row)) throw BundleError(where + ": grid row " + std::to_string(i) + " must be a string");
-        rows.emplace_back(json_string_value(row));
+        const std::string at = where + ": grid row " + std::to_string(i);
+        if (!json_is_string(row)) throw BundleError(at + " must be a string");
+        rows.push_back(utf8_chars(json_string_value(row), at));
     }
     m.width = static_cast<int>(rows[0].size());
     if (m.width < 1 || m.width > kMapMaxWidth || m.height > kMapMaxHeight) {
@@ -112,7 +130,7 @@ void read_grid(json_t* root, const std::map<char, LegendCell>& legend, MapSource
         for (int x = 0; x < m.width; ++x) {
             auto it = legend.find(rows[y][x]);
             if (it == legend.end()) {
-                throw BundleError(at + ": cell " + std::to_string(x) + ": '" + std::string(1, rows[y][x]) + "' is not in the legend");
+                throw BundleError(at + ": cell " + std::to_string(x) + ": '" + rows[y][x] + "' is not in the legend");
             }
             const LegendCell& c = it->second;
             m.cells.push_back(static_cast<std::uint16_t>((c.flags << 12) | c.tile));
@@ -214,6 +232,15 @@ MapSource map_from_json(json_t* root, const std::string& path) {
     check_keys(root, {"id", "name", "legend", "grid", "npcs", "spawns", "features", "weather", "boxes", "wells", "links"},
                where);
     read_grid(root, read_legend(root, where), m, where);
+    std::set<int> tiles;
+    for (std::uint16_t c : m.cells) tiles.insert(c & 0x0FFF);
+    for (const MapEntry& e : m.entries) {
+        if (e.kind == MapEntryKind::Tile) tiles.insert(e.value);
+    }
+    if (static_cast<int>(tiles.size()) > kMapMaxTiles) {
+        throw BundleError(where + ": " + std::to_string(tiles.size()) + " distinct tiles; a map loads at most " +
+                          std::to_string(kMapMaxTiles));
+    }
     read_features(root, m, where);
     read_places(root, "boxes", kBoxNPC, m, where);
     read_places(root, "wells", kWellNPC, m, where);

@@ -17,6 +17,7 @@ inline constexpr int kMapMaxWidth = 72;
 inline constexpr int kMapMaxHeight = 64;
 inline constexpr int kMapMaxLinks = 32;
 inline constexpr int kMapMaxID = 1023;       // a link names its target map in 10 bits
+inline constexpr int kMapMaxTiles = 255;      // distinct tile ids the engine loads for one map
 inline constexpr int kMapFirstBadTile = 1459;  // the engine loads tile ids from here on as tile 0
 inline constexpr int kMapHeaderBytes = 8;    // unread bytes in front of map.dat's flag byte
 
