@@ -137,7 +137,8 @@ void SELECTCLASS_DrawGRP() {
 
 void DrawSelectClass() {
     GRPX_FillRect(151, 7, 180, 30, GRPX_GetColorFromGRPWithAlpha(0, 0x64));
-    MENUSTATEUTIL_DrawPartCentred(1, 44, kW / 2, 2, 0);
+    // The title plate hangs from y 2, centred across the screen, round the dark band and the title.
+    GRPX_DrawPart(IMGSYS_GetGroup(1), kW / 2, 2, IMGSYS_GetLoc(1, 44), 2, 1, 0);
     GRPX_SetFontColor(kWhite);
     const char* title = UI_GetTableText(EXCELDATA_SYMBOLBASE, kTitleLabel);
     GRPX_DrawStringWithFont(title != nullptr ? title : "", kW / 2, 14, 2, 3);

@@ -1174,7 +1174,14 @@ void render_unmasked(const View& view, float ox, float oy, float alpha, float k,
         // A page without a colour of its own shows on the view's, or on white.
         draw_page(web->content(), view.background_color.value_or(Color{1, 1, 1, 1}), ox, oy, w, h, k, alpha, canvas);
     } else if (view.background_color) {
-        fill_span(s, *view.background_color, alpha, canvas);
+        // A layer's corner radius rounds the background only; the subviews are not cut by it.
+        const Layer* layer = view.existing_layer();
+        const float radius = layer != nullptr ? std::min({layer->corner_radius, w / 2, h / 2}) : 0.0f;
+        if (radius > 0) {
+            fill_round_rect(ox * k, oy * k, w * k, h * k, radius * k, *view.background_color, alpha, canvas);
+        } else {
+            fill_span(s, *view.background_color, alpha, canvas);
+        }
     }
     if (const auto* image_view = dynamic_cast<const ImageView*>(&view); image_view != nullptr && image_view->picture) {
         const Image& bitmap = image_view->picture->bitmap;

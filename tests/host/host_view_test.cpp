@@ -296,6 +296,31 @@ TEST_F(ViewKit, AViewTreeRendersIntoAPicture) {
     EXPECT_EQ(text.at(59, 0), 0xFF000000u) << "and only where they are";
 }
 
+// A corner radius on a view's layer rounds its background; its subviews are not cut by it.
+TEST_F(ViewKit, ACornerRadiusRoundsTheBackgroundOnly) {
+    host::View root(Rect{0, 0, 20, 20});
+    root.background_color = host::Color{1, 0, 0, 1};
+    root.layer().corner_radius = 6;
+    auto corner = std::make_shared<host::View>(Rect{18, 18, 2, 2});
+    corner->background_color = host::Color{0, 0, 1, 1};
+    root.add_subview(corner);
+    const host::Image out = host::render_view(root);
+    EXPECT_EQ(out.at(0, 0), 0u) << "outside the rounded corner";
+    EXPECT_EQ(out.at(19, 0), 0u);
+    EXPECT_EQ(out.at(0, 19), 0u);
+    EXPECT_EQ(out.at(10, 10), 0xFF0000FFu) << "red inside";
+    EXPECT_EQ(out.at(0, 10), 0xFF0000FFu) << "along the side";
+    EXPECT_EQ(out.at(10, 0), 0xFF0000FFu);
+    EXPECT_EQ(out.at(19, 19), 0xFFFF0000u) << "the subview keeps its square corner";
+
+    host::View pill(Rect{0, 0, 20, 6});
+    pill.background_color = host::Color{1, 0, 0, 1};
+    pill.layer().corner_radius = 50;
+    const host::Image round = host::render_view(pill);
+    EXPECT_EQ(round.at(10, 3), 0xFF0000FFu) << "a radius beyond half the side rounds the ends fully";
+    EXPECT_EQ(round.at(0, 0), 0u);
+}
+
 // A mask on a view's layer lets the view and its subviews show only inside the mask's frame, in
 // the layer's coordinates and at the bounds it holds now; an empty mask hides them.
 TEST_F(ViewKit, ALayerMaskCutsTheViewAndItsSubviews) {

@@ -56,6 +56,22 @@ TEST_F(SelectClass, TheSixClassesStandOnTheMeadowWithTheWarriorFocused) {
     ASSERT_NE(imgDesc, nullptr);
 }
 
+// The title plate is centred across the screen with its top at y 2 (138..342 x 2..38): it holds the
+// title and the dark band behind it; the meadow shows beside it and below it.
+TEST_F(SelectClass, TheTitlePlateHangsFromTheTopRoundTheTitle) {
+    Enter();
+    const auto meadow = [](int x, int y) {
+        const auto p = Logical(x, y);
+        return p[1] > p[0] + 40;
+    };
+    for (const int y : {4, 20, 30, 36}) {
+        EXPECT_FALSE(meadow(142, y)) << y;
+        EXPECT_FALSE(meadow(338, y)) << y;
+    }
+    EXPECT_TRUE(meadow(200, 44));
+    EXPECT_TRUE(meadow(130, 30));
+}
+
 TEST_F(SelectClass, TheFirstReleaseFocusesAndRestartsTheWalkTheSecondAsks) {
     Enter();
     Step(30);
