@@ -13,6 +13,8 @@
 #include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
+#include "graphics/i_snasys.h"
+#include "graphics/i_sprite.h"
 #include "graphics/w_Graphic.h"
 #include "host/host_trace.h"
 #include "ui/s_ui.h"
@@ -281,6 +283,11 @@ void MoveKey(int32_t key) {
     }
     DescribeFocus();
 }
+
+// The figure between the equipment panel's columns (pack 9), centred on the gap: the panel at
+// (16, 66) from the frame, cells 37 x 34 with a gap of 75 across and 2 down, four rows.
+constexpr int32_t kEquipmentFigureSprite = 250;
+constexpr int32_t kEquipFigureX = 16 + 37 + 75 / 2, kEquipFigureY = 66 + (4 * 34 + 3 * 2) / 2;
 
 void SoftContentBox(int32_t x, int32_t y, int32_t w, int32_t h) {
     UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + w) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + h) - GAMEMENU_SoftY(y), 0);
@@ -640,6 +647,11 @@ void GAMESTATE_DrawInven() {
     // keep the page's order and grow to hold them.
     SoftContentBox(bx + 11, by + 60, 160, 156);
     SoftContentBox(bx + 180, by + 31, 188, 240);
+    // The grown equipment box leaves a gap between its two slot columns: a faint figure stands
+    // there, under the slots, so the gap reads as the body they dress and not as a missing picture.
+    if (const SPRITE* figure = SNASYS_GetSprite(UI_SPRITE_PACK, kEquipmentFigureSprite)) {
+        SPR_Draw(figure, GAMEMENU_SoftX(bx + kEquipFigureX), GAMEMENU_SoftY(by + kEquipFigureY));
+    }
     LISTBOX* box = INVENMENU_GetActiveBox();
     int32_t x = 0, y = 0;
     FocusCell(&x, &y);

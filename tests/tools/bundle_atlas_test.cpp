@@ -716,6 +716,65 @@ TEST(AtlasArt, ArtKeepsToItsWindow) {
     EXPECT_GT(shown, 0);
 }
 
+// An inset draws any art, a panel too, in that rectangle of its part alone, as a part of the inset's
+// size would be drawn there; the rest of the part stays clear.
+TEST(AtlasArt, InsetArtKeepsToItsRectangle) {
+    const bundle::Image inset = render_parts(R"({"name": "t", "size": [80, 66], "at": [0, 0], "inset": [9, 0, 52, 66]})");
+    const bundle::Image alone = render_parts(R"({"name": "t", "size": [52, 66], "at": [9, 0]})");
+    EXPECT_EQ(pixels_of(inset, bundle::Rect{0, 0, 80, 66}), pixels_of(alone, bundle::Rect{0, 0, 80, 66}));
+    EXPECT_EQ(inset.at(4, 30)[3], 0);
+    EXPECT_NE(inset.at(30, 30)[3], 0);
+    EXPECT_NE(atlas_error(R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "s", "size": [8, 8], "inset": [1, 1, 0, 4]}]})", true)
+                  .find("'inset' is empty"),
+              std::string::npos);
+}
+
+// A row of buttons given one text size writes each word at that size or smaller: a short word
+// that would be drawn larger on its own keeps to the row's size.
+TEST(AtlasArt, TextSizeCapsTheLabel) {
+    const auto button = [](const char* word, const char* px) {
+        return render_parts(std::string(R"({"name": "b", "size": [48, 40], "at": [0, 0], "art": "button", "text": ")") + word + "\"" + px + "}");
+    };
+    const auto inked_columns = [](const bundle::Image& im) {
+        int first = 48, last = -1;
+        for (int x = 4; x < 44; ++x)
+            for (int y = 6; y < 34; ++y)
+                if (im.at(x, y)[0] > 240 && im.at(x, y)[1] > 240 && im.at(x, y)[2] > 240) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return last - first;
+    };
+    const int own = inked_columns(button("SKILL", "")), capped = inked_columns(button("SKILL", R"(, "text_px": 10)"));
+    EXPECT_GT(capped, 0);
+    EXPECT_LT(capped, own);
+    EXPECT_EQ(pixels_of(button("SKILL", R"(, "text_px": 40)"), bundle::Rect{0, 0, 48, 40}),
+              pixels_of(button("SKILL", ""), bundle::Rect{0, 0, 48, 40}))
+        << "a size above the art's own changes nothing";
+}
+
+// The selector ring leaves its middle clear (the chosen button's word shows through), and a band's
+// seams and end rivets stay within the band's rows, its middle left plain for studs laid over it.
+TEST(AtlasArt, SelectorRingIsClearInsideAndBandRivetsStayInTheBand) {
+    const bundle::Image ring = render_parts(R"({"name": "r", "size": [66, 66], "at": [0, 0], "art": "selector", "colour": "0xf0d040"})");
+    for (int y = 10; y < 56; ++y)
+        for (int x = 10; x < 56; ++x) {
+            if ((x - 33) * (x - 33) + (y - 33) * (y - 33) < 22 * 22) {
+                EXPECT_EQ(ring.at(x, y)[3], 0) << x << "," << y;
+            }
+        }
+    EXPECT_NE(ring.at(33 + 28, 33)[3], 0);
+    EXPECT_NE(ring.at(33, 33 - 28)[3], 0);
+
+    const std::string panel = R"({"name": "p", "size": [200, 100], "at": [0, 0], "colour": "0xa88a64", "band": {"rows": [3, 11], "colour": "0x9a7a40")";
+    const bundle::Image plain = render_parts(panel + "}}");
+    const bundle::Image riveted = render_parts(panel + R"(, "studs": 22}})");
+    EXPECT_NE(pixels_of(riveted, bundle::Rect{0, 3, 200, 11}), pixels_of(plain, bundle::Rect{0, 3, 200, 11}));
+    EXPECT_EQ(pixels_of(riveted, bundle::Rect{0, 0, 200, 3}), pixels_of(plain, bundle::Rect{0, 0, 200, 3}));
+    EXPECT_EQ(pixels_of(riveted, bundle::Rect{0, 14, 200, 86}), pixels_of(plain, bundle::Rect{0, 14, 200, 86}));
+    EXPECT_EQ(pixels_of(riveted, bundle::Rect{60, 7, 80, 3}), pixels_of(plain, bundle::Rect{60, 7, 80, 3})) << "the band's middle";
+}
+
 // A panel's band runs across its whole top inside the border, the rows it names and no others;
 // studs are round heads evenly spaced from half a step in, clear between them, so that two parts
 // laid end to end keep the spacing.

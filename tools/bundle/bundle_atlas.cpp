@@ -52,7 +52,7 @@ const std::set<std::string>& art_kinds() {
         "panel", "button", "frame", "icon", "arrow", "bar", "label", "glow", "ring", "corner", "picture",
         "wedge", "figure", "face", "check", "cross", "pad", "highlight", "mask", "coin", "gem", "strip", "blank",
         "bubble_edge", "bubble_corner", "bubble_tail", "rim", "round_corner", "portrait", "logo", "screen", "focus",
-        "item", "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice", "studs", "badge"};
+        "item", "tab", "tab_outline", "silhouette", "knob", "gear_button", "pie_slice", "studs", "badge", "selector"};
     return kinds;
 }
 
@@ -76,6 +76,11 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
     // Pieces carry no label unless the source gives one: the name is for people reading the source.
     (void)name;
     art.text = optional_string(obj, "text", "", where);
+    if (json_object_get(obj, "text_px") != nullptr) art.text_px = static_cast<int>(required_int(obj, "text_px", 6, 64, where));
+    if (json_t* in = json_object_get(obj, "inset"); in != nullptr) {
+        art.inset = read_window(in, where);
+        if (art.inset.w <= 0 || art.inset.h <= 0) throw BundleError(where + ": 'inset' is empty");
+    }
     art.dir = optional_string(obj, "dir", "", where);
     json_t* pressed = json_object_get(obj, "pressed");
     art.pressed = pressed != nullptr && json_to_int(pressed, where + ": 'pressed'") != 0;
@@ -123,8 +128,9 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
         const std::string w = where + ": 'band'";
         if (!json_is_object(b)) throw BundleError(w + " must be an object");
         if (art.kind != "panel") throw BundleError(w + " belongs to art 'panel'");
-        check_keys(b, {"rows", "colour"}, w);
+        check_keys(b, {"rows", "colour", "studs"}, w);
         read_pair(b, "rows", 0, kMaxAtlasSide, w, art.band_y, art.band_h);
+        if (json_object_get(b, "studs") != nullptr) art.band_studs = static_cast<int>(required_int(b, "studs", 4, kMaxAtlasSide, w));
         art.band_colour = read_colour(b, 0, w);
     }
     if (json_t* wl = json_object_get(obj, "wells"); wl != nullptr) {
@@ -211,7 +217,7 @@ std::uint32_t series_colour(std::uint32_t c, int n) {
 AtlasPart read_part(json_t* item, std::uint32_t colour, const std::string& where) {
     if (!json_is_object(item)) throw BundleError(where + ": must be an object");
     check_keys(item, {"name", "size", "at", "offset", "art", "colour", "text", "dir", "pressed", "look", "ground", "window",
-                      "fade", "item", "tracks", "cover", "band", "wells"}, where);
+                      "fade", "item", "tracks", "cover", "band", "wells", "text_px", "inset"}, where);
     AtlasPart p;
     p.name = required_string(item, "name", where);
     read_pair(item, "size", 1, kMaxAtlasSide, where, p.rect.w, p.rect.h);

@@ -30,10 +30,12 @@ struct ArtSpec {
     std::string kind = "panel";  // panel, button, frame, icon, arrow, bar, label, glow, ring, ...
     std::uint32_t colour = 0;    // 0xRRGGBB
     std::string text;            // the label drawn on it ("" for none)
+    int text_px = 0;             // the label's largest size (0: the art's own), so a row of buttons can share one size
     std::string dir;             // arrow direction, corner side, face mood
     bool pressed = false;        // the pressed look of a button
     int look = -1;               // which character a portrait or face shows (-1: from its series number)
     std::int64_t ground = -1;    // 0xRRGGBB filling the whole rectangle under the art (-1: transparent)
+    Rect inset;                  // the rectangle of the part the art is drawn in, the rest left clear (w 0: the whole part)
     Rect window;                 // a panel's light inset; for other art the rectangle of the part it is drawn in (w 0: none)
     int fade_from = 0, fade_to = 0;  // rows of the part over which the art fades into its ground, ground alone below (to 0: none)
     std::string item;            // what an item piece shows (an item icon's kind)
@@ -54,6 +56,7 @@ struct ArtSpec {
     // panel (height 0: none) and its colour.
     int band_y = 0, band_h = 0;
     std::uint32_t band_colour = 0;
+    int band_studs = 0;  // spacing of the rivets along the band's middle (0: none)
     // A panel's sunken dark wells, relative to the panel: grounds for light words on a panel whose
     // other words are dark.
     std::vector<Rect> wells;

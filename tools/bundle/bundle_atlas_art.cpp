@@ -689,6 +689,13 @@ void draw_art(Image& image, const Rect& r, const ArtSpec& art) {
 namespace {
 
 void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
+    if (art.inset.w > 0 && art.inset.h > 0) {
+        // Any art drawn in a rectangle of its part, the rest of the part left clear.
+        ArtSpec inner = art;
+        inner.inset = Rect{};
+        draw_art_body(image, Rect{r.x + art.inset.x, r.y + art.inset.y, art.inset.w, art.inset.h}, inner);
+        return;
+    }
     if (art.kind != "panel" && art.window.w > 0 && art.window.h > 0) {
         // Art other than a panel drawn in a window of its part, the rest of the part left clear.
         ArtSpec inner = art;
@@ -704,7 +711,8 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
                 h = static_cast<float>(r.h);
     const float small = std::min(w, h);
     const std::string& k = art.kind;
-    const int text_px = static_cast<int>(std::min(22.0f, h * 0.6f));
+    const int own_px = static_cast<int>(std::min(22.0f, h * 0.6f));
+    const int text_px = art.text_px > 0 ? std::min(own_px, art.text_px) : own_px;
 
     if (k == "panel") {
         const float radius = std::min(8.0f, small / 4), border = std::clamp(small / 20, 1.0f, 3.0f);
@@ -729,6 +737,25 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
                 return std::max(box_sdf(px, py, bx + border, y + border, bw - 2 * border, h - 2 * border, inner),
                                 box_sdf(px, py, x - 1, static_cast<float>(br.y), w + 2, static_cast<float>(br.h), 0));
             }, [&](float, float py) { return vertical(lighter(b, 0.25f), darker(b, 0.25f), br, py); }, darker(b, 0.55f), 1);
+            if (art.band_studs > 0) {
+                // A strap and not an empty plate for a title: a stitched seam along each edge and
+                // two rivets at each end, `band_studs` apart (the middle is left to studs that
+                // pages lay over the band).
+                const float top = static_cast<float>(br.y) + 2.5f, bottom = static_cast<float>(br.y + br.h) - 2.5f;
+                const float left = bx + border + inner, right = bx + bw - border - inner;
+                pen.fill([&](float px, float py) {
+                    if (px < left + 2 || px > right - 2) return 1.0f;
+                    if (std::fmod(px - left, 5.0f) > 3.0f) return 1.0f;
+                    return std::min(std::fabs(py - top), std::fabs(py - bottom)) - 0.5f;
+                }, lighter(b, 0.35f), 0.8f);
+                const float step = static_cast<float>(art.band_studs), cy = static_cast<float>(br.y) + static_cast<float>(br.h) / 2;
+                const float rad = std::clamp(static_cast<float>(br.h) / 2 - 4, 1.5f, 3.0f);
+                for (float sx : {left + rad + 4, left + rad + 4 + step, right - rad - 4, right - rad - 4 - step}) {
+                    pen.fill([&](float px, float py) { return circle_sdf(px, py, sx, cy + 0.5f, rad); }, darker(b, 0.55f), 0.9f);
+                    pen.fill([&](float px, float py) { return circle_sdf(px, py, sx, cy, rad - 0.5f); }, lighter(b, 0.45f));
+                    pen.fill([&](float px, float py) { return circle_sdf(px, py, sx - rad * 0.3f, cy - rad * 0.3f, rad * 0.35f); }, lighter(b, 0.8f), 0.9f);
+                }
+            }
         }
         if (art.window.w > 0 && art.window.h > 0) {
             // A light parchment glow in the panel (where a picture is multiplied onto it): full
@@ -913,6 +940,19 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
             pen.fill([&](float px, float py) {
                 return segment_sdf(px, py, cx + ca * rad * 0.55f, cy + sa * rad * 0.55f, cx + ca * (rad - t), cy + sa * (rad - t), t * 0.6f);
             }, i == 0 ? Rgb{255, 240, 120} : c);
+        }
+    } else if (k == "selector") {
+        // The ring that marks the chosen button: a band of metal round the button's outside with
+        // eight jewels set in it (the first brighter, so its turning shows) and nothing inside it,
+        // so the button's word stays clear.
+        const float cx = x + w / 2, cy = y + h / 2, t = std::max(1.5f, small / 30), rad = small / 2 - t - 2.5f;
+        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad)) - t - 0.8f; }, darker(c, 0.55f), 0.8f);
+        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad)) - t; }, lighter(c, 0.3f));
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 3.14159265f / 4;
+            const float jx = cx + std::cos(a) * rad, jy = cy + std::sin(a) * rad, jr = t + 1.2f;
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, jx, jy, jr + 0.8f); }, darker(c, 0.5f));
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, jx, jy, jr); }, i == 0 ? Rgb{255, 248, 190} : c);
         }
     } else if (k == "corner") {
         const std::string& d = art.dir;

@@ -109,6 +109,24 @@ TEST_F(InventoryPage, ThePopUpMenuLiesOverThePanelsAndTheFieldReturnsUnderTheMen
     EXPECT_LT(Differing(field, Field()), field.size() / 50);
 }
 
+// Between the equipment panel's two slot columns the page shows a figure (pack 9 sprite 250) on
+// the software layer: the middle of the gap is the figure's colour, not the paper's.
+TEST_F(InventoryPage, AFigureStandsBetweenTheEquipmentColumns) {
+    LoadScript("inventory_enchant.txt");
+    DelegateCall_startClet();
+    RunUntil(140);
+    ASSERT_EQ(GAMESTATE_nState, 6) << "the inventory page";
+    // The panel at (16, 66) from the frame, cells 37 x 34, 75 apart across and 2 down: the gap's
+    // middle, and a point of the torso a little above it.
+    const int cx = GAMEMENU_SoftX(GAMEMENU_nFrameBX + 16 + 37 + 75 / 2);
+    const int cy = GAMEMENU_SoftY(GAMEMENU_nFrameBY + 66 + 71);
+    const uint16_t body = static_cast<uint16_t>((0xd3 >> 3) << 11 | (0xbd >> 2) << 5 | (0x92 >> 3));
+    int figure = 0;
+    for (int y = cy - 16; y < cy - 8; ++y)
+        for (int x = cx - 4; x < cx + 4; ++x) figure += Px(x, y) == body;
+    EXPECT_GT(figure, 48) << "the torso of the figure";
+}
+
 TEST_F(InventoryPage, TheMenuOpensTheInventoryPageAndAScrollEnchantsTheSword) {
     LoadScript("inventory_enchant.txt");
     watch.Rest(0, 300);
