@@ -679,10 +679,15 @@ TEST(AtlasArt, SpeechBubbleFramesLieOnTheFillsTranslucentGround) {
     EXPECT_TRUE(outline(corner.at(0, 3)));
     EXPECT_TRUE(outline(corner.at(3, 0)));
     EXPECT_TRUE(ground(corner.at(3, 3)));
+    // The tail of the sample art: from the first row drawn the wedge is at its full width, its
+    // slanting sides outlined, narrowing to its tip at the bottom.
     const bundle::Image tail = render_parts(R"({"name": "t", "size": [14, 12], "at": [0, 0], "art": "bubble_tail", "colour": "0xffffff"})");
     for (int y = 4; y < 7; ++y) EXPECT_TRUE(ground(tail.at(7, y))) << y;
-    EXPECT_TRUE(outline(tail.at(4, 5)));
-    EXPECT_TRUE(outline(tail.at(9, 5)));
+    for (int x = 4; x < 10; ++x) EXPECT_TRUE(ground(tail.at(x, 4))) << x;
+    EXPECT_TRUE(outline(tail.at(2, 4)));
+    EXPECT_TRUE(outline(tail.at(11, 4)));
+    EXPECT_TRUE(outline(tail.at(3, 5)));
+    EXPECT_TRUE(outline(tail.at(10, 5)));
     EXPECT_EQ(tail.at(0, 11)[3], 0);
 }
 

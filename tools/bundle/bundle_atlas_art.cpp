@@ -1024,11 +1024,12 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         bubble_ground(image, r, [&](float px, float py) { return std::clamp(sdf(px, py) + 1.5f, 0.0f, 1.0f); },
                       [&](float px, float py) { return std::clamp(0.5f - sdf(px, py), 0.0f, 1.0f); }, c, line);
     } else if (k == "bubble_tail") {
-        // A speech bubble's tail: a wedge pointing down from the part's top side, outlined along its
-        // two slanting sides over the bubble's translucent ground (the game leaves its top rows
-        // out, so the wedge hangs from the bubble's bottom edge).
-        const float x0 = x + 1, x1 = x + w - 1, y0 = y + 1, y1 = y + h - 1, mx = (x0 + x1) / 2;
-        const std::vector<std::pair<float, float>> pts = {{x0, y0}, {x1, y0}, {mx, y1}};
+        // A speech bubble's tail: a wedge pointing down, outlined along its two slanting sides over
+        // the bubble's translucent ground. The game leaves the part's top 4 rows out, so the wedge
+        // hangs from the bubble's bottom edge: it is at its full width from the first row drawn,
+        // its square top (and the outline along it) kept in the rows left out.
+        const float x0 = x + 1, x1 = x + w - 1, y0 = y + 1, yc = y + 4, y1 = y + h - 1, mx = (x0 + x1) / 2;
+        const std::vector<std::pair<float, float>> pts = {{x0, y0}, {x1, y0}, {x1, yc}, {mx, y1}, {x0, yc}};
         const float b = std::max(1.0f, small / 10.0f);
         const Rgb line = darker(c, 0.75f);
         const auto sdf = [&](float px, float py) { return poly_sdf(px, py, pts); };
