@@ -839,7 +839,7 @@ TEST(AtlasArt, ItemPiecesGroovesAndStripsThatCoverAWindow) {
     const bundle::Image blank = render_parts(
         R"({"name": "s", "size": [120, 100], "at": [0, 0], "art": "blank",
             "cover": {"at": [10, 10], "size": [100, 80], "colour": "0x8a7050", "window": [10, 10, 40, 60]}})");
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 95}, std::pair{115, 50}, std::pair{100, 40}, std::pair{14, 14}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 95}, std::pair{115, 50}, std::pair{70, 85}, std::pair{14, 14}}) {
         const std::uint8_t* p = blank.at(x, y);
         EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << x << "," << y;
     }
