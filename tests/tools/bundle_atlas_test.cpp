@@ -152,8 +152,9 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // shop's small gem, centred on its place like the sparkle turned over it, the roster's empty
     // place, shifted to the middle of its cell, the main menu's greyed more-games look, lifted
     // from the label's line onto the button's frame, and the fifth bag's gem, moved onto the lower
-    // right corner of the bag plate.
-    EXPECT_EQ(offset_rows, 49u);
+    // right corner of the bag plate, and the help picture's six callout discs, moved inside the
+    // picture and, where their text bands leave room, out from under them.
+    EXPECT_EQ(offset_rows, 55u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
@@ -902,7 +903,7 @@ TEST(AtlasArt, ItemPiecesGroovesAndStripsThatCoverAWindow) {
     const bundle::Image blank = render_parts(
         R"({"name": "s", "size": [120, 100], "at": [0, 0], "art": "blank",
             "cover": {"at": [10, 10], "size": [100, 80], "colour": "0x8a7050", "window": [10, 10, 40, 60]}})");
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 95}, std::pair{115, 50}, std::pair{100, 40}, std::pair{14, 14}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 95}, std::pair{115, 50}, std::pair{70, 85}, std::pair{14, 14}}) {
         const std::uint8_t* p = blank.at(x, y);
         EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255) << x << "," << y;
     }
@@ -1016,11 +1017,15 @@ TEST(AtlasArt, GearButtonShowsAGear) {
 }
 
 // The help page's small play screen: each numbered callout's disc lies next to the control its
-// text names, and the callout's text band leaves that control in view. The picture is drawn at
-// (103, 64); each callout is a 40-point disc drawn at its place and a one-line text band 36 high
-// (font 3's line of 16 plus 20) at its text's place, running off one side (the side depends on how
-// long the text is, so the whole of that side counts). Each control's box is mostly control:
-// pixels of none of the ground's colours (field, grid, path, plaza, trees) and not a blend of two.
+// text names, inside the picture's frame, and the callout's text band leaves that control in view.
+// The picture is drawn at (103, 64); each callout's disc is its part drawn at its place moved by
+// the part's offset, and its text is a one-line band 36 high (font 3's line of 16 plus 20) at its
+// text's place. A band placed by its right end runs off the left side and one placed by its left
+// end off the right (the second callout's text fits its row, so its band is not pushed left); the
+// bands of the pad, skill and attack callouts fill the rows above the bottom row, so the controls
+// of that row, and the portraits beside it, are clear of every band. Each control's box is mostly
+// control: pixels of none of the ground's colours (field, grid, path, plaza, trees) and not a
+// blend of two.
 TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
     const bundle::Image shot = render_parts(R"({"name": "s", "size": [240, 152], "at": [0, 0], "art": "screen"})");
     struct Box {
@@ -1028,15 +1033,17 @@ TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
     };
     struct Callout {
         const char* control;
-        Box disc, band, box;
+        int part, x, y;  // the disc: its part of unit 9 and its place
+        Box band, box;
+        bool clear_of_all_bands;
     };
     const Callout callouts[] = {
-        {"menu button", {100, 60, 140, 100}, {130, 71, 480, 107}, {106, 110, 152, 127}},
-        {"portraits", {100, 129, 140, 169}, {0, 120, 480, 156}, {106, 171, 123, 211}},
-        {"pad", {100, 155, 140, 195}, {144, 145, 480, 181}, {153, 184, 181, 212}},
-        {"skill slots", {311, 183, 351, 223}, {0, 165, 351, 201}, {291, 150, 339, 164}},
-        {"attack button", {224, 153, 264, 193}, {0, 145, 310, 181}, {267, 184, 295, 212}},
-        {"mini map", {329, 60, 369, 100}, {0, 76, 350, 112}, {299, 114, 340, 146}},
+        {"menu button", 1, 100, 60, {130, 71, 480, 107}, {106, 108, 152, 119}, false},
+        {"portraits", 2, 100, 129, {124, 120, 480, 156}, {106, 121, 122, 144}, true},
+        {"pad", 3, 100, 155, {144, 145, 480, 181}, {114, 202, 124, 212}, true},
+        {"skill slots", 4, 311, 183, {0, 165, 351, 201}, {279, 202, 319, 213}, true},
+        {"attack button", 5, 224, 153, {0, 145, 310, 181}, {260, 203, 270, 212}, true},
+        {"mini map", 6, 329, 60, {0, 76, 350, 112}, {299, 114, 340, 146}, false},
     };
     const std::array<std::array<int, 3>, 5> ground = {{{84, 160, 70}, {70, 140, 60}, {170, 130, 80}, {176, 168, 150}, {40, 100, 40}}};
     const auto near_segment = [](const std::uint8_t* p, const std::array<int, 3>& a, const std::array<int, 3>& b) {
@@ -1056,8 +1063,15 @@ TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
     };
     for (const Callout& c : callouts) {
         SCOPED_TRACE(c.control);
+        const IMGLOC& part = Help_Img_Loc[c.part];
+        const Box disc{c.x + part.ox, c.y + part.oy, c.x + part.ox + part.w, c.y + part.oy + part.h};
         EXPECT_GT(gap(c.box, c.band), 0) << "the text band covers the control";
-        EXPECT_LE(gap(c.box, c.disc), 20) << "the disc is not next to the control";
+        EXPECT_TRUE(disc.left >= 103 && disc.right <= 103 + 240 && disc.top >= 64 && disc.bottom <= 64 + 152)
+            << "the disc sticks out of the picture";
+        if (c.clear_of_all_bands) {
+            for (const Callout& other : callouts) EXPECT_GT(gap(c.box, other.band), 0) << "under the band of the " << other.control;
+        }
+        EXPECT_LE(gap(c.box, disc), 20) << "the disc is not next to the control";
         ASSERT_TRUE(c.box.left >= 103 + 3 && c.box.right <= 103 + 240 - 3 && c.box.top >= 64 + 3 && c.box.bottom <= 64 + 152 - 3);
         int control = 0;
         for (int y = c.box.top; y < c.box.bottom; ++y) {

@@ -612,7 +612,7 @@ std::pair<float, float> inner_corner(const std::string& d, float x, float y, flo
 }  // namespace
 
 namespace {
-constexpr float kGlowFade = 26, kGlowSoft = 4;
+constexpr float kGlowFade = 96, kGlowSoft = 4;
 
 // How much of a panel's light window lights the point: all of it inside the window, fading
 // smoothly to none over kGlowFade beyond its right side (where lists and rows run on past it) and
@@ -1090,12 +1090,13 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
     } else if (k == "screen") {
         // A small picture of the play screen: a field with a path, a plaza and trees, the party on
         // it, and the controls the help page's numbered callouts mark (the picture is drawn at
-        // (103, 64)). Each callout's text band runs across the picture beside its disc, so each
-        // control sits next to its disc on the side the band leaves open: the MENU button under the
-        // first disc and its band, the portraits under the second, the pad right of the third below
-        // its band, the skill slots above the fourth's band, over the disc, the attack button right
-        // of the fifth below its band, and the mini map under the sixth's band. Places below are in
-        // the picture's own points.
+        // (103, 64)). Each callout's text band runs across the picture beside its disc, and the
+        // bands of the pad, attack and skill callouts fill the rows from 81 to 137 (the skill band
+        // runs the whole width), so the bottom row of controls lies below them all, in the picture's
+        // last 14 points: the pad under the third disc, the attack button right of the fifth and the
+        // skill slots left of the fourth. The party's portraits stand in the left margin, left of
+        // where the second band starts and above the lower bands; the MENU button is under the
+        // first disc and the mini map under the sixth. Places below are in the picture's own points.
         const auto at = [&](float u, float v) { return std::pair<float, float>{x + u * w / 240.0f, y + v * h / 152.0f}; };
         const float s = std::min(w / 240.0f, h / 152.0f);
         pen.fill([](float, float) { return -1.0f; }, [&](float px, float py) {
@@ -1104,7 +1105,7 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         });
         pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.46f, y, w * 0.08f, h, 0); }, Rgb{170, 130, 80});
         pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.3f, y + h * 0.25f, w * 0.4f, h * 0.35f, 2); }, Rgb{176, 168, 150});
-        for (auto [u, v] : std::vector<std::pair<float, float>>{{90, 20}, {158, 20}, {90, 128}}) {
+        for (auto [u, v] : std::vector<std::pair<float, float>>{{90, 20}, {158, 20}, {90, 118}}) {
             const auto [tx, ty] = at(u, v);
             pen.fill([&](float px, float py) { return circle_sdf(px, py, tx, ty, 10 * s); }, Rgb{40, 100, 40});
         }
@@ -1120,46 +1121,45 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
                      [&](float, float py) { return vertical(lighter(fill, 0.25f), fill, Rect{static_cast<int>(bx), static_cast<int>(by), 1, static_cast<int>(bh * s)}, py); },
                      edge, std::max(1.0f, s));
             if (!word.empty()) {
-                label(pen, Rect{static_cast<int>(bx + 2 * s), static_cast<int>(by + 2 * s), static_cast<int>((bw - 4) * s), static_cast<int>((bh - 4) * s)}, word,
+                label(pen, Rect{static_cast<int>(bx + 2 * s), static_cast<int>(by + 0.5f * s), static_cast<int>((bw - 4) * s), static_cast<int>((bh - 1) * s)}, word,
                       static_cast<int>(12 * s));
             }
         };
         // MENU, below the first disc and its band.
-        button(3, 46, 46, 17, Rgb{150, 60, 50}, Rgb{60, 20, 20}, "MENU");
-        // The party's portraits, a column under the second disc.
+        button(3, 44, 46, 11, Rgb{150, 60, 50}, Rgb{60, 20, 20}, "MENU");
+        // The party's portraits, a small column in the left margin.
         for (int i = 0; i < 3; ++i) {
-            const auto [px0, py0] = at(3, 107 + 14 * i);
-            bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, 17 * s, 12.5f * s, 2 * s); },
+            const auto [px0, py0] = at(3, 57 + 8 * i);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, 16 * s, 7 * s, 1.5f * s); },
                      [&](float, float) { return Rgb{90, 110, 150}; }, Rgb{200, 210, 230}, 1);
-            const float cx = px0 + 8.5f * s, cy = py0 + 5 * s;
-            pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 3 * s); }, Rgb{240, 200, 160});
-            pen.fill([&](float px, float py) { return box_sdf(px, py, cx - 5 * s, cy + 3 * s, 10 * s, 4 * s, 1.5f * s); }, hue(i * 120, 0.6f, 0.7f));
+            const float cx = px0 + 5 * s, cy = py0 + 3.5f * s;
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 2 * s); }, Rgb{240, 200, 160});
+            pen.fill([&](float px, float py) { return box_sdf(px, py, cx + 3 * s, cy - 1.5f * s, 6 * s, 3 * s, 1 * s); }, hue(i * 120, 0.6f, 0.7f));
         }
-        // The pad, right of the third disc.
+        // The pad, under the third disc, in the bottom row.
         {
-            const auto [cx, cy] = at(64, 134);
-            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 14 * s); },
-                     [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1.5f);
+            const auto [cx, cy] = at(16, 143.5f);
+            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 6 * s); },
+                     [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1);
             for (int d = 0; d < 4; ++d) {
                 const float a = static_cast<float>(d) * 3.14159265f / 2, ca = std::cos(a), sa = std::sin(a);
-                const float ax = cx + ca * 8.5f * s, ay = cy + sa * 8.5f * s;
+                const float ax = cx + ca * 3.8f * s, ay = cy + sa * 3.8f * s;
                 pen.fill([&](float px, float py) {
-                    return poly_sdf(px, py, {{ax + ca * 3.5f * s, ay + sa * 3.5f * s}, {ax - sa * 3.5f * s, ay + ca * 3.5f * s}, {ax + sa * 3.5f * s, ay - ca * 3.5f * s}});
+                    return poly_sdf(px, py, {{ax + ca * 1.8f * s, ay + sa * 1.8f * s}, {ax - sa * 1.8f * s, ay + ca * 1.8f * s}, {ax + sa * 1.8f * s, ay - ca * 1.8f * s}});
                 }, Rgb{200, 215, 240});
             }
         }
-        // The attack button, right of the fifth disc.
+        // The attack button, right of the fifth disc, in the bottom row.
         {
-            const auto [cx, cy] = at(178, 134);
-            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 14 * s); },
-                     [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1.5f);
-            label(pen, Rect{static_cast<int>(cx - 12 * s), static_cast<int>(cy - 6 * s), static_cast<int>(24 * s), static_cast<int>(12 * s)}, "ATK",
-                  static_cast<int>(10 * s));
+            const auto [cx, cy] = at(162, 143.5f);
+            bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 6 * s); },
+                     [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1);
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 2 * s); }, Rgb{250, 220, 200});
         }
-        // The skill slots, a row over the fourth disc.
-        for (float u : {188.0f, 205.0f, 222.0f}) {
-            const auto [sx, sy] = at(u, 86);
-            bordered(pen, [&](float px, float py) { return box_sdf(px, py, sx, sy, 14 * s, 14 * s, 2 * s); },
+        // The skill slots, in the bottom row left of the fourth disc.
+        for (float u : {176.0f, 190.0f, 204.0f}) {
+            const auto [sx, sy] = at(u, 138);
+            bordered(pen, [&](float px, float py) { return box_sdf(px, py, sx, sy, 12 * s, 11 * s, 2 * s); },
                      [&](float, float) { return Rgb{50, 60, 90}; }, Rgb{170, 190, 230}, 1);
         }
         // The mini map at the right, under the sixth disc's band.
