@@ -612,7 +612,7 @@ std::pair<float, float> inner_corner(const std::string& d, float x, float y, flo
 }  // namespace
 
 namespace {
-constexpr float kGlowFade = 96, kGlowSoft = 4;
+constexpr float kGlowFade = 48, kGlowSoft = 4;
 
 // How much of a panel's light window lights the point: all of it inside the window, fading
 // smoothly to none over kGlowFade beyond its right side (where lists and rows run on past it) and
