@@ -942,17 +942,19 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
             }, i == 0 ? Rgb{255, 240, 120} : c);
         }
     } else if (k == "selector") {
-        // The ring that marks the chosen button: a band of metal round the button's outside with
-        // eight jewels set in it (the first brighter, so its turning shows) and nothing inside it,
-        // so the button's word stays clear.
-        const float cx = x + w / 2, cy = y + h / 2, t = std::max(1.5f, small / 30), rad = small / 2 - t - 2.5f;
-        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad)) - t - 0.8f; }, darker(c, 0.55f), 0.8f);
-        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad)) - t; }, lighter(c, 0.3f));
+        // The ring that marks the chosen button: a broad band of bright gold with a dark outline on
+        // both edges, so it reads on any bar even when drawn half transparent, with eight jewels set
+        // in it (the first near white, so its turning shows) and nothing inside it, so the button's
+        // word stays clear.
+        const float cx = x + w / 2, cy = y + h / 2, t = std::max(1.5f, small / 20), rad = small / 2 - t - 2.0f;
+        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad)) - t - 1.2f; }, darker(c, 0.78f));
+        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad)) - t; }, lighter(c, 0.1f));
+        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad - t * 0.35f)) - t * 0.3f; }, lighter(c, 0.5f));
         for (int i = 0; i < 8; ++i) {
             const float a = static_cast<float>(i) * 3.14159265f / 4;
-            const float jx = cx + std::cos(a) * rad, jy = cy + std::sin(a) * rad, jr = t + 1.2f;
-            pen.fill([&](float px, float py) { return circle_sdf(px, py, jx, jy, jr + 0.8f); }, darker(c, 0.5f));
-            pen.fill([&](float px, float py) { return circle_sdf(px, py, jx, jy, jr); }, i == 0 ? Rgb{255, 248, 190} : c);
+            const float jx = cx + std::cos(a) * rad, jy = cy + std::sin(a) * rad, jr = t + 0.4f;
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, jx, jy, jr + 0.8f); }, darker(c, 0.78f));
+            pen.fill([&](float px, float py) { return circle_sdf(px, py, jx, jy, jr); }, i == 0 ? Rgb{255, 252, 220} : c);
         }
     } else if (k == "corner") {
         const std::string& d = art.dir;

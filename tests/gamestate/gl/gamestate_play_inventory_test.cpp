@@ -120,7 +120,7 @@ TEST_F(InventoryPage, AFigureStandsBetweenTheEquipmentColumns) {
     // middle, and a point of the torso a little above it.
     const int cx = GAMEMENU_SoftX(GAMEMENU_nFrameBX + 16 + 37 + 75 / 2);
     const int cy = GAMEMENU_SoftY(GAMEMENU_nFrameBY + 66 + 71);
-    const uint16_t body = static_cast<uint16_t>((0xd3 >> 3) << 11 | (0xbd >> 2) << 5 | (0x92 >> 3));
+    const uint16_t body = static_cast<uint16_t>((0xa8 >> 3) << 11 | (0x8e >> 2) << 5 | (0x66 >> 3));
     int figure = 0;
     for (int y = cy - 16; y < cy - 8; ++y)
         for (int x = cx - 4; x < cx + 4; ++x) figure += Px(x, y) == body;
