@@ -299,7 +299,12 @@ void Portal_DrawMap(UICONTROL* control) {
     const int32_t jitter = pressed ? static_cast<int32_t>(g_nGlobalFrame & 3) : 0;
     X_DrawPartEx(kPartsUnit, control->x + jitter, control->y - markerH / 2, kMarkerPart, 0, 1, 0);
     const int32_t tx = control->x + markerW + 4, ty = control->y - GRPX_GetFontHeight(kNameFont) / 2;
-    if (pressed || focused) DrawStringFocus(tx, ty - 6, 1, 0);
+    if (pressed) {
+        DrawStringFocus(tx, ty - 6, 1, 0);
+    } else if (focused) {
+        // The key path's focus: the one-line bar (18 high from 3 above its y) centred on the name.
+        DrawStringFocus(tx, ty + GRPX_GetFontHeight(kNameFont) / 2 - 6, 1, 0);
+    }
     const char* name = MapName(MEM_ReadUint8(row));
     if (name == nullptr) return;
     GRPX_SetFontColorFromRGB(58, 13, 31);

@@ -267,6 +267,14 @@ void TouchUIView_TouchEvent(int32_t event, uint32_t x, uint32_t y) {
 }
 
 void TouchUIView_TouchEvent_Process(int32_t x, int32_t y, int32_t event) {
+    // While the keyboard works the menu its tab strip stands in for the bars; the first press
+    // hands the menu back to touch: the bars slide in and the press is spent on that.
+    if (g_uiView.nPage == 0 && TouchUIView_bKeyTabs != 0) {
+        if (event != TOUCHUI_PRESS) return;
+        TouchUIView_bKeyTabs = 0;
+        g_uiView.nFrame = 0;
+        return;
+    }
     if (g_uiView.fpTouch != nullptr) g_uiView.fpTouch(x, y, event);
 }
 
@@ -369,13 +377,19 @@ void TouchUIView_Draw() {
     }
     if (g_uiView.nPage == TOUCHUI_PAGE_CLOSE) return;
     if (isSaveLcdOn) GRP_RestoreLCD();
-    // The keyboard's choice of tab shows on the strip of the key pages' tabs, the chosen one lit.
-    if (g_uiView.nPage == 0 && TouchUIView_bKeyTabs != 0) GAMEMENU_DrawTabStrip(GAMEMENU_nTabIndex);
+    // The keyboard's choice of tab shows on the strip of the key pages' tabs, the chosen one lit;
+    // the strip is then the menu's one row of tabs, in place of the touch bars and close button.
+    const bool keyTabs = g_uiView.nPage == 0 && TouchUIView_bKeyTabs != 0;
+    if (keyTabs) GAMEMENU_DrawTabStrip(GAMEMENU_nTabIndex);
     DrawCharacterView();
     GRPX_Start();
     ++g_uiView.nFrame;
     ++addbuffAnicnt;
-    if (!IsDrawMenu()) TouchUIView_DrawMenu();
+    if (keyTabs) {
+        GRPX_FillRect(0, 0, GRPX_GetScreenWidth(), GRPX_GetScreenHeight(), 0x32000000u);
+    } else if (!IsDrawMenu()) {
+        TouchUIView_DrawMenu();
+    }
     if (g_uiView.fpDraw != nullptr) g_uiView.fpDraw();
     if (g_TouchEffect.fpFunc != nullptr) TouchUIView_TouchEffectDraw();
     if (POPUPMSG_bOn & 1) POPUPMSG_Draw();

@@ -310,6 +310,36 @@ TEST_F(GameMenu, TheBarsSlideInOverTheFirstFrames) {
     }
 }
 
+// Opened by a key, page 0 shows the keyboard's tab strip as its one row of tabs: no bars and no
+// close button beside it. The first press hands the menu back to touch (spent on that alone), and
+// the bars slide in again from their first frame.
+TEST_F(GameMenu, TheKeyboardsTabStripStandsInForTheBarsUntilAPress) {
+    const IMGLOC* bar = IMGSYS_GetLoc(2, 0);
+    const IMGLOC* close = IMGSYS_GetLoc(0, 17);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(close, nullptr);
+    const int H = GRPX_GetScreenHeight();
+    TouchUIView_bKeyTabs = 1;
+    for (int frame = 1; frame <= 6; ++frame) {
+        SCOPED_TRACE(frame);
+        const Draws d = Record([] { TouchUIView_Draw(); });
+        for (int c = 1; c <= 5; ++c) {
+            const double bottom = c <= 4 ? H - (bar->h / 4) * c : H - bar->h;
+            EXPECT_FALSE(HasBox(d, 0, bottom, bar->w, bar->h)) << "no bottom bar, step " << c;
+        }
+        EXPECT_FALSE(HasBox(d, g_MenuButton[0].left, g_MenuButton[0].top, close->w, close->h)) << "no close button";
+    }
+    // A press on the close button's place only brings the bars back.
+    TouchUIView_TouchEvent(23, static_cast<uint32_t>(CX(0)), static_cast<uint32_t>(CY(0)));
+    EXPECT_EQ(TouchUIView_bKeyTabs, 0);
+    EXPECT_EQ(g_TouchEffect.fpFunc, nullptr) << "the press started no close";
+    EXPECT_EQ(TouchUIView_getState(), 0);
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
+    const Draws first = Record([] { TouchUIView_Draw(); });
+    EXPECT_TRUE(HasBox(first, 0, H - bar->h / 4, bar->w, bar->h)) << "the bars slide in from their first step";
+    EXPECT_EQ(Press(0), 1) << "the next press reaches the bar";
+}
+
 TEST_F(GameMenu, TheEquipmentPageDrawsItsBackgroundAroundTheCharacterHole) {
     TouchUIView_SetState(2);
     const IMGLOC* back = IMGSYS_GetLoc(2, 1);
