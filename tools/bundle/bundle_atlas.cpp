@@ -86,7 +86,12 @@ ArtSpec read_art(json_t* obj, std::uint32_t colour, const std::string& name, con
     art.pressed = pressed != nullptr && json_to_int(pressed, where + ": 'pressed'") != 0;
     if (json_object_get(obj, "look") != nullptr) art.look = static_cast<int>(required_int(obj, "look", 0, 999, where));
     if (json_object_get(obj, "ground") != nullptr) art.ground = read_colour(obj, 0, where, "ground");
-    if (json_t* w = json_object_get(obj, "window"); w != nullptr) art.window = read_window(w, where);
+    if (json_t* w = json_object_get(obj, "window"); w != nullptr) {
+        // A panel's window is its light glow; any other art's is the rectangle it is drawn in.
+        Rect& place = art.kind == "panel" ? art.window : art.inset;
+        if (place.w > 0) throw BundleError(where + ": 'window' and 'inset' both place the art");
+        place = read_window(w, where);
+    }
     if (json_t* f = json_object_get(obj, "fade"); f != nullptr) {
         if (!json_is_array(f) || json_array_size(f) != 2) throw BundleError(where + ": 'fade' must be [first row, last row]");
         art.fade_from = static_cast<int>(json_to_int(json_array_get(f, 0), where + ": 'fade'"));

@@ -36,7 +36,7 @@ struct ArtSpec {
     int look = -1;               // which character a portrait or face shows (-1: from its series number)
     std::int64_t ground = -1;    // 0xRRGGBB filling the whole rectangle under the art (-1: transparent)
     Rect inset;                  // the rectangle of the part the art is drawn in, the rest left clear (w 0: the whole part)
-    Rect window;                 // a panel's light inset; for other art the rectangle of the part it is drawn in (w 0: none)
+    Rect window;                 // a panel's light inset (w 0: none); for other art the source's window is read as inset
     int fade_from = 0, fade_to = 0;  // rows of the part over which the art fades into its ground, ground alone below (to 0: none)
     std::string item;            // what an item piece shows (an item icon's kind)
     // A panel's slider grooves: left end (x, y of the groove's middle line), length and the word

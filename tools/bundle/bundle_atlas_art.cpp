@@ -696,14 +696,6 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         draw_art_body(image, Rect{r.x + art.inset.x, r.y + art.inset.y, art.inset.w, art.inset.h}, inner);
         return;
     }
-    if (art.kind != "panel" && art.window.w > 0 && art.window.h > 0) {
-        // Art other than a panel drawn in a window of its part, the rest of the part left clear.
-        ArtSpec inner = art;
-        inner.window = Rect{};
-        inner.fade_from = inner.fade_to = 0;
-        draw_art(image, Rect{r.x + art.window.x, r.y + art.window.y, art.window.w, art.window.h}, inner);
-        return;
-    }
     Pen pen(image, r);
     if (art.ground >= 0) pen.fill([](float, float) { return -1.0f; }, rgb(static_cast<std::uint32_t>(art.ground)));
     const Rgb c = rgb(art.colour);
