@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""Draws the field's pond and sand patch as layer tiles over their cells.
+"""Draws natural outlines over the plain cells of the sample maps, as layer tiles.
 
-The field's grid says where the pond's shallows (`b`, walkable water) and deep water (`c`,
-blocked) and the sand patch (`s`) lie; those cells keep their base tiles and flags. This script
-paints a natural outline over them: the pond gets a curving muddy bank with grass running into
-its corners, a deep middle with a ragged edge, a light rim along the shore, reeds and lily pads;
-the sand patch a wavy, frayed edge that bleeds into the grass around it and stones strewn over it.
-Each cell's share of the picture becomes a layer tile of `data/sprites/tiles.json` (named
-`field_art.N`, from id FIRST_ID), and each cell its own legend character, letters beyond ASCII
-where the plain ones run out.
+A map's grid says where its pond's shallows and deep water lie, where a sand or dirt patch lies
+and where its wood stands; those cells keep their base tiles and flags. This script paints a
+natural outline over them, each map's pictures listed in MAPS: a pond gets a curving muddy bank
+with grass running into its corners, a deep middle with a ragged edge, a light rim along the
+shore, reeds and lily pads; the sand patch a wavy, frayed edge that bleeds into the grass around
+it and stones strewn over it; the dirt patch an edge frayed by grass; the wood's edge crowns of
+several sizes standing at several depths, grass between them. Each cell's share of the picture
+becomes a layer tile of `data/sprites/tiles.json` (named `<map>_art.N`, the maps' art following
+each other from id FIRST_ID), and each cell its own legend character, letters beyond ASCII where
+the plain ones run out.
 
-Run it again after moving the pond or the sand in the grid: it reads the cells back from the
+Run it again after moving a pond, a patch or the wood in a grid: it reads the cells back from the
 base tiles, so it can be run any number of times.
 
-    python3 tools/make_field_art.py [data]
+    python3 tools/make_map_art.py [data]
 """
 
 import json
@@ -22,17 +24,12 @@ import os
 import sys
 
 FIRST_ID = 184
-NAME = "field_art"
+LAST_ID = 1458  # the palette groups start at 1459
 CELL = 16
-
-# Plain cells the art is drawn over: legend character -> (base tile, blocked).
-PLAIN = {".": (28, False), "b": (156, False), "c": (173, True), "s": (33, False)}
-# The stones of the old sand patch were a layer over sand: now the script strews them.
-RETIRED = {"r": "s"}
 
 # Palette indices of the tile groups (data/sprites/tiles.json "palettes").
 G = {"grass": 1, "grass_dark": 2, "grass_light": 3, "dirt": 4, "dirt_dark": 5, "flower": 6, "flower2": 7,
-     "leaf_dark": 8}
+     "leaf_dark": 8, "outline": 9}
 W = {"water": 1, "water_dark": 2, "water_light": 3, "foam": 4, "sand": 5, "sand_dark": 6}
 S = {"sand": 1, "sand_dark": 2, "sand_light": 3, "rock": 4, "rock_dark": 5}
 
@@ -85,10 +82,11 @@ def sand(x, y):
 class Pond:
     """Materials of the pond's pixels: what to draw over shallows and deep water."""
 
-    def __init__(self, grid):
-        x0, y0, x1, y1 = box(cells_of(grid, "b"))
+    def __init__(self, grid, shallows, deep):
+        self.shallows, self.deep_water = shallows, deep
+        x0, y0, x1, y1 = box(cells_of(grid, shallows))
         self.outer = ((x0 + x1) // 2, (y0 + y1) // 2, (x1 - x0) // 2, (y1 - y0) // 2)
-        x0, y0, x1, y1 = box(cells_of(grid, "c"))
+        x0, y0, x1, y1 = box(cells_of(grid, deep))
         self.deep = ((x0 + x1) // 2, (y0 + y1) // 2, (x1 - x0) // 2, (y1 - y0) // 2)
         cx, cy, hx, hy = self.outer
         # Lily pads on the shallows and reeds on the bank, placed by hand around the pond.
@@ -108,7 +106,7 @@ class Pond:
         return rounded_rect(x + 0.5, y + 0.5, cx, cy, hx, hy, 22) + wobble
 
     def pixel(self, x, y, base):
-        """(ground index, water index) drawn over a pixel whose cell is `base` ("b" or "c")."""
+        """(ground index, water index) drawn over a pixel whose cell is `base` (shallows or deep water)."""
         d = self.shore(x, y)
         for rx, ry in self.reeds:
             dx, dy = x - rx, y - ry
@@ -146,10 +144,10 @@ class Pond:
         if material == "shallow" and d > -1.5:
             return 0, (W["foam"] if noise(x, y, 5) < 0.25 else W["water_light"])
         if material == "shallow":
-            return 0, (0 if base == "b" else shallow(x, y))
+            return 0, (0 if base == self.shallows else shallow(x, y))
         if material == "mid":
             return 0, (W["water_light"] if noise(x, y, 6) < 0.05 else W["water"])
-        if base == "c":
+        if base == self.deep_water:
             return 0, 0
         n = noise(x, y, 7)
         return 0, (W["water"] if n < 0.08 else W["water_dark"])
@@ -211,6 +209,127 @@ class SandPatch:
         return 0, sand(x, y)
 
 
+class DirtPatch:
+    """Materials of the dirt patch's pixels: grass frays in over the rim of its cells.
+
+    The edge wobbles with a period of two cells along each side, so that the cells of a straight
+    run repeat and the field stays within the tiles one map may load."""
+
+    PERIOD = 2 * CELL
+
+    def __init__(self, grid, dirt):
+        x0, y0, x1, y1 = box(cells_of(grid, dirt))
+        self.rect = ((x0 + x1) // 2, (y0 + y1) // 2, (x1 - x0) // 2, (y1 - y0) // 2)
+        self.dirt = dirt
+
+    def edge(self, x, y):
+        cx, cy, hx, hy = self.rect
+        u, v = 2 * math.pi * x / self.PERIOD, 2 * math.pi * y / self.PERIOD
+        wobble = 2.6 * math.sin(u + 0.4) + 1.4 * math.sin(2 * u + 1.9) + 2.6 * math.sin(v + 2.1) + 1.4 * math.sin(2 * v + 0.3)
+        return rounded_rect(x + 0.5, y + 0.5, cx, cy, hx - 7, hy - 7, 24) + wobble
+
+    def pixel(self, x, y, base):
+        """(ground index, nothing) drawn over a pixel of a dirt cell."""
+        px, py = x % self.PERIOD, y % self.PERIOD
+        d = self.edge(x, y) + (noise(px, py, 12) - 0.5) * 5.0
+        if d < -2.0:
+            return 0, 0
+        if d < 0:
+            return G["dirt_dark"] if noise(px, py, 13) < 0.5 else 0, 0
+        if d < 1.5 and (px + py) % 2 == 0:
+            return G["grass_dark"], 0
+        n = noise(px, py, 14)
+        if n < 0.02:
+            return G["flower"], 0
+        if n < 0.03:
+            return G["flower2"], 0
+        return grass(px, py), 0
+
+
+class WoodsEdge:
+    """The wood's outer trees where the wood meets open ground: crowns of several sizes at
+    several depths, a strip of grass in front of them, so the wood's edge runs ragged instead of
+    along the cells. Only the wood's cells are drawn over; the pattern repeats every three cells
+    along a side."""
+
+    PERIOD = 3 * CELL
+    # (place along the side, depth of the centre from the wood's edge, radius) in one period.
+    CROWNS = [(4, 7, 7), (14, 12, 4), (21, 9, 5), (31, 7, 7), (41, 12, 4), (46, 10, 3)]
+
+    def __init__(self, grid, wood, ground):
+        self.wood = wood
+        self.open = {(x, y) for y, row in enumerate(grid) for x, c in enumerate(row) if c in ground}
+        self.crowns = []  # (centre x, centre y, radius)
+        for (ox, oy) in self.open:
+            for dx, dy in ((0, -1), (0, 1), (-1, 0), (1, 0)):
+                tx, ty = ox + dx, oy + dy
+                if not (0 <= ty < len(grid) and 0 <= tx < len(grid[0])) or grid[ty][tx] != wood:
+                    continue
+                # The side between the open cell and the wood's cell, and the way into the wood.
+                if dx == 0:
+                    line = (oy + (1 if dy > 0 else 0)) * CELL
+                    for k in range(ox * CELL // self.PERIOD - 1, (ox + 1) * CELL // self.PERIOD + 1):
+                        for at, depth, r in self.CROWNS:
+                            s = k * self.PERIOD + at
+                            if ox * CELL <= s < (ox + 1) * CELL:
+                                self.crowns.append((s + 0.5, line + dy * depth, r))
+                else:
+                    line = (ox + (1 if dx > 0 else 0)) * CELL
+                    for k in range(oy * CELL // self.PERIOD - 1, (oy + 1) * CELL // self.PERIOD + 1):
+                        for at, depth, r in self.CROWNS:
+                            s = k * self.PERIOD + at
+                            if oy * CELL <= s < (oy + 1) * CELL:
+                                self.crowns.append((line + dx * depth, s + 0.5, r))
+        # Deeper crowns first: the outer ones overlap them.
+        self.crowns.sort(key=lambda c: -self.depth(c[0], c[1]))
+
+    def depth(self, x, y):
+        """Distance from a point to the nearest open cell."""
+        cx, cy = int(x // CELL), int(y // CELL)
+        best = 99.0
+        for oy in range(cy - 2, cy + 3):
+            for ox in range(cx - 2, cx + 3):
+                if (ox, oy) in self.open:
+                    ddx = max(ox * CELL - x, 0.0, x - (ox + 1) * CELL)
+                    ddy = max(oy * CELL - y, 0.0, y - (oy + 1) * CELL)
+                    best = min(best, math.hypot(ddx, ddy))
+        return best
+
+    def pixel(self, x, y, base):
+        """(ground index, nothing) drawn over a pixel of a wood's cell."""
+        px, py = x + 0.5, y + 0.5
+        hit = None
+        for c in self.crowns:
+            if abs(c[0] - px) <= c[2] and abs(c[1] - py) <= c[2] and (c[0] - px) ** 2 + (c[1] - py) ** 2 <= c[2] ** 2:
+                hit = c
+        if hit:
+            cx, cy, r = hit
+            dx, dy = px - cx, py - cy
+            e = math.hypot(dx, dy)
+            if e > r - 1.3:
+                return G["leaf_dark"], 0
+            hx, hy = dx + r * 0.35, dy + r * 0.4
+            if abs(hx + 0.5) <= 1 and abs(hy) <= 0.5 and r >= 6:
+                return G["grass_light"], 0
+            if (hx / (r * 0.45)) ** 2 + (hy / (r * 0.38)) ** 2 <= 1.0:
+                return G["grass"], 0
+            if dx + dy > r * 0.9 and (x + y) % 2 == 0:
+                return G["leaf_dark"], 0
+            return G["grass_dark"], 0
+        d = self.depth(px, py)
+        s = (x if self.depth(px, py - CELL) < d or self.depth(px, py + CELL) < d else y) % self.PERIOD
+        w = 2 * math.pi * s / self.PERIOD
+        reach = 10.5 + 1.5 * math.sin(w + 0.7) + 1.2 * math.sin(3 * w + 2.0)
+        if d >= reach:
+            return 0, 0
+        for cx, cy, r in self.crowns:
+            if (cx - px + 2) ** 2 + (cy - py + 2) ** 2 <= r * r:
+                return G["leaf_dark"] if d > reach - 1.5 else G["grass_dark"], 0  # a crown's shadow
+        if d > reach - 1.2:
+            return G["outline"], 0
+        return grass(x % self.PERIOD, y % self.PERIOD), 0
+
+
 def render(picture, x0, y0, base):
     """The cell's pixels of both layers as hex rows ('.' empty), None for an empty layer."""
     layers = [[], []]
@@ -233,100 +352,136 @@ def key_chars(used):
                 yield ch
 
 
-def main():
-    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
-    map_path = os.path.join(data, "maps", "1_field.json")
-    tiles_path = os.path.join(data, "sprites", "tiles.json")
+MAPS = [
+    {
+        "file": "1_field.json",
+        "name": "field_art",
+        "what": "the field's pond, sand patch, dirt patch and the edge of its wood",
+        # Plain cells the art is drawn over: legend character -> its legend entry.
+        "plain": {".": {"tile": 28}, "b": {"tile": 156}, "c": {"tile": 173, "blocked": True}, "s": {"tile": 33},
+                  "d": {"tile": 30}, "T": {"tile": 51, "blocked": True}},
+        # The stones of the old sand patch were a layer over sand: now the script strews them.
+        "retired": {"r": "s"},
+        # Pictures: (maker, groups of its two layers, the cells whose box it covers, the cells it draws over).
+        "pictures": [(lambda grid: Pond(grid, "b", "c"), ("ground", "water"), "b", "bc"),
+                     (SandPatch, ("ground", "sand"), "s", ".s"),
+                     (lambda grid: DirtPatch(grid, "d"), ("ground", "ground"), "d", "d"),
+                     (lambda grid: WoodsEdge(grid, "T", ".e"), ("ground", "ground"), "T", "T")],
+    },
+    {
+        "file": "0_town.json",
+        "name": "town_art",
+        "what": "the town's pond",
+        "plain": {".": {"tile": 15}, "~": {"tile": 16}, "W": {"tile": 10, "blocked": True}},
+        "retired": {},
+        "pictures": [(lambda grid: Pond(grid, "~", "W"), ("ground", "water"), "~", "~W")],
+    },
+]
+
+
+def paint(spec, map_path, first_id):
+    """Draws one map's pictures; returns its sprites [(group, rows)], numbered from first_id."""
     with open(map_path, encoding="utf-8") as f:
-        field = json.load(f)
+        m = json.load(f)
+    plain = spec["plain"]
 
     # Read the plain cells back from the legend: earlier art becomes its base character again.
-    legend = field["legend"]
+    legend = m["legend"]
     back = {}
     for k, v in legend.items():
         if k == "//" or k.isascii():
             continue
-        for plain, (tile, blocked) in PLAIN.items():
-            if v.get("tile") == tile and bool(v.get("blocked", False)) == blocked:
-                back[k] = plain
+        bare = {ik: iv for ik, iv in v.items() if ik != "layer"}
+        for ch, entry in plain.items():
+            if bare == entry:
+                back[k] = ch
         if k not in back:
             raise SystemExit("%s: legend %r is not a cell this script draws" % (map_path, k))
-    back.update(RETIRED)
-    grid = ["".join(back.get(c, c) for c in row) for row in field["grid"]]
+    back.update(spec["retired"])
+    grid = ["".join(back.get(c, c) for c in row) for row in m["grid"]]
     for k in list(legend):
         if k in back:
             del legend[k]
 
-    pond, patch = Pond(grid), SandPatch(grid)
-    groups = {id(pond): ("ground", "water"), id(patch): ("ground", "sand")}
     areas = []
-    for picture, chars, bases in ((pond, "b", "bc"), (patch, "s", ".s")):
+    for make, groups, chars, bases in spec["pictures"]:
+        picture = make(grid)
         x0, y0, x1, y1 = box(cells_of(grid, chars))
-        areas.append((picture, bases, x0 // CELL - 1, y0 // CELL - 1, x1 // CELL + 1, y1 // CELL + 1))
+        areas.append((picture, groups, bases, x0 // CELL - 1, y0 // CELL - 1, x1 // CELL + 1, y1 // CELL + 1))
 
     sprites = []  # (group, rows)
     sprite_ids = {}
     cell_keys = {}
     chars = key_chars(set("".join(grid)) | set(legend))
     rows = [list(r) for r in grid]
-    for picture, bases, cx0, cy0, cx1, cy1 in areas:
+    for picture, groups, bases, cx0, cy0, cx1, cy1 in areas:
         for cy in range(max(cy0, 0), min(cy1 + 1, len(grid))):
             for cx in range(max(cx0, 0), min(cx1 + 1, len(grid[0]))):
                 base = grid[cy][cx]
                 if base not in bases:
                     continue
                 layer_ids = []
-                for group, pixels in zip(groups[id(picture)], render(picture, cx * CELL, cy * CELL, base)):
+                for group, pixels in zip(groups, render(picture, cx * CELL, cy * CELL, base)):
                     if pixels is None:
                         continue
                     sig = (group, tuple(pixels))
                     if sig not in sprite_ids:
-                        sprite_ids[sig] = FIRST_ID + len(sprites)
+                        sprite_ids[sig] = first_id + len(sprites)
                         sprites.append(sig)
                     layer_ids.append(sprite_ids[sig])
                 if not layer_ids:
                     continue
+                if rows[cy][cx] != base:
+                    raise SystemExit("%s: cell (%d, %d) lies in two pictures" % (map_path, cx, cy))
                 cell = (base, tuple(layer_ids))
                 if cell not in cell_keys:
                     cell_keys[cell] = next(chars)
-                    tile, blocked = PLAIN[base]
-                    entry = {"tile": tile}
-                    if blocked:
-                        entry["blocked"] = True
+                    entry = dict(plain[base])
                     entry["layer"] = list(layer_ids)
                     legend[cell_keys[cell]] = entry
                 rows[cy][cx] = cell_keys[cell]
-    field["grid"] = ["".join(r) for r in rows]
+    m["grid"] = ["".join(r) for r in rows]
     # The game loads at most 255 distinct tiles for one map (index 255 means none).
     used = set()
-    for row in field["grid"]:
+    for row in m["grid"]:
         for c in set(row):
             e = legend[c]
             used.update([e["tile"]] + e.get("layer", []) + [e[k] for k in ("shadow1", "shadow2", "top") if k in e])
     if len(used) > 255:
         raise SystemExit("%s: %d distinct tiles; a map loads at most 255" % (map_path, len(used)))
+    write_json(map_path, m)
+    print("%s: %d layer tiles, %d legend characters, %d distinct tiles on the map"
+          % (spec["file"], len(sprites), len(cell_keys), len(used)))
+    return sprites
 
-    if FIRST_ID + len(sprites) > 1459:
-        raise SystemExit("the field's art needs %d tiles, past the last tile id" % len(sprites))
+
+def main():
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
+    tiles_path = os.path.join(data, "sprites", "tiles.json")
     lines = []
-    for i, (group, pixels) in enumerate(sprites):
-        head = {"name": "%s.%d" % (NAME, i), "size": [CELL, CELL]}
-        if i == 0:
-            head["id"] = FIRST_ID
-            head["//"] = "the field's pond and sand patch: layer tiles written by tools/make_field_art.py"
-        head["group"] = group
-        rows = ",\n".join('      "%s"' % r for r in pixels)
-        lines.append("    " + dumps(head)[:-1] + ', "draw": [{"at": [0, 0], "pixels": [\n' + rows + "\n    ]}]}")
+    next_id = FIRST_ID
+    for spec in MAPS:
+        sprites = paint(spec, os.path.join(data, "maps", spec["file"]), next_id)
+        for i, (group, pixels) in enumerate(sprites):
+            head = {"name": "%s.%d" % (spec["name"], i), "size": [CELL, CELL]}
+            if i == 0:
+                head["id"] = next_id
+                head["//"] = "%s: layer tiles written by tools/make_map_art.py" % spec["what"]
+            head["group"] = group
+            rows = ",\n".join('      "%s"' % r for r in pixels)
+            lines.append("    " + dumps(head)[:-1] + ', "draw": [{"at": [0, 0], "pixels": [\n' + rows + "\n    ]}]}")
+        next_id += len(sprites)
+    if next_id - 1 > LAST_ID:
+        raise SystemExit("the maps' art needs tiles up to id %d, past the last tile id" % (next_id - 1))
     write_tiles(tiles_path, lines)
-    write_json(map_path, field)
-    print("%d layer tiles, %d legend characters, %d distinct tiles on the map" % (len(sprites), len(cell_keys), len(used)))
 
 
 def write_tiles(path, lines):
     """Puts the art's sprites at the end of the tile pack's sprite list, in place of earlier ones."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    start = text.find('\n    {"name": "%s.' % NAME)
+    starts = [text.find('\n    {"name": "%s.' % spec["name"]) for spec in MAPS]
+    start = min([i for i in starts if i >= 0], default=-1)
     end = text.rindex("\n  ]\n}")
     if start >= 0:
         text = text[:start].rstrip(",") + text[end:]
