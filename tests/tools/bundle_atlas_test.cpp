@@ -126,7 +126,7 @@ TEST(AtlasTables, FixedRowsKeepTheirValues) {
     const Row rows[] = {
         {UI_Img_Loc, 0, {340, 118, 45, 45, 0, 0}},      {UI_Img_Loc, 7, {411, 2, 99, 99, -12, -11}},
         {UI_Img_Loc, 10, {201, 183, 88, 83, 11, -23}},  {Menu_Img_Loc, 11, {245, 2, 66, 66, -33, -33}},
-        {Skill_Img_Loc, 0, {490, 75, 10, 13, -5, -7}},  {Quest_Img_Loc, 0, {1, 1, 413, 312, -206, -156}},
+        {Skill_Img_Loc, 0, {490, 75, 10, 13, -5, -7}},  {Quest_Img_Loc, 0, {1, 1, 264, 312, -132, -156}},
         {MainMenu_Img_Loc, 0, {2, 2, 480, 320, 0, 0}},  {RIGHT_Img_Loc, 0, {0, 0, 117, 59, 0, 0}},
         {PROBABILITY_Img_Loc, 0, {0, 0, 117, 43, 0, 0}},
     };

@@ -1,8 +1,10 @@
 // The shortcut registration page: a drag of the icon onto slot 3, a tap on slot 5 without a drag
 // and a press alone; the pad object's scale before, during and after the bump, and the return to
 // the skill page once the bump has run out; the strip along the top edge on the screen. Also the
-// party page's view arrows, which wrap.
+// party page's view arrows, which wrap, and its action buttons, which keep above the view chooser.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "touch/gl/touch_fixture.h"
 
@@ -198,6 +200,45 @@ TEST_F(PartyPage, TheViewArrowsWrap) {
         EXPECT_EQ(Party_state, c.to) << c.from << " by arrow " << c.rect;
     }
     Party_state = 0;
+}
+
+// The join, leave and release buttons and the release button's bed are painted inside their
+// touch rectangles and end above the view chooser's box, which the page draws clipped from y 210:
+// no opaque pixel of theirs reaches that row.
+TEST_F(PartyPage, TheActionButtonsKeepAboveTheViewChooser) {
+    constexpr int kChooserTop = 210;
+    TouchUIView_SetState(4);
+    MERCENARYMANAGERMENU_pCharacter = hero;  // the join, leave and release rectangles need a character
+    TouchUIView_SetTouchData(&g_uiView, 4);
+    MERCENARYMANAGERMENU_pCharacter = nullptr;
+    const testsupport::Atlas atlas = testsupport::BundleAtlas("UI2.png");
+    struct Case {
+        int32_t part, rect;  // rect -1: the bed, drawn at (116, 134)
+    } cases[] = {{19, -1}, {20, 17}, {21, 17}, {22, 18}, {23, 17}, {24, 17}, {25, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const IMGLOC* l = IMGSYS_GetLoc(1, c.part);
+        ASSERT_NE(l, nullptr);
+        const TOUCHRECT r = c.rect < 0 ? TOUCHRECT{116, 134, 116, 134} : g_PartyButton[c.rect];
+        const int x = static_cast<int>(r.left) + l->ox, y = static_cast<int>(r.top) + l->oy;
+        int top = -1, bottom = -1, left = -1, right = -1;
+        for (int py = 0; py < l->h; ++py) {
+            for (int px = 0; px < l->w; ++px) {
+                if (atlas.At(l->sx + px, l->sy + py)[3] == 0) continue;
+                if (top < 0) top = y + py;
+                bottom = y + py;
+                left = left < 0 ? x + px : std::min(left, x + px);
+                right = std::max(right, x + px);
+            }
+        }
+        ASSERT_GE(top, 0) << "the part paints something";
+        EXPECT_LT(bottom, kChooserTop);
+        if (c.rect < 0) continue;
+        EXPECT_GE(top, static_cast<int>(r.top));
+        EXPECT_GE(left, static_cast<int>(r.left));
+        EXPECT_LT(right, static_cast<int>(r.right));
+        EXPECT_LT(bottom, static_cast<int>(r.bottom));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // screen's positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,6 +86,44 @@ TEST_F(NpcBox, Layout) {
         EXPECT_EQ(l.pImage, Part(b.part));
     }
     EXPECT_EQ(NPCBOX_nTextCtrlSlot, -1);
+}
+
+// The box drawn behind the window holds all that stands in it (the text, the name plate and
+// divider, the name and the two buttons) with a margin, and leaves no wide empty side beside it; it
+// stays on the screen.
+TEST_F(NpcBox, TheBoxFitsWhatStandsInIt) {
+    const IMGLOC* box = Part(0);
+    ASSERT_NE(box, nullptr);
+    const int32_t left = NPCPopup.nCenterX + box->ox, top = NPCPopup.nCurrentY + box->oy;
+    const int32_t right = left + box->w, bottom = top + box->h;
+    const PopupRect& t = NPCPopup.text;
+    int32_t x1 = t.x1, x2 = t.x1 + t.width, y1 = 75 - 2 * 15, y2 = t.y1 + t.height;  // name: up to three lines over y 75
+    x2 = std::max(x2, 335);
+    for (int b = 0; b < 2; ++b) {
+        const PopupRect& r = NPCPopup.button[b].rect;
+        x1 = std::min(x1, r.x1);
+        x2 = std::max(x2, r.x1 + r.width);
+        y2 = std::max(y2, r.y1 + r.height);
+    }
+    struct Placed {
+        int part, x, y;
+    } contents[] = {{65, 136, 93}, {48, 140, 65}};
+    for (const Placed& p : contents) {
+        const IMGLOC* l = Part(p.part);
+        ASSERT_NE(l, nullptr);
+        x1 = std::min(x1, p.x + l->ox);
+        x2 = std::max(x2, p.x + l->ox + l->w);
+    }
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(right, 480);
+    EXPECT_LE(bottom, 320);
+    EXPECT_LE(top, y1 - 8);
+    EXPECT_GE(bottom, y2 + 8);
+    for (int32_t side : {x1 - left, right - x2}) {
+        EXPECT_GE(side, 8) << "margin";
+        EXPECT_LE(side, 40) << "empty side";
+    }
 }
 
 TEST_F(NpcBox, OpensOverTheOtherPopupsAndClosesCleanly) {
