@@ -1,6 +1,7 @@
 // Timed messages, stepped frame by frame: replacement by kind and by speaker, eviction of the
 // youngest, delay and duration, the bubble's longer life, the centre text's fade, the map name's
-// rows and the NPC name's alphas as recorded draws, and a bubble kept on the map, clear of what is in its way, with its tail toward its speaker.
+// rows and the NPC name's alphas as recorded draws, and a bubble kept on the map, clear of what is
+// in its way, with its tail toward its speaker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
