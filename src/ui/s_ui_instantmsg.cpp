@@ -1,6 +1,7 @@
 #include "ui/s_ui_instantmsg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "character/s_character.h"
@@ -34,6 +35,7 @@ const NameRow kMapNameRows[kMapNameAge] = {
 const int32_t kBubbleUnit = 2;
 const int32_t kCornerParts[4] = {55, 56, 57, 58};  // top-left, top-right, bottom-left, bottom-right
 const int32_t kTailPart = 59, kEdgePart = 60;
+const int32_t kTailInset = 7;  // half the tail's width: a tail this far in from an end stays under the fill
 const uint32_t kWhite = 0xFFFFFFu;
 
 bool ValidSlot(int32_t slot) {
@@ -92,12 +94,6 @@ void Take(const Box& box) {
     if (g_takenCount < INSTANTMSG_POOL_SIZE) g_taken[g_takenCount++] = box;
 }
 
-const Box* Overlapping(const Box& box) {
-    for (int32_t i = 0; i < g_takenCount; ++i)
-        if (box.Meets(g_taken[i])) return &g_taken[i];
-    return nullptr;
-}
-
 // The whole of a bubble whose text box stands at (x, y), w x h: its frame and tail reach side,
 // above and below it.
 Box BubbleReach(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below) {
@@ -123,26 +119,57 @@ void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
 }
 
 
-int32_t INSTANTMSG_BesidePad(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below) {
-    const int32_t lowestX = std::max(side, GRPX_GetScreenWidth() - side - w);
-    for (int32_t tries = 0; tries < 4; ++tries) {
-        const Box bubble = BubbleReach(x, y, w, h, side, above, below);
-        Box hit{};
-        bool met = false;
-        for (int32_t i = 1; i < VP_OBJECT_SLOTS && !met; ++i) {
-            const VPOBJECT& o = gVpControl[i];
-            if (o.used != 1 || o.hitW <= 0 || o.hitH <= 0) continue;
-            hit = Box{o.hitX, o.hitY, o.hitW, o.hitH};
-            met = bubble.Meets(hit);
-        }
-        if (!met) break;
-        const int32_t left = hit.x - side - w, right = hit.x + hit.w + side;
-        const bool leftFits = left >= side, rightFits = right <= lowestX;
-        if (leftFits && (!rightFits || x - left <= right - x)) x = left;
-        else if (rightFits) x = right;
-        else break;
+void INSTANTMSG_PlaceBubble(int32_t* x, int32_t* y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below,
+                            const int32_t* speaker) {
+    // What is in the way: the speaker, the places taken in this frame and the pad's shown buttons.
+    constexpr int32_t kMost = static_cast<int32_t>(INSTANTMSG_POOL_SIZE) + static_cast<int32_t>(VP_OBJECT_SLOTS) + 1;
+    Box in[kMost];
+    int32_t n = 0;
+    if (speaker != nullptr && speaker[2] > 0 && speaker[3] > 0) in[n++] = Box{speaker[0], speaker[1], speaker[2], speaker[3]};
+    for (int32_t i = 0; i < g_takenCount; ++i) in[n++] = g_taken[i];
+    for (int32_t i = 1; i < VP_OBJECT_SLOTS; ++i) {
+        const VPOBJECT& o = gVpControl[i];
+        if (o.used == 1 && o.hitW > 0 && o.hitH > 0) in[n++] = Box{o.hitX, o.hitY, o.hitW, o.hitH};
     }
-    return x;
+    const int32_t lowestX = std::max(side, GRPX_GetScreenWidth() - side - w);
+    const int32_t lowestY = std::max(above, GRPX_GetScreenHeight() - below - h);
+    const int32_t x0 = std::clamp(*x, side, lowestX), y0 = std::clamp(*y, above, lowestY);
+    // The places beside each thing in the way, on the screen; the wanted place first, then above
+    // before below.
+    int32_t xs[1 + 2 * kMost], ys[1 + 2 * kMost];
+    int32_t nx = 0, ny = 0;
+    xs[nx++] = x0;
+    ys[ny++] = y0;
+    for (int32_t i = 0; i < n; ++i) {
+        xs[nx++] = std::clamp(in[i].x - side - w, side, lowestX);
+        xs[nx++] = std::clamp(in[i].x + in[i].w + side, side, lowestX);
+        ys[ny++] = std::clamp(in[i].y - below - h, above, lowestY);
+    }
+    for (int32_t i = 0; i < n; ++i) ys[ny++] = std::clamp(in[i].y + in[i].h + above, above, lowestY);
+    // The free one nearest the wanted place. Lower places count double: there the bubble covers
+    // its speaker.
+    int32_t best = -1, bestX = x0, bestY = y0;
+    for (int32_t j = 0; j < ny; ++j) {
+        for (int32_t i = 0; i < nx; ++i) {
+            const int32_t cost = std::abs(xs[i] - x0) + (ys[j] > y0 ? 2 : 1) * std::abs(ys[j] - y0);
+            if (best >= 0 && cost >= best) continue;
+            const Box bubble = BubbleReach(xs[i], ys[j], w, h, side, above, below);
+            bool free = true;
+            for (int32_t k = 0; k < n && free; ++k) free = !bubble.Meets(in[k]);
+            if (!free) continue;
+            best = cost;
+            bestX = xs[i];
+            bestY = ys[j];
+        }
+    }
+    *x = bestX;
+    *y = bestY;
+}
+
+int32_t INSTANTMSG_TailToward(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pointX, int32_t pointY,
+                              int32_t* tailX) {
+    *tailX = std::clamp(pointX - x, std::min(kTailInset, w / 2), std::max(w - kTailInset, w / 2));
+    return y + h / 2 <= pointY ? INSTANTMSG_TAIL_DOWN : INSTANTMSG_TAIL_UP;
 }
 
 namespace {
@@ -187,35 +214,20 @@ void DrawBubble(INSTANTMSG* msg) {
             return;
     }
 
-    // The whole bubble, its frame and tail included, stays on the screen; the tail keeps pointing
-    // at the speaker as far as the bubble allows.
+    // The whole bubble, its frame and tail included, stays on the screen, clear of the banners,
+    // the names, the bubbles placed before it and the pad's shown buttons, as near its place as
+    // they allow; its tail points at the speaker from the side nearest it: down from a bubble
+    // whose middle lies above the speaker's middle (half way down from the anchor to the feet).
+    const int32_t middle = msg->pOwner != nullptr ? static_cast<int32_t>(INSTANTMSG_BUBBLE_RISE / 2 * sy) : 0;
+    const int32_t pointX = x + tail, pointY = y + h + middle;
     int32_t side, above, below;
     INSTANTMSG_GetBubbleReach(&side, &above, &below);
-    const int32_t screenW = GRPX_GetScreenWidth(), screenH = GRPX_GetScreenHeight();
-    const int32_t fitX = std::clamp(x, side, std::max(side, screenW - side - w));
-    tail -= fitX - x;
-    x = fitX;
-    const int32_t lowestY = std::max(above, screenH - below - h);
-    y = std::clamp(y, above, lowestY);
-    // Clear of the banners and of the bubbles already placed: above what it meets when there is
-    // room, else below it. What it moved clear of then lies between it and its speaker, so it goes
-    // without a tail rather than point through that (see below).
-    const int32_t placedY = y;
-    for (int32_t tries = 0; tries < INSTANTMSG_POOL_SIZE; ++tries) {
-        const Box* t = Overlapping(BubbleReach(x, y, w, h, side, above, below));
-        if (t == nullptr) break;
-        const int32_t up = t->y - below - h;
-        y = up >= above ? up : std::min(t->y + t->h + above, lowestY);
-    }
-    // Beside the pad's shown buttons, which are drawn over the field's messages.
-    const int32_t besideX = INSTANTMSG_BesidePad(x, y, w, h, side, above, below);
-    tail -= besideX - x;
-    x = besideX;
-    // Moved so far aside that its speaker is no longer under it (or under its frame, as where the
-    // screen's edge holds it), it goes without a tail too.
-    const bool overSpeaker = y == placedY && tail >= -side && tail <= w + side;
-    const int32_t tailDirection = overSpeaker ? INSTANTMSG_TAIL_DOWN : INSTANTMSG_TAIL_NONE;
-    tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
+    // The speaker's body below the tail's reach stays uncovered where there is room.
+    const int32_t tileX = static_cast<int32_t>(16.0f * sx);
+    const int32_t feet = ay + offY + static_cast<int32_t>(static_cast<float>(INSTANTMSG_BUBBLE_RISE) * sy);
+    const int32_t body[4] = {pointX - tileX / 2, y + h + below, tileX, feet - (y + h + below)};
+    INSTANTMSG_PlaceBubble(&x, &y, w, h, side, above, below, msg->pOwner != nullptr ? body : nullptr);
+    const int32_t tailDirection = INSTANTMSG_TailToward(x, y, w, h, pointX, pointY, &tail);
     Take(BubbleReach(x, y, w, h, side, above, below));
     DrawSpeechBubble(x, y, w, h, tailDirection, tail);
     GRPX_SetFontColor(0);

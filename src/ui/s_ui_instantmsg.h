@@ -17,7 +17,7 @@ enum {
     INSTANTMSG_NPCNAME = 4,    // the name of an NPC
     INSTANTMSG_TAIL_UP = 0,     // tail directions of DrawSpeechBubble: over the bubble, pointing up,
     INSTANTMSG_TAIL_DOWN = 2,   // under it, pointing down,
-    INSTANTMSG_TAIL_NONE = -1,  // or none (a bubble moved off its speaker)
+    INSTANTMSG_TAIL_NONE = -1,  // or none
     INSTANTMSG_BUBBLE_RISE = 36,  // a bubble's anchor lies this far above its owner's position
 };
 
@@ -79,10 +79,19 @@ void INSTANTSYSTEM_DestroyDuplication(int32_t kind, const CHARACTER* owner);
 // How far a speech bubble's frame reaches beyond its fill rectangle: left and right (corners and
 // edges), above, and below (the tail pointing down).
 void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below);
-// The left side x for a bubble whose fill is (x, y, w, h) and whose frame reaches side, above and
-// below beyond it, moved left or right (the nearer way with room on the screen) until it is clear
-// of the virtual pad's shown buttons; x itself when nothing is in the way.
-int32_t INSTANTMSG_BesidePad(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below);
+// Moves a bubble whose fill stands at (x, y), w x h, and whose frame reaches side, above and below
+// beyond it, to the free place nearest to there with the whole frame on the screen: clear of the
+// banners, names and bubbles already drawn in this frame, of the virtual pad's shown buttons and
+// of the speaker's rectangle (x, y, w, h; null for none). Lower places count double, as there the
+// bubble covers what lies round its speaker. With no free place it stays where it was, kept on
+// the screen.
+void INSTANTMSG_PlaceBubble(int32_t* x, int32_t* y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below,
+                            const int32_t* speaker = nullptr);
+// The tail of a bubble at (x, y), w x h, toward a point: its direction (down when the point lies
+// at or below the bubble's middle, else up) and, in *tailX, its offset from the bubble's left
+// side: the point's column, kept within the bubble's width.
+int32_t INSTANTMSG_TailToward(int32_t x, int32_t y, int32_t w, int32_t h, int32_t pointX, int32_t pointY,
+                              int32_t* tailX);
 
 // Drawing helpers (textured, logical pixels).
 void DrawSpeechBubble(int32_t x, int32_t y, int32_t width, int32_t height, int32_t tailDirection, int32_t tailX);

@@ -284,28 +284,16 @@ void MAPITEMSYSTEM_DrawMsg() {
     int32_t sy = static_cast<int32_t>(
         static_cast<float>(MAP_GetScreenY(static_cast<int32_t>(static_cast<float>(by) / scaleY))) * scaleY);
     // The whole bubble, frame and tail, stays on the screen and beside the pad's shown objects,
-    // which are drawn over it; the tail keeps pointing at the player as far as the bubble allows.
+    // which are drawn over it, as near its place as they allow. Its tail points at the player:
+    // as placed on the map when it kept its height, else from the side nearest the player.
     int32_t side, above, below;
     INSTANTMSG_GetBubbleReach(&side, &above, &below);
     const int32_t reach = std::max({side, above, below});
-    const int32_t screenW = GRPX_GetScreenWidth(), screenH = GRPX_GetScreenHeight();
-    const int32_t lowestX = std::max(reach, screenW - reach - w);
-    int32_t x = std::clamp(sx, reach, lowestX);
-    const int32_t y = std::clamp(sy, reach, std::max(reach, screenH - reach - h));
-    x = INSTANTMSG_BesidePad(x, y, w, h, reach, reach, reach);
-    tail -= x - sx;
-    // Kept on the screen, it may have been pushed up to or over the player: then it is flipped too.
-    const int32_t anchorY = static_cast<int32_t>(static_cast<float>(MAP_GetScreenY(msg.y + 8)) * scaleY);
-    if (y <= anchorY) flipped = true;
-    // The tail points at the player: up from a bubble under the player, down from a flipped one;
-    // none when the bubble had to move aside so far that the player is no longer under it (or
-    // under its frame, as where the screen's edge holds it).
-    const int32_t tailDirection = tail < -reach || tail > w + reach ? INSTANTMSG_TAIL_NONE
-                                  : flipped            ? INSTANTMSG_TAIL_DOWN
-                                                       : INSTANTMSG_TAIL_UP;
-    tail = std::clamp(tail, std::min(7, w / 2), std::max(w - 7, w / 2));
-    sx = x;
-    sy = y;
+    const int32_t pointX = sx + tail, placedY = sy;
+    const int32_t pointY = static_cast<int32_t>(static_cast<float>(MAP_GetScreenY(msg.y + 8)) * scaleY);
+    INSTANTMSG_PlaceBubble(&sx, &sy, w, h, reach, reach, reach);
+    int32_t tailDirection = INSTANTMSG_TailToward(sx, sy, w, h, pointX, pointY, &tail);
+    if (sy == placedY) tailDirection = flipped ? INSTANTMSG_TAIL_DOWN : INSTANTMSG_TAIL_UP;
     DrawSpeechBubble(sx, sy, w, h, tailDirection, tail);
 
     for (int32_t i = 0; i < msg.nCount; ++i) {

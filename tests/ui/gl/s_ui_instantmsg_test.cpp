@@ -1,6 +1,7 @@
 // Timed messages, stepped frame by frame: replacement by kind and by speaker, eviction of the
 // youngest, delay and duration, the bubble's longer life, the centre text's fade, the map name's
-// rows and the NPC name's alphas as recorded draws, and a bubble kept on the map with its tail.
+// rows and the NPC name's alphas as recorded draws, and a bubble kept on the map, clear of what is
+// in its way, with its tail toward its speaker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,9 +331,9 @@ TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
     EXPECT_NEAR(FillBottom(d[0]), 320 - reach.below, 0.01);
 }
 
-// A bubble that would lie on a banner's band stands above it (below it when there is no room
-// above), and a second bubble at the same place stands clear of the first: nothing is drawn over
-// another message.
+// A bubble that would lie on a banner's band stands above it (below it and its speaker when there
+// is no room above), and a second bubble at the same place stands clear of the first: nothing is
+// drawn over another message, and every bubble keeps a tail toward its speaker.
 TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
     const Reach reach = BubbleReach();
     struct Box {
@@ -373,8 +374,8 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_TRUE(apart(b[0], band));
     EXPECT_NEAR(b[0].y + b[0].h, 81, 0.01);  // right above the band
-    // Its speaker stands below the band: a tail would point through the band, so it has none.
-    EXPECT_EQ(tails(d), 0);
+    // Its speaker stands below the band: the tail still points down at it.
+    EXPECT_EQ(tails(d), 1);
     // A bubble too tall for the room above the band stands below it.
     INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE,
                          "Something out here is watching us from the tall grass, and it has been following us "
@@ -385,10 +386,12 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
     b = bubbles(d);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_TRUE(apart(b[0], band));
-    EXPECT_NEAR(b[0].y, band.y + band.h, 0.01);
-    EXPECT_EQ(tails(d), 0);
-    // Two speakers side by side: the first bubble stands over its speaker with its tail, the
-    // second, moved up clear of it, has none.
+    // Right under the band it would cover its speaker, whose feet stand at 1.25 x 120 = 150: it
+    // stands below them, its tail pointing up.
+    EXPECT_NEAR(b[0].y, 150, 0.01);
+    EXPECT_EQ(tails(d), 1);
+    // Two speakers side by side: the first bubble stands over its speaker, the second moves up
+    // clear of it; both point at their speakers.
     CHARACTER left{}, right{};
     left.x = 200;
     right.x = 210;
@@ -402,7 +405,7 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
     EXPECT_TRUE(apart(b[0], b[1]));
     EXPECT_NEAR(b[0].y + b[0].h - reach.below, 1.25 * (200 - 36), 0.01);
     EXPECT_LT(b[1].y, b[0].y);
-    EXPECT_EQ(tails(d), 1);
+    EXPECT_EQ(tails(d), 2);
     // Two speakers on one spot, with and without the banner.
     INSTANTMSGSYSTEM_Unload();
     INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, tip, 0, 0, 0, 50, 0, nullptr);
@@ -433,7 +436,8 @@ TEST_F(TimedMessages, BubblesKeepClearOfBannersAndOfEachOther) {
 }
 
 // A bubble that would lie on the band of a map's name (across the screen's middle) or of an NPC's
-// name (round y 38) stands clear of it: above it where there is room, else below it.
+// name (round y 38) stands clear of it: above it where there is room, else below it and below its
+// speaker who stands under it.
 TEST_F(TimedMessages, BubblesKeepClearOfTheNameBands) {
     const Reach reach = BubbleReach();
     const int32_t font = GRPX_GetFontHeight(3);
@@ -464,30 +468,49 @@ TEST_F(TimedMessages, BubblesKeepClearOfTheNameBands) {
         if (c.above) {
             EXPECT_NEAR(FillBottom(*fill) + reach.below, top, 0.01);
         } else {
-            EXPECT_NEAR(Px(fill->vertex[1]) - reach.above, top + h, 0.01);
+            EXPECT_NEAR(Px(fill->vertex[1]) - reach.above, std::max(top + h, c.speakerY * 5 / 4), 0.01);
         }
     }
 }
 
-// A speaker beside the attack button: the bubble moves beside the button, which the pad draws over
-// the field's messages, and away from its speaker it goes without a tail; a hidden button takes no
+// A speaker beside a pad button: the bubble moves the shortest way clear of the button, which the
+// pad draws over the field's messages: up over a low button, beside a tall one, and keeps its tail
+// pointing at the speaker (at its end nearest the speaker when beside); a hidden button takes no
 // room.
-TEST_F(TimedMessages, ABubbleStandsBesideThePadsShownButtons) {
+TEST_F(TimedMessages, ABubbleStandsClearOfThePadsShownButtons) {
     const Reach reach = BubbleReach();
-    uitest::ShownPadButton attack(VP_ATTACK, 400, 240, 80, 80);
     CHARACTER troll{};
     troll.x = 360;  // 450 on the screen
     troll.y = 250;  // the bubble ends at 1.25 x 214 = 267
-    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Rot where you stand!", 0, 0, 0, 50, 0, &troll);
-    std::vector<Draw> d = Frame();
-    // Fill, 4 edges, 4 corners and the text: no tail, as the troll no longer stands under it.
-    ASSERT_EQ(d.size(), 10u);
-    EXPECT_NEAR(FillRight(d[0]) + reach.side, 400, 0.01);
-    EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
-    attack.Hide();
-    d = Frame();
-    EXPECT_GT(FillRight(d[0]) + reach.side, 400);
-    EXPECT_EQ(d.size(), 11u);  // over the troll again, with its tail
+    struct Case {
+        int32_t buttonY, buttonH;
+        bool beside;
+    } const cases[] = {{240, 80, false}, {100, 220, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttonY);
+        INSTANTMSGSYSTEM_Unload();
+        uitest::ShownPadButton attack(VP_ATTACK, 400, c.buttonY, 80, c.buttonH);
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Rot where you stand!", 0, 0, 0, 50, 0, &troll);
+        std::vector<Draw> d = Frame();
+        // Fill, 4 edges, 4 corners, the tail and the text; the tail pointing down.
+        ASSERT_EQ(d.size(), 11u);
+        const Draw& tail = d[9];
+        EXPECT_NEAR(Px(tail.vertex[1]), FillBottom(d[0]) + 4, 0.01);
+        if (c.beside) {
+            EXPECT_NEAR(FillRight(d[0]) + reach.side, 400, 0.01);
+            EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
+            EXPECT_NEAR(Px(tail.vertex[0]), FillRight(d[0]) - 14, 0.01);
+        } else {
+            EXPECT_NEAR(FillRight(d[0]) + reach.side, 480, 0.01);
+            EXPECT_NEAR(FillBottom(d[0]) + reach.below, 240, 0.01);
+            EXPECT_NEAR(Px(tail.vertex[0]), 450 - 7, 0.01);
+        }
+        attack.Hide();
+        d = Frame();
+        ASSERT_EQ(d.size(), 11u);  // over the troll again, with its tail
+        EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
+        EXPECT_GT(FillRight(d[0]) + reach.side, 400);
+    }
 }
 
 TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {

@@ -237,9 +237,10 @@ TEST_F(UiScreen, WidgetsOverAField) {
     form->fpDraw(form);
     FORM_DrawForm(form);
     PMENU_Draw(250, 150);
-    UI_DrawNumber(1250, 12, 8, 0, IMGFONT_GetCombatNumberBY());
-    UI_DrawNumber(87, 80, 14, 0, IMGFONT_GetCombatNumberSR());
-    UI_DrawNumber(342, 110, 14, 0, IMGFONT_GetCombatNumberSY());
+    // Combat digits stand above their drawing point (their origin lies 6 rows below them).
+    UI_DrawNumber(1250, 12, 8 + IMGFONT_GetCombatNumberBY()->nOriginY, 0, IMGFONT_GetCombatNumberBY());
+    UI_DrawNumber(87, 80, 14 + IMGFONT_GetCombatNumberSR()->nOriginY, 0, IMGFONT_GetCombatNumberSR());
+    UI_DrawNumber(342, 110, 14 + IMGFONT_GetCombatNumberSY()->nOriginY, 0, IMGFONT_GetCombatNumberSY());
     IMGFONT_DrawString("LV 12  HP 340/400", 1, 12, 34, 0, COLOR_nValue[3]);
     IMGFONT_DrawString("STR 18  DEX 11  +5%", 0, 12, 48, 0, COLOR_nValue[0]);
     // The textured layer: digits of unit 0 and the messages.
