@@ -602,17 +602,27 @@ TEST(AtlasArt, MultipliedBustsStandOnWhiteAndPanelsLightTheirWindow) {
     for (int y = 0; y < 200; ++y) EXPECT_EQ(bust.at(58, y)[3], 255) << y;
 
     const bundle::Image page =
-        render_parts(R"({"name": "p", "size": [200, 120], "at": [0, 0], "colour": "0x8a7050", "window": [10, 20, 60, 80]})");
+        render_parts(R"({"name": "p", "size": [200, 120], "at": [0, 0], "colour": "0x8a7050", "window": [20, 25, 60, 70]})");
     const auto light = [&](int x, int y) { const std::uint8_t* p = page.at(x, y); return p[0] + p[1] + p[2] > 600; };
     EXPECT_TRUE(light(40, 60));
     EXPECT_FALSE(light(120, 60));
     EXPECT_FALSE(light(40, 110));
-    // Past its right side, where other pages lay lists across it, the window fades into the panel
-    // step by step: no outline and no hard edge.
-    const auto sum = [&](int x, int y) { const std::uint8_t* p = page.at(x, y); return p[0] + p[1] + p[2]; };
-    for (int x = 60; x < 110; ++x) {
-        EXPECT_LE(sum(x + 1, 60), sum(x, 60)) << x;
-        EXPECT_LT(sum(x, 60) - sum(x + 1, 60), 30) << x;
+    // On every side the window steps down into the panel within a few pixels, with no outline,
+    // and beyond that the panel is just as it is without a window: no wash across it.
+    const bundle::Image bare = render_parts(R"({"name": "p", "size": [200, 120], "at": [0, 0], "colour": "0x8a7050"})");
+    const auto sum = [](const bundle::Image& im, int x, int y) { const std::uint8_t* p = im.at(x, y); return p[0] + p[1] + p[2]; };
+    struct Side { int x, y, dx, dy; };
+    for (const Side& s : {Side{79, 60, 1, 0}, Side{20, 60, -1, 0}, Side{40, 25, 0, -1}, Side{40, 94, 0, 1}}) {
+        for (int i = 0; i < 5; ++i) {
+            const int x = s.x + i * s.dx, y = s.y + i * s.dy;
+            EXPECT_LE(sum(page, x + s.dx, y + s.dy), sum(page, x, y)) << x << "," << y;
+            EXPECT_GE(sum(page, x, y), sum(bare, x, y)) << x << "," << y;
+        }
+        for (int i = 6; i < 40; ++i) {
+            const int x = s.x + i * s.dx, y = s.y + i * s.dy;
+            if (x < 0 || y < 0 || x >= 200 || y >= 120) break;
+            EXPECT_EQ(pixels_of(page, bundle::Rect{x, y, 1, 1}), pixels_of(bare, bundle::Rect{x, y, 1, 1})) << x << "," << y;
+        }
     }
     EXPECT_NE(atlas_error(R"({"unit": 0, "file": "T.png", "table": "T", "size": [64, 64], "parts": [{"name": "p", "size": [8, 8], "window": [1, 2]}]})", true)
                   .find("'window' must be [x, y, width, height]"),

@@ -612,22 +612,22 @@ std::pair<float, float> inner_corner(const std::string& d, float x, float y, flo
 }  // namespace
 
 namespace {
-constexpr float kGlowFade = 48, kGlowSoft = 4;
+constexpr float kGlowSoft = 4;
 
 // How much of a panel's light window lights the point: all of it inside the window, fading
-// smoothly to none over kGlowFade beyond its right side (where lists and rows run on past it) and
-// over kGlowSoft beyond its other sides.
+// smoothly to none over kGlowSoft beyond each of its sides, so it ends with no outline and no
+// wash over the panel beyond it.
 float window_glow(const Rect& w, float px, float py) {
-    const auto fade = [](float d, float width) {
+    const auto fade = [](float d) {
         if (d <= 0) return 1.0f;
-        if (d >= width) return 0.0f;
-        const float t = 1 - d / width;
+        if (d >= kGlowSoft) return 0.0f;
+        const float t = 1 - d / kGlowSoft;
         return t * t * (3 - 2 * t);
     };
     const float left = static_cast<float>(w.x), top = static_cast<float>(w.y);
     const float right = static_cast<float>(w.x + w.w), bottom = static_cast<float>(w.y + w.h);
-    return fade(std::max(left - px, 0.0f), kGlowSoft) * fade(std::max(px - right, 0.0f), kGlowFade) *
-           fade(std::max(top - py, 0.0f), kGlowSoft) * fade(std::max(py - bottom, 0.0f), kGlowSoft);
+    return fade(std::max(left - px, 0.0f)) * fade(std::max(px - right, 0.0f)) * fade(std::max(top - py, 0.0f)) *
+           fade(std::max(py - bottom, 0.0f));
 }
 }  // namespace
 
@@ -643,9 +643,9 @@ void even_cover(Image& image, const Rect& r, const ArtSpec& art) {
     plain.window = art.cover_window;
     draw_art(windowed, Rect{0, 0, art.cover.w, art.cover.h}, plain);
     const Rect& cw = art.cover_window;
-    const int soft = static_cast<int>(kGlowSoft) + 1, fade = static_cast<int>(kGlowFade) + 1;
+    const int soft = static_cast<int>(kGlowSoft) + 1;
     for (int wy = std::max(0, cw.y - soft); wy < std::min(art.cover.h, cw.y + cw.h + soft); ++wy) {
-        for (int wx = std::max(0, cw.x - soft); wx < std::min(art.cover.w, cw.x + cw.w + fade); ++wx) {
+        for (int wx = std::max(0, cw.x - soft); wx < std::min(art.cover.w, cw.x + cw.w + soft); ++wx) {
             const int px = r.x + art.cover.x + wx, py = r.y + art.cover.y + wy;
             if (px < r.x || py < r.y || px >= r.x + r.w || py >= r.y + r.h) continue;
             std::uint8_t* p = image.at(px, py);
@@ -751,8 +751,8 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         }
         if (art.window.w > 0 && art.window.h > 0) {
             // A light parchment glow in the panel (where a picture is multiplied onto it): full
-            // inside the window, fading into the panel beyond it with no edge or outline, so lists
-            // and rows other pages lay across it meet no line. It keeps inside the panel's border.
+            // inside the window, its edge a few pixels' soft slope into the panel with no outline.
+            // It keeps inside the panel's border.
             const Rect wr{r.x + art.window.x, r.y + art.window.y, art.window.w, art.window.h};
             const float inset = border + 1;
             for (int py = r.y; py < r.y + r.h; ++py) {
