@@ -239,33 +239,55 @@ void Credit_DrawOstName(UICONTROL* c) {
 void Credit_DrawLinkOst(UICONTROL* c) {
     if (Credit_IsOstLocked()) return;
     const bool pressed = c->nState == 1;
-    // A raised deep blue box like the main menu's buttons: a dark frame with its corners cut, a
-    // face lit at the top and shading down, a light line under its top edge; sunk (darker, the
-    // light at the bottom) while pressed.
+    // A raised deep blue button like the others on the title screens: a dark two-pixel frame with
+    // round corners, a face lit at the top and shading down with a gloss over its upper half;
+    // sunk (darker, the light at the bottom) while pressed.
     const auto packed = [](int32_t r, int32_t g, int32_t b) {
         return 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(r);
     };
     const int32_t x = c->x - 40, y = c->y - 20, w = 80, h = 40;
+    constexpr int32_t kRadius = 7, kFrame = 2;
+    // How far row i of a rounded box of height rows stands in from its sides.
+    const auto inset = [](int32_t i, int32_t rows, int32_t radius) {
+        const int32_t edge = i < radius ? radius - 1 - i : i >= rows - radius ? i - (rows - radius) : -1;
+        if (edge < 0) return 0;
+        int32_t n = 0;
+        while (n < radius && (radius - n) * (radius - n) > radius * radius - edge * edge) ++n;
+        return n;
+    };
     const uint32_t frame = packed(10, 26, 55);
-    GRPX_FillRect(x + 1, y, w - 2, 1, frame);
-    GRPX_FillRect(x + 1, y + h - 1, w - 2, 1, frame);
-    GRPX_FillRect(x, y + 1, 1, h - 2, frame);
-    GRPX_FillRect(x + w - 1, y + 1, 1, h - 2, frame);
+    for (int32_t i = 0; i < h; ++i) {
+        const int32_t in = inset(i, h, kRadius);
+        GRPX_FillRect(x + in, y + i, w - 2 * in, 1, frame);
+    }
     const int32_t top[3] = {120, 146, 196}, bottom[3] = {30, 74, 156}, sunk_top[3] = {20, 48, 101}, sunk_bottom[3] = {27, 67, 140};
     const int32_t* from = pressed ? sunk_top : top;
     const int32_t* to = pressed ? sunk_bottom : bottom;
-    for (int32_t i = 0; i < h - 2; ++i) {
-        const auto mix = [&](int32_t k) { return from[k] + (to[k] - from[k]) * i / (h - 3); };
-        GRPX_FillRect(x + 1, y + 1 + i, w - 2, 1, packed(mix(0), mix(1), mix(2)));
+    const int32_t fx = x + kFrame, fy = y + kFrame, fw = w - 2 * kFrame, fh = h - 2 * kFrame;
+    for (int32_t i = 0; i < fh; ++i) {
+        const auto mix = [&](int32_t k) {
+            const int32_t v = from[k] + (to[k] - from[k]) * i / (fh - 1);
+            // The gloss: the upper half a little lighter, ending in a clear line.
+            return !pressed && i < fh / 2 ? v + (255 - v) / 5 : v;
+        };
+        const int32_t in = inset(i, fh, kRadius - kFrame);
+        GRPX_FillRect(fx + in, fy + i, fw - 2 * in, 1, packed(mix(0), mix(1), mix(2)));
     }
-    GRPX_FillRect(x + 2, pressed ? y + h - 2 : y + 1, w - 4, 1, packed(170, 190, 225));
+    const int32_t lit = pressed ? fy + fh - 1 : fy;
+    GRPX_FillRect(fx + kRadius - kFrame, lit, fw - 2 * (kRadius - kFrame), 1, packed(170, 190, 225));
+    const char* label = UI_GetTableText(EXCELDATA_SYMBOLBASE, kSymbolLink);
+    const int32_t ty = c->y - GRPX_GetFontHeight(kFont) / 2;
+    if (label != nullptr && !pressed) {
+        // A dark shadow under the label keeps it standing off the light gloss.
+        GRPX_SetFontColorFromRGB(10, 26, 55);
+        GRPX_DrawStringWithFont(label, c->x + 1, ty + 1, 2, kFont);
+    }
     if (pressed) {
         GRPX_SetFontColorFromRGB(128, 128, 128);
     } else {
         GRPX_SetFontColorFromRGB(224, 224, 244);
     }
-    const char* label = UI_GetTableText(EXCELDATA_SYMBOLBASE, kSymbolLink);
-    if (label != nullptr) GRPX_DrawStringWithFont(label, c->x, c->y - GRPX_GetFontHeight(kFont) / 2, 2, kFont);
+    if (label != nullptr) GRPX_DrawStringWithFont(label, c->x, ty, 2, kFont);
 }
 
 void Credit_EventLinkOst(UICONTROL*, int32_t event) {

@@ -119,6 +119,13 @@ void DrawAtButton(int32_t unit, int32_t part, int32_t button) {
     DrawPart(unit, part, g_GameMixtureButton[button][0], g_GameMixtureButton[button][1], 0, 0);
 }
 
+// The count arrows are the side arrows turned a quarter, 13 pixels right of their button.
+void DrawCountArrow(int32_t part, int32_t button) {
+    GRPX_Rotate = 90;
+    DrawPart(kUnitMenu, part, g_GameMixtureButton[button][0] + 13, g_GameMixtureButton[button][1], 0, 0);
+    GRPX_Rotate = 0;
+}
+
 // The size of an image part; a cell of 32 x 32 while the unit is not loaded, so that the
 // screen still answers touches.
 void PartSize(int32_t unit, int32_t part, int32_t* w, int32_t* h) {
@@ -584,7 +591,7 @@ void GAMESTATE_EffectMixture_Synthesis(int32_t end) {
 
 void GAMESTATE_EffectMixtureCountDown(int32_t end) {
     if (end == 0) {
-        DrawAtButton(kUnitMenu, kPartDownPressed, MIXTURE_BUTTON_DOWN);
+        DrawCountArrow(kPartDownPressed, MIXTURE_BUTTON_DOWN);
         return;
     }
     CountDown();
@@ -592,7 +599,7 @@ void GAMESTATE_EffectMixtureCountDown(int32_t end) {
 
 void GAMESTATE_EffectMixtureCountUp(int32_t end) {
     if (end == 0) {
-        DrawAtButton(kUnitMenu, kPartUpPressed, MIXTURE_BUTTON_UP);
+        DrawCountArrow(kPartUpPressed, MIXTURE_BUTTON_UP);
         return;
     }
     CountUp();
@@ -803,11 +810,8 @@ void GAMESTATE_DrawMixture() {
     GRPX_SetFontColor(kBlackText);
     GRPX_DrawStringWithFont(count, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][0] + 3,
                             g_GameMixtureButton[MIXTURE_BUTTON_DOWN][1] + 21, 0, 1);
-    GRPX_Rotate = 90;
-    DrawPart(kUnitMenu, kPartUp, g_GameMixtureButton[MIXTURE_BUTTON_UP][0] + 13, g_GameMixtureButton[MIXTURE_BUTTON_UP][1], 0, 0);
-    DrawPart(kUnitMenu, kPartDown, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][0] + 13, g_GameMixtureButton[MIXTURE_BUTTON_DOWN][1], 0,
-             0);
-    GRPX_Rotate = 0;
+    DrawCountArrow(kPartUp, MIXTURE_BUTTON_UP);
+    DrawCountArrow(kPartDown, MIXTURE_BUTTON_DOWN);
     GAMESTATE_MixtureInvenDrawCursor(MIXTURE_INVEN_nCursor);
     RunEffect();
     LISTBOX_Draw(MIXMENU_pStuffBox, kStuffX, kStuffY);
