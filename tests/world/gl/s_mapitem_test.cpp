@@ -118,8 +118,8 @@ TEST_F(Bubble, PushedUpOverThePlayerByTheScreensBottomTheBubbleIsFlipped) {
 }
 
 // A pad button shown where the bubble would stand (the pad is drawn over the field and its
-// messages): the bubble moves beside it, to the nearer side that has room, without its tail once
-// the player no longer stands under it.
+// messages): the bubble moves to the nearest free place beside or above it, its tail still
+// pointing at the player.
 TEST_F(Bubble, TheBubbleStandsBesideThePadsButtons) {
     Lay(kSword, 200, 100);
     Build(200, 100);  // fill (220, 138), 60 x 17
@@ -130,14 +130,15 @@ TEST_F(Bubble, TheBubbleStandsBesideThePadsButtons) {
     EXPECT_EQ(QuadOf(d[0]).y, 138);
     // The player (250) stands under the bubble's frame: the tail stays, pointing up at its end.
     EXPECT_EQ(d.size(), static_cast<size_t>(kBubbleDraws + 2));
-    // A wider button moves it further: the player is no longer under it and it has no tail.
+    // A wider button: above it is nearer than beside it, and the tail points down at the player.
     shop.Hide();
     {
         uitest::ShownPadButton wide(VP_SHOP, 240, 120, 60, 60);
         d = Frame();
         ASSERT_GE(d.size(), static_cast<size_t>(kBubbleDraws));
-        EXPECT_EQ(QuadOf(d[0]).x, 240 - 12 - 60);
-        EXPECT_EQ(d.size(), static_cast<size_t>(kBubbleDraws - 1 + 2));
+        EXPECT_EQ(QuadOf(d[0]).x, 220);
+        EXPECT_EQ(QuadOf(d[0]).y, 120 - 12 - 17);
+        EXPECT_EQ(d.size(), static_cast<size_t>(kBubbleDraws + 2));
     }
     // A hidden button takes no room.
     d = Frame();
