@@ -133,8 +133,8 @@ TEST_F(ImageFont, NumberZeroDrawsTheGlyphOfZero) {
 
 TEST_F(ImageFont, BlackKeepsTheGlyphColoursAndOtherColoursTakeTheInkEntry) {
     ASSERT_EQ(IMGFONT_Create(), 1);
-    const uint16_t rim = rgb(0x8a, 0x6a, 0x48), red = rgb(255, 0, 0);
-    // Set 1: dark ink with a mid-brown rim, keyed at entry 0.
+    const uint16_t rim = rgb(0x4a, 0x30, 0x18), red = rgb(255, 0, 0);
+    // Set 1: dark ink with a dark brown rim, keyed at entry 0.
     IMGFONT_DrawChar('8', 1, 10, 10, COLOR_nValue[1]);
     const int ink = count(0x0000), rims = count(rim);
     EXPECT_GT(ink, 0);
