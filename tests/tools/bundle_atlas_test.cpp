@@ -153,9 +153,10 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // place, shifted to the middle of its cell, the main menu's greyed more-games look, lifted
     // from the label's line onto the button's frame, and the fifth bag's gem, moved onto the lower
     // right corner of the bag plate, and the help picture's six callout discs, moved inside the
-    // picture and, where their text bands leave room, out from under them, and the hub page's
-    // frame, hung a little below the screen's top.
-    EXPECT_EQ(offset_rows, 56u);
+    // picture and, where their text bands leave room, out from under them, the hub page's
+    // frame, hung a little below the screen's top, and the choice marker, set clear of the first
+    // letter of its line and level with it.
+    EXPECT_EQ(offset_rows, 57u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
