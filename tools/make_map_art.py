@@ -376,6 +376,14 @@ MAPS = [
         "retired": {},
         "pictures": [(lambda grid: Pond(grid, "~", "W"), ("ground", "water"), "~", "~W")],
     },
+    {
+        "file": "134_meadow.json",
+        "name": "meadow_art",
+        "what": "the meadow's pond",
+        "plain": {".": {"tile": 15}, "~": {"tile": 16}, "W": {"tile": 10, "blocked": True}},
+        "retired": {},
+        "pictures": [(lambda grid: Pond(grid, "~", "W"), ("ground", "water"), "~", "~W")],
+    },
 ]
 
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -1026,6 +1027,42 @@ TEST(AtlasArt, GearButtonShowsAGear) {
     EXPECT_TRUE(white(24 + 9, 24));
     EXPECT_FALSE(white(24 + 13, 24 + 5));  // between two teeth, about 22 degrees round
     EXPECT_FALSE(white(24, 24));
+}
+
+// A screen's backdrop (its sky falling from light to dark) lands on the screen's 5-bit red levels
+// without bands: averaged over each 4 rows, as the eye sees it, every block of the sky is darker
+// than the one above by less than half a level. In the image itself most pixels stay within 6 of
+// all their neighbours, so a comparison of the screen with the image still finds even patches.
+TEST(AtlasArt, PictureFallsEvenlyOnTheScreensLevels) {
+    const bundle::Image image = render_parts(R"({"name": "p", "size": [240, 200], "at": [0, 0], "art": "picture", "colour": "0x3a5a3a"})");
+    const auto on_screen = [](int v) { return std::lround(std::lround(v * 31 / 255.0) * 255 / 31.0); };
+    double above = 1e9;
+    for (int y0 = 0; y0 + 4 <= 100; y0 += 4) {  // the sky, above the hills
+        double sum = 0;
+        for (int y = y0; y < y0 + 4; ++y) {
+            for (int x = 0; x < 240; ++x) sum += static_cast<double>(on_screen(image.at(x, y)[0]));
+        }
+        const double mean = sum / (4 * 240);
+        if (y0 > 0) {
+            EXPECT_LT(mean, above) << "rows " << y0 << " on show as the same level as the ones above";
+            EXPECT_GT(mean, above - 255 / 31.0 / 2) << "a band edge at row " << y0;
+        }
+        above = mean;
+    }
+    int even = 0, all = 0;
+    for (int y = 1; y < 99; ++y) {
+        for (int x = 1; x < 239; ++x) {
+            bool flat = true;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    for (int c = 0; c < 3; ++c) flat = flat && std::abs(image.at(x + dx, y + dy)[c] - image.at(x, y)[c]) <= 6;
+                }
+            }
+            even += flat ? 1 : 0;
+            ++all;
+        }
+    }
+    EXPECT_GE(even * 4, all * 3) << even << " of " << all << " pixels in an even patch";
 }
 
 // The help page's small play screen: each numbered callout's disc lies next to the control its

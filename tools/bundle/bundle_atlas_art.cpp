@@ -243,6 +243,34 @@ Rgb vertical(Rgb top, Rgb bottom, const Rect& r, float y) {
     return mix(top, bottom, std::clamp((y - r.y) / std::max(1, r.h), 0.0f, 1.0f));
 }
 
+// The screen keeps 5 bits of red and blue and 6 of green, and draws without dithering, so a
+// smooth gradient shows as bands. Each pixel of `r` is put on one of the two screen levels its
+// colour lies between, in a 4 x 4 ordered pattern whose share of the upper level is the colour's
+// place between them. The stored value sits a few steps either side of the rounding point between
+// the two levels, not on the levels themselves: the image stays smooth (a pixel mostly within 6 of
+// its neighbours), each pixel still lands on its chosen level, and the texture's filtering when
+// the screen scales it up, which mixes in at most 3/8 of the neighbours, cannot carry a pixel
+// across.
+void dither_for_screen(Image& image, const Rect& r) {
+    static constexpr int kOrder[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    // Per channel: the screen's top level and how far the stored value stands off the rounding point.
+    static constexpr float kLevels[3] = {31.0f, 63.0f, 31.0f}, kOff[3] = {3.0f, 2.5f, 3.0f};
+    for (int py = r.y; py < r.y + r.h; ++py) {
+        for (int px = r.x; px < r.x + r.w; ++px) {
+            const float t = (kOrder[py & 3][px & 3] + 0.5f) / 16.0f;
+            std::uint8_t* p = image.at(px, py);
+            for (int ch = 0; ch < 3; ++ch) {
+                const float n = kLevels[ch], level = p[ch] * n / 255.0f, low = std::floor(level);
+                if (low >= n) continue;
+                const float edge = (low + 0.5f) * 255.0f / n;
+                const bool up = level - low + t >= 1.0f;
+                const float v = std::round(up ? edge + kOff[ch] : edge - kOff[ch]);
+                p[ch] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+            }
+        }
+    }
+}
+
 // A piece of a speech bubble's frame: each pixel of the rectangle is the outline where `outline`
 // gives 1, the bubble's ground (its colour at the alpha of the fill the game lays inside the
 // frame, 204) where it gives 0, a mix between, and covers as much as `cover` gives.
@@ -1039,6 +1067,7 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         // No frame line round it: the picture is a screen's whole background, and a line along its
         // edges would show as a dark rim on every side of the screen.
         label(pen, Rect{r.x + 4, r.y + r.h / 3, r.w - 8, std::min(40, r.h / 3)}, art.text, 36);
+        dither_for_screen(image, r);
     } else if (k == "wedge") {
         bordered(pen, [&](float px, float py) { return poly_sdf(px, py, {{x + w / 2, y + h}, {x + 0.5f, y + 0.5f}, {x + w - 0.5f, y + 0.5f}}); },
                  [&](float, float) { return c; }, darker(c, 0.5f), 1, 0.85f);
