@@ -3,11 +3,12 @@
 
 A map's grid says where its pond's shallows and deep water lie, where a sand or dirt patch lies
 and where its wood stands; those cells keep their base tiles and flags. This script paints a
-natural outline over them, each map's pictures listed in MAPS: a pond gets a curving muddy bank
-with grass running into its corners, a deep middle with a ragged edge, a light rim along the
-shore, reeds and lily pads; the sand patch a wavy, frayed edge that bleeds into the grass around
-it and stones strewn over it; the dirt patch an edge frayed by grass; the wood's edge crowns of
-several sizes standing at several depths, grass between them. Each cell's share of the picture
+natural outline over them, each map's pictures listed in MAPS: a pond's open water stays on its
+deep (blocked) cells, with a ragged edge, a light rim along the shore, a deep middle, lily pads
+and reeds, and its shallows, where walkers go, become a muddy bank fraying into grass; the sand
+patch a wavy, frayed edge that bleeds into the grass around it and stones strewn over it; the
+dirt patch an edge frayed by grass; the wood's edge crowns of several sizes standing at several
+depths, grass between them. Each cell's share of the picture
 becomes a layer tile of `data/sprites/tiles.json` (named `<map>_art.N`, the maps' art following
 each other from id FIRST_ID), and each cell its own legend character, letters beyond ASCII where
 the plain ones run out.
@@ -69,60 +70,92 @@ def grass(x, y):
     return G["grass"]
 
 
-def shallow(x, y):
-    n = noise(x, y, 2)
-    return W["sand"] if n < 0.05 else W["sand_dark"] if n < 0.08 else W["water"] if n < 0.12 else W["water_light"]
-
-
 def sand(x, y):
     n = noise(x, y, 3)
     return S["sand_dark"] if n < 0.09 else S["sand_light"] if n < 0.15 else S["sand"]
 
 
 class Pond:
-    """Materials of the pond's pixels: what to draw over shallows and deep water."""
+    """Materials of the pond's pixels: what to draw over its walkable rim and its blocked water.
+
+    The open water lies inside the blocked cells only, with a ragged edge that never reaches their
+    sides, so that wherever a walker may stand the ground reads as ground: a muddy bank along the
+    water, a frayed grass edge beyond it, wet sand here and there, and reeds where the blocked
+    cells' corners stay dry. A light rim runs along the shore, the deep middle keeps the base
+    tile's water, and lily pads float on it."""
 
     def __init__(self, grid, shallows, deep):
         self.shallows, self.deep_water = shallows, deep
-        x0, y0, x1, y1 = box(cells_of(grid, shallows))
-        self.outer = ((x0 + x1) // 2, (y0 + y1) // 2, (x1 - x0) // 2, (y1 - y0) // 2)
         x0, y0, x1, y1 = box(cells_of(grid, deep))
-        self.deep = ((x0 + x1) // 2, (y0 + y1) // 2, (x1 - x0) // 2, (y1 - y0) // 2)
-        cx, cy, hx, hy = self.outer
-        # Lily pads on the shallows and reeds on the bank, placed by hand around the pond.
-        self.pads = [(cx - hx + 22, cy - 6), (cx + hx - 26, cy + hy - 22), (cx + hx - 22, cy - hy + 26)]
-        self.reeds = [(cx - hx + 30, cy + hy - 4), (cx + hx - 6, cy - 10), (cx - 20, cy - hy + 4)]
+        self.water = ((x0 + x1) // 2, (y0 + y1) // 2, (x1 - x0) // 2, (y1 - y0) // 2)
+        cx, cy, hx, hy = self.water
+        self.deep = (cx, cy, hx - 11, hy - 10)
+        # Lily pads on the water, reeds in the blocked corners and a few tufts along the bank,
+        # placed by hand around the pond.
+        self.pads = [(cx - hx + 18, cy + 2), (cx + hx - 20, cy + hy - 15), (cx + hx - 24, cy - hy + 13)]
+        self.reeds = [(x0 + 5, y0 + 9), (x1 - 6, y0 + 8), (x0 + 6, y1 - 1), (x1 - 5, y1 - 2),
+                      (cx - 14, y0 + 1), (cx + hx // 2, y1 + 2)]
+        # Patches of wet sand on the bank (centre, radii).
+        self.sands = [(cx + hx // 3, y0 - 4, 8, 3), (x0 - 4, cy + 6, 3, 6), (cx - hx // 2, y1 + 4, 7, 3)]
 
     def shore(self, x, y):
-        cx, cy, hx, hy = self.outer
-        inset = (5.0 + 3.5 * math.sin(0.07 * x + 0.5) + 3.0 * math.sin(0.09 * y + 1.3) + 1.2 * math.sin(0.19 * (x - y))
-                 + 0.8 * math.sin(0.31 * x + 0.23 * y))
-        return rounded_rect(x + 0.5, y + 0.5, cx, cy, hx, hy, 44) + max(inset, 1.0)
+        """Signed distance from the water's edge (negative in the water); the edge keeps at least
+        a pixel inside the blocked cells."""
+        cx, cy, hx, hy = self.water
+        inset = (4.0 + 2.4 * math.sin(0.11 * x + 0.5) + 2.0 * math.sin(0.14 * y + 1.3) + 1.0 * math.sin(0.27 * (x - y))
+                 + 0.6 * math.sin(0.41 * x + 0.23 * y))
+        r = min(hx, hy) * 0.85
+        return rounded_rect(x + 0.5, y + 0.5, cx, cy, hx, hy, r) + max(inset, 1.0)
+
+    def bank(self, x, y):
+        """How far the mud reaches out from the water's edge."""
+        return (12.0 + 3.0 * math.sin(0.09 * x + 1.1) + 2.5 * math.sin(0.12 * y + 0.2) + 1.2 * math.sin(0.23 * (x + y))
+                + (noise(x, y, 15) - 0.5) * 2.0)
 
     def depth(self, x, y):
         cx, cy, hx, hy = self.deep
-        wobble = (2.6 * math.sin(0.11 * x + 2.0) + 2.0 * math.sin(0.16 * y) + 1.2 * math.sin(0.09 * (x + y) + 1.0)
-                  + 0.8 * math.sin(0.33 * x - 0.2 * y))
-        return rounded_rect(x + 0.5, y + 0.5, cx, cy, hx, hy, 22) + wobble
+        wobble = (2.0 * math.sin(0.11 * x + 2.0) + 1.6 * math.sin(0.16 * y) + 1.0 * math.sin(0.09 * (x + y) + 1.0)
+                  + 0.6 * math.sin(0.33 * x - 0.2 * y))
+        return rounded_rect(x + 0.5, y + 0.5, cx, cy, max(hx, 4), max(hy, 4), min(max(hx, 4), max(hy, 4)) * 0.8) + wobble
 
-    def pixel(self, x, y, base):
-        """(ground index, water index) drawn over a pixel whose cell is `base` (shallows or deep water)."""
-        d = self.shore(x, y)
+    def reed(self, x, y):
+        """A reed's pixel over (x, y), if any: stalks of several heights with dark heads."""
         for rx, ry in self.reeds:
             dx, dy = x - rx, y - ry
-            if -4 <= dx <= 4 and -9 <= dy <= 0 and dx % 2 == 0 and noise(rx + dx, 0, 9) < 0.8:
-                top = ry - 5 - int(noise(rx + dx, 1, 9) * 4)
+            if -4 <= dx <= 4 and -10 <= dy <= 0 and dx % 2 == 0 and noise(rx + dx, ry, 9) < 0.85:
+                top = ry - 5 - int(noise(rx + dx, 1, 9) * 5)
                 if y == top or y == top + 1:
-                    return G["dirt_dark"], 0
+                    return G["dirt_dark"]
                 if y > top + 1:
-                    return (G["leaf_dark"] if dx % 4 == 0 else G["grass_dark"]), 0
+                    return G["leaf_dark"] if dx % 4 == 0 else G["grass_dark"]
+        return 0
+
+    def pixel(self, x, y, base):
+        """(ground index, water index) drawn over a pixel whose cell is `base` (rim or water)."""
+        r = self.reed(x, y)
+        if r:
+            return r, 0
+        d = self.shore(x, y)
         if d >= 0:
-            if d < 1.0:
+            reach = self.bank(x, y)
+            if d < 1.2:
                 return G["dirt_dark"], 0
-            if d < 2.6:
-                return (G["dirt_dark"] if noise(x, y, 4) < 0.3 else G["dirt"]), 0
-            if d < 3.6 and (x + y) % 2 == 0:
+            for sx, sy, rx, ry in self.sands:
+                e = ((x + 0.5 - sx) / rx) ** 2 + ((y + 0.5 - sy) / ry) ** 2 + (noise(x, y, 16) - 0.5) * 0.6
+                if e <= 1.0 and d < reach + 2:
+                    n = noise(x, y, 17)
+                    if n < 0.75:
+                        return 0, (W["sand_dark"] if n < 0.3 else W["sand"])
+                    return G["dirt"], 0
+            if d < reach:
+                n = noise(x, y, 4)
+                if d > 4 and n > 0.96:
+                    return G["grass_dark"], 0  # a tuft in the mud
+                return (G["dirt_dark"] if n < 0.22 or d < 2.4 and n < 0.6 else G["dirt"]), 0
+            if d < reach + 1.6 and (x + y) % 2 == 0:
                 return G["grass_dark"], 0
+            if d < reach + 3.5 and noise(x, y, 18) < 0.15:
+                return G["dirt"], 0
             return grass(x, y), 0
         for px, py in self.pads:
             e = ((x - px) / 4.5) ** 2 + ((y - py) / 3.2) ** 2
@@ -132,25 +165,16 @@ class Pond:
                     return (G["grass_light"] if x < px - 1 and y < py else G["grass"]), 0
             elif e <= 1.6 and y > py:
                 return 0, W["water"]
+        if d > -1.5:
+            return 0, (W["foam"] if noise(x, y, 5) < 0.3 else W["water_light"])
+        if d > -3.2 + noise(x, y, 19) * 1.5:
+            return 0, W["water_light"] if noise(x, y, 2) > 0.1 else W["water"]
         k = self.depth(x, y)
         if k < -1.5:
-            material = "deep"
-        elif k < 0:
-            material = "mid"
-        elif k < 1.5:
-            material = "mid" if (x + y) % 2 == 0 else "shallow"
-        else:
-            material = "shallow"
-        if material == "shallow" and d > -1.5:
-            return 0, (W["foam"] if noise(x, y, 5) < 0.25 else W["water_light"])
-        if material == "shallow":
-            return 0, (0 if base == self.shallows else shallow(x, y))
-        if material == "mid":
-            return 0, (W["water_light"] if noise(x, y, 6) < 0.05 else W["water"])
-        if base == self.deep_water:
             return 0, 0
-        n = noise(x, y, 7)
-        return 0, (W["water"] if n < 0.08 else W["water_dark"])
+        if k < 0 or (k < 1.5 and (x + y) % 2 == 0):
+            return 0, (W["water_light"] if noise(x, y, 6) < 0.04 else W["water"])
+        return 0, (W["water_light"] if noise(x, y, 7) < 0.3 else W["water"])
 
 
 class SandPatch:

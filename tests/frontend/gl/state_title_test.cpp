@@ -148,7 +148,7 @@ TEST_F(Title, ANewGameFromTheScriptStartsInTheTownAroundTheStartTile) {
     // The town's ground around the start tile as painted and saved at frame 51 (characters are drawn
     // over it each frame and do not count). A change of the town, its tiles or the ground's drawing
     // changes this value.
-    EXPECT_EQ(Hash(GRP_BackFrameBuffer), 9234960708659312393ull);
+    EXPECT_EQ(Hash(GRP_BackFrameBuffer), 2981902116008752959ull);
 }
 
 }  // namespace
