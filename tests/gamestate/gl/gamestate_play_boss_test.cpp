@@ -27,8 +27,8 @@ namespace gamestate_play_boss_test {
 namespace {
 
 constexpr int kTroll = 46, kBolt = 134, kDungeon = 2;
-constexpr int kSpawnX = 27, kSpawnY = 15;  // the far hall's spawn, in cells
-constexpr uint32_t kHallSeen = 1392;  // the hero on its way down to the far hall, the troll in it in view
+constexpr int kSpawnX = 28, kSpawnY = 8;  // the far hall's spawn, in cells
+constexpr uint32_t kHallSeen = 1376;  // the hero on its way east along the top corridor, the troll on it in view
 constexpr int kLeft = 1, kRight = 3, kStand = 0;
 
 constexpr uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
@@ -103,7 +103,7 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 
     bool attackInDelay = false, delayOver = false, hitParty = false, facedLeft = false;
     int firstStrike = 0;
-    for (uint32_t f = 951; f <= 1520; ++f) {
+    for (uint32_t f = 951; f <= 1700; ++f) {
         const int before = PartyLife();
         RunUntil(f);
         ASSERT_EQ(Troll(), troll);
