@@ -126,8 +126,8 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll fells the hero and goes back to its place; the companions come to rest short of
-    // it. Both companions arrive in the dungeon on one tile and part only some 17 frames on, so
+    // The troll fells the hero and follows the companions west along the top corridor; they come
+    // to rest short of it. Both companions arrive in the dungeon on one tile and part only some 17 frames on, so
     // the fight is watched from the corridors.
     watch.Rest(970, 1650);
     DelegateCall_startClet();
@@ -136,14 +136,14 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     CHARACTER* troll = Troll();
     ASSERT_NE(troll, nullptr);
 
-    // Its standing pictures by facing and frame, first seen wholly on the screen; facing right it
-    // stands in its hall as the hero reaches the top corridor's end, facing left it strikes the
-    // hero from the east.
+    // Its standing pictures by facing and frame, first seen wholly on the screen; it meets the
+    // party side by side in the top corridor, facing right as it strikes the hero from the west and
+    // facing left as it strikes a companion.
     std::map<std::pair<int, int>, Offsets> standing;
     for (uint32_t f = 951; f <= 1700; ++f) {
         RunUntil(f);
-        // Its large figure stands in its hall, seen from the corridor down to it: its fur around
-        // its feet.
+        // Its large figure in view on the top corridor as the hero walks east: its fur around its
+        // feet.
         if (f == kHallSeen) { EXPECT_GT(FurOf(troll).size(), 300u); }
         if (ActOf(troll) != kStand || (troll->nDir != kLeft && troll->nDir != kRight)) continue;
         bool whole = false;
