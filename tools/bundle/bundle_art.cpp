@@ -550,7 +550,8 @@ FigureImage draw_beast(const FigureParams& s) {
 }
 
 // A troll: a hunched, heavy biped on short legs with long arms and big fists, pointed ears and
-// tusks, a loincloth (belly colour) round its hips. Same canvas and foot point as the beast.
+// tusks, a loincloth (belly colour) round its hips; seen from the side it carries a club (belly
+// colour too). Same canvas and foot point as the beast.
 FigureImage draw_troll(const FigureParams& s) {
     const int pose = pose_index(s.pose);
     FigureImage img{Canvas(30, 24), 15, 21};
@@ -560,23 +561,50 @@ FigureImage draw_troll(const FigureParams& s) {
     if (pose == 2) step_l = 1;
     if (pose == 3) step_r = 1;
     if (s.facing == Facing::Side) {
-        const int hy = (pose == 5 ? 4 : 2) + bob;
-        c.rect(10 + step_r, 16, 4, 6, B_FUR_DARK);
+        // Seen from its right: standing upright, the head in profile with a heavy brow, a big nose
+        // and an under-jaw tusk, the far arm hanging behind and the near one gripping a club.
+        const int hy = (pose == 5 ? 2 : pose == 4 ? 0 : 1) + bob;
+        c.rect(10 + step_r, 16, 4, 6, B_FUR_DARK);  // the far leg
         c.rect(15 - step_l, 16, 4, 6, B_FUR);
-        c.ellipse(7, 7 + bob, 14, 11, B_FUR);
-        c.ellipse(8, 6 + bob, 8, 5, B_FUR_DARK);  // the hunched back
-        c.rect(9, 15, 11, 2, B_BELLY);
-        c.polygon({16, hy + 2, 17, hy - 2, 19, hy + 1}, B_FUR_DARK);
-        c.ellipse(16, hy, 9, 8, B_FUR);
-        c.rect(23, hy + 3, 2, 2, B_FUR_DARK);  // the nose
-        c.set(21, hy + 2, B_EYE);
-        c.set(23, hy + 6, B_TEETH);
-        if (pose == 5) c.rect(21, hy + 6, 3, 1, B_OUTLINE);
-        Point hand{19, 19};
-        if (pose == 4) hand = {21, 2};
-        if (pose == 5) hand = {26, 13};
-        thick_line(c, {14, 10 + bob}, hand, B_FUR_DARK);
+        thick_line(c, {11, 9 + bob}, {pose == 5 ? 8 : 10, 16}, B_FUR_DARK);  // the far arm
+        c.ellipse(pose == 5 ? 6 : 8, 15, 4, 4, B_FUR_DARK);
+        c.ellipse(9, 6 + bob, 11, 12, B_FUR);
+        c.ellipse(8, 6 + bob, 6, 9, B_FUR_DARK);  // the hunched shoulders and back
+        c.ellipse(14, 9 + bob, 6, 7, B_BELLY);     // the belly
+        c.rect(9, 15, 11, 2, B_BELLY);             // the loincloth
+        c.line(9, 14, 19, 14, B_OUTLINE);
+        // The head: the skull, the ear pointing back, the brow over the eye, the nose and the jaw.
+        c.ellipse(12, hy, 9, 8, B_FUR);
+        c.polygon({14, hy + 2, 9, hy, 14, hy + 5}, B_FUR_DARK);
+        c.rect(16, hy + 2, 6, 1, B_FUR_DARK);
+        c.set(19, hy + 3, B_EYE);
+        c.rect(21, hy + 3, 2, 3, B_FUR);
+        c.set(23, hy + 4, B_FUR_DARK);
+        c.rect(16, hy + 6, 6, 2, B_FUR);
+        c.line(18, hy + 7, 21, hy + 7, B_OUTLINE);  // the mouth
+        c.set(21, hy + 6, B_TEETH);                  // the tusk
+        if (pose == 5) c.rect(19, hy + 7, 3, 2, B_OUTLINE);
+        // The near arm and its club: hanging at rest, raised over the head for the wind-up, swung
+        // out and down for the blow.
+        Point shoulder{15, 8 + bob}, hand{18, 16 + bob}, club{24, 21};
+        if (pose == 4) {
+            hand = {18, 4};
+            club = {10, 0};
+        } else if (pose == 5) {
+            hand = {24, 11};
+            club = {27, 19};
+        }
+        // Each piece is edged in the outline colour where it crosses the body.
+        for (int d = -1; d <= 2; d += 3) c.line(shoulder.x + d, shoulder.y, hand.x + d, hand.y, B_OUTLINE);
+        thick_line(c, shoulder, hand, B_FUR);
+        c.ellipse(club.x - 3, club.y - 3, 7, 7, B_OUTLINE);
+        for (int d = -1; d <= 2; d += 3) c.line(hand.x + d, hand.y, club.x + d, club.y, B_OUTLINE);
+        thick_line(c, hand, club, B_BELLY);
+        c.ellipse(club.x - 2, club.y - 2, 5, 5, B_BELLY);
+        c.set(club.x, club.y - 1, B_FUR_DARK);  // a knot in the wood
+        c.ellipse(hand.x - 3, hand.y - 3, 7, 7, B_OUTLINE);
         c.ellipse(hand.x - 2, hand.y - 2, 5, 5, B_FUR);
+        c.set(hand.x + 1, hand.y - 1, B_FUR_DARK);
     } else {
         const bool down = s.facing == Facing::Down;
         const int hy = (pose == 5 ? 4 : pose == 4 ? 1 : 2) + bob;
