@@ -921,9 +921,14 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         // One slice of the bar lit behind a focused line of text, stacked top (dir up), middles and
         // bottom (dir down): a strong stripe on the left, a light fill fading out to the right and
         // a thin rim along its top and bottom.
+        // The bar starts a few columns into the slice, clear of the choice marker that stands just
+        // left of the slice. The bottom slice is laid over the last row of the middle one above it:
+        // its first row is lit faintly, so that the row lit twice matches the rest of the bar.
         const bool top = art.dir == "up", bottom = art.dir == "down";
+        const float lead = 3.0f;
         for (int py = r.y; py < r.y + r.h; ++py) {
-            for (int px = r.x; px < r.x + r.w; ++px) {
+            const float shared = bottom && py == r.y ? 0.15f : 1.0f;
+            for (int px = r.x + static_cast<int>(lead); px < r.x + r.w; ++px) {
                 const float u = (px + 0.5f - x) / w;
                 // Rounded ends where the bar starts and stops.
                 const float round = 3.0f;
@@ -933,14 +938,14 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
                     const float k2 = round - (y + h - (py + 1));
                     inset = round - std::sqrt(std::max(0.0f, round * round - k2 * k2));
                 }
-                if (px - x < inset) continue;
+                if (px - x - lead < inset) continue;
                 const bool rim = (top && py == r.y) || (bottom && py == r.y + r.h - 1);
-                if (px - x < inset + 3) {
-                    pen.blend(px, py, darker(c, 0.45f), 1.0f);
+                if (px - x - lead < inset + 3) {
+                    pen.blend(px, py, darker(c, 0.45f), shared);
                 } else if (rim) {
                     pen.blend(px, py, darker(c, 0.3f), 0.9f * (1 - u * u));
                 } else {
-                    pen.blend(px, py, c, 0.7f * (1 - u * u * u));
+                    pen.blend(px, py, c, 0.7f * shared * (1 - u * u * u));
                 }
             }
         }
