@@ -84,8 +84,7 @@ class Pond:
     cells' corners stay dry. A light rim runs along the shore, the deep middle keeps the base
     tile's water, and lily pads float on it."""
 
-    def __init__(self, grid, shallows, deep):
-        self.shallows, self.deep_water = shallows, deep
+    def __init__(self, grid, deep):
         x0, y0, x1, y1 = box(cells_of(grid, deep))
         self.water = ((x0 + x1) // 2, (y0 + y1) // 2, (x1 - x0) // 2, (y1 - y0) // 2)
         cx, cy, hx, hy = self.water
@@ -376,6 +375,15 @@ def key_chars(used):
                 yield ch
 
 
+def pond_map(file, name, what):
+    """A map whose only picture is a pond on the town tiles' plain cells: "~" its shallows, "W" its
+    water."""
+    return {"file": file, "name": name, "what": what,
+            "plain": {".": {"tile": 15}, "~": {"tile": 16}, "W": {"tile": 10, "blocked": True}},
+            "retired": {},
+            "pictures": [(lambda grid: Pond(grid, "W"), ("ground", "water"), "~", "~W")]}
+
+
 MAPS = [
     {
         "file": "1_field.json",
@@ -387,27 +395,13 @@ MAPS = [
         # The stones of the old sand patch were a layer over sand: now the script strews them.
         "retired": {"r": "s"},
         # Pictures: (maker, groups of its two layers, the cells whose box it covers, the cells it draws over).
-        "pictures": [(lambda grid: Pond(grid, "b", "c"), ("ground", "water"), "b", "bc"),
+        "pictures": [(lambda grid: Pond(grid, "c"), ("ground", "water"), "b", "bc"),
                      (SandPatch, ("ground", "sand"), "s", ".s"),
                      (lambda grid: DirtPatch(grid, "d"), ("ground", "ground"), "d", "d"),
                      (lambda grid: WoodsEdge(grid, "T", ".e"), ("ground", "ground"), "T", "T")],
     },
-    {
-        "file": "0_town.json",
-        "name": "town_art",
-        "what": "the town's pond",
-        "plain": {".": {"tile": 15}, "~": {"tile": 16}, "W": {"tile": 10, "blocked": True}},
-        "retired": {},
-        "pictures": [(lambda grid: Pond(grid, "~", "W"), ("ground", "water"), "~", "~W")],
-    },
-    {
-        "file": "134_meadow.json",
-        "name": "meadow_art",
-        "what": "the meadow's pond",
-        "plain": {".": {"tile": 15}, "~": {"tile": 16}, "W": {"tile": 10, "blocked": True}},
-        "retired": {},
-        "pictures": [(lambda grid: Pond(grid, "~", "W"), ("ground", "water"), "~", "~W")],
-    },
+    pond_map("0_town.json", "town_art", "the town's pond"),
+    pond_map("134_meadow.json", "meadow_art", "the meadow's pond"),
 ]
 
 

@@ -595,11 +595,13 @@ FigureImage draw_troll(const FigureParams& s) {
             club = {27, 19};
         }
         // Each piece is edged in the outline colour where it crosses the body.
-        for (int d = -1; d <= 2; d += 3) c.line(shoulder.x + d, shoulder.y, hand.x + d, hand.y, B_OUTLINE);
-        thick_line(c, shoulder, hand, B_FUR);
+        const auto edged = [&c](Point from, Point to, std::uint8_t colour) {
+            for (int d = -1; d <= 2; d += 3) c.line(from.x + d, from.y, to.x + d, to.y, B_OUTLINE);
+            thick_line(c, from, to, colour);
+        };
+        edged(shoulder, hand, B_FUR);
         c.ellipse(club.x - 3, club.y - 3, 7, 7, B_OUTLINE);
-        for (int d = -1; d <= 2; d += 3) c.line(hand.x + d, hand.y, club.x + d, club.y, B_OUTLINE);
-        thick_line(c, hand, club, B_BELLY);
+        edged(hand, club, B_BELLY);
         c.ellipse(club.x - 2, club.y - 2, 5, 5, B_BELLY);
         c.set(club.x, club.y - 1, B_FUR_DARK);  // a knot in the wood
         c.ellipse(hand.x - 3, hand.y - 3, 7, 7, B_OUTLINE);
