@@ -220,11 +220,13 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     }
     if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
         CHAR_Wander(ch);
-    } else if (ActID(leader) == kActStand && CHAR_IsCrowded(ch) &&
+    } else if ((ActID(leader) == kActStand || !CHAR_IsWithinRoom(ch, leader)) && CHAR_IsCrowded(ch) &&
                CHAR_SearchPathToFreeLocation(ch, leader, kFollowDistance, true)) {
-        // Close enough, but on top of someone (the whole party arrives on one tile after a map
-        // change): once the leader stands, it steps out to the nearest free tile beside it. While
-        // the leader walks it stays, and the leader walking into it asks it aside.
+        // Close enough, but on top of someone: it steps out to the nearest free tile beside the
+        // leader. One on the leader's own tile (the whole party arrives there after a map change)
+        // waits for the leader to stand, as the leader walking into it asks it aside; companions
+        // on each other elsewhere part at once, even while the leader walks on the spot against
+        // a wall.
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else {
         CHAR_SetActionID(ch, kActStand, nullptr);

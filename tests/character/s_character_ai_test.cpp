@@ -653,6 +653,30 @@ TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
     EXPECT_EQ(first->pPathList, nullptr);
 }
 
+// Two members resting on each other off the leader's tile part at once, even while the leader
+// walks on the spot (the player pushing against a wall), instead of standing stacked until it
+// stands: one steps out, and the other, no longer crowded, stays.
+TEST_F(Deciding, MembersOnEachOtherPartWhileTheLeaderWalksOnTheSpot) {
+    CHARACTER* first = Make(CHAR_SIDE_PLAYER, 208, 216);
+    CHARACTER* second = Make(CHAR_SIDE_PLAYER, 216, 224);
+    first->nControl = second->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = first;
+    PARTY_pChar[2] = second;
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    CHAR_Follow(first, hero);
+    EXPECT_EQ(ActOf(first), kActWalk);
+    EXPECT_EQ(first->pTarget, nullptr);
+    ASSERT_NE(first->pPathList, nullptr);
+    const PATH* last = first->pPathList;
+    while (last->pNext != nullptr) last = last->pNext;
+    const int x = 8 * last->x, y = 8 * last->y;
+    EXPECT_FALSE(std::abs(x - 216) < 16 && std::abs(y - 224) < 16) << x << ", " << y;
+    EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16) << x << ", " << y;
+    CHAR_Follow(second, hero);
+    EXPECT_EQ(ActOf(second), kActStand);
+    EXPECT_EQ(second->pPathList, nullptr);
+}
+
 }  // namespace
 
 }  // namespace s_character_ai_test

@@ -2,6 +2,7 @@
 // the boulder in its way, while the field's monsters wander on found paths, never walking into one
 // another or into the hero. Pictures of the walk are written into the build folder
 // (field_walk_*.png) for people to look at.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kField = 1;
 constexpr int kBoulderRight = 20 * 16 + 8 + 6;  // the boulder on the track stands at tile (20, 25)
+constexpr int kHiredWarrior = 323;                // the NPC the guild makes of a warrior's seal
+constexpr int kTrackEnd = 33 * 16;                // the track runs east to the river at cell 36
 
 class FieldWalk : public chartest::SampleCharacterTest {
 protected:
@@ -125,6 +128,48 @@ TEST_F(FieldWalk, TheHeroSlidesPastTheBoulderAndTheMonstersWanderOnFoundPaths) {
     EXPECT_NE(hero->y, 25 * 16 + 8);    // the slide took it off its row
     EXPECT_GT(steps, 20);
     EXPECT_GT(walked, 2);
+}
+
+// A hired companion is an NPC; on a long walk it keeps up with the hero instead of falling
+// further and further behind, and it walks round the boulder the hero slides past.
+TEST_F(FieldWalk, AHiredCompanionKeepsUpWithTheHeroOnALongWalk) {
+    MAP_Load(kField);
+    ASSERT_EQ(MAP_nID, kField);
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    CHARACTER* warrior = CHARSYSTEM_Produce(CHAR_KIND_NPC, kHiredWarrior);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(warrior, nullptr);
+    PLAYER_SetMainPlayer(hero);
+    PLAYER_SetActivePlayer(hero);
+    hero->nControl = CHAR_CONTROL_KEYS;
+    hero->nSide = warrior->nSide = CHAR_SIDE_PLAYER;
+    warrior->nControl = CHAR_CONTROL_AI;
+    warrior->nClass = 0;  // as the guild makes it of a warrior's seal: no archer's longer stride
+    CHAR_ResetAttrUpdatedAll(warrior);
+    hero->x = 9 * 16 + 8;
+    warrior->x = 7 * 16 + 8;
+    hero->y = warrior->y = 25 * 16 + 8;
+    MAP_SetFocus(hero->x, hero->y);
+    EXPECT_EQ(CHAR_GetAttr(warrior, CHAR_ATTR_MOVE_SPEED), CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED));
+
+    int farthest = 0, frame = 0;
+    for (; hero->x < kTrackEnd && frame < 400; ++frame) {
+        CHAR_SetDirection(hero, UTIL_DIR_RIGHT);
+        if (CHAR_Move(hero, UTIL_DIR_RIGHT, CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED), false) == CHAR_MOVE_BLOCKED_MAP)
+            CHAR_MoveAsBlock(hero);
+        // The companion walks its path and, when it has none, decides again at once.
+        if (warrior->pPathList == nullptr || !CHAR_MoveAsPath(warrior)) {
+            CHAR_RemovePath(warrior);
+            CHAR_SetActionID(warrior, 0, nullptr);
+            CHAR_Follow(warrior, hero);
+        }
+        farthest = std::max(farthest, CHAR_GetDistance(warrior, hero));
+    }
+    EXPECT_GE(hero->x, kTrackEnd) << "the hero reached the river after " << frame << " frames";
+    EXPECT_GT(warrior->x, kBoulderRight) << "the companion came past the boulder";
+    // Never more than a few tiles behind: the follow distance and a little lag.
+    EXPECT_LE(farthest, 8);
+    EXPECT_LE(CHAR_GetDistance(warrior, hero), 8);
 }
 
 }  // namespace
