@@ -62,7 +62,7 @@ protected:
 TEST_F(TownQuest, TheElderSendsTheHeroAfterFiveWolvesPaysAndOffersTheCave) {
     // The script ends talking to the elder, the hero within his room: watched through the fights,
     // up to the way back, and the party clear of the controls until it is back in the town.
-    watch.Rest(400, 1868);
+    watch.Rest(400, 2240);
     watch.InSight(2860);
     DelegateCall_startClet();
     RunUntil(100);
