@@ -103,6 +103,21 @@ TEST_F(ImageFont, StringWidthsCountMissingGlyphsAsOnePixel) {
     EXPECT_EQ(IMGFONT_GetStringLength("5%", 1), W(41) + 1 + W(73));
 }
 
+// Set 1 labels stand on a line with a gauge six rows under their top and a value 13 pixels after
+// their start (the party card's "LV" and level): no glyph reaches the gauge's row, and the label's
+// pixels end before the value's column.
+TEST_F(ImageFont, SetOneLabelsKeepClearOfGaugeAndValue) {
+    ASSERT_EQ(IMGFONT_Create(), 1);
+    for (int i = IMGFONT_SET1_OFFSET; i < IMGFONT_SET1_OFFSET + 36; ++i)
+        EXPECT_LE(IMGFONT_pSprite[i].nHeight, 6) << "glyph " << i;
+    const int x = 20, y = 20;
+    IMGFONT_DrawString("LV", 1, x, y, 0, COLOR_nValue[10]);
+    const Box b = bounds(kBack);
+    EXPECT_GT(b.w, 0);
+    EXPECT_LE(b.x + b.w, x + 12);
+    EXPECT_LE(b.y + b.h, y + 6);
+}
+
 TEST_F(ImageFont, AlignmentPlacesTheText) {
     ASSERT_EQ(IMGFONT_Create(), 1);
     const int width = IMGFONT_GetStringLength("HP", 0);
