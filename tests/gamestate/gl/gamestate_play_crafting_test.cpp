@@ -39,7 +39,7 @@ TEST_F(Crafting, PellMakesThreePotionsFromTheLearnedRecipe) {
     EXPECT_EQ(INVEN_GetMoney(), 2055u);
 
     // The book, the recipe and nine herbs bought.
-    RunWithTouches(1280);
+    RunWithTouches(1290);
     EXPECT_EQ(INVEN_GetItemCount(kBook), 1);
     EXPECT_EQ(INVEN_GetItemCount(kPotionRecipe), 1);
     EXPECT_EQ(INVEN_GetItemCount(kHerb), 9);
@@ -47,26 +47,26 @@ TEST_F(Crafting, PellMakesThreePotionsFromTheLearnedRecipe) {
     EXPECT_EQ(MIXSYSTEM_GetRecipeCount(), 0);
 
     // Learned from the bags: the recipe item is used up and the book holds the row.
-    RunWithTouches(1360);
+    RunWithTouches(1370);
     EXPECT_EQ(INVEN_GetItemCount(kPotionRecipe), 0);
     EXPECT_EQ(INVEN_GetItemCount(kBook), 1);
     EXPECT_EQ(MIXSYSTEM_GetRecipeCount(), 1);
     EXPECT_EQ(MIXSYSTEM_GetFirstRecipeID(), kPotionRow);
 
     // Pell's screen with the recipe: nine herbs allow three potions; one is asked for.
-    RunWithTouches(1655);
+    RunWithTouches(1665);
     ASSERT_EQ(GAMESTATE_nState, kMixture);
     EXPECT_EQ(MIXMENU_nRecipeID, kPotionRow);
     EXPECT_EQ(MIXMENU_nMaxMixCount, 3);
     EXPECT_EQ(MIXMENU_nMixCount, 1);
     // The recipe book over the screen, then closed on its row.
-    RunWithTouches(1680);
+    RunWithTouches(1690);
     EXPECT_NE(MIXSYSTEM_pRecipeBox, nullptr);
-    RunWithTouches(1710);
+    RunWithTouches(1720);
     EXPECT_EQ(MIXSYSTEM_pRecipeBox, nullptr);
     EXPECT_EQ(MIXMENU_nRecipeID, kPotionRow);
     // Counted up to three.
-    RunWithTouches(1735);
+    RunWithTouches(1745);
     EXPECT_EQ(MIXMENU_nMixCount, 3);
     EXPECT_FALSE(MIXMENU_bStart);
 
@@ -74,7 +74,7 @@ TEST_F(Crafting, PellMakesThreePotionsFromTheLearnedRecipe) {
     const uint32_t money = INVEN_GetMoney();
     std::vector<uint32_t> made;
     int potions = INVEN_GetItemCount(kRedPotion);
-    while (g_nGlobalFrame < 1795) {
+    while (g_nGlobalFrame < 1805) {
         RunWithTouches(g_nGlobalFrame + 1);
         const int now = INVEN_GetItemCount(kRedPotion);
         if (now == potions) continue;
@@ -92,7 +92,7 @@ TEST_F(Crafting, PellMakesThreePotionsFromTheLearnedRecipe) {
     EXPECT_EQ(MIXMENU_nMaxMixCount, 0);
     EXPECT_EQ(GAMESTATE_nState, kMixture);
 
-    RunWithTouches(1815);
+    RunWithTouches(1825);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(INVEN_GetItemCount(kRedPotion), 5 + 3);
     EXPECT_EQ(INVEN_GetItemCount(kHerb), 0);

@@ -123,7 +123,7 @@ protected:
 };
 
 TEST_F(PlayHubCloudSave, LoginUploadDownloadAndTheNextLaunchLogsInAgain) {
-    const Outcome first = Run("hub_cloud_save.txt", 760, "run1");
+    const Outcome first = Run("hub_cloud_save.txt", 780, "run1");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err.find("velmar: warning"), std::string::npos) << first.err;
     const std::string log = Log();

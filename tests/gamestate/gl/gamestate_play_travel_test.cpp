@@ -55,40 +55,40 @@ protected:
 
 TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
     // Watched through the gates and along the road to the merchant.
-    watch.Rest(0, 470);
+    watch.Rest(0, 450);
     DelegateCall_startClet();
     RunWithTouches(280);
     ASSERT_EQ(MAP_nID, kTown);
     // Through the gate and back: each link runs the map change, which swaps the map while black.
-    EXPECT_NE(FirstChange(304), 0u) << "the gate into the field";
+    EXPECT_NE(FirstChange(324), 0u) << "the gate into the field";
     EXPECT_EQ(MAP_nID, kField);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(Banner(), "Greenmoor Fields");
-    EXPECT_NE(FirstChange(340), 0u) << "the gate back into the town";
+    EXPECT_NE(FirstChange(360), 0u) << "the gate back into the town";
     EXPECT_EQ(MAP_nID, kTown);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(Banner(), "Millbrook");
 
     // The healer's reward is the party's first real money.
-    RunWithTouches(1060);
+    RunWithTouches(1080);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
     // The portal keeper's list on the town's row.
-    RunWithTouches(1280);
+    RunWithTouches(1300);
     ASSERT_EQ(GAMESTATE_nState, kPortal);
     EXPECT_EQ(PORTALMENU_nCurrentID, 0);
     EXPECT_EQ(PORTALMENU_GetFare(1), static_cast<int32_t>(kFieldFare));
     EXPECT_GT(PORTALMENU_GetFare(2), static_cast<int32_t>(kPurse));
 
     // The cave's fare is more than the purse: nothing is taken and the list stays.
-    RunWithTouches(1350);
+    RunWithTouches(1370);
     EXPECT_EQ(GAMESTATE_nState, kPortal);
     EXPECT_EQ(MAP_nID, kTown);
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
     // The field's fare is paid and the party arrives beside the field's portal.
-    EXPECT_NE(FirstChange(1410), 0u) << "the portal into the field";
+    EXPECT_NE(FirstChange(1430), 0u) << "the portal into the field";
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(MAP_nID, kField);
     EXPECT_EQ(Banner(), "Greenmoor Fields");
