@@ -51,16 +51,16 @@ protected:
 TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     LoadScript("field_loot_gear.txt");
     // The fight with the sneak thief in the mine's entrance hall, and the loot picked up.
-    watch.Rest(484, 1044);
-    watch.InSight(1044);
+    watch.Rest(494, 1054);
+    watch.InSight(1054);
     DelegateCall_startClet();
-    RunUntil(504);
+    RunUntil(514);
     ASSERT_EQ(MAP_nID, kEntranceHall);
     ASSERT_NE(Thief(), nullptr) << "he loiters in the hall";
     EXPECT_EQ(InBags(kWoodenShield), nullptr);
 
     // He falls and leaves the shield, graded and whole, and a potion.
-    RunUntil(884);
+    RunUntil(894);
     EXPECT_EQ(Thief(), nullptr);
     const ITEM* dropped = nullptr;
     for (int i = 0; i < MAPITEMSYSTEM_nCount; ++i) {
@@ -70,13 +70,13 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     EXPECT_GT(ITEM_GetGrade(dropped), kPlainGrade);
 
     // On the loot, the bubble lists both by their short names.
-    RunUntil(909);
+    RunUntil(919);
     ASSERT_EQ(MAPITEMSYSTEM_Msg.nCount, 2);
     EXPECT_EQ(std::string(MAPITEMSYSTEM_Msg.szName[0]), "Wooden Shield");
     EXPECT_EQ(std::string(MAPITEMSYSTEM_Msg.szName[1]), "Red Potion");
 
     // Select puts both into the bags; the shield keeps what it was rolled.
-    RunUntil(954);
+    RunUntil(964);
     EXPECT_EQ(MAPITEMSYSTEM_nCount, 0);
     const ITEM* shield = InBags(kWoodenShield);
     ASSERT_NE(shield, nullptr);
@@ -87,9 +87,9 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     EXPECT_NE(InBags(kRedPotion), nullptr);
 
     // The inventory page, the shield focused; then back in play.
-    RunUntil(1009);
+    RunUntil(1019);
     EXPECT_EQ(GAMESTATE_nState, kInvenPage);
-    RunUntil(1044);
+    RunUntil(1054);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
 }
 
