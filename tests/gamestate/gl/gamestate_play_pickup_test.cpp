@@ -110,9 +110,12 @@ TEST_F(FieldPickup, SelectPutsTheLootIntoTheBagsAndThePotionHealsOnceInItsCoolDo
     EXPECT_EQ(MAPITEMSYSTEM_nCount, 0);
 
     // Key 9: the hurt hero drinks one under the heal sparkle; the companions, unhurt, stay at full
-    // life without it.
+    // life without it. The slimes bite the hero only a little with both companions fighting beside
+    // it, so it is taken down to half its life first, for a potion's whole heal to show.
     RunUntil(kDrink);
     const int max = CHAR_GetAttr(hero, CHAR_ATTR_MAX_LIFE);
+    EXPECT_LT(hero->nLife, max);  // the slimes' bites
+    hero->nLife = std::min(hero->nLife, max / 2);
     const int before = hero->nLife;
     ASSERT_LE(before + kLeast, max);  // short of at least the least a potion heals
     EXPECT_EQ(HealShownAcross(kDrink, members), (std::vector<bool>{true, false, false}));
