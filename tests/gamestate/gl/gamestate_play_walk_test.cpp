@@ -1,7 +1,8 @@
 // The hero walks the sample town, headless on the virtual clock: the boot reaches the title, the
 // run script of tests/scripts/town_walk.txt starts a new game and holds the arrow keys, and the
 // frames show the hero stepping by its speed with the camera on it, stopped by a fence and by a
-// house's wall, sliding past the fence to the gate, into the field and back along the track.
+// house's wall, walking on past the fence and sliding along the town's wall to the gate, into the
+// field and back along the track.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,10 +123,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 1667740668185918642ull);
+    EXPECT_EQ(atTheHouse, 4410051001826246893ull);
     // The town's box place east of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 10622229820666267565ull);
+    EXPECT_EQ(Hash(), 1765244697348060707ull);
     RunUntil(380);
 }
 
