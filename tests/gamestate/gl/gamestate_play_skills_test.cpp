@@ -77,11 +77,11 @@ protected:
         }
         return out;
     }
-    // The summon standing for its summoner, or none.
-    static CHARACTER* SummonOf(const CHARACTER* summoner) {
+    // The summon standing for its summoner, or none; passes over `earlier`.
+    static CHARACTER* SummonOf(const CHARACTER* summoner, const CHARACTER* earlier = nullptr) {
         for (int i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
             CHARACTER* c = &CHARSYSTEM_pPool[i];
-            if (c->nSituation == 0 || c->nKind != CHAR_KIND_MONSTER) continue;
+            if (c == earlier || c->nSituation == 0 || c->nKind != CHAR_KIND_MONSTER) continue;
             if (c->nDataID < kSpiritFirst || c->nDataID > kSpiritLast) continue;
             const CHARSTATE* st = CHAR_FindCharState(c, kSummoned);
             if (st != nullptr && st->pLinked == summoner) return c;
@@ -94,9 +94,9 @@ protected:
     }
 
     // Follows the summoner's spirit wolf: when it appears, how far from its summoner, and when it
-    // is gone.
+    // is gone. One summoned before the watch began (`earlier`) is not it.
     void WatchSummon(const CHARACTER* summoner, uint32_t f) {
-        if (summon == nullptr && (summon = SummonOf(summoner)) != nullptr) {
+        if (summon == nullptr && (summon = SummonOf(summoner, earlier)) != nullptr) {
             summonedAt = f;
             summonGap = std::abs(summon->x - summoner->x) + std::abs(summon->y - summoner->y);
         }
@@ -121,6 +121,7 @@ protected:
     CHARACTER* ilse = nullptr;
     CHARACTER* brannoc = nullptr;
     CHARACTER* summon = nullptr;
+    const CHARACTER* earlier = nullptr;
     uint32_t summonedAt = 0, goneAt = 0;
     int summonGap = -1;
 };
@@ -318,22 +319,26 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
 
 // In party_summon.txt, after the fights of party_fight.txt, the lead goes to Brannoc and his
 // quick slot summons his spirit wolf: it appears beside him and vanishes when its time runs out.
+// (In the fights his own choice may have summoned one already; the quick slot's replaces it.)
 TEST_F(ClassSkills, BrannocsSpiritWolfAppearsBesideHimAndVanishesWhenItsTimeRunsOut) {
+    constexpr uint32_t kSummonKey = 1030, kSettled = 1560;
     LoadScript("party_summon.txt");
     // Brannoc's spirit wolf, from his summoning to its end.
-    watch.Rest(840, 1400);
-    watch.InSight(1400);
+    watch.Rest(840, kSettled);
+    watch.InSight(kSettled);
     DelegateCall_startClet();
     RunUntil(315);
     brannoc = PARTY_GetMember(2);
     ASSERT_NE(brannoc, nullptr);
     ASSERT_NE(CHAR_FindAction(brannoc, kSummoning), nullptr);
-    for (uint32_t f = 316; f <= 1400 && goneAt == 0; ++f) {
+    RunUntil(kSummonKey);
+    earlier = SummonOf(brannoc);
+    for (uint32_t f = kSummonKey + 1; f <= kSettled && goneAt == 0; ++f) {
         RunUntil(f);
         WatchSummon(brannoc, f);
     }
     ExpectSummonCameAndWent(brannoc);
-    RunUntil(1400);
+    RunUntil(kSettled);
 }
 
 // tests/scripts/field_summon.txt: a lancer summons her spirit wolf from the quick slot as the
