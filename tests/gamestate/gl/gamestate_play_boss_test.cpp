@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kTroll = 46, kBolt = 134, kDungeon = 2;
 constexpr int kSpawnX = 28, kSpawnY = 8;  // the far hall's spawn, in cells
-constexpr uint32_t kHallSeen = 1376;  // the hero on its way east along the top corridor, the troll on it in view
+constexpr uint32_t kHallSeen = 1620;  // the troll come along the top corridor, in view of the party
 constexpr int kLeft = 1, kRight = 3, kStand = 0;
 
 constexpr uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
     DelegateCall_startClet();
-    RunUntil(950);
+    RunUntil(1144);
     ASSERT_EQ(MAP_nID, kDungeon);
     ASSERT_EQ(PARTY_GetSize(), 3);
     // The troll stands at its spawn in the far hall, its first delay still to run.
@@ -103,7 +103,7 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 
     bool attackInDelay = false, delayOver = false, hitParty = false, facedLeft = false;
     int firstStrike = 0;
-    for (uint32_t f = 951; f <= 1700; ++f) {
+    for (uint32_t f = 1145; f <= 1894; ++f) {
         const int before = PartyLife();
         RunUntil(f);
         ASSERT_EQ(Troll(), troll);
@@ -120,18 +120,18 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
     // west, and the party's life fell under it.
     EXPECT_FALSE(attackInDelay);
     EXPECT_TRUE(delayOver);
-    EXPECT_GT(firstStrike, 1200);
+    EXPECT_GT(firstStrike, 1394);
     EXPECT_TRUE(facedLeft);
     EXPECT_TRUE(hitParty);
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll fells the hero and follows the companions west along the top corridor; they come
+    // The troll fells the hero on the top corridor and stands east of the companions; they come
     // to rest short of it. Both companions arrive in the dungeon on one tile and part only some 17 frames on, so
     // the fight is watched from the corridors.
-    watch.Rest(970, 1650);
+    watch.Rest(1164, 1844);
     DelegateCall_startClet();
-    RunUntil(950);
+    RunUntil(1144);
     ASSERT_EQ(MAP_nID, kDungeon);
     CHARACTER* troll = Troll();
     ASSERT_NE(troll, nullptr);
@@ -140,9 +140,9 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     // party side by side in the top corridor, facing right as it strikes the hero from the west and
     // facing left as it strikes a companion.
     std::map<std::pair<int, int>, Offsets> standing;
-    for (uint32_t f = 951; f <= 1700; ++f) {
+    for (uint32_t f = 1145; f <= 1894; ++f) {
         RunUntil(f);
-        // Its large figure in view on the top corridor as the hero walks east: its fur around its
+        // Its large figure in view on the top corridor, come out for the party: its fur around its
         // feet.
         if (f == kHallSeen) { EXPECT_GT(FurOf(troll).size(), 300u); }
         if (ActOf(troll) != kStand || (troll->nDir != kLeft && troll->nDir != kRight)) continue;
