@@ -406,7 +406,23 @@ protected:
         m->nControl = CHAR_CONTROL_AI;
         return m;
     }
+    // Two party members under the AI behind the hero, at the given places.
+    void Members(int x1, int y1, int x2, int y2) {
+        first = Make(CHAR_SIDE_PLAYER, x1, y1);
+        second = Make(CHAR_SIDE_PLAYER, x2, y2);
+        first->nControl = second->nControl = CHAR_CONTROL_AI;
+        PARTY_pChar[1] = first;
+        PARTY_pChar[2] = second;
+    }
+    // Where a member's found path ends, in pixels.
+    static std::pair<int, int> PathEnd(const CHARACTER* ch) {
+        const PATH* last = ch->pPathList;
+        while (last->pNext != nullptr) last = last->pNext;
+        return {8 * last->x, 8 * last->y};
+    }
     CHARACTER* hero = nullptr;
+    CHARACTER* first = nullptr;
+    CHARACTER* second = nullptr;
 };
 
 // One AI turn in each situation: the first rule that applies decides.
@@ -620,11 +636,7 @@ TEST_F(Deciding, FollowingTheLeader) {
 // leader walks, and it pushes them aside as it goes; once it stands, each steps out to a free
 // tile of its own beside it.
 TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
-    CHARACTER* first = Make(CHAR_SIDE_PLAYER, 200, 200);
-    CHARACTER* second = Make(CHAR_SIDE_PLAYER, 200, 200);
-    first->nControl = second->nControl = CHAR_CONTROL_AI;
-    PARTY_pChar[1] = first;
-    PARTY_pChar[2] = second;
+    Members(200, 200, 200, 200);
     hero->pAction = CHAR_FindAction(hero, kActWalk);
     CHAR_Follow(first, hero);
     EXPECT_EQ(ActOf(first), kActStand);
@@ -637,9 +649,7 @@ TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
         EXPECT_EQ(ActOf(m), kActWalk);
         EXPECT_EQ(m->pTarget, nullptr);
         ASSERT_NE(m->pPathList, nullptr);
-        const PATH* last = m->pPathList;
-        while (last->pNext != nullptr) last = last->pNext;
-        ends.emplace_back(8 * last->x, 8 * last->y);
+        ends.push_back(PathEnd(m));
     }
     // Apart from the leader and from each other, and close enough to stand there.
     for (const auto& [x, y] : ends) EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16);
@@ -657,19 +667,13 @@ TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
 // walks on the spot (the player pushing against a wall), instead of standing stacked until it
 // stands: one steps out, and the other, no longer crowded, stays.
 TEST_F(Deciding, MembersOnEachOtherPartWhileTheLeaderWalksOnTheSpot) {
-    CHARACTER* first = Make(CHAR_SIDE_PLAYER, 208, 216);
-    CHARACTER* second = Make(CHAR_SIDE_PLAYER, 216, 224);
-    first->nControl = second->nControl = CHAR_CONTROL_AI;
-    PARTY_pChar[1] = first;
-    PARTY_pChar[2] = second;
+    Members(208, 216, 216, 224);
     hero->pAction = CHAR_FindAction(hero, kActWalk);
     CHAR_Follow(first, hero);
     EXPECT_EQ(ActOf(first), kActWalk);
     EXPECT_EQ(first->pTarget, nullptr);
     ASSERT_NE(first->pPathList, nullptr);
-    const PATH* last = first->pPathList;
-    while (last->pNext != nullptr) last = last->pNext;
-    const int x = 8 * last->x, y = 8 * last->y;
+    const auto [x, y] = PathEnd(first);
     EXPECT_FALSE(std::abs(x - 216) < 16 && std::abs(y - 224) < 16) << x << ", " << y;
     EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16) << x << ", " << y;
     CHAR_Follow(second, hero);
