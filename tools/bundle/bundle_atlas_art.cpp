@@ -335,7 +335,7 @@ float lens_sdf(float px, float py, float x0, float y0, float x1, float y1, float
 struct Look {
     Rgb skin, hair, eyes, cloth;
     enum Hair { Short, Long, Tied, Spiky, Receding } cut;
-    enum Wear { Bare, Hood, Helmet, Bandana, Cap } wear;
+    enum Wear { Bare, Hood, Helmet, Cap } wear;
     bool beard, moustache;
     enum Gear { Plain, Pauldrons, Strap, Scarf, Stole, Plates } gear = Plain;
     Rgb accent{150, 40, 44};  // the scarf's colour
@@ -345,7 +345,7 @@ Look look_of(int n) {
     static const Look looks[] = {
         {{236, 196, 160}, {104, 66, 38}, {70, 110, 160}, {160, 60, 48}, Look::Short, Look::Bare, false, false, Look::Pauldrons},      // warrior
         {{242, 206, 172}, {222, 186, 92}, {60, 130, 80}, {66, 128, 62}, Look::Tied, Look::Bare, false, false, Look::Strap},       // archer
-        {{214, 168, 128}, {36, 32, 38}, {90, 60, 40}, {70, 66, 80}, Look::Short, Look::Bandana, false, false, Look::Scarf},      // rogue
+        {{214, 168, 128}, {36, 32, 38}, {90, 60, 40}, {44, 156, 156}, Look::Short, Look::Bare, false, false, Look::Scarf, {28, 100, 100}},  // rogue: the figure's teal, bare black hair
         {{240, 202, 170}, {88, 70, 140}, {120, 80, 170}, {96, 62, 150}, Look::Long, Look::Hood, false, false, Look::Plain},       // mage
         {{246, 216, 188}, {236, 226, 196}, {70, 120, 170}, {226, 218, 196}, Look::Long, Look::Bare, false, false, Look::Stole},     // priest
         {{196, 146, 108}, {172, 60, 40}, {60, 50, 40}, {52, 94, 164}, Look::Spiky, Look::Bare, false, false, Look::Plates},        // lancer
@@ -437,10 +437,6 @@ void draw_head(Pen& pen, float cx, float cy, float rx, float ry, const Look& l, 
             pen.fill([&](float x, float y) { return box_sdf(x, y, cx - rx * 1.2f, cy - ry * 0.42f, rx * 2.4f, std::max(2.0f, ry * 0.14f), 1); }, Rgb{96, 100, 112});
             pen.fill([&](float x, float y) { return box_sdf(x, y, cx - rx * 0.08f, cy - ry * 0.4f, rx * 0.16f, ry * 0.55f, 1); }, Rgb{150, 154, 166});
             break;
-        case Look::Bandana:
-            pen.fill([&](float x, float y) { return std::max(oval(x, y) - rx * 0.12f, y - (cy - ry * 0.38f)); }, Rgb{150, 40, 44});
-            pen.fill([&](float x, float y) { return std::max(std::fabs(y - (cy - ry * 0.42f)) - ry * 0.06f, oval(x, y) - rx * 0.1f); }, Rgb{110, 26, 30});
-            break;
         case Look::Cap:
             pen.fill([&](float x, float y) { return std::max(ellipse_sdf(x, y, cx, cy - ry * 0.45f, rx * 1.08f, ry * 0.75f), y - (cy - ry * 0.42f)); },
                      mix(cloth, Rgb{90, 60, 40}, 0.5f));
@@ -493,7 +489,7 @@ void draw_portrait(Pen& pen, const Rect& r, int n, Rgb frame, bool framed) {
     // Hair behind the head, or the hood's back.
     if (l.wear == Look::Hood) {
         pen.fill([&](float px, float py) { return ellipse_sdf(px, py, cx, cy - ry * 0.05f, rx * 1.3f, ry * 1.28f); }, darker(c, 0.25f));
-    } else if (l.wear == Look::Bare || l.wear == Look::Bandana) {
+    } else if (l.wear == Look::Bare) {
         if (l.cut == Look::Long) {
             pen.fill([&](float px, float py) { return box_sdf(px, py, cx - rx * 1.25f, cy - ry * 1.12f, rx * 2.5f, ry * 2.6f, rx * 0.9f); }, l.hair);
         } else if (l.cut == Look::Tied) {
