@@ -414,11 +414,22 @@ protected:
         PARTY_pChar[1] = first;
         PARTY_pChar[2] = second;
     }
-    // Where a member's found path ends, in pixels.
-    static std::pair<int, int> PathEnd(const CHARACTER* ch) {
-        const PATH* last = ch->pPathList;
+    // The member decides to stay where it is: it stands, with no path.
+    void ExpectStays(CHARACTER* m) {
+        CHAR_Follow(m, hero);
+        EXPECT_EQ(ActOf(m), kActStand);
+        EXPECT_EQ(m->pPathList, nullptr);
+    }
+    // The member decides to step out: it walks a found path with no target; *end is where the
+    // path ends, in pixels.
+    void StepsOut(CHARACTER* m, std::pair<int, int>* end) {
+        CHAR_Follow(m, hero);
+        EXPECT_EQ(ActOf(m), kActWalk);
+        EXPECT_EQ(m->pTarget, nullptr);
+        ASSERT_NE(m->pPathList, nullptr);
+        const PATH* last = m->pPathList;
         while (last->pNext != nullptr) last = last->pNext;
-        return {8 * last->x, 8 * last->y};
+        *end = {8 * last->x, 8 * last->y};
     }
     CHARACTER* hero = nullptr;
     CHARACTER* first = nullptr;
@@ -638,19 +649,12 @@ TEST_F(Deciding, FollowingTheLeader) {
 TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
     Members(200, 200, 200, 200);
     hero->pAction = CHAR_FindAction(hero, kActWalk);
-    CHAR_Follow(first, hero);
-    EXPECT_EQ(ActOf(first), kActStand);
-    EXPECT_EQ(first->pPathList, nullptr);
+    ExpectStays(first);
 
     hero->pAction = CHAR_FindAction(hero, kActStand);
-    std::vector<std::pair<int, int>> ends;
-    for (CHARACTER* m : {first, second}) {
-        CHAR_Follow(m, hero);
-        EXPECT_EQ(ActOf(m), kActWalk);
-        EXPECT_EQ(m->pTarget, nullptr);
-        ASSERT_NE(m->pPathList, nullptr);
-        ends.push_back(PathEnd(m));
-    }
+    std::vector<std::pair<int, int>> ends(2);
+    ASSERT_NO_FATAL_FAILURE(StepsOut(first, &ends[0]));
+    ASSERT_NO_FATAL_FAILURE(StepsOut(second, &ends[1]));
     // Apart from the leader and from each other, and close enough to stand there.
     for (const auto& [x, y] : ends) EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16);
     EXPECT_FALSE(std::abs(ends[0].first - ends[1].first) < 16 && std::abs(ends[0].second - ends[1].second) < 16);
@@ -658,9 +662,7 @@ TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
     first->y = static_cast<int16_t>(ends[0].second);
     CHAR_RemovePath(first);
     first->pAction = CHAR_FindAction(first, kActStand);
-    CHAR_Follow(first, hero);
-    EXPECT_EQ(ActOf(first), kActStand);
-    EXPECT_EQ(first->pPathList, nullptr);
+    ExpectStays(first);
 }
 
 // Two members resting on each other off the leader's tile part at once, even while the leader
@@ -669,16 +671,12 @@ TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
 TEST_F(Deciding, MembersOnEachOtherPartWhileTheLeaderWalksOnTheSpot) {
     Members(208, 216, 216, 224);
     hero->pAction = CHAR_FindAction(hero, kActWalk);
-    CHAR_Follow(first, hero);
-    EXPECT_EQ(ActOf(first), kActWalk);
-    EXPECT_EQ(first->pTarget, nullptr);
-    ASSERT_NE(first->pPathList, nullptr);
-    const auto [x, y] = PathEnd(first);
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(first, &end));
+    const auto [x, y] = end;
     EXPECT_FALSE(std::abs(x - 216) < 16 && std::abs(y - 224) < 16) << x << ", " << y;
     EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16) << x << ", " << y;
-    CHAR_Follow(second, hero);
-    EXPECT_EQ(ActOf(second), kActStand);
-    EXPECT_EQ(second->pPathList, nullptr);
+    ExpectStays(second);
 }
 
 }  // namespace
