@@ -116,14 +116,10 @@ constexpr int32_t kFreeLocationTries = 8;
 // How far round the goal (in tiles) a placement looks at most.
 constexpr int32_t kFreeLocationRadius = 12;
 
-// The face of a standing hero lies this far above its feet; a body whose face lies higher covers
-// more than its cell on the screen.
-constexpr int32_t kHeroFace = 16;
-
 // The room a character at rest keeps to itself, as reaches from its position (left, top, right,
-// bottom): one map cell around it; a body taller than a standing hero (a troll) keeps the room it
-// covers on the screen, its area's width and up to its face, so that nobody comes to rest hidden
-// behind it or inside it.
+// bottom): one map cell around it, and for a figure the room it covers on the screen, its area's
+// width and up to its face, so that nobody comes to rest hidden behind another figure or inside it
+// (a hero's head stands above its cell, a troll's far above).
 struct Room {
     int32_t left, top, right, bottom;
 };
@@ -131,7 +127,7 @@ Room RoomOf(CHARACTER* c) {
     Room r{kRoom / 2, kRoom / 2, kRoom / 2, kRoom / 2};
     int32_t faceX = 0, faceY = 0;
     // Fixed objects (a well) keep their cell.
-    if (CHAR_GetDisplayType(c) == 0 || !CHAR_GetFaceOffset(c, &faceX, &faceY) || faceY <= kHeroFace) return r;
+    if (CHAR_GetDisplayType(c) == 0 || !CHAR_GetFaceOffset(c, &faceX, &faceY)) return r;
     int32_t e[4];
     Extents(c, e);
     r.left = std::max(r.left, e[0]);
