@@ -580,10 +580,12 @@ TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
     EXPECT_FALSE(CHAR_IsCrowded(leader));
 }
 
-// A body taller than a standing hero (a troll, its face 34 pixels up) keeps the room it covers on
-// the screen: its area's width and up to its face. Nobody rests there, hidden behind it or inside
-// it: a hero that does is crowded, and the free tile it takes beside the troll lies off that room.
-TEST_F(MoveTest, ATallBodyKeepsTheRoomItCoversOnTheScreen) {
+// Every figure keeps the room it covers on the screen: its area's width and up to its face, a
+// hero's 16 pixels up, a troll's 34. Nobody rests there, hidden behind it or inside it: a hero
+// that does is crowded, and the free tile it takes beside the troll lies off that room. Two heroes
+// rest a cell apart side by side, or 24 pixels apart one above the other, so that neither head is
+// drawn into the other's body.
+TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
     OpenMap(12, 12);
     // Animation type 0: a hero (face 16 up; left 7, right 7, up 6, down 2); 1: a troll (face 34
     // up; 14, 14, 8, 3).
@@ -606,14 +608,15 @@ TEST_F(MoveTest, ATallBodyKeepsTheRoomItCoversOnTheScreen) {
         int dx, dy;
         bool withinTroll, withinHero;  // the hero so far from the troll, or from another hero
     } cases[] = {
-        {"just above its feet", 0, -16, true, false},
+        {"just above its feet", 0, -16, true, true},
         {"hidden behind its body", 0, -24, true, false},
         {"level with its head", 0, -40, true, false},
         {"above its head", 0, -42, false, false},
-        {"below it", 0, 16, false, false},
+        {"just below its feet", 0, 16, true, true},
+        {"below it", 0, 24, false, false},
         {"against its side", 20, 0, true, false},
         {"clear of its side", 22, 0, false, false},
-        {"a cell apart", 0, 15, true, true},
+        {"a cell apart side by side", 15, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
