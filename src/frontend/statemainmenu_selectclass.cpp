@@ -145,7 +145,9 @@ void DrawSelectClass() {
     TouchUIView_DrawRoundRect(378, 53, 100, 124);
     GRPX_DrawPart(IMGSYS_GetGroup(8), 0, 216, IMGSYS_GetLoc(8, 16), 0, 1, 0);
     GRPX_DrawPart(IMGSYS_GetGroup(8), 0, 303, IMGSYS_GetLoc(8, 16), 0, 1, 0);
-    MENUSTATEUTIL_DrawPartCentred(2, 63, kW / 2, 200, 0);
+    // The OK plate stands aside while the question it leads to is open: the question's band would
+    // cut it in two.
+    if ((POPUPMSG_bOn & 1) == 0) MENUSTATEUTIL_DrawPartCentred(2, 63, kW / 2, 200, 0);
     MENUSTATEUTIL_DrawPartCentred(1, 29, kW - 24, 24, 0);
 }
 

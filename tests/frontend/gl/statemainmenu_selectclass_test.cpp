@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "character/s_character.h"
 #include "engine/i_exceldata.h"
@@ -92,9 +93,21 @@ TEST_F(SelectClass, TheFirstReleaseFocusesAndRestartsTheWalkTheSecondAsks) {
 TEST_F(SelectClass, NoKeepsTheSelectionAsItWas) {
     Enter();
     Tap(ClassX(3), kRowY);
+    // The OK plate's lower half, below the question's band: the plate's green shows there until
+    // the question opens, then the plate stands aside rather than be cut in two by the band.
+    const auto plate = [] {
+        int n = 0;
+        for (int x = 200; x < 280; x += 2) {
+            const auto p = Logical(x, 206);
+            n += std::abs(p[0] - 66) < 8 && std::abs(p[1] - 170) < 8 && std::abs(p[2] - 82) < 8;  // the plate, not the grass
+        }
+        return n;
+    };
+    EXPECT_GT(plate(), 10);
     Tap(240, 211);  // the OK area asks too
     ExpectQuestion();
     Step(5);
+    EXPECT_EQ(plate(), 0);
     Key(kBack);
     EXPECT_EQ(POPUPMSG_bOn, 0);
     EXPECT_EQ(STATE_nState, STATE_SELECTCLASS);
