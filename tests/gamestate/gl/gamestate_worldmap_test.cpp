@@ -138,6 +138,31 @@ TEST_F(WorldMapScreen, MovingTheFocusMovesTheHighlightButNotTheMarker) {
     EXPECT_NE(Logical(kTownX + 8, kTownY + 8), townLit);
 }
 
+// The field's long name stands on the picture's light plate, which lies whole between the side
+// arrows (neither covers an end of it) with the name in its middle.
+TEST_F(WorldMapScreen, TheAreasNameStandsCentredOnAPlateWholeBetweenTheSideArrows) {
+    GAMESTATE_SetState(kWorldMapState);
+    WORLDMAP_nFocusID = kFieldArea;
+    Step();
+    // The plate's light face along a row above the name, found from the middle outwards.
+    const auto light = [](const std::array<int, 4>& p) { return p[0] > 200 && p[1] > 180 && p[2] > 130; };
+    int left = 74, right = 74;
+    while (left > 0 && light(Logical(left - 1, 72))) --left;
+    while (right < 479 && light(Logical(right + 1, 72))) ++right;
+    EXPECT_GE(right - left, 96) << left << ".." << right;
+    int first = 480, last = -1;
+    for (int y = 73; y < 82; ++y) {  // the name's rows, clear of the plate's rounded ends
+        for (int x = left; x <= right; ++x) {
+            if (Logical(x, y)[0] >= 140) continue;
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    ASSERT_LE(first, last) << "no name on the plate";
+    EXPECT_GE(first - left, 2) << left << ".." << first;
+    EXPECT_NEAR(first - left, right - last, 1) << left << ".." << first << ".." << last << ".." << right;
+}
+
 TEST_F(WorldMapScreen, AMapWithoutAnAreaShowsNoHighlightAndNoMarker) {
     // The town's row loses its area.
     uint8_t* row = const_cast<uint8_t*>(EXCELDATA_GetRow(EXCELDATA_MAPINFOBASE, 0));
