@@ -92,10 +92,10 @@ TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
 
 TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     LoadScript("guild_info.txt");
-    // It ends beside the guild master: watched up to him.
-    watch.Rest(0, 300);
+    // It ends beside the guild master, the companions at rest by him: watched up to the talk.
+    watch.Rest(0, 350);
     DelegateCall_startClet();
-    RunWithTouches(360);
+    RunWithTouches(400);
     ASSERT_EQ(GAMESTATE_nState, kInfo);
     ASSERT_NE(MERCENARYINFO_pCharacter, nullptr);
     EXPECT_EQ(MERCENARYINFO_pCharacter->nDataID, kGuildMaster);
@@ -103,14 +103,14 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     const struct {
         uint32_t frame;
         int page;
-    } steps[] = {{375, 0}, {385, 1}, {415, 2}, {445, 0}, {475, 2}};
+    } steps[] = {{415, 0}, {425, 1}, {455, 2}, {485, 0}, {515, 2}};
     for (const auto& s : steps) {
         RunWithTouches(s.frame);
         EXPECT_EQ(MERCENARYINFO_nState, s.page) << s.frame;
     }
-    RunWithTouches(505);
+    RunWithTouches(545);
     EXPECT_EQ(GAMESTATE_nState, kNpc);
-    RunWithTouches(560);
+    RunWithTouches(600);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
 }
 
