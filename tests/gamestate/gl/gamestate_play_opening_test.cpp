@@ -45,6 +45,9 @@ constexpr int kNpc = 2, kElder = 1, kIlse = 7, kBrannoc = 8, kWalk = 1;
 constexpr int kChoiceState = 38;
 constexpr int kWolvesQuest = 1, kLetterQuest = 4;
 constexpr int kTile = 16;
+// Two party members resting one above the other keep this far apart, the lower one's head clear
+// of the upper one's body.
+constexpr int kRestApart = 24;
 
 int Centre(int tile) { return tile * kTile + kTile / 2; }
 
@@ -55,7 +58,8 @@ protected:
         return EVTSYSTEM_pText != nullptr && EVTSYSTEM_pTeller != nullptr && EVTSYSTEM_pTeller->nKind == kNpc &&
                EVTSYSTEM_pTeller->nDataID == npc;
     }
-    // The companions of places 1 and 2 stand each on a tile of its own beside the hero.
+    // The companions of places 1 and 2 stand each on a place of its own beside the hero: a tile to
+    // its side, or straight above or below it as far apart as resting members keep.
     static void ExpectCompanionsBesideTheHero() {
         CHARACTER* hero = PLAYER_pMainPlayer;
         ASSERT_NE(hero, nullptr);
@@ -69,7 +73,8 @@ protected:
             EXPECT_EQ(mate->nDataID, ids[place - 1]) << place;
             EXPECT_EQ(mate->nSituation, CHAR_SITUATION_ACTIVE) << place;
             EXPECT_EQ(mate->nControl, CHAR_CONTROL_AI) << place;
-            EXPECT_EQ(std::abs(mate->x - hero->x) + std::abs(mate->y - hero->y), kTile) << place;
+            const int dx = std::abs(mate->x - hero->x), dy = std::abs(mate->y - hero->y);
+            EXPECT_TRUE((dx == kTile && dy == 0) || (dx == 0 && dy == kRestApart)) << place << ": " << dx << ", " << dy;
         }
         EXPECT_FALSE(CHAR_IsWithinRoom(PARTY_GetMember(1), PARTY_GetMember(2)));
     }
@@ -239,6 +244,8 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     EXPECT_EQ(CHOICE_nID, -1);
     EXPECT_EQ(QUESTSYSTEM_pState[kWolvesQuest], 0);
     EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
+    // The companion placed on the tile above the hero steps up, clear of its head, and rests.
+    RunUntil(play + 30);
     ExpectCompanionsBesideTheHero();
     RunUntil(200);
 }
