@@ -1,6 +1,6 @@
 // The wolves of the sample field come back, headless on the virtual clock: the run script of
 // tests/scripts/field_respawn.txt fights the two wolves west of the pond as field_wolves.txt does,
-// picks up the second one's coins, then waits. Each wolf's spawn point arms again as its wolf dies and makes a new one at its tile
+// picks up their loot, then waits. Each wolf's spawn point arms again as its wolf dies and makes a new one at its tile
 // on the eighth run of the spawn points after the death; the new wolves notice the party.
 #include <gtest/gtest.h>
 
