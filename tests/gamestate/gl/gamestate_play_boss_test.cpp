@@ -126,9 +126,10 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll fells the hero on the top corridor and stands east of the companions; they come
-    // to rest short of it. Both companions arrive in the dungeon on one tile and part only some 17 frames on, so
-    // the fight is watched from the corridors.
+    // The troll stands east of the party on the top corridor and raises its spirit at the hero's
+    // side; the party falls back west and comes to rest clear of both. Both companions arrive in
+    // the dungeon on one tile and part only some 17 frames on, so the fight is watched from the
+    // corridors.
     watch.Rest(1164, 1844);
     DelegateCall_startClet();
     RunUntil(1144);
