@@ -49,6 +49,8 @@ protected:
         Reset();
     }
     static void Reset() {
+        // First, as the device id lookup on its queue reads the settings and the paths.
+        ActiveUser::reset();
         NRVCommonData::reset();
         host::defaults_reset();
         host::notification_reset();
@@ -57,7 +59,6 @@ protected:
         host::loop_reset();
         host::device_profile_reset();
         host::paths_reset();
-        ActiveUser::reset();
         host::alerts_reset();
     }
 

@@ -95,6 +95,8 @@ protected:
     void TearDown() override { Reset(); }
 
     static void Reset() {
+        // First, as the device id lookup on its queue reads the settings and the paths.
+        ActiveUser::reset();
         StoreObserver::reset();
         iaptest::reports().clear();
         host::store_reset();
@@ -106,7 +108,6 @@ protected:
         host::loop_reset();
         host::device_profile_reset();
         host::paths_reset();
-        ActiveUser::reset();
     }
 
     // A new run of the app over the same home: everything in memory is gone, the files stay.

@@ -49,6 +49,8 @@ protected:
     void TearDown() override { Reset(); }
 
     static void Reset() {
+        // First, as the device id lookup on its queue reads the settings and the paths.
+        ActiveUser::reset();
         Tindral::reset();
         ReviewPopupController::reset();
         host::windows_reset();
@@ -61,7 +63,6 @@ protected:
         host::loop_reset();
         host::device_profile_reset();
         host::paths_reset();
-        ActiveUser::reset();
     }
 
     static void SetOnline(bool online) { host::device_profile_mut().network_kind = online ? 3 : 1; }

@@ -57,6 +57,8 @@ protected:
     }
 
     static void Reset() {
+        // First, as the device id lookup on its queue reads the settings and the paths.
+        ActiveUser::reset();
         TokenSenderDelegate::reset();
         NRVCommonData::reset();
         host::defaults_reset();
@@ -67,7 +69,6 @@ protected:
         host::loop_reset();
         host::device_profile_reset();
         host::paths_reset();
-        ActiveUser::reset();
     }
 
     static bool RunUntil(const std::function<bool()>& done) { return purchasetest::RunUntil(done); }
