@@ -713,7 +713,8 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
         } else {
             UI_DrawLeftGauge(gx + 1, gy + 4, 16, 2, ch->nMana, CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA), COLOR_nValue[5]);
         }
-        if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 8, gy - 1);
+        // The main player's mark just left of its gauge, clear of a neighbour's gauge beside it.
+        if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 6, gy - 1);
     }
     // 9. The quest marker over an NPC.
     if (ch->nKind == CHAR_KIND_NPC && GAMESTATE_nState != GAMESTATE_EVENT) {
@@ -1070,7 +1071,7 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
         return false;
     }
     const int32_t reach = CHAR_GetActDistance(ch, act);
-    if (reach >= CHAR_GetDistance(ch, target)) {
+    if (CHAR_IsInReach(ch, target, reach)) {
         // In reach, but on top of someone (a fighter come up to its target from below hides it, a
         // wolf biting from the tile just above the hero, or it stands on another fighter): before
         // its first blow it walks to the nearest free tile within reach, once, party member and

@@ -191,7 +191,11 @@ void CHAR_Wander(CHARACTER* ch) {
         if (MATH_GetRandom(0, 100) < kWalkChance) {
             if (MATH_GetRandom(0, 100) < kTurnChance) dir = (dir + 1) % 4;
             CHAR_SetDirection(ch, dir);
-            if (CHAR_MakeMove(ch, dir, 8 * UTIL_PlayDice(1, 4, 2))) {
+            // A wanderer does not come to rest within another's room.
+            const int32_t n = 8 * UTIL_PlayDice(1, 4, 2);
+            int32_t x = ch->x, y = ch->y;
+            UTIL_GetCoordFromDirection(ch->x, ch->y, dir, n, &x, &y);
+            if (CHAR_IsRoomFreeAt(ch, x, y) && CHAR_MakeMove(ch, dir, n)) {
                 CHAR_SetActionID(ch, kActWalk, nullptr);
                 return;
             }
@@ -220,13 +224,11 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     }
     if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
         CHAR_Wander(ch);
-    } else if ((ActID(leader) == kActStand || !CHAR_IsWithinRoom(ch, leader)) && CHAR_IsCrowded(ch) &&
-               CHAR_SearchPathToFreeLocation(ch, leader, kFollowDistance, true)) {
+    } else if (CHAR_IsCrowded(ch) && CHAR_SearchPathToFreeLocation(ch, leader, kFollowDistance, true)) {
         // Close enough, but on top of someone: it steps out to the nearest free tile beside the
-        // leader. One on the leader's own tile (the whole party arrives there after a map change)
-        // waits for the leader to stand, as the leader walking into it asks it aside; companions
-        // on each other elsewhere part at once, even while the leader walks on the spot against
-        // a wall.
+        // leader, clear of the leader's way, at once (the whole party arrives on the leader's
+        // tile after a map change and parts as it arrives), even while the leader walks on the
+        // spot against a wall.
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else {
         CHAR_SetActionID(ch, kActStand, nullptr);

@@ -111,6 +111,9 @@ void AfterStep(CHARACTER* ch, int32_t x, int32_t y) {
 
 // The room a character at rest keeps to itself: one map cell around its position.
 constexpr int32_t kRoom = 16;
+// A figure's room is at least this far to either side: the gauges over party members are 18 wide,
+// and two figures resting side by side keep a gap between their gauges and their bodies.
+constexpr int32_t kFigureSide = 12;
 // How many of the nearest free tiles a placement tries to find a path to.
 constexpr int32_t kFreeLocationTries = 8;
 // How far round the goal (in tiles) a placement looks at most.
@@ -118,8 +121,8 @@ constexpr int32_t kFreeLocationRadius = 12;
 
 // The room a character at rest keeps to itself, as reaches from its position (left, top, right,
 // bottom): one map cell around it, and for a figure the room it covers on the screen, its area's
-// width and up to its face, so that nobody comes to rest hidden behind another figure or inside it
-// (a hero's head stands above its cell, a troll's far above).
+// width (at least 12 to either side) and up to its face, so that nobody comes to rest hidden behind
+// another figure or inside it (a hero's head stands above its cell, a troll's far above).
 struct Room {
     int32_t left, top, right, bottom;
 };
@@ -130,8 +133,8 @@ Room RoomOf(CHARACTER* c) {
     if (CHAR_GetDisplayType(c) == 0 || !CHAR_GetFaceOffset(c, &faceX, &faceY)) return r;
     int32_t e[4];
     Extents(c, e);
-    r.left = std::max(r.left, e[0]);
-    r.right = std::max(r.right, e[2]);
+    r.left = std::max({r.left, e[0], kFigureSide});
+    r.right = std::max({r.right, e[2], kFigureSide});
     r.top = std::max(r.top, faceY);
     r.bottom = std::max(r.bottom, e[3]);
     return r;
@@ -141,6 +144,14 @@ Room RoomOf(CHARACTER* c) {
 bool RoomsMeet(const Room& ra, int32_t ax, int32_t ay, const Room& rb, int32_t bx, int32_t by) {
     return ax - ra.left < bx + rb.right && bx - rb.left < ax + ra.right && ay - ra.top < by + rb.bottom &&
            by - rb.top < ay + ra.bottom;
+}
+
+// The gap between room ra placed at (ax, ay) and room rb at (bx, by), counted as
+// UTIL_GetRectDistance counts the gap between areas: whole tiles across and down.
+int32_t RoomGap(const Room& ra, int32_t ax, int32_t ay, const Room& rb, int32_t bx, int32_t by) {
+    const int32_t h = std::max({0, (bx - rb.left) - (ax + ra.right), (ax - ra.left) - (bx + rb.right)});
+    const int32_t v = std::max({0, (by - rb.top) - (ay + ra.bottom), (ay - ra.top) - (by + rb.bottom)});
+    return (h >> 3) + (v >> 3);
 }
 
 // Where a walking character comes to rest: the last step of its path.
@@ -317,7 +328,7 @@ bool CHAR_MoveAsPath(CHARACTER* ch) {
     if (ch->bPathToTarget) {
         CHARACTER* target = ch->pTarget;
         if (target == nullptr) return false;
-        if (CHAR_GetDistance(ch, target) <= ch->nPathRange) return false;
+        if (CHAR_IsInReach(ch, target, ch->nPathRange)) return false;
         const bool moved = target->x != static_cast<int16_t>(ch->nPathGoalX) ||
                            target->y != static_cast<int16_t>(ch->nPathGoalY);
         if (moved && (GAMESTATE_nState == GAMESTATE_EVENT || CHAR_IsFriendly(ch, PLAYER_pActivePlayer))) {
@@ -497,6 +508,23 @@ void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction
     CHAR_SetActionID(ch, kActStand, nullptr);
 }
 
+bool CHAR_IsInReachAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* target, int32_t reach) {
+    if (ch == nullptr || target == nullptr) return false;
+    RECT r, t;
+    CHAR_GetAreaRect(ch, x, y, &r);
+    CHAR_GetAreaRect(target, target->x, target->y, &t);
+    if (UTIL_GetRectDistance(&r, &t) + 2 <= reach) return true;
+    return reach >= 2 && ch != target && RoomGap(RoomOf(ch), x, y, RoomOf(target), target->x, target->y) == 0;
+}
+
+bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach) {
+    return ch != nullptr && CHAR_IsInReachAt(ch, ch->x, ch->y, target, reach);
+}
+
+bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y) {
+    return ch != nullptr && CHARSYSTEM_pPool != nullptr && IsRoomFree(ch, x, y);
+}
+
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
     return a != nullptr && b != nullptr && a != b && RoomsMeet(RoomOf(a), a->x, a->y, RoomOf(b), b->x, b->y);
 }
@@ -515,10 +543,6 @@ bool CHAR_IsCrowded(CHARACTER* ch) {
 
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay) {
     if (ch == nullptr || goal == nullptr || ch == goal || CHARSYSTEM_pPool == nullptr || range < 2) return false;
-    int32_t e[4];
-    Extents(ch, e);
-    RECT g;
-    CHAR_GetAreaRect(goal, goal->x, goal->y, &g);
     // Tiles far enough round the goal for any rectangle within range of it; a long reach looks no
     // farther than a dozen tiles.
     const int32_t radius = std::min(range + 4, kFreeLocationRadius);
@@ -532,8 +556,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
         for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
             const int32_t x = 8 * tx, y = 8 * ty;
             if (x < 0 || y < 0 || (x == ch->x && y == ch->y)) continue;
-            const RECT r = RectAt(e, x, y);
-            if (UTIL_GetRectDistance(&r, &g) + 2 > range) continue;
+            if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
             if (!IsRoomFree(ch, x, y) || !CHAR_CanLocate(ch, x, y)) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             spots.push_back(Spot{x, y, std::abs(x - ch->x) + std::abs(y - ch->y), inTheWay});

@@ -53,14 +53,23 @@ bool CHAR_FindCharacterBackLocation(CHARACTER* ch, CHARACTER* target, int32_t* o
 // Puts ch onto other and sends it out to a free place beside it, walking or at once.
 void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction, bool walk);
 // True when another active character that is not walking stands within the room a character at
-// rest keeps to itself: one map cell, 16 x 16 pixels around its position; a body taller than a
-// standing hero keeps its area's width and the height up to its face. Closer than that the one in
+// rest keeps to itself: one map cell, 16 x 16 pixels around its position; a figure keeps at least
+// 12 to either side (room for its gauge) and the height up to its face. Closer than that the one in
 // front hides the other, although their area rectangles may only touch.
 bool CHAR_IsCrowded(CHARACTER* ch);
+// ch standing at (x, y) has target within reach: their areas within it as CHAR_GetDistance counts,
+// or, for a reach of 2 or more (a blow at arm's length), ch's room less than a tile from the
+// target's, so that a fighter strikes from beside its target instead of from inside the room the
+// target's figure covers.
+bool CHAR_IsInReachAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* target, int32_t reach);
+// The same where ch stands.
+bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach);
+// No other active character stands, or walks to rest, within the room ch would keep at (x, y).
+bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y);
 // True when b stands within a's room (and so a within b's).
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
-// Sends ch on a path to the free tile nearest to it beside goal: within range of goal (counted as
-// CHAR_GetDistance counts it), where ch can stand, and with no other active character standing or
+// Sends ch on a path to the free tile nearest to it beside goal: within range of goal (as
+// CHAR_IsInReachAt counts it), where ch can stand, and with no other active character standing or
 // walking to rest within its room. With clearOfWay, tiles ahead of goal (in the direction it faces)
 // come last, so that a follower does not step into its leader's way. The path-end callback stays.
 // True when a path was found.

@@ -580,11 +580,11 @@ TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
     EXPECT_FALSE(CHAR_IsCrowded(leader));
 }
 
-// Every figure keeps the room it covers on the screen: its area's width and up to its face, a
-// hero's 16 pixels up, a troll's 34. Nobody rests there, hidden behind it or inside it: a hero
-// that does is crowded, and the free tile it takes beside the troll lies off that room. Two heroes
-// rest a cell apart side by side, or 24 pixels apart one above the other, so that neither head is
-// drawn into the other's body.
+// Every figure keeps the room it covers on the screen: its area's width, at least 12 to either
+// side, and up to its face, a hero's 16 pixels up, a troll's 34. Nobody rests there, hidden behind
+// it or inside it: a hero that does is crowded, and the free tile it takes beside the troll lies
+// off that room. Two heroes rest 24 pixels apart side by side (their gauges apart), or 24 pixels
+// apart one above the other, so that neither head is drawn into the other's body.
 TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
     OpenMap(12, 12);
     // Animation type 0: a hero (face 16 up; left 7, right 7, up 6, down 2); 1: a troll (face 34
@@ -614,9 +614,10 @@ TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
         {"above its head", 0, -42, false, false},
         {"just below its feet", 0, 16, true, true},
         {"below it", 0, 24, false, false},
-        {"against its side", 20, 0, true, false},
-        {"clear of its side", 22, 0, false, false},
-        {"a cell apart side by side", 15, 0, true, true},
+        {"against its side", 24, 0, true, false},
+        {"clear of its side", 26, 0, false, false},
+        {"a cell apart side by side", 16, 0, true, true},
+        {"a cell and a half apart side by side", 24, 0, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,6 +645,60 @@ TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
     CHAR_RemovePath(hero);
     EXPECT_FALSE(CHAR_IsWithinRoom(hero, troll)) << hero->x << ", " << hero->y;
     EXPECT_LE(CHAR_GetDistance(hero, troll), 8);
+    ANIMATIONTYPEBASE_pData = nullptr;
+    ANIMATIONTYPEBASE_nRecordCount = 0;
+}
+
+// A blow at arm's length (reach 2) reaches from just outside the target's room as well as from
+// areas a tile apart: a fighter strikes a hero from beside it or from above its head, and one
+// come too close steps back to such a place, so that neither is drawn inside the other. A reach
+// of 1 keeps to the areas, and a place a tile off the room is out of reach.
+TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
+    OpenMap(16, 16);
+    std::vector<uint8_t> types = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // a hero: face 16 up; 7, 7, 6, 2
+    ANIMATIONTYPEBASE_pData = types.data();
+    ANIMATIONTYPEBASE_nRecordCount = 1;
+    ANIMATIONTYPEBASE_nRecordSize = 9;
+    CHARACTER* target = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
+    CHARACTER* fighter = Spawn(CHAR_KIND_MONSTER, 2, 96, 96);
+    for (CHARACTER* ch : {target, fighter}) {
+        ch->nAreaType = 0;
+        ch->nDisplayType = 2;
+    }
+    struct Case {
+        const char* what;
+        int dx, dy, reach;
+        bool inReach;
+    } cases[] = {
+        {"beside it", 24, 0, 2, true},
+        {"beside it, the other side", -24, 0, 2, true},
+        {"above its head", 0, -24, 2, true},
+        {"below its feet", 0, 24, 2, true},
+        {"a tile off its side", 32, 0, 2, false},
+        {"a tile above its head", 0, -32, 2, false},
+        {"beside it with a reach of 1", 24, 0, 1, false},
+        {"a cell apart, areas a tile apart", 16, 0, 1, false},
+        {"a cell apart with a reach of 2", 16, 0, 2, true},
+        {"a long reach", 0, -40, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CHAR_IsInReachAt(fighter, 96 + c.dx, 96 + c.dy, target, c.reach), c.inReach);
+    }
+    // Come up inside the target's room, a fighter steps to the nearest place within reach outside it.
+    fighter->x = 96;
+    fighter->y = 80;
+    ASSERT_TRUE(CHAR_IsCrowded(fighter));
+    ASSERT_TRUE(CHAR_SearchPathToFreeLocation(fighter, target, 2, false));
+    const std::vector<std::pair<int, int>> tiles = Path(fighter);
+    ASSERT_FALSE(tiles.empty());
+    fighter->x = static_cast<int16_t>(8 * tiles.back().first);
+    fighter->y = static_cast<int16_t>(8 * tiles.back().second);
+    CHAR_RemovePath(fighter);
+    EXPECT_EQ(fighter->x, 96);
+    EXPECT_EQ(fighter->y, 72);
+    EXPECT_FALSE(CHAR_IsWithinRoom(fighter, target));
+    EXPECT_TRUE(CHAR_IsInReach(fighter, target, 2));
     ANIMATIONTYPEBASE_pData = nullptr;
     ANIMATIONTYPEBASE_nRecordCount = 0;
 }
