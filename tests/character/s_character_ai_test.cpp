@@ -643,17 +643,18 @@ TEST_F(Deciding, FollowingTheLeader) {
     EXPECT_EQ(ActOf(mate), kActStand);
 }
 
-// Members left on the leader's own tile (a map change puts the whole party there) stay while the
-// leader walks, and it pushes them aside as it goes; once it stands, each steps out to a free
-// tile of its own beside it.
-TEST_F(Deciding, MembersOnTheLeadersTileStepOutOnceItStands) {
+// Members left on the leader's own tile (a map change puts the whole party there) part at once,
+// even while the leader walks: one steps out, and the last, crowded by nobody at rest (the one
+// stepping out and the walking leader crowd nobody), steps out once the leader stands. Each takes a
+// free tile of its own beside the leader.
+TEST_F(Deciding, MembersOnTheLeadersTileStepOutAtOnce) {
     Members(200, 200, 200, 200);
     hero->pAction = CHAR_FindAction(hero, kActWalk);
-    ExpectStays(first);
-
-    hero->pAction = CHAR_FindAction(hero, kActStand);
     std::vector<std::pair<int, int>> ends(2);
     ASSERT_NO_FATAL_FAILURE(StepsOut(first, &ends[0]));
+    ExpectStays(second);
+
+    hero->pAction = CHAR_FindAction(hero, kActStand);
     ASSERT_NO_FATAL_FAILURE(StepsOut(second, &ends[1]));
     // Apart from the leader and from each other, and close enough to stand there.
     for (const auto& [x, y] : ends) EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16);

@@ -664,7 +664,7 @@ TEST_F(Drawing, GaugesAreForThePlayersSideAndTheParty) {
     // The main player also carries its mark; and nobody has gauges while bowing.
     PLAYER_pMainPlayer = hero;
     const Screen marked = Draw([&] { CHAR_Draw(hero, 150, 150); });
-    const Screen mark = Draw([&] { SPR_Draw(SNASYS_GetSprite(9, 76), 133, 113); });
+    const Screen mark = Draw([&] { SPR_Draw(SNASYS_GetSprite(9, 76), 135, 113); });
     for (const auto& [x, y] : Drawn(mark)) EXPECT_EQ(At(marked, x, y), At(mark, x, y)) << x << "," << y;
     PLAYER_pMainPlayer = nullptr;
     const Screen standing = Draw([&] { CHAR_Draw(hero, 150, 150); });
@@ -1134,7 +1134,7 @@ protected:
         ASSERT_NE(slime, nullptr);
         hero->x = 200;
         hero->y = 200;
-        slime->x = 216;
+        slime->x = 224;
         slime->y = 200;
         // An open field for the paths.
         ASSYSTEM_Create();
@@ -1193,12 +1193,15 @@ TEST_F(ActSetUp, FollowUpsDecideWhatComesAfterTheAct) {
     EXPECT_EQ(hero->pNextAction, hero->pDefaultAttack);
 }
 
+// A blow at arm's length reaches from just outside the target's room: 24 pixels beside it, where
+// their rooms touch, and 6 pixels farther.
 TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
-    for (int x : {216, 222}) {  // touching, and 7 pixels apart
+    for (int x : {224, 230}) {
         SCOPED_TRACE(x);
         slime->x = static_cast<int16_t>(x);
         CHAR_SetActionID(hero, 0, nullptr);
-        EXPECT_EQ(CHAR_GetDistance(hero, slime), 2);
+        EXPECT_TRUE(CHAR_IsInReach(hero, slime, 2));
+        EXPECT_FALSE(CHAR_IsWithinRoom(hero, slime));
         EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
         EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
         EXPECT_EQ(hero->pTarget, slime);
@@ -1207,9 +1210,9 @@ TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
         EXPECT_EQ(hero->pPathList, nullptr);
     }
     // One step farther: a path first, the attack kept for the end of the walk.
-    slime->x = 224;
+    slime->x = 232;
     CHAR_SetActionID(hero, 0, nullptr);
-    EXPECT_EQ(CHAR_GetDistance(hero, slime), 3);
+    EXPECT_FALSE(CHAR_IsInReach(hero, slime, 2));
     EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
     EXPECT_EQ(hero->pAction->nID, 1);
     EXPECT_EQ(hero->bApproach, 1);
@@ -1233,15 +1236,14 @@ TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
     EXPECT_FALSE(CHAR_BeginAction(nullptr, strike, slime));
 }
 
-// Path tiles and reach measure apart: two tiles straight above the slime lie within a range of 2
-// tiles, yet the areas are 8 pixels apart (distance 3). The hero walks the one tile closer instead
-// of walking on the spot; there it would stand on top of the slime and hide it, so before its
-// first blow it steps on to the nearest free tile beside it and strikes from there. With every
-// closer tile taken it stands.
+// Path tiles and reach measure apart: out of reach straight above the slime, the hero walks down
+// and strikes from the first place within reach, just above the slime's room, instead of walking
+// on the spot or into the slime. The next blow keeps its place. With the tiles beside the slime
+// taken it strikes from a free place diagonally above it.
 TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot) {
     slime->x = 200;
-    slime->y = 216;
-    ASSERT_EQ(CHAR_GetDistance(hero, slime), 3);
+    slime->y = 232;
+    ASSERT_FALSE(CHAR_IsInReach(hero, slime, 2));
     EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
     EXPECT_EQ(hero->pAction->nID, 1);
     EXPECT_NE(hero->pPathList, nullptr);
@@ -1250,13 +1252,13 @@ TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot
         CHAR_Process(hero);
         if (walked.empty() || walked.back() != std::pair<int, int>{hero->x, hero->y}) walked.emplace_back(hero->x, hero->y);
     }
-    EXPECT_NE(std::find(walked.begin(), walked.end(), std::pair<int, int>{200, 208}), walked.end());
     EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
     EXPECT_EQ(hero->pTarget, slime);
     EXPECT_FALSE(CHAR_IsWithinRoom(hero, slime));
-    EXPECT_EQ(hero->x, 184);  // the nearest free tile, diagonally beside it
-    EXPECT_EQ(hero->y, 208);
-    EXPECT_LE(CHAR_GetDistance(hero, slime), CHAR_GetActDistance(hero, hero->pDefaultAttack));
+    EXPECT_EQ(hero->x, 200);
+    EXPECT_EQ(hero->y, 216);
+    EXPECT_TRUE(CHAR_IsInReach(hero, slime, CHAR_GetActDistance(hero, hero->pDefaultAttack)));
+    for (const auto& [x, y] : walked) EXPECT_EQ(x, 200) << y;
     // The next blow keeps its place, even with the slime come up close.
     slime->y = static_cast<int16_t>(hero->y - 8);
     slime->x = hero->x;
@@ -1266,22 +1268,26 @@ TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot
     EXPECT_EQ(hero->x, x);
     EXPECT_EQ(hero->y, y);
     slime->x = 200;
-    slime->y = 216;
+    slime->y = 232;
 
-    // Others on every tile beside the slime: nothing closer is free, so the hero stands.
+    // Others on the four tiles beside the slime: the hero strikes from a place within reach that
+    // is clear of everyone's room.
     hero->x = 200;
     hero->y = 200;
     CHAR_SetActionID(hero, 0, nullptr);
-    for (const auto& [x, y] : {std::pair{200, 208}, {184, 216}, {216, 216}, {200, 224}}) {
+    for (const auto& [x, y] : {std::pair{200, 216}, {184, 232}, {216, 232}, {200, 248}}) {
         CHARACTER* other = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
         ASSERT_NE(other, nullptr);
         other->x = static_cast<int16_t>(x);
         other->y = static_cast<int16_t>(y);
     }
-    EXPECT_FALSE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
-    EXPECT_EQ(hero->pAction->nID, 0);
-    EXPECT_EQ(hero->bApproach, 0);
-    EXPECT_EQ(hero->pPathList, nullptr);
+    EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
+    for (int frame = 0; frame < 60 && hero->pAction->nID == 1; ++frame) CHAR_Process(hero);
+    EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->x, 176);  // diagonally above it, clear of everyone's room
+    EXPECT_EQ(hero->y, 216);
+    EXPECT_FALSE(CHAR_IsCrowded(hero));
+    EXPECT_TRUE(CHAR_IsInReach(hero, slime, 2));
 }
 
 // A monster keeps to the same terms as the party: come up to the hero from below, it stands within
@@ -1304,7 +1310,7 @@ TEST_F(ActSetUp, AMonsterOnTopOfItsTargetStepsOutBeforeItsFirstBlow) {
     EXPECT_EQ(slime->pAction, bite);
     EXPECT_EQ(slime->pTarget, hero);
     EXPECT_FALSE(CHAR_IsWithinRoom(slime, hero));
-    EXPECT_LE(CHAR_GetDistance(slime, hero), CHAR_GetActDistance(slime, bite));
+    EXPECT_TRUE(CHAR_IsInReach(slime, hero, CHAR_GetActDistance(slime, bite)));
     EXPECT_EQ(hero->x, 200);  // the one struck stays where it is
     EXPECT_EQ(hero->y, 200);
 }
@@ -1320,12 +1326,12 @@ TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeItStrikes) {
     ASSERT_NE(bite, nullptr);
     CHAR_SetActionID(slime, 1, hero);  // walking down, half a step past the tile above
     slime->nDir = UTIL_DIR_DOWN;
-    slime->x = 216;
+    slime->x = 224;
     slime->y = 188;
     slime->bApproach = 1;
     slime->pNextAction = bite;
     slime->pNextTarget = hero;
-    ASSERT_LE(CHAR_GetDistance(slime, hero), CHAR_GetActDistance(slime, bite));
+    ASSERT_TRUE(CHAR_IsInReach(slime, hero, CHAR_GetActDistance(slime, bite)));
     ASSERT_FALSE(CHAR_IsCrowded(slime));
     EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
     EXPECT_EQ(slime->nDir, UTIL_DIR_LEFT);
@@ -1336,9 +1342,9 @@ TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeItStrikes) {
     }
     EXPECT_EQ(slime->pAction, bite);
     EXPECT_EQ(slime->pTarget, hero);
-    EXPECT_EQ(slime->x, 216);
+    EXPECT_EQ(slime->x, 224);
     EXPECT_EQ(slime->y, 192);
-    for (const auto& [x, y] : walked) EXPECT_EQ(x, 216) << "slid sideways to " << x << ", " << y;
+    for (const auto& [x, y] : walked) EXPECT_EQ(x, 224) << "slid sideways to " << x << ", " << y;
 }
 
 // Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
