@@ -218,7 +218,8 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         return;
     }
     if ((ch->nFlags & kInCombat) != 0) CHAR_StopCombat(ch);
-    if (CHAR_GetDistance(ch, leader) > kFollowDistance && CHAR_SearchPathAsTarget(ch, leader, kFollowDistance)) {
+    // Near enough as the walk to the leader counts it, or the walk would end where it starts.
+    if (!CHAR_IsInReach(ch, leader, kFollowDistance) && CHAR_SearchPathAsTarget(ch, leader, kFollowDistance)) {
         CHAR_SetActionID(ch, kActWalk, leader);
         return;
     }
