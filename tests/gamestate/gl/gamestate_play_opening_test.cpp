@@ -46,8 +46,8 @@ constexpr int kChoiceState = 38;
 constexpr int kWolvesQuest = 1, kLetterQuest = 4;
 constexpr int kTile = 16;
 // Two party members resting one above the other keep this far apart, the lower one's head clear
-// of the upper one's body.
-constexpr int kRestApart = 24;
+// of the upper one's body; side by side they keep as far apart, their gauges clear of each other.
+constexpr int kRestApart = 24, kRestBeside = 24;
 
 int Centre(int tile) { return tile * kTile + kTile / 2; }
 
@@ -58,8 +58,8 @@ protected:
         return EVTSYSTEM_pText != nullptr && EVTSYSTEM_pTeller != nullptr && EVTSYSTEM_pTeller->nKind == kNpc &&
                EVTSYSTEM_pTeller->nDataID == npc;
     }
-    // The companions of places 1 and 2 stand each on a place of its own beside the hero: a tile to
-    // its side, or straight above or below it as far apart as resting members keep.
+    // The companions of places 1 and 2 stand each on a place of its own beside the hero: to its
+    // side or straight above or below it, as far apart as resting members keep.
     static void ExpectCompanionsBesideTheHero() {
         CHARACTER* hero = PLAYER_pMainPlayer;
         ASSERT_NE(hero, nullptr);
@@ -74,7 +74,7 @@ protected:
             EXPECT_EQ(mate->nSituation, CHAR_SITUATION_ACTIVE) << place;
             EXPECT_EQ(mate->nControl, CHAR_CONTROL_AI) << place;
             const int dx = std::abs(mate->x - hero->x), dy = std::abs(mate->y - hero->y);
-            EXPECT_TRUE((dx == kTile && dy == 0) || (dx == 0 && dy == kRestApart)) << place << ": " << dx << ", " << dy;
+            EXPECT_TRUE((dx == kRestBeside && dy == 0) || (dx == 0 && dy == kRestApart)) << place << ": " << dx << ", " << dy;
         }
         EXPECT_FALSE(CHAR_IsWithinRoom(PARTY_GetMember(1), PARTY_GetMember(2)));
     }
