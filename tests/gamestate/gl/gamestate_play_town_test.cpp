@@ -161,7 +161,7 @@ protected:
 
 TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
     constexpr int kSpring = 286, kDrySpring = 287, kRest = 32;
-    watch.Rest(329, 772);
+    watch.Rest(329, 778);
     watch.InSight(1014);
     DelegateCall_startClet();
     RunUntil(808);
