@@ -93,9 +93,9 @@ TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
 TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     LoadScript("guild_info.txt");
     // It ends beside the guild master, the companions at rest by him: watched up to the talk.
-    watch.Rest(0, 350);
+    watch.Rest(0, 362);
     DelegateCall_startClet();
-    RunWithTouches(400);
+    RunWithTouches(412);
     ASSERT_EQ(GAMESTATE_nState, kInfo);
     ASSERT_NE(MERCENARYINFO_pCharacter, nullptr);
     EXPECT_EQ(MERCENARYINFO_pCharacter->nDataID, kGuildMaster);
@@ -103,12 +103,12 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     const struct {
         uint32_t frame;
         int page;
-    } steps[] = {{415, 0}, {425, 1}, {455, 2}, {485, 0}, {515, 2}};
+    } steps[] = {{427, 0}, {437, 1}, {467, 2}, {497, 0}, {527, 2}};
     for (const auto& s : steps) {
         RunWithTouches(s.frame);
         EXPECT_EQ(MERCENARYINFO_nState, s.page) << s.frame;
     }
-    RunWithTouches(545);
+    RunWithTouches(557);
     EXPECT_EQ(GAMESTATE_nState, kNpc);
     RunWithTouches(600);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
