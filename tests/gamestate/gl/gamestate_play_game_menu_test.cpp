@@ -32,7 +32,7 @@ protected:
 
 TEST_F(GameMenuScript, TheMenuOpensSwitchesTabsClosesAndTheShopSellsThreeOfAStack) {
     // Its touches open the game menu after a few steps on the square: watched up to them.
-    watch.Rest(0, 125);
+    watch.Rest(0, 129);
     DelegateCall_startClet();
     RunWithTouches(128);
     ASSERT_EQ(GAMESTATE_nState, kPlay);
