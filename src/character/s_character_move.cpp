@@ -514,11 +514,7 @@ bool CHAR_IsInReachAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* target, in
     CHAR_GetAreaRect(ch, x, y, &r);
     CHAR_GetAreaRect(target, target->x, target->y, &t);
     if (UTIL_GetRectDistance(&r, &t) + 2 <= reach) return true;
-    // Straight beside it or straight above or below it: from a corner a blow that strikes round its
-    // user (counted in tiles across plus down) would not reach.
-    const bool straight = std::abs(x - target->x) < 8 || std::abs(y - target->y) < 8;
-    return reach >= 2 && ch != target && straight &&
-           RoomGap(RoomOf(ch), x, y, RoomOf(target), target->x, target->y) == 0;
+    return reach >= 2 && ch != target && RoomGap(RoomOf(ch), x, y, RoomOf(target), target->x, target->y) == 0;
 }
 
 bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach) {

@@ -58,9 +58,9 @@ void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction
 // front hides the other, although their area rectangles may only touch.
 bool CHAR_IsCrowded(CHARACTER* ch);
 // ch standing at (x, y) has target within reach: their areas within it as CHAR_GetDistance counts,
-// or, for a reach of 2 or more (a blow at arm's length), ch straight beside, above or below the
-// target with its room less than a tile from the target's, so that a fighter strikes from beside
-// its target instead of from inside the room the target's figure covers.
+// or, for a reach of 2 or more (a blow at arm's length), ch's room less than a tile from the
+// target's, so that a fighter strikes from beside its target instead of from inside the room the
+// target's figure covers.
 bool CHAR_IsInReachAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* target, int32_t reach);
 // The same where ch stands.
 bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach);

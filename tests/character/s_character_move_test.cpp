@@ -650,9 +650,9 @@ TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
 }
 
 // A blow at arm's length (reach 2) reaches from just outside the target's room as well as from
-// areas a tile apart: a fighter strikes a hero from straight beside it or from above its head, and
-// one come too close steps back to such a place, so that neither is drawn inside the other. A
-// reach of 1 keeps to the areas; a place a tile off the room, or off its corner, is out of reach.
+// areas a tile apart: a fighter strikes a hero from beside it, from above its head or from off its
+// corner, and one come too close steps back to such a place, so that neither is drawn inside the
+// other. A reach of 1 keeps to the areas, and a place a tile off the room is out of reach.
 TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
     OpenMap(16, 16);
     std::vector<uint8_t> types = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // a hero: face 16 up; 7, 7, 6, 2
@@ -676,8 +676,8 @@ TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
         {"below its feet", 0, 24, 2, true},
         {"a tile off its side", 32, 0, 2, false},
         {"a tile above its head", 0, -32, 2, false},
-        {"off its corner, rooms touching", 24, 16, 2, false},
-        {"off its corner, further up", -24, -24, 2, false},
+        {"off its corner, rooms touching", 24, 16, 2, true},
+        {"off its corner, above its head", -24, -24, 2, true},
         {"beside it with a reach of 1", 24, 0, 1, false},
         {"a cell apart, areas a tile apart", 16, 0, 1, false},
         {"a cell apart with a reach of 2", 16, 0, 2, true},

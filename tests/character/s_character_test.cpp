@@ -1239,7 +1239,7 @@ TEST_F(ActSetUp, ATargetAtReachIsStruckAtOnceAndOneStepFartherIsWalkedTo) {
 // Path tiles and reach measure apart: out of reach straight above the slime, the hero walks down
 // and strikes from the first place within reach, just above the slime's room, instead of walking
 // on the spot or into the slime. The next blow keeps its place. With the tiles beside the slime
-// taken it strikes from the place within reach it walks to.
+// taken it strikes from a free place diagonally above it.
 TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot) {
     slime->x = 200;
     slime->y = 232;
@@ -1270,8 +1270,8 @@ TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot
     slime->x = 200;
     slime->y = 232;
 
-    // Others on the four tiles beside the slime: no place within reach is free, and the hero
-    // strikes from the one it walks to.
+    // Others on the four tiles beside the slime: the hero strikes from a place within reach that
+    // is clear of everyone's room.
     hero->x = 200;
     hero->y = 200;
     CHAR_SetActionID(hero, 0, nullptr);
@@ -1284,9 +1284,10 @@ TEST_F(ActSetUp, ATargetTwoTilesStraightAboveIsWalkedUpToAndNeverWalkedOnTheSpot
     EXPECT_TRUE(CHAR_BeginAction(hero, hero->pDefaultAttack, slime));
     for (int frame = 0; frame < 60 && hero->pAction->nID == 1; ++frame) CHAR_Process(hero);
     EXPECT_EQ(hero->pAction, hero->pDefaultAttack);
+    EXPECT_EQ(hero->x, 176);  // diagonally above it, clear of everyone's room
+    EXPECT_EQ(hero->y, 216);
+    EXPECT_FALSE(CHAR_IsCrowded(hero));
     EXPECT_TRUE(CHAR_IsInReach(hero, slime, 2));
-    EXPECT_EQ(hero->x, 184);
-    EXPECT_EQ(hero->y, 224);
 }
 
 // A monster keeps to the same terms as the party: come up to the hero from below, it stands within
