@@ -54,8 +54,8 @@ protected:
 };
 
 TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
-    // Watched through the gates and along the road to the merchant.
-    watch.Rest(0, 450);
+    // Watched through the gates until the companions have stepped apart by the town's east gate.
+    watch.Rest(0, 393);
     DelegateCall_startClet();
     RunWithTouches(280);
     ASSERT_EQ(MAP_nID, kTown);
