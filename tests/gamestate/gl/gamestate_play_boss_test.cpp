@@ -126,9 +126,9 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll stands east of the party on the top corridor; the party falls back west, comes on
-    // again and stands beside it while it raises its spirit over a companion and casts its bolts.
-    // The whole dungeon is watched from the corridors, the party's arrival on one tile just before.
+    // The troll meets the party at its hall's door, east of the hero, and casts its bolts; the
+    // party falls back west and comes to rest clear of it. The whole dungeon is watched from the
+    // corridors, the party's arrival on one tile just before.
     watch.Rest(1164, 1844);
     DelegateCall_startClet();
     RunUntil(1144);
