@@ -126,10 +126,9 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll stands east of the party on the top corridor and raises its spirit at the hero's
-    // side; the party falls back west and comes to rest clear of both. Both companions arrive in
-    // the dungeon on one tile and part only some 17 frames on, so the fight is watched from the
-    // corridors.
+    // The troll meets the party at its hall's door, east of the hero, and casts its bolts; the
+    // party falls back west and comes to rest clear of it. The whole dungeon is watched from the
+    // corridors, the party's arrival on one tile just before.
     watch.Rest(1164, 1844);
     DelegateCall_startClet();
     RunUntil(1144);
