@@ -1064,6 +1064,16 @@ bool SearchPathIntoReach(CHARACTER* ch, CHARACTER* target, int32_t reach) {
 }
 }  // namespace
 
+namespace {
+// A companion the AI moves (not the player's leader) does not strike from inside another's room:
+// with no free place within reach of its target it waits for one.
+bool KeepsToFreePlaces(CHARACTER* ch, CHARACTER* target, int32_t reach) {
+    return ch->nControl == CHAR_CONTROL_AI && PARTY_IsMember(ch) && reach >= 2 && CHAR_IsHostile(ch, target);
+}
+// How much farther than its reach a fighter with no free place within reach steps aside to wait.
+constexpr int32_t kWaitingRing = 3;
+}  // namespace
+
 bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     if (ch == nullptr) return false;
     if (act == nullptr || target == nullptr) {
@@ -1071,6 +1081,7 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
         return false;
     }
     const int32_t reach = CHAR_GetActDistance(ch, act);
+    const bool keepsToFreePlaces = KeepsToFreePlaces(ch, target, reach);
     if (CHAR_IsInReach(ch, target, reach)) {
         // In reach, but on top of someone (a fighter come up to its target from below hides it, a
         // wolf biting from the tile just above the hero, or it stands on another fighter): before
@@ -1090,6 +1101,17 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
             ch->pNextTarget = target;
             CHAR_SetActionID(ch, kActWalk, target);
             return true;
+        }
+        if (!again && keepsToFreePlaces && CHAR_IsCrowded(ch)) {
+            // No free place within reach: it does not strike from inside another's room, but
+            // steps aside to a free place near the fight, or stands, and waits for a place.
+            ch->bApproach = 0;
+            if (CHAR_SearchPathToFreeLocation(ch, target, reach + kWaitingRing, false)) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+            } else {
+                CHAR_SetActionID(ch, kActStand, target);
+            }
+            return false;
         }
         ch->bApproach = 0;
         FaceTowards(ch, target);
