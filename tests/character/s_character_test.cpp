@@ -1347,6 +1347,38 @@ TEST_F(ActSetUp, AWalkStoppedBetweenGridPointsFinishesItsStepBeforeItStrikes) {
     for (const auto& [x, y] : walked) EXPECT_EQ(x, 224) << "slid sideways to " << x << ", " << y;
 }
 
+// A fighter the AI moves, come up inside its target's room in a corridor one cell high with both
+// places beside the target taken, does not strike from inside the room: it steps aside or stands,
+// and waits for a place. The player's own fighter strikes where it stands.
+TEST_F(ActSetUp, AnAIFighterWithNoFreePlaceWithinReachWaits) {
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (y != 12) MAP_nBaseInfo[y][x] = MAP_CELL_BLOCKED;
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    for (int x : {176, 224}) {
+        CHARACTER* other = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+        ASSERT_NE(other, nullptr);
+        other->x = static_cast<int16_t>(x);
+        other->y = 200;
+    }
+    for (const uint8_t control : {uint8_t{CHAR_CONTROL_AI}, uint8_t{CHAR_CONTROL_KEYS}}) {
+        SCOPED_TRACE(control);
+        slime->nControl = control;
+        slime->x = 208;
+        slime->y = 200;
+        CHAR_RemovePath(slime);
+        CHAR_SetActionID(slime, 0, nullptr);
+        ASSERT_TRUE(CHAR_IsCrowded(slime));
+        ASSERT_TRUE(CHAR_IsInReach(slime, hero, CHAR_GetActDistance(slime, bite)));
+        const bool struck = CHAR_BeginAction(slime, bite, hero);
+        EXPECT_EQ(struck, control == CHAR_CONTROL_KEYS);
+        EXPECT_EQ(slime->pAction == bite, control == CHAR_CONTROL_KEYS);
+    }
+}
+
 // Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
 // end on its goal within the hero's cell chose no free tile, so the monster still steps out first.
 TEST_F(ActSetUp, AWanderEndingBesideTheTargetIsNoStepOutOfTheCrowd) {
