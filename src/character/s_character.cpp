@@ -1065,10 +1065,11 @@ bool SearchPathIntoReach(CHARACTER* ch, CHARACTER* target, int32_t reach) {
 }  // namespace
 
 namespace {
-// A companion the AI moves (not the player's leader) does not strike from inside another's room:
-// with no free place within reach of its target it waits for one.
+// A fighter the AI moves (a companion, a monster; not the player's leader, not a boss) does not
+// strike from inside another's room: with no free place within reach of its target it waits.
 bool KeepsToFreePlaces(CHARACTER* ch, CHARACTER* target, int32_t reach) {
-    return ch->nControl == CHAR_CONTROL_AI && !CHARBOSS_IsBoss(ch) && reach >= 2 && CHAR_IsHostile(ch, target);
+    return ch->nControl == CHAR_CONTROL_AI && ch != PLAYER_pActivePlayer && !CHARBOSS_IsBoss(ch) && reach >= 2 &&
+           CHAR_IsHostile(ch, target);
 }
 // How much farther than its reach a fighter with no free place within reach steps aside to wait.
 constexpr int32_t kWaitingRing = 3;
