@@ -72,7 +72,7 @@ TEST_F(DungeonBossFight, TheTrollCastsRaisesASpiritSummonsAndTakesThemWithItWhen
     unsigned phase = CHARBOSS_GetBossState();
     int act = ActOf(troll);
     std::vector<std::string> hidden;  // party members at rest under a control, by frame
-    for (uint32_t f = 1145; f <= 1914; ++f) {
+    for (uint32_t f = 1145; f <= 2300; ++f) {
         RunUntil(f);
         if (GAMESTATE_nState == kPlay && MAP_nID == kDungeon) {
             for (const std::string& what : testsupport::RestWatch::Hidden()) {
