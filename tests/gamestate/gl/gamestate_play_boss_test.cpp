@@ -126,8 +126,8 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll meets the party at its hall's door, east of the hero, and casts its bolts; the
-    // party falls back west and comes to rest clear of it. The whole dungeon is watched from the
+    // The troll comes along the top corridor to the party, east of the hero, and casts its bolts;
+    // the party falls back west and comes to rest clear of it. The whole dungeon is watched from the
     // corridors, the party's arrival on one tile just before.
     watch.Rest(1164, 1844);
     DelegateCall_startClet();
