@@ -1062,9 +1062,7 @@ bool SearchPathIntoReach(CHARACTER* ch, CHARACTER* target, int32_t reach) {
     ch->nPathRange = static_cast<uint8_t>(std::max(reach, 0));
     return true;
 }
-}  // namespace
 
-namespace {
 // A fighter the AI moves (a companion, a monster; not the player's leader, not a boss) does not
 // strike from inside another's room: with no free place within reach of its target it waits.
 bool KeepsToFreePlaces(CHARACTER* ch, CHARACTER* target, int32_t reach) {
