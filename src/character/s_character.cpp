@@ -713,8 +713,9 @@ void CHAR_Draw(CHARACTER* ch, int32_t x, int32_t y) {
         } else {
             UI_DrawLeftGauge(gx + 1, gy + 4, 16, 2, ch->nMana, CHAR_GetAttr(ch, CHAR_ATTR_MAX_MANA), COLOR_nValue[5]);
         }
-        // The main player's mark just left of its gauge, clear of a neighbour's gauge beside it.
-        if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 6, gy - 1);
+        // The main player's mark (its picture sits over the middle of the gauge, clear of the gauge of
+        // a member resting beside it).
+        if (ch == PLAYER_pMainPlayer) SPR_Draw(SNASYS_GetSprite(kMarkGroup, kMainPlayerMark), gx - 8, gy - 1);
     }
     // 9. The quest marker over an NPC.
     if (ch->nKind == CHAR_KIND_NPC && GAMESTATE_nState != GAMESTATE_EVENT) {
@@ -1083,9 +1084,9 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     const bool keepsToFreePlaces = KeepsToFreePlaces(ch, target, reach);
     if (CHAR_IsInReach(ch, target, reach)) {
         // In reach, but on top of someone (a fighter come up to its target from below hides it, a
-        // wolf biting from the tile just above the hero, or it stands on another fighter): before
-        // its first blow it walks to the nearest free tile within reach, once, party member and
-        // monster alike; a walk that ended on the tile it chose strikes from there, and the blows
+        // wolf biting from the tile just above the hero, it stands on another fighter, or a healer
+        // casts from inside its patient): before its first blow or cast it walks to the nearest
+        // free tile within reach, once, party member and monster alike; a walk that ended on the tile it chose strikes from there, and the blows
         // after the first keep their place.
         // Only the walk out of the crowd counts (it walks to a place with the act pending): a
         // wander that happens to end on its goal beside the target has chosen no free tile.
@@ -1093,7 +1094,7 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
                            (ch->bApproach != 0 && ch->bPathToTarget == 0 &&
                             ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
                             ch->y == static_cast<int16_t>(ch->nPathGoalY));
-        if (!again && CHAR_IsHostile(ch, target) && CHAR_IsCrowded(ch) &&
+        if (!again && target != ch && CHAR_IsCrowded(ch) &&
             CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {
             ch->bApproach = 1;
             ch->pNextAction = act;

@@ -25,7 +25,7 @@
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
 constexpr int32_t kSelectKey = 4;         // the select key's place in the key layout
-constexpr int32_t kFollowDistance = 4;
+constexpr int32_t kFollowDistance = CHAR_FOLLOW_DISTANCE;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 constexpr uint32_t kStatusConfused = 5;     // acts on whoever is near
 constexpr uint32_t kStatusHidden = 6;       // out of enemies' reach
@@ -223,14 +223,14 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         CHAR_SetActionID(ch, kActWalk, leader);
         return;
     }
-    if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
-        CHAR_Wander(ch);
-    } else if (CHAR_IsCrowded(ch) && CHAR_SearchPathToFreeLocation(ch, leader, kFollowDistance, true)) {
-        // Close enough, but on top of someone: it steps out to the nearest free tile beside the
-        // leader, clear of the leader's way, at once (the whole party arrives on the leader's
-        // tile after a map change and parts as it arrives), even while the leader walks on the
-        // spot against a wall.
+    if (CHAR_IsCrowded(ch) && CHAR_SearchPathToFreeLocation(ch, leader, kFollowDistance, true)) {
+        // Close enough, but on top of someone (a walk after the leader can end inside another's
+        // room, a summon appears beside its summoner): it steps out to the nearest free tile
+        // beside the leader, clear of the leader's way, at once, even while the leader walks on
+        // the spot against a wall.
         CHAR_SetActionID(ch, kActWalk, nullptr);
+    } else if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
+        CHAR_Wander(ch);
     } else {
         CHAR_SetActionID(ch, kActStand, nullptr);
     }

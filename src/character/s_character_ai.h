@@ -30,6 +30,8 @@ bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b);
 void CHAR_ProcessAI(CHARACTER* ch);
 // Chooses and starts a combat act; engaging when the character has just noticed an enemy.
 void CHAR_ProcessAIOnCombat(CHARACTER* ch, bool engaging);
+// How near (as CHAR_IsInReach counts it) a follower keeps to its leader.
+constexpr int32_t CHAR_FOLLOW_DISTANCE = 4;
 // Follows the leader: joins its fight, fights on its own while the player's combat meter is on,
 // or walks after it.
 void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);

@@ -140,6 +140,19 @@ Room RoomOf(CHARACTER* c) {
     return r;
 }
 
+// The room a character keeps when it chooses where to come to rest: for one of the player's side
+// also the gauge drawn over its head, so that a member resting below another keeps its gauge off
+// the other's feet (side by side the gauge lies within the room already).
+constexpr int32_t kGaugeRise = 20;  // the gauge's top above the face
+Room RestingRoomOf(CHARACTER* c) {
+    Room r = RoomOf(c);
+    int32_t faceX = 0, faceY = 0;
+    if (c->nSide == CHAR_SIDE_PLAYER && CHAR_GetDisplayType(c) != 0 && CHAR_GetFaceOffset(c, &faceX, &faceY)) {
+        r.top = std::max(r.top, faceY + kGaugeRise);
+    }
+    return r;
+}
+
 // A room ra placed at (ax, ay) and a room rb at (bx, by) meet.
 bool RoomsMeet(const Room& ra, int32_t ax, int32_t ay, const Room& rb, int32_t bx, int32_t by) {
     return ax - ra.left < bx + rb.right && bx - rb.left < ax + ra.right && ay - ra.top < by + rb.bottom &&
@@ -164,13 +177,14 @@ bool PathEnd(const CHARACTER& c, int32_t* x, int32_t* y) {
     return true;
 }
 
-// No active character but ch stands, or walks to rest, within the room around (x, y).
+// No active character but ch stands, or walks to rest, within the room (gauges included) around
+// (x, y).
 bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) {
-    const Room own = RoomOf(ch);
+    const Room own = RestingRoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch) continue;
-        const Room room = RoomOf(other);
+        const Room room = RestingRoomOf(other);
         if (RoomsMeet(own, x, y, room, other->x, other->y)) return false;
         int32_t ex = 0, ey = 0;
         if (PathEnd(*other, &ex, &ey) && RoomsMeet(own, x, y, room, ex, ey)) return false;
@@ -559,7 +573,9 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
             if (!IsRoomFree(ch, x, y) || !CHAR_CanLocate(ch, x, y)) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
-            spots.push_back(Spot{x, y, std::abs(x - ch->x) + std::abs(y - ch->y), inTheWay});
+            // A follower rests beside its leader rather than above or below it: rows count double.
+            const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
+            spots.push_back(Spot{x, y, away, inTheWay});
         }
     }
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
@@ -575,6 +591,25 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     }
     ch->fpPathEnd = pathEnd;
     return false;
+}
+
+bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range) {
+    if (ch == nullptr || goal == nullptr || ch == goal) return false;
+    const int16_t x = ch->x, y = ch->y;
+    ch->x = goal->x;
+    ch->y = goal->y;
+    int32_t ex = 0, ey = 0;
+    if (!CHAR_SearchPathToFreeLocation(ch, goal, range, true) || !PathEnd(*ch, &ex, &ey)) {
+        CHAR_RemovePath(ch);
+        ch->x = x;
+        ch->y = y;
+        return false;
+    }
+    CHAR_RemovePath(ch);
+    ch->x = static_cast<int16_t>(ex);
+    ch->y = static_cast<int16_t>(ey);
+    CHAR_SetDirection(ch, goal->nDir);
+    return true;
 }
 
 int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b) {

@@ -64,15 +64,21 @@ bool CHAR_IsCrowded(CHARACTER* ch);
 bool CHAR_IsInReachAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* target, int32_t reach);
 // The same where ch stands.
 bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach);
-// No other active character stands, or walks to rest, within the room ch would keep at (x, y).
+// No other active character stands, or walks to rest, within the room ch would keep at (x, y);
+// rooms of the player's side here take in the gauge over the head.
 bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y);
 // True when b stands within a's room (and so a within b's).
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
 // Sends ch on a path to the free tile nearest to it beside goal: within range of goal (as
 // CHAR_IsInReachAt counts it), where ch can stand, and with no other active character standing or
-// walking to rest within its room. With clearOfWay, tiles ahead of goal (in the direction it faces)
-// come last, so that a follower does not step into its leader's way. The path-end callback stays.
+// walking to rest within its room (as CHAR_IsRoomFreeAt counts it). With clearOfWay, tiles ahead
+// of goal (in the direction it faces) come last, so that a follower does not step into its leader's
+// way, and places beside come before places above or below. The path-end callback stays.
 // True when a path was found.
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay);
+// Puts ch at once on the free tile nearest to goal that CHAR_SearchPathToFreeLocation would walk it
+// to from goal's place (within range, clear of goal's way, reachable from goal, so never behind a
+// wall), facing as goal faces. Nothing moves and false when there is none.
+bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range);
 // Direction from a's area rectangle to b's.
 int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b);

@@ -1257,6 +1257,8 @@ int32_t SAVE_Load(int32_t flag) {
     }
     CHARSYSTEM_ResetInfoState();
     CHARSYSTEM_LoadResourceAll();
+    // Members saved while walking in file (or revived on one spot) part round the player.
+    PARTY_PlaceAround(PLAYER_pActivePlayer);
     if ((APPINFO_nEtcInfo & kEndingBit) == 0 && EVTSYSTEM_pEventState != nullptr &&
         kEndingEvent / 8 < EventStateSize() && (EVTSYSTEM_pEventState[kEndingEvent >> 3] >> (kEndingEvent & 7) & 1) != 0) {
         APPINFO_nEtcInfo = static_cast<uint8_t>(APPINFO_nEtcInfo | kEndingBit);

@@ -373,6 +373,8 @@ void GAMESTATE_ProcessRevive() {
             }
         }
         PLAYER_SetActivePlayer(PLAYER_pMainPlayer);
+        // Revived on one spot, they part round the player.
+        PARTY_PlaceAround(PLAYER_pActivePlayer);
         if (REVIVE_bSave) {
             if (SAVE_IsOK()) SAVE_Save();
             REVIVE_bSave = 0;

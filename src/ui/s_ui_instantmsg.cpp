@@ -36,6 +36,7 @@ const int32_t kBubbleUnit = 2;
 const int32_t kCornerParts[4] = {55, 56, 57, 58};  // top-left, top-right, bottom-left, bottom-right
 const int32_t kTailPart = 59, kEdgePart = 60;
 const int32_t kTailInset = 7;  // half the tail's width: a tail this far in from an end stays under the fill
+const int32_t kScreenMargin = 8;  // a bubble's frame keeps this far in from the screen's left and right edges
 const uint32_t kWhite = 0xFFFFFFu;
 
 bool ValidSlot(int32_t slot) {
@@ -131,9 +132,10 @@ void INSTANTMSG_PlaceBubble(int32_t* x, int32_t* y, int32_t w, int32_t h, int32_
         const VPOBJECT& o = gVpControl[i];
         if (o.used == 1 && o.hitW > 0 && o.hitH > 0) in[n++] = Box{o.hitX, o.hitY, o.hitW, o.hitH};
     }
-    const int32_t lowestX = std::max(side, GRPX_GetScreenWidth() - side - w);
+    const int32_t leftmost = side + kScreenMargin;
+    const int32_t lowestX = std::max(leftmost, GRPX_GetScreenWidth() - side - kScreenMargin - w);
     const int32_t lowestY = std::max(above, GRPX_GetScreenHeight() - below - h);
-    const int32_t x0 = std::clamp(*x, side, lowestX), y0 = std::clamp(*y, above, lowestY);
+    const int32_t x0 = std::clamp(*x, leftmost, lowestX), y0 = std::clamp(*y, above, lowestY);
     // The places beside each thing in the way, on the screen; the wanted place first, then above
     // before below.
     int32_t xs[1 + 2 * kMost], ys[1 + 2 * kMost];
@@ -141,8 +143,8 @@ void INSTANTMSG_PlaceBubble(int32_t* x, int32_t* y, int32_t w, int32_t h, int32_
     xs[nx++] = x0;
     ys[ny++] = y0;
     for (int32_t i = 0; i < n; ++i) {
-        xs[nx++] = std::clamp(in[i].x - side - w, side, lowestX);
-        xs[nx++] = std::clamp(in[i].x + in[i].w + side, side, lowestX);
+        xs[nx++] = std::clamp(in[i].x - side - w, leftmost, lowestX);
+        xs[nx++] = std::clamp(in[i].x + in[i].w + side, leftmost, lowestX);
         ys[ny++] = std::clamp(in[i].y - below - h, above, lowestY);
     }
     for (int32_t i = 0; i < n; ++i) ys[ny++] = std::clamp(in[i].y + in[i].h + above, above, lowestY);

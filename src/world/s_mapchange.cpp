@@ -150,6 +150,9 @@ void MAPSYSTEM_ChangeMap(uint32_t map, uint32_t tx, uint32_t ty, uint32_t facing
     INSTANTEFFECT_RemoveAll();
     if (INPUTQUEUE_GetSize() > 0) INPUTQUEUE_Destroy();
     CHARSYSTEM_LoadResourceAll();
+    // The party arrives on one tile: the others take free places round the player (their rooms
+    // need their figures, loaded just now).
+    if (player != nullptr) PARTY_PlaceAround(player);
 }
 
 CHARACTER* MAP_InitDungeonPortal() {
@@ -184,6 +187,7 @@ void MAP_InitBossTreasurePortal() {
     for (CHARACTER* member : PARTY_pChar) {
         if (ActiveMember(member, player)) PlaceAt(member, at.x * 16 + 8, at.y * 16 + 8, kRight);
     }
+    PARTY_PlaceAround(player);
     if (gPortalType != kPortalTreasure || MAP_nID < kFirstBossMap || MAP_nID > kLastBossMap) return;
     const int32_t monster = MAP_GetTreasurePortalInfo(gPortalPrevMapID, 0);
     if (monster < 0) return;

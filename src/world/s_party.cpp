@@ -7,6 +7,7 @@
 #include "character/s_character_ai.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_combat.h"
+#include "character/s_character_move.h"
 #include "character/s_character_system.h"
 #include "character/s_charstate.h"
 #include "engine/i_calculator.h"
@@ -312,6 +313,14 @@ void PARTY_Follow() {
     PLAYER_InitializeHate();
     for (CHARACTER* ch : PARTY_pChar) {
         if (ch != PLAYER_pActivePlayer && Active(ch) && ch->nSide == CHAR_SIDE_PLAYER) CHAR_Follow(ch, PLAYER_pActivePlayer);
+    }
+}
+
+void PARTY_PlaceAround(CHARACTER* leader) {
+    if (!Active(leader)) return;
+    for (CHARACTER* ch : PARTY_pChar) {
+        if (ch == leader || !Active(ch) || CHAR_IsRoomFreeAt(ch, ch->x, ch->y)) continue;
+        CHAR_PlaceAtFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE);
     }
 }
 

@@ -68,6 +68,11 @@ int32_t PARTY_GetRestCost();
 int32_t PARTY_GetItemChance();
 // The combat meter back to 0 and every other active member follows the active player.
 void PARTY_Follow();
+// Every other active member that stands within another's room (the whole party arrives on the
+// leader's tile after a map change; a load or a revival can leave members in one another) takes
+// at once the free place nearest round the leader, as a follower stepping out of a crowd would;
+// the others keep their places.
+void PARTY_PlaceAround(CHARACTER* leader);
 // The menu's place: the active player's, else 0; the next occupied place in a direction; the
 // party keys (1 when the choice changed); the chosen member.
 void PARTY_SetDefaultMenuIndex();

@@ -528,7 +528,8 @@ TEST_F(MoveTest, ACharacterAppearsFromAnotherWalkingOrAtOnce) {
 
 // A resting character keeps one map cell (16 x 16 pixels) to itself: the free tile a follower or an
 // attacker goes to is the one nearest to it beside its goal and within range, off everyone's room
-// and off the tile another is already walking to; tiles ahead of the goal come last when asked.
+// and off the tile another is already walking to; for a follower (the way kept clear) tiles ahead of
+// the goal come last and tiles beside it before tiles above or below.
 TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
     OpenMap(12, 12);
     CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
@@ -547,8 +548,8 @@ TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
         bool clearOfWay;
         std::pair<int, int> first, second;
     } cases[] = {
-        // Tiles 16 pixels off, scanned row by row: above, then left.
-        {"facing down", UTIL_DIR_DOWN, true, {96, 80}, {80, 96}},
+        // Tiles 16 pixels off: beside (left first, as scanned), then above.
+        {"facing down", UTIL_DIR_DOWN, true, {80, 96}, {112, 96}},
         {"facing up: the tile above comes last", UTIL_DIR_UP, true, {80, 96}, {112, 96}},
         {"facing up, the way not kept clear", UTIL_DIR_UP, false, {96, 80}, {80, 96}},
     };
@@ -687,7 +688,8 @@ TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CHAR_IsInReachAt(fighter, 96 + c.dx, 96 + c.dy, target, c.reach), c.inReach);
     }
-    // Come up inside the target's room, a fighter steps to the nearest place within reach outside it.
+    // Come up inside the target's room, a fighter steps to the nearest place within reach outside it,
+    // and off the gauge over a hero's head: beside it rather than straight above.
     fighter->x = 96;
     fighter->y = 80;
     ASSERT_TRUE(CHAR_IsCrowded(fighter));
@@ -697,8 +699,8 @@ TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
     fighter->x = static_cast<int16_t>(8 * tiles.back().first);
     fighter->y = static_cast<int16_t>(8 * tiles.back().second);
     CHAR_RemovePath(fighter);
-    EXPECT_EQ(fighter->x, 96);
-    EXPECT_EQ(fighter->y, 72);
+    EXPECT_EQ(fighter->x, 72);
+    EXPECT_EQ(fighter->y, 80);
     EXPECT_FALSE(CHAR_IsWithinRoom(fighter, target));
     EXPECT_TRUE(CHAR_IsInReach(fighter, target, 2));
     ANIMATIONTYPEBASE_pData = nullptr;

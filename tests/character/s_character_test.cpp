@@ -664,7 +664,7 @@ TEST_F(Drawing, GaugesAreForThePlayersSideAndTheParty) {
     // The main player also carries its mark; and nobody has gauges while bowing.
     PLAYER_pMainPlayer = hero;
     const Screen marked = Draw([&] { CHAR_Draw(hero, 150, 150); });
-    const Screen mark = Draw([&] { SPR_Draw(SNASYS_GetSprite(9, 76), 135, 113); });
+    const Screen mark = Draw([&] { SPR_Draw(SNASYS_GetSprite(9, 76), 133, 113); });
     for (const auto& [x, y] : Drawn(mark)) EXPECT_EQ(At(marked, x, y), At(mark, x, y)) << x << "," << y;
     PLAYER_pMainPlayer = nullptr;
     const Screen standing = Draw([&] { CHAR_Draw(hero, 150, 150); });

@@ -289,14 +289,15 @@ TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
     EXPECT_NEAR(Px(tail.vertex[0]), 250 - 7, 0.01);
     EXPECT_NEAR(Px(tail.vertex[1]), 125 + 4, 0.01);
 
-    // At the map's left edge, which is the screen's: moved right until its corners are whole, the
-    // tail moved left as far as the bubble allows.
+    // At the map's left edge, which is the screen's: moved right until its corners are whole and
+    // 8 px in from the edge, the tail moved left as far as the bubble allows.
+    constexpr int kMargin = 8;
     d = bubble(4, 100, nullptr);
-    EXPECT_NEAR(Px(d[0].vertex[0]), reach.side, 0.01);
-    EXPECT_NEAR(Px(d[d.size() - 2].vertex[0]), reach.side, 0.01);
+    EXPECT_NEAR(Px(d[0].vertex[0]), reach.side + kMargin, 0.01);
+    EXPECT_NEAR(Px(d[d.size() - 2].vertex[0]), reach.side + kMargin, 0.01);
 
     // A speaker at the top: the bubble's frame starts at the screen's top; one at the right edge
-    // (467 on the screen) ends with its frame at the screen's right edge.
+    // (467 on the screen) ends with its frame 8 px in from the screen's right edge.
     CHARACTER speaker{};
     speaker.x = 390;
     speaker.y = 20;
@@ -304,7 +305,7 @@ TEST_F(TimedMessages, BubbleAtTheMapsLeftEdgeMovesRightAndItsTailLeft) {
     d = bubble(0, 0, &speaker);
     ASSERT_GE(d.size(), 11u);
     EXPECT_NEAR(Px(d[0].vertex[1]), reach.above, 0.01);
-    EXPECT_NEAR(FillRight(d[0]), 480 - reach.side, 0.01);
+    EXPECT_NEAR(FillRight(d[0]), 480 - reach.side - kMargin, 0.01);
     // A speaker off the screen, beyond a side (a tile's width or more) or wholly above or below
     // it, shows no bubble: the screen would hold it for nobody in sight.
     struct Off {
@@ -501,7 +502,7 @@ TEST_F(TimedMessages, ABubbleStandsClearOfThePadsShownButtons) {
             EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
             EXPECT_NEAR(Px(tail.vertex[0]), FillRight(d[0]) - 14, 0.01);
         } else {
-            EXPECT_NEAR(FillRight(d[0]) + reach.side, 480, 0.01);
+            EXPECT_NEAR(FillRight(d[0]) + reach.side, 480 - 8, 0.01);  // 8 px in from the edge
             EXPECT_NEAR(FillBottom(d[0]) + reach.below, 240, 0.01);
             EXPECT_NEAR(Px(tail.vertex[0]), 450 - 7, 0.01);
         }

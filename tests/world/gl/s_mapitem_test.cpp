@@ -69,17 +69,18 @@ void Build(int x, int y) {
 TEST_F(Bubble, AtTheMapsLeftAndRightEdgesTheBubbleStaysOnTheScreenAndItsTailFollowsThePlayer) {
     // Scaled by 1.25: the player's x, the first visible column, then the bubble's left side on the
     // screen and its tail's offset from it. At the screen's edges the bubble keeps its frame whole
-    // (12 px of corners and tail beyond its fill) and its tail stays 7 px inside it.
+    // (12 px of corners and tail beyond its fill) 8 px in from the edge, and its tail stays 7 px
+    // inside it.
     const struct {
         int x, firstColumn;
         double left;
         int tail;
     } cases[] = {
-        {8, 0, 12, 7},      // 20 px over the left edge
-        {24, 0, 12, 18},    // just on it
+        {8, 0, 20, 7},      // 20 px over the left edge
+        {24, 0, 20, 10},    // just on it
         {200, 0, 220, 30},  // the middle: centred
-        {472, 6, 408, 53},  // 20 px over the right edge (600)
-        {479, 6, 408, 53},  // the map's last pixel
+        {472, 6, 400, 53},  // 20 px over the right edge (600)
+        {479, 6, 400, 53},  // the map's last pixel
     };
     const IMGLOC tail = *IMGSYS_GetLoc(2, 59);
     for (const auto& c : cases) {
