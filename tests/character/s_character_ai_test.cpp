@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai_fixture.h"
+#include "character/s_character_move.h"
 #include "character/s_character_target.h"
 #include "character/s_character_skill.h"
 #include "engine/i_key.h"
@@ -678,6 +679,47 @@ TEST_F(Deciding, MembersOnEachOtherPartWhileTheLeaderWalksOnTheSpot) {
     EXPECT_FALSE(std::abs(x - 216) < 16 && std::abs(y - 224) < 16) << x << ", " << y;
     EXPECT_FALSE(std::abs(x - 200) < 16 && std::abs(y - 200) < 16) << x << ", " << y;
     ExpectStays(second);
+}
+
+// A map change, a load or a revival leaves members on the leader's tile or in one another: they take
+// free places round the leader at once (beside it, clear of its way and of each other, facing its
+// way), and a member already clear keeps its place.
+TEST_F(Deciding, MembersOnOneSpotArePlacedRoundTheLeader) {
+    hero->nDir = UTIL_DIR_RIGHT;
+    Members(200, 200, 200, 200);
+    CHARACTER* apart = Make(CHAR_SIDE_PLAYER, 200, 264);
+    PARTY_pChar[2] = apart;
+    PARTY_PlaceAround(hero);
+    EXPECT_EQ(hero->x, 200);
+    EXPECT_EQ(hero->y, 200);
+    EXPECT_EQ(first->x, 184);  // a cell beside it (these figures keep a cell), behind its way
+    EXPECT_EQ(first->y, 200);
+    EXPECT_EQ(first->nDir, UTIL_DIR_RIGHT);
+    EXPECT_EQ(first->pPathList, nullptr);  // put there, not walking
+    EXPECT_FALSE(CHAR_IsCrowded(first));
+    EXPECT_EQ(apart->x, 200);
+    EXPECT_EQ(apart->y, 264);
+    // The third on the spot takes another place, clear of the first.
+    PARTY_pChar[2] = second;
+    PARTY_PlaceAround(hero);
+    EXPECT_EQ(first->x, 184);
+    EXPECT_FALSE(CHAR_IsCrowded(second)) << second->x << ", " << second->y;
+    EXPECT_FALSE(CHAR_IsCrowded(hero));
+}
+
+// A summon appears on its summoner and rests beside it, not inside it: crowded, it steps out like a
+// member, and once clear it wanders as before.
+TEST_F(Deciding, ASummonOnItsSummonersTileStepsOut) {
+    CHARACTER* pet = Make(CHAR_SIDE_PLAYER, 200, 200);
+    pet->nControl = CHAR_CONTROL_AI;
+    Status(pet, 12, hero);
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(pet, &end));
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(pet, end.first, end.second)) << end.first << ", " << end.second;
+    CHAR_RemovePath(pet);
+    pet->x = static_cast<int16_t>(end.first);
+    pet->y = static_cast<int16_t>(end.second);
+    EXPECT_FALSE(CHAR_IsCrowded(pet));
 }
 
 }  // namespace

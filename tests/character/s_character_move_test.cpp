@@ -707,6 +707,37 @@ TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
     ANIMATIONTYPEBASE_nRecordCount = 0;
 }
 
+// Put at once (no path walked) on the nearest free place round its goal that a path reaches from
+// the goal, facing as the goal faces; where none is, nothing moves.
+TEST_F(MoveTest, APlacementTakesAFreePlaceAPathReachesFromTheGoal) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> map;
+        bool placed;
+    } const cases[] = {
+        {"open ground", {".......", ".......", ".......", "......."}, true},
+        {"walled in, a free cell beyond the wall", {"#####", "#.#.#", "#####"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Map(c.map);
+        CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 24, 24, CHAR_SIDE_PLAYER);
+        CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 24, 24, CHAR_SIDE_PLAYER);
+        leader->nDir = UTIL_DIR_DOWN;
+        mate->nDir = UTIL_DIR_UP;
+        EXPECT_EQ(CHAR_PlaceAtFreeLocation(mate, leader, 4), c.placed);
+        EXPECT_EQ(mate->pPathList, nullptr);
+        EXPECT_EQ(CHAR_IsCrowded(mate), !c.placed);
+        EXPECT_EQ(mate->nDir, c.placed ? UTIL_DIR_DOWN : UTIL_DIR_UP);
+        if (!c.placed) {
+            EXPECT_TRUE(mate->x == 24 && mate->y == 24) << mate->x << ", " << mate->y;
+        }
+        EXPECT_EQ(leader->x, 24);
+        CHARSYSTEM_Free(mate);
+        CHARSYSTEM_Free(leader);
+    }
+}
+
 // No free tile within range (a cell walled in all round), a range too short for any tile, or no
 // goal: no path, and the path-end callback stays.
 TEST_F(MoveTest, WithoutAFreeTileInRangeThereIsNoPath) {
