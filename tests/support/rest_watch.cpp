@@ -44,8 +44,10 @@ std::vector<std::string> RestWatch::TooClose(bool resting) {
         for (int j = i + 1; j < CHARSYSTEM_POOL_SIZE; ++j) {
             CHARACTER* b = &CHARSYSTEM_pPool[j];
             if (b->nSituation != CHAR_SITUATION_ACTIVE || (resting && Walks(b)) || !CHAR_IsWithinRoom(a, b)) continue;
-            char line[96];
-            std::snprintf(line, sizeof line, "%d (%d, %d) and %d (%d, %d)", i, a->x, a->y, j, b->x, b->y);
+            // Each named by its pool place and kind/data id, as the character tables know it.
+            char line[128];
+            std::snprintf(line, sizeof line, "%d [%d/%d] (%d, %d) and %d [%d/%d] (%d, %d)", i, a->nKind, a->nDataID, a->x,
+                          a->y, j, b->nKind, b->nDataID, b->x, b->y);
             out.emplace_back(line);
         }
     }
