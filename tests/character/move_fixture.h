@@ -69,6 +69,8 @@ protected:
         EFFECTSYSTEM_Reset();
         GAMESTATE_nState = 0;
         GRP_nDisplayW = 0;
+        ANIMATIONTYPEBASE_pData = nullptr;
+        ANIMATIONTYPEBASE_nRecordCount = 0;
         MAP_nW = MAP_nH = 0;
         MAP_nID = -1;
         chartest::CharacterTest::TearDown();
@@ -107,6 +109,15 @@ protected:
         MAPFEATURESYSTEM_AddLayer(0, static_cast<int32_t>(specs.size()));
         for (size_t i = 0; i < specs.size(); ++i) MAPFEATURESYSTEM_Add(0, specs[i].x, specs[i].y, static_cast<int32_t>(i), 0);
         host::trace_take();
+    }
+
+    // The animation-type table the figures' areas and faces come from: rows of 9 bytes (the face's
+    // offset up at +4; the area's reaches left, right, up and down at +5 to +8).
+    void AnimationTypes(std::vector<uint8_t> rows) {
+        animation_types_ = std::move(rows);
+        ANIMATIONTYPEBASE_pData = animation_types_.data();
+        ANIMATIONTYPEBASE_nRecordCount = static_cast<uint16_t>(animation_types_.size() / 9);
+        ANIMATIONTYPEBASE_nRecordSize = 9;
     }
 
     // An active character at a pixel, standing: a monster whose id is its speed, or a hero (speed
@@ -179,7 +190,7 @@ protected:
         return found;
     }
 
-    std::vector<uint8_t> monsters_, features_, attr_init_;
+    std::vector<uint8_t> monsters_, features_, attr_init_, animation_types_;
 };
 
 }  // namespace movetest

@@ -590,10 +590,7 @@ TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
     OpenMap(12, 12);
     // Animation type 0: a hero (face 16 up; left 7, right 7, up 6, down 2); 1: a troll (face 34
     // up; 14, 14, 8, 3).
-    std::vector<uint8_t> types = {0, 0, 0, 0, 16, 7, 7, 6, 2, 0, 0, 0, 0, 34, 14, 14, 8, 3};
-    ANIMATIONTYPEBASE_pData = types.data();
-    ANIMATIONTYPEBASE_nRecordCount = 2;
-    ANIMATIONTYPEBASE_nRecordSize = 9;
+    AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2, 0, 0, 0, 0, 34, 14, 14, 8, 3});
     const auto shape = [](CHARACTER* ch, int type) {
         ch->nAreaType = static_cast<int8_t>(type);
         ch->nDisplayType = 2;
@@ -646,8 +643,6 @@ TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
     CHAR_RemovePath(hero);
     EXPECT_FALSE(CHAR_IsWithinRoom(hero, troll)) << hero->x << ", " << hero->y;
     EXPECT_LE(CHAR_GetDistance(hero, troll), 8);
-    ANIMATIONTYPEBASE_pData = nullptr;
-    ANIMATIONTYPEBASE_nRecordCount = 0;
 }
 
 // A blow at arm's length (reach 2) reaches from just outside the target's room as well as from
@@ -656,10 +651,7 @@ TEST_F(MoveTest, AFigureKeepsTheRoomItCoversOnTheScreen) {
 // other. A reach of 1 keeps to the areas, and a place a tile off the room is out of reach.
 TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
     OpenMap(16, 16);
-    std::vector<uint8_t> types = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // a hero: face 16 up; 7, 7, 6, 2
-    ANIMATIONTYPEBASE_pData = types.data();
-    ANIMATIONTYPEBASE_nRecordCount = 1;
-    ANIMATIONTYPEBASE_nRecordSize = 9;
+    AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
     CHARACTER* target = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
     CHARACTER* fighter = Spawn(CHAR_KIND_MONSTER, 2, 96, 96);
     for (CHARACTER* ch : {target, fighter}) {
@@ -703,8 +695,6 @@ TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
     EXPECT_EQ(fighter->y, 80);
     EXPECT_FALSE(CHAR_IsWithinRoom(fighter, target));
     EXPECT_TRUE(CHAR_IsInReach(fighter, target, 2));
-    ANIMATIONTYPEBASE_pData = nullptr;
-    ANIMATIONTYPEBASE_nRecordCount = 0;
 }
 
 // Put at once (no path walked) on the nearest free place round its goal that a path reaches from
