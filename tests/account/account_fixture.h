@@ -21,6 +21,7 @@
 #include "host/host_runloop.h"
 #include "host/host_settings.h"
 #include "support/fake_gateway.h"
+#include "support/bundle_info.h"
 #include "support/temp_dir.h"
 
 class AccountTest : public ::testing::Test {
@@ -69,10 +70,7 @@ protected:
     }
     // The application version the bundle reports.
     void SetVersion(const std::string& version) {
-        home.write("bundle/Info.plist",
-                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                   "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
-                   "<key>CFBundleVersion</key><string>" + version + "</string></dict></plist>");
+        testsupport::WriteBundleInfo(home, "com.example.velmar", version);
     }
     static void SetZone(const char* tz) {
         setenv("TZ", tz, 1);
@@ -95,15 +93,7 @@ protected:
     }
     // A request's JSON (new reference).
     static json_t* Body(const testsupport::FakeGateway::Request& r) { return json_loads(r.json.c_str(), 0, nullptr); }
-    static std::string Text(const json_t* object, const char* key) {
-        const json_t* v = json_object_get(object, key);
-        if (v == nullptr) return "<none>";
-        if (json_is_string(v)) return json_string_value(v);
-        char* dumped = json_dumps(v, JSON_COMPACT | JSON_ENCODE_ANY);
-        std::string out = dumped ? dumped : "?";
-        std::free(dumped);
-        return out;
-    }
+    static std::string Text(const json_t* object, const char* key) { return testsupport::JsonText(object, key); }
     std::string DocumentPath(const std::string& name) const { return home.path() + "/Documents/" + name; }
 
     testsupport::TempDir home;

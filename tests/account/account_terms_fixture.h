@@ -17,6 +17,7 @@
 #include "host/host_http.h"
 #include "host/host_runloop.h"
 #include "host/host_view_controller.h"
+#include "support/bundle_info.h"
 #include "support/http_server.h"
 
 inline std::vector<int32_t>& AgreeCalls() {
@@ -50,10 +51,7 @@ protected:
     }
     // The main bundle's identifier (the brand folder follows it).
     void SetIdentifier(const std::string& id) {
-        home.write("bundle/Info.plist",
-                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                   "<key>CFBundleIdentifier</key><string>" + id + "</string>"
-                   "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
+        testsupport::WriteBundleInfo(home, id);
     }
     // A folder of data/ copied into the home folder's bundle.
     void CopyData(const std::string& name) const {

@@ -25,6 +25,7 @@
 #include "purchase/StoreObserver.h"
 #include "support/fake_billing_server.h"
 #include "support/stored_did.h"
+#include "support/bundle_info.h"
 #include "support/temp_dir.h"
 
 namespace iaptest {
@@ -76,10 +77,7 @@ class IapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        home.write("bundle/Info.plist",
-                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                   "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
-                   "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
+        testsupport::WriteBundleInfo(home);
         ASSERT_TRUE(host::paths_init(home.path()));
         testsupport::StoreDid("100000000042");
         WriteProducts(

@@ -27,16 +27,14 @@
 #include "main_loop_wait.h"
 #include "support/stored_did.h"
 #include "support/fake_promo_server.h"
+#include "support/bundle_info.h"
 #include "support/temp_dir.h"
 
 class PromoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        home.write("bundle/Info.plist",
-                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                   "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
-                   "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
+        testsupport::WriteBundleInfo(home);
         ASSERT_TRUE(host::paths_init(home.path()));
         ASSERT_TRUE(host::settings_set(host::kSettingCaFile, secure.ca_file()));
         ASSERT_TRUE(host::settings_set(host::kSettingPromoHostLive, secure.host_port()));

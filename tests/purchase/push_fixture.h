@@ -25,6 +25,7 @@
 #include "main_loop_wait.h"
 #include "support/fake_push_server.h"
 #include "support/stored_did.h"
+#include "support/bundle_info.h"
 #include "support/temp_dir.h"
 
 class PushTest : public ::testing::Test {
@@ -34,10 +35,7 @@ protected:
     void SetUp() override {
         Reset();
         host::device_profile_mut().mac_address = "0a:1b:2c:3d:4e:5f";
-        home.write("bundle/Info.plist",
-                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                   "<key>CFBundleIdentifier</key><string>com.example.velmar</string>"
-                   "<key>CFBundleVersion</key><string>1.0.0</string></dict></plist>");
+        testsupport::WriteBundleInfo(home);
         ASSERT_TRUE(host::paths_init(home.path()));
         testsupport::StoreDid("100000000042");
         ASSERT_TRUE(host::settings_set(host::kSettingCaFile, secure.ca_file()));
@@ -85,15 +83,7 @@ protected:
         return out;
     }
     // A value of an object as compact JSON; a text without quotes; "<none>" when missing.
-    static std::string Text(const json_t* object, const char* key) {
-        const json_t* v = json_object_get(object, key);
-        if (v == nullptr) return "<none>";
-        if (json_is_string(v)) return json_string_value(v);
-        char* dumped = json_dumps(v, JSON_COMPACT | JSON_ENCODE_ANY);
-        std::string out = dumped ? dumped : "?";
-        std::free(dumped);
-        return out;
-    }
+    static std::string Text(const json_t* object, const char* key) { return testsupport::JsonText(object, key); }
     static std::string Field(const testsupport::FakePushServer::Request& r, const char* key) {
         json_t* body = r.json();
         const std::string out = Text(body, key);
