@@ -45,9 +45,11 @@ constexpr int kNpc = 2, kElder = 1, kIlse = 7, kBrannoc = 8, kWalk = 1;
 constexpr int kChoiceState = 38;
 constexpr int kWolvesQuest = 1, kLetterQuest = 4;
 constexpr int kTile = 16;
-// Two party members resting one above the other keep this far apart, the lower one's head clear
-// of the upper one's body; side by side they keep as far apart, their gauges clear of each other.
-constexpr int kRestApart = 24, kRestBeside = 24;
+// Two party members resting one above the other keep this far apart, the lower one's gauge clear
+// of the upper one's feet; side by side they keep this far apart, their gauges clear of each
+// other, and one that steps aside keeps to its row (rows count double), at most a tile above or
+// below the other's.
+constexpr int kRestApart = 48, kRestBeside = 24;
 
 int Centre(int tile) { return tile * kTile + kTile / 2; }
 
@@ -59,7 +61,8 @@ protected:
                EVTSYSTEM_pTeller->nDataID == npc;
     }
     // The companions of places 1 and 2 stand each on a place of its own beside the hero: to its
-    // side or straight above or below it, as far apart as resting members keep.
+    // side (on its row or a tile above or below it) or straight above or below it, as far apart as
+    // resting members keep, gauges included.
     static void ExpectCompanionsBesideTheHero() {
         CHARACTER* hero = PLAYER_pMainPlayer;
         ASSERT_NE(hero, nullptr);
@@ -74,7 +77,8 @@ protected:
             EXPECT_EQ(mate->nSituation, CHAR_SITUATION_ACTIVE) << place;
             EXPECT_EQ(mate->nControl, CHAR_CONTROL_AI) << place;
             const int dx = std::abs(mate->x - hero->x), dy = std::abs(mate->y - hero->y);
-            EXPECT_TRUE((dx == kRestBeside && dy == 0) || (dx == 0 && dy == kRestApart)) << place << ": " << dx << ", " << dy;
+            EXPECT_TRUE((dx == kRestBeside && dy <= kTile) || (dx == 0 && dy == kRestApart)) << place << ": " << dx << ", " << dy;
+            EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, mate->x, mate->y)) << place;
         }
         EXPECT_FALSE(CHAR_IsWithinRoom(PARTY_GetMember(1), PARTY_GetMember(2)));
     }
@@ -244,7 +248,8 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     EXPECT_EQ(CHOICE_nID, -1);
     EXPECT_EQ(QUESTSYSTEM_pState[kWolvesQuest], 0);
     EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
-    // The companion placed on the tile above the hero steps up, clear of its head, and rests.
+    // The companion placed on the tile above the hero steps aside on that row, clear of the
+    // hero's gauge, and rests.
     RunUntil(play + 30);
     ExpectCompanionsBesideTheHero();
     RunUntil(200);

@@ -123,10 +123,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // The frames at the house and at the end as the town, its people, the hero and its two
     // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 3909524950561005103ull);
+    EXPECT_EQ(atTheHouse, 3977673117913944530ull);
     // The town's box place east of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 14602870695137877514ull);
+    EXPECT_EQ(Hash(), 15550062446753537347ull);
     RunUntil(380);
 }
 
