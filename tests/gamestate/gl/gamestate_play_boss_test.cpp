@@ -1,8 +1,8 @@
 // The dungeon's boss, headless on the virtual clock: the run script of tests/scripts/dungeon_boss.txt
 // takes the party through the field's cave mouth and the dungeon's corridors towards the far hall,
 // where the cave troll stands at its spawn, waits out its first delay and then, by its own
-// routine, comes out and strikes the party with its bolt, facing the hero to its west. Where the
-// top corridor ends the camera shows it standing in its hall, facing east.
+// routine, comes out and strikes the party with its bolt, facing the hero to its west. In the top
+// corridor the camera shows it standing both ways, facing west and east.
 #include <gtest/gtest.h>
 
 #include <algorithm>
