@@ -27,9 +27,9 @@ using QuestLogPlay = testsupport::AppletTest;
 
 TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     LoadScript("quest_log.txt");
-    watch.Rest(400, 1150);
+    watch.Rest(400, 1060);
     // The party clear of the controls through the hunt, until it is back in the town.
-    watch.InSight(2948);
+    watch.InSight(2860);
     DelegateCall_startClet();
     bool startBox = false;
     for (uint32_t frame = 100; frame <= 200 && !startBox; ++frame) {
@@ -42,7 +42,7 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     // The report pays at once: the reward box lists the helmet, the seal, the experience and the
     // money.
     bool rewardBox = false;
-    for (uint32_t frame = 3243; frame <= 3313 && !rewardBox; ++frame) {
+    for (uint32_t frame = 3155; frame <= 3225 && !rewardBox; ++frame) {
         RunUntil(frame);
         rewardBox = QUESTSYSTEM_pState[kWolves] == 3 && (POPUPMSG_bOn & 1) != 0 &&
                     POPUPMSG_nDisplayType == POPUPMSG_DISPLAY_QUEST && QUESTSYSTEM_Reward.nCount > 0;
@@ -53,12 +53,12 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     EXPECT_EQ(QUESTSYSTEM_Reward.nExp, 850);
     EXPECT_EQ(QUESTSYSTEM_Reward.nMoney, 150u);
 
-    RunUntil(3398);
+    RunUntil(3310);
     ASSERT_EQ(STATE_nState, STATE_GAME);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_GAME_MENU);
     EXPECT_EQ(GAMEMENU_nTabIndex, 4) << "right four times: the quest tab";
 
-    RunUntil(3413);
+    RunUntil(3325);
     ASSERT_EQ(GAMESTATE_nState, kQuestState);
     EXPECT_EQ(QUESTMENU_nState, 0);
     ASSERT_GE(QUESTSYSTEM_nGroupListSize, 1);
@@ -78,7 +78,7 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     EXPECT_GE(ink, 30) << "the main group's mark";
 
     // The group's quest now is the cave: its description and its open objective line.
-    RunUntil(3433);
+    RunUntil(3345);
     ASSERT_EQ(QUESTMENU_nState, 1);
     ASSERT_NE(QUESTSYSTEM_pText, nullptr);
     const std::string text = QUESTSYSTEM_pText;
@@ -86,7 +86,7 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     EXPECT_NE(text.find("$R"), std::string::npos) << "an open objective line: " << text;
     EXPECT_NE(text.find("Cave Troll: 0/1"), std::string::npos) << text;
 
-    RunUntil(3463);
+    RunUntil(3375);
     EXPECT_EQ(QUESTMENU_nState, 0) << "back returns to the list";
     EXPECT_EQ(QUESTSYSTEM_pText, nullptr);
     EXPECT_EQ(GAMESTATE_nState, kQuestState);
