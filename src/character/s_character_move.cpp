@@ -177,14 +177,14 @@ bool PathEnd(const CHARACTER& c, int32_t* x, int32_t* y) {
     return true;
 }
 
-// No active character but ch stands, or walks to rest, within the room (gauges included) around
-// (x, y).
-bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) {
-    const Room own = RestingRoomOf(ch);
+// No active character but ch stands, or walks to rest, within the room around (x, y): with
+// gauges, the rooms take in the gauges over heads.
+bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y, bool gauges = true) {
+    const Room own = gauges ? RestingRoomOf(ch) : RoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch) continue;
-        const Room room = RestingRoomOf(other);
+        const Room room = gauges ? RestingRoomOf(other) : RoomOf(other);
         if (RoomsMeet(own, x, y, room, other->x, other->y)) return false;
         int32_t ex = 0, ey = 0;
         if (PathEnd(*other, &ex, &ey) && RoomsMeet(own, x, y, room, ex, ey)) return false;
@@ -563,7 +563,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     const int32_t gx = goal->x >> 3, gy = goal->y >> 3;
     struct Spot {
         int32_t x, y, away;
-        bool inTheWay;
+        bool inTheWay, onAGauge;
     };
     std::vector<Spot> spots;
     for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
@@ -571,14 +571,18 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             const int32_t x = 8 * tx, y = 8 * ty;
             if (x < 0 || y < 0 || (x == ch->x && y == ch->y)) continue;
             if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
-            if (!IsRoomFree(ch, x, y) || !CHAR_CanLocate(ch, x, y)) continue;
+            if (!IsRoomFree(ch, x, y, false) || !CHAR_CanLocate(ch, x, y)) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             // A follower rests beside its leader rather than above or below it: rows count double.
             const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
-            spots.push_back(Spot{x, y, away, inTheWay});
+            spots.push_back(Spot{x, y, away, inTheWay, !IsRoomFree(ch, x, y)});
         }
     }
+    // Places clear of the gauges too come first; where there are none (a leader against a wall with
+    // someone on its other side), one where a gauge meets a figure's feet is still better than
+    // resting inside another.
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
+        if (a.onAGauge != b.onAGauge) return b.onAGauge;
         return a.inTheWay != b.inTheWay ? b.inTheWay : a.away < b.away;
     });
     void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;

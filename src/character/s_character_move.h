@@ -71,7 +71,8 @@ bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y);
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
 // Sends ch on a path to the free tile nearest to it beside goal: within range of goal (as
 // CHAR_IsInReachAt counts it), where ch can stand, and with no other active character standing or
-// walking to rest within its room (as CHAR_IsRoomFreeAt counts it). With clearOfWay, tiles ahead
+// walking to rest within its room (as CHAR_IsRoomFreeAt counts it; where no such tile is, one where
+// only a gauge meets a figure, as CHAR_IsCrowded counts rooms). With clearOfWay, tiles ahead
 // of goal (in the direction it faces) come last, so that a follower does not step into its leader's
 // way, and places beside come before places above or below. The path-end callback stays.
 // True when a path was found.
