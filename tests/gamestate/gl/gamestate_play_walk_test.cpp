@@ -126,7 +126,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(atTheHouse, 3977673117913944530ull);
     // The town's box place east of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 15550062446753537347ull);
+    EXPECT_EQ(Hash(), 8471030081934584749ull);
     RunUntil(380);
 }
 
