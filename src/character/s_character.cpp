@@ -1086,8 +1086,8 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
         // In reach, but on top of someone (a fighter come up to its target from below hides it, a
         // wolf biting from the tile just above the hero, it stands on another fighter, or a healer
         // casts from inside its patient): before its first blow or cast it walks to the nearest
-        // free tile within reach, once, party member and monster alike; a walk that ended on the tile it chose strikes from there, and the blows
-        // after the first keep their place.
+        // free tile within reach, once, party member and monster alike; a walk that ended on the
+        // tile it chose strikes from there, and the blows after the first keep their place.
         // Only the walk out of the crowd counts (it walks to a place with the act pending): a
         // wander that happens to end on its goal beside the target has chosen no free tile.
         const bool again = (ch->pAction == act && ch->pTarget == target) ||
