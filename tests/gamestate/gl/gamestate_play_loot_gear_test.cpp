@@ -51,8 +51,8 @@ protected:
 TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     LoadScript("field_loot_gear.txt");
     // The fight with the sneak thief in the mine's entrance hall, and the loot picked up.
-    watch.Rest(494, 1054);
-    watch.InSight(1054);
+    watch.Rest(494, 1051);
+    watch.InSight(1051);
     DelegateCall_startClet();
     RunUntil(514);
     ASSERT_EQ(MAP_nID, kEntranceHall);
@@ -60,7 +60,7 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     EXPECT_EQ(InBags(kWoodenShield), nullptr);
 
     // He falls and leaves the shield, graded and whole, and a potion.
-    RunUntil(894);
+    RunUntil(891);
     EXPECT_EQ(Thief(), nullptr);
     const ITEM* dropped = nullptr;
     for (int i = 0; i < MAPITEMSYSTEM_nCount; ++i) {
@@ -70,13 +70,13 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     EXPECT_GT(ITEM_GetGrade(dropped), kPlainGrade);
 
     // On the loot, the bubble lists both by their short names.
-    RunUntil(919);
+    RunUntil(916);
     ASSERT_EQ(MAPITEMSYSTEM_Msg.nCount, 2);
     EXPECT_EQ(std::string(MAPITEMSYSTEM_Msg.szName[0]), "Wooden Shield");
     EXPECT_EQ(std::string(MAPITEMSYSTEM_Msg.szName[1]), "Red Potion");
 
     // Select puts both into the bags; the shield keeps what it was rolled.
-    RunUntil(964);
+    RunUntil(961);
     EXPECT_EQ(MAPITEMSYSTEM_nCount, 0);
     const ITEM* shield = InBags(kWoodenShield);
     ASSERT_NE(shield, nullptr);
@@ -87,9 +87,9 @@ TEST_F(LootGear, TheThiefsGradedShieldIsListedPickedUpAndKeepsItsGrade) {
     EXPECT_NE(InBags(kRedPotion), nullptr);
 
     // The inventory page, the shield focused; then back in play.
-    RunUntil(1019);
+    RunUntil(1016);
     EXPECT_EQ(GAMESTATE_nState, kInvenPage);
-    RunUntil(1054);
+    RunUntil(1051);
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
 }
 
