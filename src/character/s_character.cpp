@@ -1094,15 +1094,15 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
                            (ch->bApproach != 0 && ch->bPathToTarget == 0 &&
                             ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
                             ch->y == static_cast<int16_t>(ch->nPathGoalY));
-        if (!again && target != ch && CHAR_IsCrowded(ch) &&
-            CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {
+        const bool crowded = !again && CHAR_IsCrowded(ch);
+        if (crowded && target != ch && CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {
             ch->bApproach = 1;
             ch->pNextAction = act;
             ch->pNextTarget = target;
             CHAR_SetActionID(ch, kActWalk, target);
             return true;
         }
-        if (!again && keepsToFreePlaces && CHAR_IsCrowded(ch)) {
+        if (crowded && keepsToFreePlaces) {
             // No free place within reach: it does not strike from inside another's room, but
             // steps aside to a free place near the fight, or stands, and waits for a place.
             ch->bApproach = 0;

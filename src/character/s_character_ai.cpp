@@ -25,7 +25,6 @@
 namespace {
 constexpr int32_t kActStand = 0, kActWalk = 1;
 constexpr int32_t kSelectKey = 4;         // the select key's place in the key layout
-constexpr int32_t kFollowDistance = CHAR_FOLLOW_DISTANCE;
 constexpr int32_t kWalkChance = 30, kTurnChance = 50, kOnlyTurnChance = 30;  // rolls of 0..100
 constexpr uint32_t kStatusConfused = 5;     // acts on whoever is near
 constexpr uint32_t kStatusHidden = 6;       // out of enemies' reach
@@ -219,11 +218,11 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     }
     if ((ch->nFlags & kInCombat) != 0) CHAR_StopCombat(ch);
     // Near enough as the walk to the leader counts it, or the walk would end where it starts.
-    if (!CHAR_IsInReach(ch, leader, kFollowDistance) && CHAR_SearchPathAsTarget(ch, leader, kFollowDistance)) {
+    if (!CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE) && CHAR_SearchPathAsTarget(ch, leader, CHAR_FOLLOW_DISTANCE)) {
         CHAR_SetActionID(ch, kActWalk, leader);
         return;
     }
-    if (CHAR_IsCrowded(ch) && CHAR_SearchPathToFreeLocation(ch, leader, kFollowDistance, true)) {
+    if (CHAR_IsCrowded(ch) && CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true)) {
         // Close enough, but on top of someone (a walk after the leader can end inside another's
         // room, a summon appears beside its summoner): it steps out to the nearest free tile
         // beside the leader, clear of the leader's way, at once, even while the leader walks on

@@ -177,20 +177,34 @@ bool PathEnd(const CHARACTER& c, int32_t* x, int32_t* y) {
     return true;
 }
 
-// No active character but ch stands, or walks to rest, within the room around (x, y): with
-// gauges, the rooms take in the gauges over heads.
-bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y, bool gauges = true) {
-    const Room own = gauges ? RestingRoomOf(ch) : RoomOf(ch);
+// How free the room around (x, y) is for ch, against every other active character where it stands
+// and where it walks to rest: taken (the rooms the figures cover meet), free but for a gauge (only
+// the rooms with the gauges over heads meet), or free.
+enum class RoomState { kTaken, kOnAGauge, kFree };
+RoomState RoomStateAt(CHARACTER* ch, int32_t x, int32_t y) {
+    const Room own = RoomOf(ch), ownResting = RestingRoomOf(ch);
+    RoomState state = RoomState::kFree;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch) continue;
-        const Room room = gauges ? RestingRoomOf(other) : RoomOf(other);
-        if (RoomsMeet(own, x, y, room, other->x, other->y)) return false;
         int32_t ex = 0, ey = 0;
-        if (PathEnd(*other, &ex, &ey) && RoomsMeet(own, x, y, room, ex, ey)) return false;
+        const bool walks = PathEnd(*other, &ex, &ey);
+        const Room room = RoomOf(other);
+        if (RoomsMeet(own, x, y, room, other->x, other->y) || (walks && RoomsMeet(own, x, y, room, ex, ey))) {
+            return RoomState::kTaken;
+        }
+        const Room resting = RestingRoomOf(other);
+        if (RoomsMeet(ownResting, x, y, resting, other->x, other->y) ||
+            (walks && RoomsMeet(ownResting, x, y, resting, ex, ey))) {
+            state = RoomState::kOnAGauge;
+        }
     }
-    return true;
+    return state;
 }
+
+// No active character but ch stands, or walks to rest, within the room around (x, y), the gauges
+// over heads included.
+bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) { return RoomStateAt(ch, x, y) == RoomState::kFree; }
 
 }  // namespace
 
@@ -571,11 +585,12 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             const int32_t x = 8 * tx, y = 8 * ty;
             if (x < 0 || y < 0 || (x == ch->x && y == ch->y)) continue;
             if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
-            if (!IsRoomFree(ch, x, y, false) || !CHAR_CanLocate(ch, x, y)) continue;
+            const RoomState state = RoomStateAt(ch, x, y);
+            if (state == RoomState::kTaken || !CHAR_CanLocate(ch, x, y)) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             // A follower rests beside its leader rather than above or below it: rows count double.
             const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
-            spots.push_back(Spot{x, y, away, inTheWay, !IsRoomFree(ch, x, y)});
+            spots.push_back(Spot{x, y, away, inTheWay, state == RoomState::kOnAGauge});
         }
     }
     // Places clear of the gauges too come first; where there are none (a leader against a wall with
