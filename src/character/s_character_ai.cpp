@@ -228,6 +228,12 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // beside the leader, clear of the leader's way, at once, even while the leader walks on
         // the spot against a wall.
         CHAR_SetActionID(ch, kActWalk, nullptr);
+    } else if (CHAR_IsCrowdedWithGauges(ch) &&
+               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, true)) {
+        // Clear of bodies, but straight above or below another with a gauge on a figure: it steps
+        // aside to a place clear of the gauges too, where there is one (else it stays: a place
+        // where only a gauge meets a figure is as good as its own).
+        CHAR_SetActionID(ch, kActWalk, nullptr);
     } else if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
         CHAR_Wander(ch);
     } else {

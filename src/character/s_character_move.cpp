@@ -557,19 +557,27 @@ bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
     return a != nullptr && b != nullptr && a != b && RoomsMeet(RoomOf(a), a->x, a->y, RoomOf(b), b->x, b->y);
 }
 
-bool CHAR_IsCrowded(CHARACTER* ch) {
+namespace {
+// Another active character at rest stands within the room ch keeps, as roomOf gives it.
+bool IsCrowdedBy(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {
     if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return false;
-    const Room own = RoomOf(ch);
+    const Room own = roomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         // One walking past crowds nobody.
         if (!IsActive(*other) || other == ch || (other->pAction != nullptr && other->pAction->nID == kActWalk)) continue;
-        if (RoomsMeet(own, ch->x, ch->y, RoomOf(other), other->x, other->y)) return true;
+        if (RoomsMeet(own, ch->x, ch->y, roomOf(other), other->x, other->y)) return true;
     }
     return false;
 }
+}  // namespace
 
-bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay) {
+bool CHAR_IsCrowded(CHARACTER* ch) { return IsCrowdedBy(ch, RoomOf); }
+
+bool CHAR_IsCrowdedWithGauges(CHARACTER* ch) { return IsCrowdedBy(ch, RestingRoomOf); }
+
+bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
+                                   bool onlyClearOfGauges) {
     if (ch == nullptr || goal == nullptr || ch == goal || CHARSYSTEM_pPool == nullptr || range < 2) return false;
     // Tiles far enough round the goal for any rectangle within range of it; a long reach looks no
     // farther than a dozen tiles.
@@ -586,7 +594,8 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             if (x < 0 || y < 0 || (x == ch->x && y == ch->y)) continue;
             if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
             const RoomState state = RoomStateAt(ch, x, y);
-            if (state == RoomState::kTaken || !CHAR_CanLocate(ch, x, y)) continue;
+            if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) continue;
+            if (!CHAR_CanLocate(ch, x, y)) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             // A follower rests beside its leader rather than above or below it: rows count double.
             const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);

@@ -57,6 +57,10 @@ void CHAR_AppearFromCharacter(CHARACTER* ch, CHARACTER* other, int32_t direction
 // 12 to either side (room for its gauge) and the height up to its face. Closer than that the one in
 // front hides the other, although their area rectangles may only touch.
 bool CHAR_IsCrowded(CHARACTER* ch);
+// True when another active character at rest stands within the room ch keeps when it chooses where
+// to rest (for the player's side the gauge over the head included): one straight above another
+// with its feet on the other's gauge.
+bool CHAR_IsCrowdedWithGauges(CHARACTER* ch);
 // ch standing at (x, y) has target within reach: their areas within it as CHAR_GetDistance counts,
 // or, for a reach of 2 or more (a blow at arm's length), ch's room less than a tile from the
 // target's, so that a fighter strikes from beside its target instead of from inside the room the
@@ -74,9 +78,11 @@ bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
 // walking to rest within its room (as CHAR_IsRoomFreeAt counts it; where no such tile is, one where
 // only a gauge meets a figure, as CHAR_IsCrowded counts rooms). With clearOfWay, tiles ahead
 // of goal (in the direction it faces) come last, so that a follower does not step into its leader's
-// way, and places beside come before places above or below. The path-end callback stays.
+// way, and places beside come before places above or below. With onlyClearOfGauges, no place where
+// a gauge meets a figure. The path-end callback stays.
 // True when a path was found.
-bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay);
+bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
+                                   bool onlyClearOfGauges = false);
 // Puts ch at once on the free tile nearest to goal that CHAR_SearchPathToFreeLocation would walk it
 // to from goal's place (within range, clear of goal's way, reachable from goal, so never behind a
 // wall), facing as goal faces. Nothing moves and false when there is none.

@@ -697,6 +697,45 @@ TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
     EXPECT_TRUE(CHAR_IsInReach(fighter, target, 2));
 }
 
+// A member resting straight below another is clear of its body but has its gauge on the other's
+// feet: crowded only as the gauges count. Stepping out to a place clear of the gauges finds one on
+// open ground and none in a corridor a cell wide, where it stays as it is.
+TEST_F(MoveTest, OneRestingStraightBelowAnotherIsCrowdedByTheGauges) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> map;
+        bool clearPlace;
+    } const cases[] = {
+        {"open ground", std::vector<std::string>(9, "......."), true},
+        {"a corridor a cell wide", {"###", "#.#", "#.#", "#.#", "#.#", "#.#", "#.#", "#.#", "###"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Map(c.map);
+        AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
+        CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 24, 56, CHAR_SIDE_PLAYER);
+        CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 24, 80, CHAR_SIDE_PLAYER);
+        for (CHARACTER* ch : {leader, mate}) {
+            ch->nAreaType = 0;
+            ch->nDisplayType = 2;
+        }
+        EXPECT_FALSE(CHAR_IsCrowded(mate));
+        EXPECT_TRUE(CHAR_IsCrowdedWithGauges(mate));
+        EXPECT_EQ(CHAR_SearchPathToFreeLocation(mate, leader, 4, true, true), c.clearPlace);
+        const std::vector<std::pair<int, int>> tiles = Path(mate);
+        if (c.clearPlace) {
+            ASSERT_FALSE(tiles.empty());
+            const int x = 8 * tiles.back().first, y = 8 * tiles.back().second;
+            EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, x, y)) << x << ", " << y;
+        } else {
+            EXPECT_TRUE(tiles.empty());
+            EXPECT_EQ(mate->y, 80);
+        }
+        CHARSYSTEM_Free(mate);
+        CHARSYSTEM_Free(leader);
+    }
+}
+
 // Put at once (no path walked) on the nearest free place round its goal that a path reaches from
 // the goal, facing as the goal faces; where none is, nothing moves.
 TEST_F(MoveTest, APlacementTakesAFreePlaceAPathReachesFromTheGoal) {
