@@ -63,9 +63,10 @@ protected:
                               std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     }
     // Runs the loop's tasks and due timers, without moving the virtual clock, until done answers
-    // true (pages come from the server's threads in real time); false after 5 real seconds.
+    // true (pages come from the server's threads in real time); false after 20 real seconds (a
+    // loaded machine running the sanitized suite in parallel can hold those threads up for seconds).
     static bool Settle(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
             host::run_virtual_until(host::clock_now_us());
             if (done()) return true;

@@ -9,9 +9,10 @@
 
 namespace purchasetest {
 
-// Runs the main loop until done answers true (false after five seconds).
+// Runs the main loop until done answers true (false after twenty seconds: a loaded machine running
+// the sanitized suite in parallel can keep the fake servers' threads waiting for seconds).
 inline bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
         host::run_once(0.01);
