@@ -45,11 +45,11 @@ constexpr int kNpc = 2, kElder = 1, kIlse = 7, kBrannoc = 8, kWalk = 1;
 constexpr int kChoiceState = 38;
 constexpr int kWolvesQuest = 1, kLetterQuest = 4;
 constexpr int kTile = 16;
-// Two party members resting one above the other keep this far apart, the lower one's gauge clear
-// of the upper one's feet; side by side they keep this far apart, their gauges clear of each
-// other, and one that steps aside keeps to its row (rows count double), at most a tile above or
-// below the other's.
-constexpr int kRestApart = 48, kRestBeside = 24;
+// Two party members resting side by side keep this far apart, their gauges clear of each other,
+// and one that steps aside keeps to its row (rows count double), at most a tile above or below the
+// other's. A companion does not rest straight above or below the hero: one whose gauge meets a
+// figure there steps aside to a place clear of the gauges.
+constexpr int kRestBeside = 24;
 
 int Centre(int tile) { return tile * kTile + kTile / 2; }
 
@@ -61,8 +61,8 @@ protected:
                EVTSYSTEM_pTeller->nDataID == npc;
     }
     // The companions of places 1 and 2 stand each on a place of its own beside the hero: to its
-    // side (on its row or a tile above or below it) or straight above or below it, as far apart as
-    // resting members keep, gauges included.
+    // side (on its row or a tile above or below it), as far apart as resting members keep, gauges
+    // included, and never straight above or below it.
     static void ExpectCompanionsBesideTheHero() {
         CHARACTER* hero = PLAYER_pMainPlayer;
         ASSERT_NE(hero, nullptr);
@@ -77,7 +77,7 @@ protected:
             EXPECT_EQ(mate->nSituation, CHAR_SITUATION_ACTIVE) << place;
             EXPECT_EQ(mate->nControl, CHAR_CONTROL_AI) << place;
             const int dx = std::abs(mate->x - hero->x), dy = std::abs(mate->y - hero->y);
-            EXPECT_TRUE((dx == kRestBeside && dy <= kTile) || (dx == 0 && dy == kRestApart)) << place << ": " << dx << ", " << dy;
+            EXPECT_TRUE(dx == kRestBeside && dy <= kTile) << place << ": " << dx << ", " << dy;
             EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, mate->x, mate->y)) << place;
         }
         EXPECT_FALSE(CHAR_IsWithinRoom(PARTY_GetMember(1), PARTY_GetMember(2)));
@@ -258,12 +258,12 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
 TEST_F(Opening, TheElderGivesTheLetterAsksAndWaitsAtHisHouse) {
     constexpr int kLetter = 47, kStranger = 6, kHiddenNameRow = 81, kQuestion = 3900;
     LoadScript("opening_choice.txt");
-    watch.Rest(0, 1260);
+    watch.Rest(0, 1300);
     DelegateCall_startClet();
     bool letterShown = false, strangerHidden = false, asked = false, leftTown = false;
     uint32_t answered = 0, back = 0;
     int wolvesWhenAsked = -1;
-    while (g_nGlobalFrame < 1260 && back == 0) {
+    while (g_nGlobalFrame < 1300 && back == 0) {
         Step();
         if (STATE_nState != STATE_GAME) continue;
         // The letter goes into the bags, and a message box names it.
@@ -305,7 +305,7 @@ TEST_F(Opening, TheElderGivesTheLetterAsksAndWaitsAtHisHouse) {
     ASSERT_NE(elder, nullptr);
     EXPECT_EQ(elder->x, Centre(34));
     EXPECT_EQ(elder->y, Centre(26));
-    RunUntil(1260);
+    RunUntil(1300);
 }
 
 }  // namespace
