@@ -222,7 +222,9 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
     watch.InSight(1260);
     Start("0", "field_warrior.txt", kCrazyRush, kWhirl);
 
-    int rushFrom = -1, rushFromY = 0, backX = 0, backY = 0, rushedTo = 0, rushTargetLife = -1;
+    // The rushed wolf's life when the rush began and as it ended (read while the rush lasts: once
+    // the wolf is dead its place in the pool may be taken, by a summon say).
+    int rushFrom = -1, rushFromY = 0, backX = 0, backY = 0, rushedTo = 0, rushTargetLife = -1, rushEndLife = -1;
     CHARACTER* rushTarget = nullptr;
     bool steppedBack = false, returned = false;
     CHARACTER* whirlTarget = nullptr;
@@ -250,6 +252,7 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
                 rushTarget = hero->pTarget;
                 rushTargetLife = rushTarget != nullptr ? rushTarget->nLife : -1;
             }
+            if (rushTarget != nullptr) rushEndLife = rushTarget->nLife;
             if (!steppedBack && hero->x != rushFrom) {
                 steppedBack = true;
                 backX = hero->x;
@@ -295,7 +298,7 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
     EXPECT_TRUE(returned);
     EXPECT_EQ(rushedTo, rushFrom);
     ASSERT_NE(rushTarget, nullptr);
-    EXPECT_LT(rushTarget->nLife, rushTargetLife);
+    EXPECT_LT(rushEndLife, rushTargetLife);
     // The whirl struck the other wolf.
     EXPECT_TRUE(whirled);
     ASSERT_NE(whirlTarget, nullptr);
