@@ -86,7 +86,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->x, 34 * 16 + 8);
     EXPECT_EQ(hero->y, 20 * 16 + 8);
     // South into the house of cells 33 to 35, 23 to 25: stopped with its box against the wall.
-    RunUntil(190);
+    RunUntil(184);
     EXPECT_EQ(hero->x, 34 * 16 + 8);
     EXPECT_EQ(hero->y, 23 * 16 - 8);
     const uint64_t atTheHouse = Hash();
@@ -121,12 +121,13 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
     // The frames at the house and at the end as the town, its people, the hero and its two
-    // companions (stepped out beside it, each on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
+    // companions (west of it where they came in with it, each on a tile of its own) drew them. A
+    // change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 3977673117913944530ull);
+    EXPECT_EQ(atTheHouse, 4111980330876647388ull);
     // The town's box place east of the house holds a box on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 8471030081934584749ull);
+    EXPECT_EQ(Hash(), 17363069078276456686ull);
     RunUntil(380);
 }
 
