@@ -54,8 +54,9 @@ protected:
 };
 
 TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
-    // Watched through the gates until the companions have stepped apart by the town's east gate.
-    watch.Rest(0, 393);
+    // Watched through the gates until the companions have stepped apart by the town's east gate:
+    // Brannoc above the hero, Ilse past the hero towards the gate.
+    watch.Rest(0, 396);
     DelegateCall_startClet();
     RunWithTouches(280);
     ASSERT_EQ(MAP_nID, kTown);
