@@ -126,8 +126,8 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll comes along the top corridor to the party, east of the hero, and casts its bolts;
-    // the party falls back west and comes to rest clear of it. The whole dungeon is watched from the
+    // The troll comes along the top corridor to the party, fallen back west to the corridor's
+    // corner, stands east of the hero and casts its bolts; the party comes to rest clear of it. The whole dungeon is watched from the
     // corridors, the party's arrival on one tile just before.
     watch.Rest(1164, 1844);
     DelegateCall_startClet();
@@ -137,8 +137,8 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     ASSERT_NE(troll, nullptr);
 
     // Its standing pictures by facing and frame, first seen wholly on the screen; it meets the
-    // party side by side in the top corridor, facing right as it strikes the hero from the west and
-    // facing left as it strikes a companion.
+    // party side by side in the top corridor, facing left as it strikes the hero to its west and
+    // facing right as it strikes Ilse, come round to its east.
     std::map<std::pair<int, int>, Offsets> standing;
     for (uint32_t f = 1145; f <= 1894; ++f) {
         RunUntil(f);
