@@ -217,8 +217,11 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         return;
     }
     if ((ch->nFlags & kInCombat) != 0) CHAR_StopCombat(ch);
-    // Near enough as the walk to the leader counts it, or the walk would end where it starts.
-    if (!CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE) && CHAR_SearchPathAsTarget(ch, leader, CHAR_FOLLOW_DISTANCE)) {
+    // Walks after the leader unless it is near enough, as its reach counts it or as the walk does
+    // (a walk found with no step: straight below the leader two cells off, say, the areas are out
+    // of reach but the path's end is where it stands); then it sees whether it is crowded.
+    if (!CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE) && CHAR_SearchPathAsTarget(ch, leader, CHAR_FOLLOW_DISTANCE) &&
+        ch->pPathList != nullptr) {
         CHAR_SetActionID(ch, kActWalk, leader);
         return;
     }

@@ -722,6 +722,29 @@ TEST_F(Deciding, ASummonOnItsSummonersTileStepsOut) {
     EXPECT_FALSE(CHAR_IsCrowded(pet));
 }
 
+// A follower resting straight below its leader two cells off, the leader's feet on its gauge: its
+// area is out of the follow reach, but the walk after the leader would not take a step. It steps
+// aside to a place clear of the gauges, beside the leader, instead of standing there.
+TEST_F(Deciding, AFollowerStraightBelowTheLeaderWithItsGaugeOnItStepsAside) {
+    std::vector<uint8_t> hero_type = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // face 16 up; 7, 7, 6, 2
+    ANIMATIONTYPEBASE_pData = hero_type.data();
+    ANIMATIONTYPEBASE_nRecordCount = 1;
+    ANIMATIONTYPEBASE_nRecordSize = 9;
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, 232);
+    mate->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = mate;
+    hero->nAreaType = mate->nAreaType = 0;
+    EXPECT_FALSE(CHAR_IsInReach(mate, hero, CHAR_FOLLOW_DISTANCE));
+    EXPECT_FALSE(CHAR_IsCrowded(mate));
+    EXPECT_TRUE(CHAR_IsCrowdedWithGauges(mate));
+    std::pair<int, int> end;
+    StepsOut(mate, &end);
+    EXPECT_GE(std::abs(end.first - 200), 24) << end.first << ", " << end.second;
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, end.first, end.second)) << end.first << ", " << end.second;
+    ANIMATIONTYPEBASE_pData = nullptr;
+    ANIMATIONTYPEBASE_nRecordCount = 0;
+}
+
 }  // namespace
 
 }  // namespace s_character_ai_test
