@@ -143,13 +143,16 @@ TEST_F(RunLoop, AVirtualClockThatWaitsForOutsideWorkStandsUntilALatePeerAnswers)
         SCOPED_TRACE(c.what);
         host::loop_reset();
         host::clock_set_virtual(true, 1000000000000LL);
-        host::clock_set_wait_for_outside(c.wait, 0.5);
+        // The real-time limit: short where the peer stays silent, and far past the answer's delay
+        // where it answers, so that a loaded machine does not give a slow peer up.
+        host::clock_set_wait_for_outside(c.wait, c.answer_after_ms < 0 ? 0.5 : 5.0);
         int fds[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         std::atomic<bool> quit{false};
         std::thread peer([&] {
             if (c.answer_after_ms < 0) return;
-            for (int ms = 0; ms < c.answer_after_ms && !quit; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.answer_after_ms);
+            while (std::chrono::steady_clock::now() < at && !quit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!quit) {
                 EXPECT_EQ(write(fds[1], "r", 1), 1);
             }
