@@ -137,8 +137,8 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     ASSERT_NE(troll, nullptr);
 
     // Its standing pictures by facing and frame, first seen wholly on the screen; it meets the
-    // party side by side in the top corridor, facing left as it strikes the hero to its west and
-    // facing right as it strikes Ilse, come round to its east.
+    // party side by side in the top corridor, facing left as it comes at the hero to its west and
+    // facing right as it steps back east to gather its dark.
     std::map<std::pair<int, int>, Offsets> standing;
     for (uint32_t f = 1145; f <= 1894; ++f) {
         RunUntil(f);
