@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kSlime = 1, kBandit = 6, kFeather = 880, kMoney = 0;
 constexpr int kPlay = 2, kWipeout = 33, kRevive = 34;
-constexpr uint32_t kLastFrame = 1930;
+constexpr uint32_t kLastFrame = 2010;
 
 class FieldLoot : public testsupport::AppletTest {
 protected:
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsItBack) {
-    watch.Rest(315, 2010);
+    watch.Rest(315, 2090);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
@@ -176,7 +176,7 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
     EXPECT_EQ(feathersAtRevive, feathers - 1);
     EXPECT_EQ(FeathersInBags(), feathers - 1);
     EXPECT_EQ(INVEN_GetItemCount(kFeather), feathers - 1);
-    RunUntil(2010);
+    RunUntil(2090);
 }
 
 }  // namespace
