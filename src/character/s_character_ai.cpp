@@ -206,6 +206,21 @@ void CHAR_Wander(CHARACTER* ch) {
     CHAR_SetActionID(ch, kActStand, nullptr);
 }
 
+namespace {
+// How much farther than its follow distance a follower comes to rest round a leader that has
+// stopped, where no place clear of everyone is nearer.
+constexpr int32_t kRestRing = 2;
+
+// A follower with nothing to do: a summon or a controlled monster wanders, a member stands.
+void Rest(CHARACTER* ch) {
+    if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
+        CHAR_Wander(ch);
+    } else {
+        CHAR_SetActionID(ch, kActStand, nullptr);
+    }
+}
+}  // namespace
+
 void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     if (ch == nullptr || leader == nullptr) return;
     if ((leader->nFlags & kInCombat) != 0 && CHAR_IsHostile(leader, leader->pTarget)) {
@@ -217,13 +232,33 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         return;
     }
     if ((ch->nFlags & kInCombat) != 0) CHAR_StopCombat(ch);
-    // Walks after the leader unless it is near enough, as its reach counts it or as the walk does
-    // (a walk found with no step: straight below the leader two cells off, say, the areas are out
-    // of reach but the path's end is where it stands); then it sees whether it is crowded.
-    if (!CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE) && CHAR_SearchPathAsTarget(ch, leader, CHAR_FOLLOW_DISTANCE) &&
-        ch->pPathList != nullptr) {
-        CHAR_SetActionID(ch, kActWalk, leader);
-        return;
+    const bool leaderRests = ActID(leader) != kActWalk;
+    if (!CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE)) {
+        if (leaderRests) {
+            // The leader has stopped: it walks straight to a place of its own round it, clear of
+            // everyone's body and gauge, rather than up to the leader and then out of a crowd.
+            if (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, true)) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+                return;
+            }
+            // None that near (a leader by a wall or an NPC, its other followers round it): a cell
+            // farther out will do, where it stands already or where it walks to.
+            if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) && !CHAR_IsCrowdedWithGauges(ch)) {
+                Rest(ch);
+                return;
+            }
+            if (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing, true, true)) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+                return;
+            }
+        }
+        // Walks after the leader, unless the walk takes no step (straight below the leader two
+        // cells off, say, the areas are out of reach but the path's end is where it stands); then
+        // it sees whether it is crowded.
+        if (CHAR_SearchPathAsTarget(ch, leader, CHAR_FOLLOW_DISTANCE) && ch->pPathList != nullptr) {
+            CHAR_SetActionID(ch, kActWalk, leader);
+            return;
+        }
     }
     if (CHAR_IsCrowded(ch) && CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true)) {
         // Close enough, but on top of someone (a walk after the leader can end inside another's
@@ -232,15 +267,16 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // the spot against a wall.
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else if (CHAR_IsCrowdedWithGauges(ch) &&
-               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, true)) {
+               (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, true) ||
+                (leaderRests &&
+                 CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing, true, true)))) {
         // Clear of bodies, but straight above or below another with a gauge on a figure: it steps
-        // aside to a place clear of the gauges too, where there is one (else it stays: a place
-        // where only a gauge meets a figure is as good as its own).
+        // aside to a place clear of the gauges too, a cell farther out when the leader has stopped
+        // and none is nearer (else it stays: a place where only a gauge meets a figure is as good
+        // as its own).
         CHAR_SetActionID(ch, kActWalk, nullptr);
-    } else if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
-        CHAR_Wander(ch);
     } else {
-        CHAR_SetActionID(ch, kActStand, nullptr);
+        Rest(ch);
     }
 }
 

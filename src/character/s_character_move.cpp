@@ -144,11 +144,12 @@ Room RoomOf(CHARACTER* c) {
 // also the gauge drawn over its head, so that a member resting below another keeps its gauge off
 // the other's feet (side by side the gauge lies within the room already).
 constexpr int32_t kGaugeRise = 20;  // the gauge's top above the face
+constexpr int32_t kMarkRise = 8;    // the main player's mark, drawn above its gauge
 Room RestingRoomOf(CHARACTER* c) {
     Room r = RoomOf(c);
     int32_t faceX = 0, faceY = 0;
     if (c->nSide == CHAR_SIDE_PLAYER && CHAR_GetDisplayType(c) != 0 && CHAR_GetFaceOffset(c, &faceX, &faceY)) {
-        r.top = std::max(r.top, faceY + kGaugeRise);
+        r.top = std::max(r.top, faceY + kGaugeRise + (c == PLAYER_pMainPlayer ? kMarkRise : 0));
     }
     return r;
 }
@@ -200,6 +201,34 @@ RoomState RoomStateAt(CHARACTER* ch, int32_t x, int32_t y) {
         }
     }
     return state;
+}
+
+// A follower walking after one of its side keeps a figure's room from whoever of its side walks
+// ahead of it the same way, so that members walking in file are never drawn one inside another:
+// the step of n pixels that would take it into that room waits (outside events, whose walks are
+// set out by the script).
+bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
+    if (GAMESTATE_nState == GAMESTATE_EVENT || ch->nControl == CHAR_CONTROL_KEYS || !ch->bPathToTarget ||
+        ch->pTarget == nullptr || ch->pTarget->nSide != ch->nSide || CHARSYSTEM_pPool == nullptr) {
+        return false;
+    }
+    int32_t tx = ch->x, ty = ch->y;
+    UTIL_GetCoordFromDirection(ch->x, ch->y, dir, n, &tx, &ty);
+    const Room own = RoomOf(ch);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch || other->nSide != ch->nSide || other->nDir != dir) continue;
+        if (other->pAction == nullptr || other->pAction->nID != kActWalk) continue;
+        bool ahead = false;
+        switch (dir) {
+        case UTIL_DIR_DOWN: ahead = other->y > ch->y; break;
+        case UTIL_DIR_LEFT: ahead = other->x < ch->x; break;
+        case UTIL_DIR_UP: ahead = other->y < ch->y; break;
+        default: ahead = other->x > ch->x; break;
+        }
+        if (ahead && RoomsMeet(own, tx, ty, RoomOf(other), other->x, other->y)) return true;
+    }
+    return false;
 }
 
 // No active character but ch stands, or walks to rest, within the room around (x, y), the gauges
@@ -386,6 +415,10 @@ bool CHAR_MoveAsPath(CHARACTER* ch) {
     const int32_t remaining = horizontal ? std::abs(px - ch->x) : std::abs(py - ch->y);
     int32_t n = Speed(ch);
     if (n > remaining && !straight) n = remaining;
+    if (HoldsBehindOneAhead(ch, dir, n)) {
+        PATHLIST_AddHead(&ch->pPathList, step);
+        return true;
+    }
     if (CHAR_Move(ch, dir, n, false) != CHAR_MOVE_OK) {
         PATHLIST_AddHead(&ch->pPathList, step);
         return false;
@@ -595,7 +628,8 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
             const RoomState state = RoomStateAt(ch, x, y);
             if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) continue;
-            if (!CHAR_CanLocate(ch, x, y)) continue;
+            // Nor on a map link: only the player goes through, and one resting there stands in the gate.
+            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & MAP_CELL_LINK) != 0) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             // A follower rests beside its leader rather than above or below it: rows count double.
             const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);

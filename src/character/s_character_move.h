@@ -69,12 +69,12 @@ bool CHAR_IsInReachAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* target, in
 // The same where ch stands.
 bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach);
 // No other active character stands, or walks to rest, within the room ch would keep at (x, y);
-// rooms of the player's side here take in the gauge over the head.
+// rooms of the player's side here take in the gauge over the head (and the main player's mark).
 bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y);
 // True when b stands within a's room (and so a within b's).
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
 // Sends ch on a path to the free tile nearest to it beside goal: within range of goal (as
-// CHAR_IsInReachAt counts it), where ch can stand, and with no other active character standing or
+// CHAR_IsInReachAt counts it), where ch can stand, off the map's links, and with no other active character standing or
 // walking to rest within its room (as CHAR_IsRoomFreeAt counts it; where no such tile is, one where
 // only a gauge meets a figure, as CHAR_IsCrowded counts rooms). With clearOfWay, tiles ahead
 // of goal (in the direction it faces) come last, so that a follower does not step into its leader's

@@ -432,6 +432,13 @@ protected:
         while (last->pNext != nullptr) last = last->pNext;
         *end = {8 * last->x, 8 * last->y};
     }
+    // The member's walk ends within its follow distance of the leader.
+    static void EndsNear(CHARACTER* m, CHARACTER* leader) {
+        ASSERT_NE(m->pPathList, nullptr);
+        const PATH* last = m->pPathList;
+        while (last->pNext != nullptr) last = last->pNext;
+        EXPECT_TRUE(CHAR_IsInReachAt(m, 8 * last->x, 8 * last->y, leader, CHAR_FOLLOW_DISTANCE));
+    }
     CHARACTER* hero = nullptr;
     CHARACTER* first = nullptr;
     CHARACTER* second = nullptr;
@@ -499,7 +506,7 @@ TEST_F(Deciding, TheRulesApplyInOrder) {
              ch->nControl = CHAR_CONTROL_AI;
              PARTY_pChar[1] = ch;
              return ch;
-         }, kActWalk, [this](CHARACTER* ch) { EXPECT_EQ(ch->pTarget, hero); }},
+         }, kActWalk, [this](CHARACTER* ch) { EndsNear(ch, hero); }},
         {"a fleeing monster steps away", [this] {
              CHARACTER* ch = Monster(232, 200);
              ch->nAIWait = 2;
@@ -604,7 +611,7 @@ TEST_F(Deciding, AMonsterThatCannotReachFleesThreeTurnsThenLooksAgain) {
 }
 
 // Following: the leader's fight is joined, the combat meter lets a member fight on its own, and
-// otherwise it walks after the leader or stands near it.
+// otherwise it walks back near the leader or stands near it.
 TEST_F(Deciding, FollowingTheLeader) {
     CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 300, 200);
     mate->nControl = CHAR_CONTROL_AI;
@@ -636,7 +643,7 @@ TEST_F(Deciding, FollowingTheLeader) {
     EXPECT_EQ(mate->nFlags & 4, 0);
     EXPECT_EQ(HATESYSTEM_Find(mate, wolf), -1);
     EXPECT_EQ(ActOf(mate), kActWalk);
-    EXPECT_EQ(mate->pTarget, hero);
+    EndsNear(mate, hero);
     // Near the leader it stands.
     CHAR_RemovePath(mate);
     mate->x = 216;
@@ -741,6 +748,65 @@ TEST_F(Deciding, AFollowerStraightBelowTheLeaderWithItsGaugeOnItStepsAside) {
     StepsOut(mate, &end);
     EXPECT_GE(std::abs(end.first - 200), 24) << end.first << ", " << end.second;
     EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, end.first, end.second)) << end.first << ", " << end.second;
+    ANIMATIONTYPEBASE_pData = nullptr;
+    ANIMATIONTYPEBASE_nRecordCount = 0;
+}
+
+// The leader has stopped: a follower out of its reach walks straight to a place of its own round
+// it, clear of everyone's body and gauge, not up to the leader; while the leader walks it walks
+// after the leader.
+TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
+    std::vector<uint8_t> hero_type = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // face 16 up; 7, 7, 6, 2
+    ANIMATIONTYPEBASE_pData = hero_type.data();
+    ANIMATIONTYPEBASE_nRecordCount = 1;
+    ANIMATIONTYPEBASE_nRecordSize = 9;
+    Members(176, 200, 200, 296);
+    for (CHARACTER* ch : {hero, first, second}) ch->nAreaType = 0;
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(second, end.first, end.second)) << end.first << ", " << end.second;
+    EXPECT_TRUE(CHAR_IsInReachAt(second, end.first, end.second, hero, CHAR_FOLLOW_DISTANCE));
+
+    CHAR_RemovePath(second);
+    second->pAction = CHAR_FindAction(second, kActStand);
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    CHAR_Follow(second, hero);
+    EXPECT_EQ(ActOf(second), kActWalk);
+    EXPECT_EQ(second->pTarget, hero);
+    ANIMATIONTYPEBASE_pData = nullptr;
+    ANIMATIONTYPEBASE_nRecordCount = 0;
+}
+
+// Round a stopped leader with a member on either side and a wall above, no place within the follow
+// distance is clear of the gauges: the third member, straight below with its gauge on the leader's
+// feet, steps a cell farther out beside the others and stays there (it does not pace back). While
+// the leader walks it stays where it is.
+TEST_F(Deciding, AFollowerWithNoClearPlaceNearAStoppedLeaderRestsACellFartherOut) {
+    std::vector<uint8_t> hero_type = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // face 16 up; 7, 7, 6, 2
+    ANIMATIONTYPEBASE_pData = hero_type.data();
+    ANIMATIONTYPEBASE_nRecordCount = 1;
+    ANIMATIONTYPEBASE_nRecordSize = 9;
+    for (int cx = 0; cx < 64; ++cx) MAP_nBaseInfo[11][cx] = MAP_CELL_BLOCKED;  // the row above the leader
+    Members(176, 200, 224, 200);
+    CHARACTER* third = Make(CHAR_SIDE_PLAYER, 200, 232);
+    third->nControl = CHAR_CONTROL_AI;
+    for (CHARACTER* ch : {hero, first, second, third}) ch->nAreaType = 0;
+    ASSERT_FALSE(CHAR_IsCrowded(third));
+    ASSERT_TRUE(CHAR_IsCrowdedWithGauges(third));
+
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    ExpectStays(third);
+
+    hero->pAction = CHAR_FindAction(hero, kActStand);
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(third, &end));
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(third, end.first, end.second)) << end.first << ", " << end.second;
+    third->x = static_cast<int16_t>(end.first);
+    third->y = static_cast<int16_t>(end.second);
+    CHAR_RemovePath(third);
+    third->pAction = CHAR_FindAction(third, kActStand);
+    EXPECT_FALSE(CHAR_IsInReach(third, hero, CHAR_FOLLOW_DISTANCE));
+    ExpectStays(third);
     ANIMATIONTYPEBASE_pData = nullptr;
     ANIMATIONTYPEBASE_nRecordCount = 0;
 }

@@ -152,6 +152,7 @@ TEST_F(FieldWalk, AHiredCompanionKeepsUpWithTheHeroOnALongWalk) {
     MAP_SetFocus(hero->x, hero->y);
     EXPECT_EQ(CHAR_GetAttr(warrior, CHAR_ATTR_MOVE_SPEED), CHAR_GetAttr(hero, CHAR_ATTR_MOVE_SPEED));
 
+    CHAR_SetActionID(hero, 1, nullptr);  // the hero walks all the way, as a held key makes it
     int farthest = 0, frame = 0;
     for (; hero->x < kTrackEnd && frame < 400; ++frame) {
         CHAR_SetDirection(hero, UTIL_DIR_RIGHT);

@@ -566,6 +566,15 @@ TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
         EXPECT_EQ(first->x, 96);  // only a path: nobody has moved
     }
 
+    // A map link (a gate) is no place to rest: the tile beyond the leader is taken instead.
+    MAP_nBaseInfo[6][5] = MAP_CELL_LINK;
+    leader->nDir = UTIL_DIR_DOWN;
+    CHAR_RemovePath(first);
+    CHAR_RemovePath(second);
+    ASSERT_TRUE(CHAR_SearchPathToFreeLocation(first, leader, 4, true));
+    EXPECT_EQ(end(first), (std::pair<int, int>{112, 96}));
+    MAP_nBaseInfo[6][5] = 0;
+
     // Walked there, nobody crowds anybody, and someone walking past crowds nobody.
     first->x = 96, first->y = 80;
     second->x = 80, second->y = 96;
@@ -733,6 +742,50 @@ TEST_F(MoveTest, OneRestingStraightBelowAnotherIsCrowdedByTheGauges) {
         }
         CHARSYSTEM_Free(mate);
         CHARSYSTEM_Free(leader);
+    }
+}
+
+// A member walking after one of its side waits a step rather than walk into the room of one of
+// its side walking ahead of it the same way; behind one standing, one coming the other way or a
+// monster it walks on.
+TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
+    struct Case {
+        const char* what;
+        int side, act, dir;
+        bool waits;
+    } const cases[] = {
+        {"one of its side walking ahead the same way", CHAR_SIDE_PLAYER, 1, UTIL_DIR_RIGHT, true},
+        {"one of its side standing", CHAR_SIDE_PLAYER, 0, UTIL_DIR_RIGHT, false},
+        {"one of its side walking the other way", CHAR_SIDE_PLAYER, 1, UTIL_DIR_LEFT, false},
+        {"a monster walking ahead the same way", CHAR_SIDE_HOSTILE, 1, UTIL_DIR_RIGHT, false},
+    };
+    OpenMap(20, 6);
+    AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 248, 24, CHAR_SIDE_PLAYER);
+        CHARACTER* ahead = Spawn(c.side == CHAR_SIDE_PLAYER ? CHAR_KIND_HERO : CHAR_KIND_MONSTER, 4, 104, 24, c.side);
+        CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 80, 24, CHAR_SIDE_PLAYER);
+        for (CHARACTER* ch : {leader, ahead, mate}) {
+            ch->nAreaType = 0;
+            ch->nDisplayType = 2;
+        }
+        ahead->nDir = static_cast<uint8_t>(c.dir);
+        Act(ahead, c.act);
+        // Walking after the leader, which stays where the walk was found to.
+        mate->nDir = UTIL_DIR_RIGHT;
+        Act(mate, 1);
+        GivePath(mate, {{11, 3}, {12, 3}, {13, 3}});
+        mate->pTarget = leader;
+        mate->bPathToTarget = 1;
+        mate->nPathRange = 4;
+        mate->nPathGoalX = 248;
+        mate->nPathGoalY = 24;
+        ASSERT_TRUE(CHAR_MoveAsPath(mate));
+        EXPECT_EQ(mate->x, c.waits ? 80 : 84);
+        EXPECT_EQ(Path(mate).size(), 3u);
+        CHAR_RemovePath(mate);
+        for (CHARACTER* ch : {mate, ahead, leader}) CHARSYSTEM_Free(ch);
     }
 }
 
