@@ -52,7 +52,7 @@ TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
     ASSERT_NE(smith, nullptr);
     EXPECT_EQ(smith->x / 16, 43);
     EXPECT_EQ(smith->y / 16, 14);
-    EXPECT_EQ(PLAYER_pNearNPC, smith);  // the hero stands above him, facing him
+    EXPECT_EQ(PLAYER_pNearNPC, smith);  // the hero stands beside him, facing him
     const int weaponsBefore = Weapons();
 
     std::string box;
