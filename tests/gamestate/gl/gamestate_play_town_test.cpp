@@ -161,10 +161,10 @@ protected:
 
 TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
     constexpr int kSpring = 286, kDrySpring = 287, kRest = 32;
-    watch.Rest(329, 778);
-    watch.InSight(1031);
+    watch.Rest(329, 760);
+    watch.InSight(1041);
     DelegateCall_startClet();
-    RunUntil(825);
+    RunUntil(835);
     ASSERT_EQ(MAP_nID, 0);
     CHARACTER* spring = CHARSYSTEM_Find(CHAR_KIND_NPC, kSpring);
     ASSERT_NE(spring, nullptr);
@@ -176,7 +176,7 @@ TEST_F(TownRest, TheSpringRunsDryAndANightAtTheInnIsPaidAndFadesThrough) {
 
     uint32_t dry = 0, restFrom = 0, restTo = 0;
     uint32_t paid = 0;
-    for (uint32_t f = 826; f <= 1500; ++f) {
+    for (uint32_t f = 836; f <= 1510; ++f) {
         RunUntil(f);
         if (dry == 0 && spring->nDataID == kDrySpring) dry = f;
         if (restFrom == 0 && GAMESTATE_nState == kRest) {
