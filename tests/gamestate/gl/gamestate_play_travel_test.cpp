@@ -54,9 +54,9 @@ protected:
 };
 
 TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
-    // Watched through the gates until the companions have stepped apart by the town's east gate:
-    // Brannoc above the hero, Ilse past the hero towards the gate.
-    watch.Rest(0, 396);
+    // Watched through the gates until the hero, walking on west along the track's upper row, has
+    // passed Ilse resting on its lower row by the town's east gate, Brannoc coming after him.
+    watch.Rest(0, 424);
     DelegateCall_startClet();
     RunWithTouches(280);
     ASSERT_EQ(MAP_nID, kTown);
@@ -71,25 +71,25 @@ TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
     EXPECT_EQ(Banner(), "Millbrook");
 
     // The healer's reward is the party's first real money.
-    RunWithTouches(1080);
+    RunWithTouches(1090);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
     // The portal keeper's list on the town's row.
-    RunWithTouches(1300);
+    RunWithTouches(1334);
     ASSERT_EQ(GAMESTATE_nState, kPortal);
     EXPECT_EQ(PORTALMENU_nCurrentID, 0);
     EXPECT_EQ(PORTALMENU_GetFare(1), static_cast<int32_t>(kFieldFare));
     EXPECT_GT(PORTALMENU_GetFare(2), static_cast<int32_t>(kPurse));
 
     // The cave's fare is more than the purse: nothing is taken and the list stays.
-    RunWithTouches(1370);
+    RunWithTouches(1404);
     EXPECT_EQ(GAMESTATE_nState, kPortal);
     EXPECT_EQ(MAP_nID, kTown);
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
     // The field's fare is paid and the party arrives beside the field's portal.
-    EXPECT_NE(FirstChange(1430), 0u) << "the portal into the field";
+    EXPECT_NE(FirstChange(1464), 0u) << "the portal into the field";
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(MAP_nID, kField);
     EXPECT_EQ(Banner(), "Greenmoor Fields");

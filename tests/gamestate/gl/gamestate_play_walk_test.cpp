@@ -124,10 +124,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (west of it where they came in with it, each on a tile of its own) drew them. A
     // change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 4111980330876647388ull);
-    // The town's box place east of the house holds a box on this return: the chance of a box is
+    EXPECT_EQ(atTheHouse, 16245793074512778430ull);
+    // The town's box place east of the house stays empty on this return: the chance of a box is
     // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 17363069078276456686ull);
+    EXPECT_EQ(Hash(), 2378059308781496138ull);
     RunUntil(380);
 }
 
