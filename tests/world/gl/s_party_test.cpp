@@ -108,8 +108,8 @@ protected:
 };
 
 TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLeadRound) {
-    watch.Rest(315, 935);
-    watch.InSight(935);
+    watch.Rest(315, 950);
+    watch.InSight(950);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
@@ -185,7 +185,7 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     const struct {
         uint32_t key;
         CHARACTER* leader;
-    } turns[] = {{815, ilse}, {845, brannoc}, {875, hero}};
+    } turns[] = {{840, ilse}, {870, brannoc}, {900, hero}};
     for (const auto& t : turns) {
         RunUntil(t.key + 28);
         EXPECT_EQ(PLAYER_pActivePlayer, t.leader) << t.key;
@@ -196,7 +196,7 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     }
     // The rally still glows on the party.
     for (CHARACTER* m : {hero, ilse, brannoc}) EXPECT_NE(CHAR_FindBuff(m, kRally), nullptr);
-    RunUntil(935);
+    RunUntil(950);
 }
 
 }  // namespace
