@@ -211,6 +211,19 @@ namespace {
 // stopped, where no place clear of everyone is nearer.
 constexpr int32_t kRestRing = 2;
 
+// The leader stands, or walks on the spot against a wall, a feature or someone in its way (a held
+// key against an obstacle): either way its followers come to rest round it.
+bool HasStopped(CHARACTER* leader) {
+    if (ActID(leader) != kActWalk) return true;
+    if (leader->pPathList != nullptr) return false;
+    const int16_t x = leader->x, y = leader->y;
+    const bool blocked =
+        CHAR_Move(leader, leader->nDir, CHAR_GetAttr(leader, CHAR_ATTR_MOVE_SPEED), true) != CHAR_MOVE_OK;
+    leader->x = x;
+    leader->y = y;
+    return blocked;
+}
+
 // A follower with nothing to do: a summon or a controlled monster wanders, a member stands.
 void Rest(CHARACTER* ch) {
     if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
@@ -232,7 +245,7 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         return;
     }
     if ((ch->nFlags & kInCombat) != 0) CHAR_StopCombat(ch);
-    const bool leaderRests = ActID(leader) != kActWalk;
+    const bool leaderRests = HasStopped(leader);
     if (!CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE)) {
         if (leaderRests) {
             // The leader has stopped: it walks straight to a place of its own round it, clear of

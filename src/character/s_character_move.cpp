@@ -231,6 +231,22 @@ bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
     return false;
 }
 
+// ch's path passes through the room of someone at rest, other than those whose room ch is in
+// already (the crowd it steps out of).
+bool CrossesSomeoneAtRest(CHARACTER* ch) {
+    const Room own = RoomOf(ch);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch || (other->pAction != nullptr && other->pAction->nID == kActWalk)) continue;
+        const Room room = RoomOf(other);
+        if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
+        for (const PATH* step = ch->pPathList; step != nullptr; step = step->pNext) {
+            if (RoomsMeet(own, 8 * step->x, 8 * step->y, room, other->x, other->y)) return true;
+        }
+    }
+    return false;
+}
+
 // No active character but ch stands, or walks to rest, within the room around (x, y), the gauges
 // over heads included.
 bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) { return RoomStateAt(ch, x, y) == RoomState::kFree; }
@@ -628,8 +644,9 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
             const RoomState state = RoomStateAt(ch, x, y);
             if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) continue;
-            // Nor on a map link: only the player goes through, and one resting there stands in the gate.
-            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & MAP_CELL_LINK) != 0) continue;
+            // Nor on a map link (only the player goes through, and one resting there stands in the
+            // gate) or in water.
+            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) != 0) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             // A follower rests beside its leader rather than above or below it: rows count double.
             const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
@@ -644,15 +661,26 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
         return a.inTheWay != b.inTheWay ? b.inTheWay : a.away < b.away;
     });
     void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
+    const auto walkTo = [&](const Spot& spot) {
+        return CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
+    };
+    // A place the path reaches going round everyone at rest comes first (the path search only
+    // charges more for a body in the way); one whose path crosses a resting figure only where no
+    // place tried has a clear one.
     const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
+    int32_t crossing = -1;
     for (int32_t i = 0; i < tries; ++i) {
-        if (!CHAR_SearchPathAsLocation(ch, spots[i].x, spots[i].y, 0)) continue;
-        if (ch->pPathList == nullptr) continue;
-        ch->fpPathEnd = pathEnd;
-        return true;
+        if (!walkTo(spots[i])) continue;
+        if (!CrossesSomeoneAtRest(ch)) {
+            ch->fpPathEnd = pathEnd;
+            return true;
+        }
+        if (crossing < 0) crossing = i;
     }
+    const bool found = crossing >= 0 && walkTo(spots[crossing]);
+    if (!found) CHAR_RemovePath(ch);
     ch->fpPathEnd = pathEnd;
-    return false;
+    return found;
 }
 
 bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range) {

@@ -754,7 +754,7 @@ TEST_F(Deciding, AFollowerStraightBelowTheLeaderWithItsGaugeOnItStepsAside) {
 
 // The leader has stopped: a follower out of its reach walks straight to a place of its own round
 // it, clear of everyone's body and gauge, not up to the leader; while the leader walks it walks
-// after the leader.
+// after the leader, unless the leader walks on the spot against a wall.
 TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
     std::vector<uint8_t> hero_type = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // face 16 up; 7, 7, 6, 2
     ANIMATIONTYPEBASE_pData = hero_type.data();
@@ -770,9 +770,18 @@ TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
     CHAR_RemovePath(second);
     second->pAction = CHAR_FindAction(second, kActStand);
     hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_RIGHT;
     CHAR_Follow(second, hero);
     EXPECT_EQ(ActOf(second), kActWalk);
     EXPECT_EQ(second->pTarget, hero);
+
+    // Walking on the spot against a wall (a held key), the leader has stopped as far as its
+    // followers go.
+    CHAR_RemovePath(second);
+    second->pAction = CHAR_FindAction(second, kActStand);
+    MAP_nBaseInfo[200 >> 4][(200 >> 4) + 1] = MAP_CELL_BLOCKED;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(second, end.first, end.second)) << end.first << ", " << end.second;
     ANIMATIONTYPEBASE_pData = nullptr;
     ANIMATIONTYPEBASE_nRecordCount = 0;
 }

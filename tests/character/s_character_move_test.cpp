@@ -566,14 +566,16 @@ TEST_F(MoveTest, AFreeTileBesideTheGoalIsTheNearestOffEveryonesRoom) {
         EXPECT_EQ(first->x, 96);  // only a path: nobody has moved
     }
 
-    // A map link (a gate) is no place to rest: the tile beyond the leader is taken instead.
-    MAP_nBaseInfo[6][5] = MAP_CELL_LINK;
-    leader->nDir = UTIL_DIR_DOWN;
-    CHAR_RemovePath(first);
-    CHAR_RemovePath(second);
-    ASSERT_TRUE(CHAR_SearchPathToFreeLocation(first, leader, 4, true));
-    EXPECT_EQ(end(first), (std::pair<int, int>{112, 96}));
-    MAP_nBaseInfo[6][5] = 0;
+    // A map link (a gate) or water is no place to rest: the tile beyond the leader is taken instead.
+    for (uint8_t cell : {MAP_CELL_LINK, MAP_CELL_WATER}) {
+        MAP_nBaseInfo[6][5] = cell;
+        leader->nDir = UTIL_DIR_DOWN;
+        CHAR_RemovePath(first);
+        CHAR_RemovePath(second);
+        ASSERT_TRUE(CHAR_SearchPathToFreeLocation(first, leader, 4, true));
+        EXPECT_EQ(end(first), (std::pair<int, int>{112, 96})) << int{cell};
+        MAP_nBaseInfo[6][5] = 0;
+    }
 
     // Walked there, nobody crowds anybody, and someone walking past crowds nobody.
     first->x = 96, first->y = 80;
@@ -743,6 +745,31 @@ TEST_F(MoveTest, OneRestingStraightBelowAnotherIsCrowdedByTheGauges) {
         CHARSYSTEM_Free(mate);
         CHARSYSTEM_Free(leader);
     }
+}
+
+// Going to a place of its own, a member walks round a figure at rest rather than through it (the
+// path search alone would only charge more for the body in its way): of the places near, it takes
+// one whose path keeps out of the resting figure's room.
+TEST_F(MoveTest, AWalkToAFreePlaceGoesRoundFiguresAtRest) {
+    OpenMap(16, 12);
+    AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
+    CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
+    CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 144, 96, CHAR_SIDE_PLAYER);  // between the two
+    CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 168, 96, CHAR_SIDE_PLAYER);
+    for (CHARACTER* ch : {leader, resting, mate}) {
+        ch->nAreaType = 0;
+        ch->nDisplayType = 2;
+    }
+    leader->nDir = UTIL_DIR_DOWN;
+    ASSERT_TRUE(CHAR_SearchPathToFreeLocation(mate, leader, 6, true));
+    const std::vector<std::pair<int, int>> tiles = Path(mate);
+    ASSERT_FALSE(tiles.empty());
+    for (const auto& [tx, ty] : tiles) {
+        EXPECT_FALSE(std::abs(8 * tx - resting->x) < 24 && 8 * ty - 16 < resting->y + 8 && resting->y - 16 < 8 * ty + 8)
+            << "through the resting figure at tile " << tx << ", " << ty;
+    }
+    const int x = 8 * tiles.back().first, y = 8 * tiles.back().second;
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, x, y)) << x << ", " << y;
 }
 
 // A member walking after one of its side waits a step rather than walk into the room of one of
