@@ -32,6 +32,7 @@ constexpr uint8_t kEventRepeatable = 4;  // EVTINFOBASE +7 bit 2: the area stays
 int32_t Speed(CHARACTER* ch) { return CHAR_GetAttr(ch, CHAR_ATTR_MOVE_SPEED); }
 int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 bool IsActive(const CHARACTER& c) { return c.nSituation == CHAR_SITUATION_ACTIVE; }
+bool Walks(const CHARACTER& c) { return c.pAction != nullptr && c.pAction->nID == kActWalk; }
 
 // The extents (left, top, right, bottom) of ch's rectangle from its area type.
 void Extents(CHARACTER* ch, int32_t e[4]) {
@@ -218,7 +219,7 @@ bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch || other->nSide != ch->nSide || other->nDir != dir) continue;
-        if (other->pAction == nullptr || other->pAction->nID != kActWalk) continue;
+        if (!Walks(*other)) continue;
         bool ahead = false;
         switch (dir) {
         case UTIL_DIR_DOWN: ahead = other->y > ch->y; break;
@@ -237,7 +238,7 @@ bool CrossesSomeoneAtRest(CHARACTER* ch) {
     const Room own = RoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
-        if (!IsActive(*other) || other == ch || (other->pAction != nullptr && other->pAction->nID == kActWalk)) continue;
+        if (!IsActive(*other) || other == ch || Walks(*other)) continue;
         const Room room = RoomOf(other);
         if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
         for (const PATH* step = ch->pPathList; step != nullptr; step = step->pNext) {
@@ -614,7 +615,7 @@ bool IsCrowdedBy(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         // One walking past crowds nobody.
-        if (!IsActive(*other) || other == ch || (other->pAction != nullptr && other->pAction->nID == kActWalk)) continue;
+        if (!IsActive(*other) || other == ch || Walks(*other)) continue;
         if (RoomsMeet(own, ch->x, ch->y, roomOf(other), other->x, other->y)) return true;
     }
     return false;

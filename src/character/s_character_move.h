@@ -74,12 +74,13 @@ bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y);
 // True when b stands within a's room (and so a within b's).
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
 // Sends ch on a path to the free tile nearest to it beside goal: within range of goal (as
-// CHAR_IsInReachAt counts it), where ch can stand, off the map's links, and with no other active character standing or
-// walking to rest within its room (as CHAR_IsRoomFreeAt counts it; where no such tile is, one where
-// only a gauge meets a figure, as CHAR_IsCrowded counts rooms). With clearOfWay, tiles ahead
-// of goal (in the direction it faces) come last, so that a follower does not step into its leader's
-// way, and places beside come before places above or below. With onlyClearOfGauges, no place where
-// a gauge meets a figure. The path-end callback stays.
+// CHAR_IsInReachAt counts it), where ch can stand, off the map's links and out of water, and with
+// no other active character standing or walking to rest within its room (as CHAR_IsRoomFreeAt
+// counts it; where no such tile is, one where only a gauge meets a figure, as CHAR_IsCrowded counts
+// rooms). With clearOfWay, tiles ahead of goal (in the direction it faces) come last, so that a
+// follower does not step into its leader's way, and places beside come before places above or
+// below. With onlyClearOfGauges, no place where a gauge meets a figure. Of the nearest places, one
+// whose path keeps out of the rooms of those at rest comes first. The path-end callback stays.
 // True when a path was found.
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
                                    bool onlyClearOfGauges = false);
