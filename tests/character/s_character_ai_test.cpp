@@ -432,6 +432,18 @@ protected:
         while (last->pNext != nullptr) last = last->pNext;
         *end = {8 * last->x, 8 * last->y};
     }
+    void TearDown() override {
+        ANIMATIONTYPEBASE_pData = nullptr;
+        ANIMATIONTYPEBASE_nRecordCount = 0;
+        AITest::TearDown();
+    }
+    // Figures of one animation type (row 0) with a hero's face and area: face 16 up; reaches 7, 7,
+    // 6, 2; whoever has area type 0 is drawn as such.
+    void HeroFigures() {
+        ANIMATIONTYPEBASE_pData = hero_type_.data();
+        ANIMATIONTYPEBASE_nRecordCount = 1;
+        ANIMATIONTYPEBASE_nRecordSize = 9;
+    }
     // The member's walk ends within its follow distance of the leader.
     static void EndsNear(CHARACTER* m, CHARACTER* leader) {
         ASSERT_NE(m->pPathList, nullptr);
@@ -442,6 +454,9 @@ protected:
     CHARACTER* hero = nullptr;
     CHARACTER* first = nullptr;
     CHARACTER* second = nullptr;
+
+private:
+    std::vector<uint8_t> hero_type_ = {0, 0, 0, 0, 16, 7, 7, 6, 2};
 };
 
 // One AI turn in each situation: the first rule that applies decides.
@@ -733,10 +748,7 @@ TEST_F(Deciding, ASummonOnItsSummonersTileStepsOut) {
 // area is out of the follow reach, but the walk after the leader would not take a step. It steps
 // aside to a place clear of the gauges, beside the leader, instead of standing there.
 TEST_F(Deciding, AFollowerStraightBelowTheLeaderWithItsGaugeOnItStepsAside) {
-    std::vector<uint8_t> hero_type = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // face 16 up; 7, 7, 6, 2
-    ANIMATIONTYPEBASE_pData = hero_type.data();
-    ANIMATIONTYPEBASE_nRecordCount = 1;
-    ANIMATIONTYPEBASE_nRecordSize = 9;
+    HeroFigures();
     CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, 232);
     mate->nControl = CHAR_CONTROL_AI;
     PARTY_pChar[1] = mate;
@@ -748,18 +760,13 @@ TEST_F(Deciding, AFollowerStraightBelowTheLeaderWithItsGaugeOnItStepsAside) {
     StepsOut(mate, &end);
     EXPECT_GE(std::abs(end.first - 200), 24) << end.first << ", " << end.second;
     EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, end.first, end.second)) << end.first << ", " << end.second;
-    ANIMATIONTYPEBASE_pData = nullptr;
-    ANIMATIONTYPEBASE_nRecordCount = 0;
 }
 
 // The leader has stopped: a follower out of its reach walks straight to a place of its own round
 // it, clear of everyone's body and gauge, not up to the leader; while the leader walks it walks
 // after the leader, unless the leader walks on the spot against a wall.
 TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
-    std::vector<uint8_t> hero_type = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // face 16 up; 7, 7, 6, 2
-    ANIMATIONTYPEBASE_pData = hero_type.data();
-    ANIMATIONTYPEBASE_nRecordCount = 1;
-    ANIMATIONTYPEBASE_nRecordSize = 9;
+    HeroFigures();
     Members(176, 200, 200, 296);
     for (CHARACTER* ch : {hero, first, second}) ch->nAreaType = 0;
     std::pair<int, int> end;
@@ -782,8 +789,6 @@ TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
     MAP_nBaseInfo[200 >> 4][(200 >> 4) + 1] = MAP_CELL_BLOCKED;
     ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
     EXPECT_TRUE(CHAR_IsRoomFreeAt(second, end.first, end.second)) << end.first << ", " << end.second;
-    ANIMATIONTYPEBASE_pData = nullptr;
-    ANIMATIONTYPEBASE_nRecordCount = 0;
 }
 
 // Round a stopped leader with a member on either side and a wall above, no place within the follow
@@ -791,10 +796,7 @@ TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
 // feet, steps a cell farther out beside the others and stays there (it does not pace back). While
 // the leader walks it stays where it is.
 TEST_F(Deciding, AFollowerWithNoClearPlaceNearAStoppedLeaderRestsACellFartherOut) {
-    std::vector<uint8_t> hero_type = {0, 0, 0, 0, 16, 7, 7, 6, 2};  // face 16 up; 7, 7, 6, 2
-    ANIMATIONTYPEBASE_pData = hero_type.data();
-    ANIMATIONTYPEBASE_nRecordCount = 1;
-    ANIMATIONTYPEBASE_nRecordSize = 9;
+    HeroFigures();
     for (int cx = 0; cx < 64; ++cx) MAP_nBaseInfo[11][cx] = MAP_CELL_BLOCKED;  // the row above the leader
     Members(176, 200, 224, 200);
     CHARACTER* third = Make(CHAR_SIDE_PLAYER, 200, 232);
@@ -816,8 +818,6 @@ TEST_F(Deciding, AFollowerWithNoClearPlaceNearAStoppedLeaderRestsACellFartherOut
     third->pAction = CHAR_FindAction(third, kActStand);
     EXPECT_FALSE(CHAR_IsInReach(third, hero, CHAR_FOLLOW_DISTANCE));
     ExpectStays(third);
-    ANIMATIONTYPEBASE_pData = nullptr;
-    ANIMATIONTYPEBASE_nRecordCount = 0;
 }
 
 }  // namespace
