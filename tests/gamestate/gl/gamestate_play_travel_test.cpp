@@ -54,9 +54,9 @@ protected:
 };
 
 TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
-    // Watched through the gates until the hero, walking on west along the track's upper row, has
-    // passed Ilse resting on its lower row by the town's east gate, Brannoc coming after him.
-    watch.Rest(0, 424);
+    // Watched through the gates until the hero, past the companions resting by the town's east gate,
+    // walks on west above the track past the fence, Ilse and Brannoc following him in file.
+    watch.Rest(0, 490);
     DelegateCall_startClet();
     RunWithTouches(280);
     ASSERT_EQ(MAP_nID, kTown);
@@ -71,7 +71,7 @@ TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
     EXPECT_EQ(Banner(), "Millbrook");
 
     // The healer's reward is the party's first real money.
-    RunWithTouches(1090);
+    RunWithTouches(1098);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
