@@ -122,6 +122,9 @@ void AddRipple(const CHARACTER* ch) {
 // Grid alignment and walking of the current act a; true when this frame's processing ends here.
 bool ProcessMovement(CHARACTER* ch, int32_t a) {
     if (ch->bAlignGrid) {
+        // One held where it stands (stunned, rooted) finishes its step once it can move again;
+        // meanwhile it keeps the act it has rather than walking on the spot.
+        if (!CHAR_IsOnGrid(ch) && CHAR_IsNoMove(ch)) return false;
         if (!CHAR_IsOnGrid(ch)) {
             if (a == kWalkAct) {
                 AdvanceShownFrame(ch);

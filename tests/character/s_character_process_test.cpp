@@ -367,6 +367,22 @@ TEST_F(Process, AligningFinishesTheStepThenStartsTheNextAct) {
     EXPECT_EQ(hero->pAction->nID, 0);  // then it stands (no next act)
 }
 
+// Stunned half a step off the grid, it stands where it is for as long as the stun lasts (no walk
+// on the spot), then finishes the step.
+TEST_F(Process, OneStunnedOffTheGridStandsUntilItCanMoveAgain) {
+    CHAR_SetActionID(hero, 0, nullptr);
+    hero->y = 203;
+    hero->nDir = 0;
+    hero->bAlignGrid = 1;
+    hero->nStateMask = 1u << 3;  // stunned
+    for (int frame = 0; frame < 5; ++frame) CHAR_Process(hero);
+    EXPECT_EQ(hero->y, 203);
+    EXPECT_EQ(hero->pAction->nID, 0);
+    hero->nStateMask = 0;
+    while (hero->bAlignGrid && hero->y < 216) CHAR_Process(hero);
+    EXPECT_EQ(hero->y, 208);
+}
+
 TEST_F(Process, TheNearestNPCBecomesTheTalkPartnerAndIsNamedOnce) {
     PLAYER_pActivePlayer = hero;
     hero->nDir = 3;
