@@ -246,6 +246,7 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     }
     if ((ch->nFlags & kInCombat) != 0) CHAR_StopCombat(ch);
     const bool leaderRests = HasStopped(leader);
+    bool noClearPlace = false;  // the searches for a place clear of the gauges found none
     if (!CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE)) {
         if (leaderRests) {
             // The leader has stopped: it walks straight to a place of its own round it, clear of
@@ -264,6 +265,7 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
                 CHAR_SetActionID(ch, kActWalk, nullptr);
                 return;
             }
+            noClearPlace = true;
         }
         // Walks after the leader, unless the walk takes no step (straight below the leader two
         // cells off, say, the areas are out of reach but the path's end is where it stands); then
@@ -279,7 +281,7 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // beside the leader, clear of the leader's way, at once, even while the leader walks on
         // the spot against a wall.
         CHAR_SetActionID(ch, kActWalk, nullptr);
-    } else if (CHAR_IsCrowdedWithGauges(ch) &&
+    } else if (!noClearPlace && CHAR_IsCrowdedWithGauges(ch) &&
                (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, true) ||
                 (leaderRests &&
                  CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing, true, true)))) {
