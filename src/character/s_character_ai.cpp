@@ -295,6 +295,23 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     }
 }
 
+bool CHAR_FollowLeaderWalkingOff(CHARACTER* ch) {
+    CHARACTER* player = PLAYER_pActivePlayer;
+    if (ch == nullptr || player == nullptr || ch == player || ch->nSide != player->nSide ||
+        ch->nControl == CHAR_CONTROL_KEYS || GAMESTATE_nState == GAMESTATE_EVENT || ch->pTarget != nullptr ||
+        ch->bPathToTarget || (ch->nFlags & kInCombat) != 0 || ActID(ch) != kActWalk) {
+        return false;
+    }
+    CHARACTER* leader = LeaderOf(ch);
+    if (leader == nullptr || CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader)) {
+        return false;
+    }
+    CHAR_RemovePath(ch);
+    CHAR_SetActionID(ch, kActStand, nullptr);
+    CHAR_Follow(ch, leader);
+    return true;
+}
+
 void CHAR_ProcessAI(CHARACTER* ch) {
     if (ch == nullptr) return;
     const int32_t current = ActID(ch);

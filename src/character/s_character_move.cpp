@@ -14,6 +14,7 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_mem.h"
 #include "engine/i_util.h"
+#include "graphics/i_sprite.h"
 #include "gamestate/state_game.h"
 #include "world/s_event.h"
 #include "world/s_gen.h"
@@ -204,45 +205,72 @@ RoomState RoomStateAt(CHARACTER* ch, int32_t x, int32_t y) {
     return state;
 }
 
+// Who of the player's side goes first where two walking members meet: the one nearer the player
+// (ties by the order of the pool), so that two members never wait for each other.
+bool GoesFirst(CHARACTER* a, CHARACTER* b, CHARACTER* toward) {
+    const int32_t da = std::abs(a->x - toward->x) + std::abs(a->y - toward->y);
+    const int32_t db = std::abs(b->x - toward->x) + std::abs(b->y - toward->y);
+    return da != db ? da < db : a < b;
+}
+
 // A follower walking after one of its side keeps a figure's room from whoever of its side walks
-// ahead of it the same way, so that members walking in file are never drawn one inside another:
-// the step of n pixels that would take it into that room waits (outside events, whose walks are
-// set out by the script).
+// ahead of it, nearer the player, so that members walking in file are never drawn one inside
+// another, on a straight way or at a turn: the step of n pixels that would take it deeper into that
+// room waits (outside events, whose walks are set out by the script). One coming the other way is
+// passed.
 bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
     if (GAMESTATE_nState == GAMESTATE_EVENT || ch->nControl == CHAR_CONTROL_KEYS || !ch->bPathToTarget ||
         ch->pTarget == nullptr || ch->pTarget->nSide != ch->nSide || CHARSYSTEM_pPool == nullptr) {
         return false;
     }
+    CHARACTER* toward = PLAYER_pActivePlayer != nullptr && PLAYER_pActivePlayer->nSide == ch->nSide
+                            ? PLAYER_pActivePlayer
+                            : ch->pTarget;
     int32_t tx = ch->x, ty = ch->y;
     UTIL_GetCoordFromDirection(ch->x, ch->y, dir, n, &tx, &ty);
     const Room own = RoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
-        if (!IsActive(*other) || other == ch || other->nSide != ch->nSide || other->nDir != dir) continue;
-        if (!Walks(*other)) continue;
-        bool ahead = false;
-        switch (dir) {
-        case UTIL_DIR_DOWN: ahead = other->y > ch->y; break;
-        case UTIL_DIR_LEFT: ahead = other->x < ch->x; break;
-        case UTIL_DIR_UP: ahead = other->y < ch->y; break;
-        default: ahead = other->x > ch->x; break;
-        }
-        if (ahead && RoomsMeet(own, tx, ty, RoomOf(other), other->x, other->y)) return true;
+        if (!IsActive(*other) || other == ch || other->nSide != ch->nSide || other->nDir == (dir + 2) % 4) continue;
+        if (!Walks(*other) || !GoesFirst(other, ch, toward)) continue;
+        const int32_t now = std::abs(other->x - ch->x) + std::abs(other->y - ch->y);
+        const int32_t then = std::abs(other->x - tx) + std::abs(other->y - ty);
+        if (then < now && RoomsMeet(own, tx, ty, RoomOf(other), other->x, other->y)) return true;
     }
     return false;
 }
 
-// ch's path passes through the room of someone at rest, other than those whose room ch is in
-// already (the crowd it steps out of).
-bool CrossesSomeoneAtRest(CHARACTER* ch) {
+// ch's path passes through the room of someone at rest, as roomOf gives it (with or without the
+// gauge and mark over its head), other than those whose room ch is in already (the crowd it steps
+// out of).
+bool CrossesSomeoneAtRest(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {
     const Room own = RoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch || Walks(*other)) continue;
-        const Room room = RoomOf(other);
+        const Room room = roomOf(other);
         if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
         for (const PATH* step = ch->pPathList; step != nullptr; step = step->pNext) {
             if (RoomsMeet(own, 8 * step->x, 8 * step->y, room, other->x, other->y)) return true;
+        }
+    }
+    return false;
+}
+
+// A figure of ch at (x, y) would be hidden in part behind the picture of a feature drawn in front of
+// it (a tree's crown, a house's roof, standing higher on the map than the feature's foot).
+bool IsBehindAFeature(CHARACTER* ch, int32_t x, int32_t y) {
+    const Room own = RoomOf(ch);
+    MAPFEATURE* end = MAPFEATURESYSTEM_GetEndMapfeature(0);
+    for (MAPFEATURE* f = MAPFEATURESYSTEM_GetBeginMapfeature(0); f != nullptr && f < end; ++f) {
+        const SPRITE* picture = MAPFEATURE_GetSprite(f);
+        if (picture == nullptr || f->y <= y) continue;
+        const int32_t left = (f->nMirror & 1) != 0 ? f->x + picture->nOriginX - (picture->nWidth - 1)
+                                                   : f->x - picture->nOriginX;
+        const int32_t top = f->y - picture->nOriginY;
+        if (x - own.left < left + picture->nWidth && left < x + own.right && y - own.top < top + picture->nHeight &&
+            top < y + own.bottom) {
+            return true;
         }
     }
     return false;
@@ -646,8 +674,11 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             const RoomState state = RoomStateAt(ch, x, y);
             if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) continue;
             // Nor on a map link (only the player goes through, and one resting there stands in the
-            // gate) or in water.
-            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) != 0) continue;
+            // gate), in water or behind a tree or a roof.
+            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) != 0 ||
+                IsBehindAFeature(ch, x, y)) {
+                continue;
+            }
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             // A follower rests beside its leader rather than above or below it: rows count double.
             const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
@@ -665,18 +696,22 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     const auto walkTo = [&](const Spot& spot) {
         return CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
     };
-    // A place the path reaches going round everyone at rest comes first (the path search only
-    // charges more for a body in the way); one whose path crosses a resting figure only where no
-    // place tried has a clear one.
+    // A place the path reaches going round everyone at rest, clear of their gauges too, comes first
+    // (the path search only charges more for a body in the way); then one whose path passes only
+    // under a gauge; one whose path crosses a resting figure only where no place tried has either.
     const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
-    int32_t crossing = -1;
+    int32_t crossing = -1, crossingLevel = 3;
     for (int32_t i = 0; i < tries; ++i) {
         if (!walkTo(spots[i])) continue;
-        if (!CrossesSomeoneAtRest(ch)) {
+        const int32_t level = !CrossesSomeoneAtRest(ch, RestingRoomOf) ? 0 : !CrossesSomeoneAtRest(ch, RoomOf) ? 1 : 2;
+        if (level == 0) {
             ch->fpPathEnd = pathEnd;
             return true;
         }
-        if (crossing < 0) crossing = i;
+        if (level < crossingLevel) {
+            crossing = i;
+            crossingLevel = level;
+        }
     }
     const bool found = crossing >= 0 && walkTo(spots[crossing]);
     if (!found) CHAR_RemovePath(ch);

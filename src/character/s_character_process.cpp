@@ -143,6 +143,9 @@ bool ProcessMovement(CHARACTER* ch, int32_t a) {
             CHAR_RemovePath(ch);  // a key takes over from walking by itself
             return true;
         }
+        // On its way to a place of its own, a follower whose leader has walked off meanwhile goes
+        // after it from the next cell it reaches.
+        if (ch->pPathList != nullptr && CHAR_IsOnGrid(ch) && CHAR_FollowLeaderWalkingOff(ch)) return true;
         if (ch->pPathList != nullptr) {
             if (CHAR_MoveAsPath(ch)) {
                 AdvanceShownFrame(ch);

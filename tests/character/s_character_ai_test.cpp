@@ -791,6 +791,25 @@ TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
     EXPECT_TRUE(CHAR_IsRoomFreeAt(second, end.first, end.second)) << end.first << ", " << end.second;
 }
 
+// On its way to a place of its own round the stopped leader, a member goes after the leader once it
+// walks off meanwhile.
+TEST_F(Deciding, AFollowerOnItsWayToAPlaceOfItsOwnGoesAfterALeaderWhoWalksOff) {
+    HeroFigures();
+    Members(176, 200, 200, 296);
+    for (CHARACTER* ch : {hero, first, second}) ch->nAreaType = 0;
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
+    EXPECT_FALSE(CHAR_FollowLeaderWalkingOff(second)) << "the leader stands";
+
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_RIGHT;
+    hero->x = 360;
+    EXPECT_TRUE(CHAR_FollowLeaderWalkingOff(second));
+    EXPECT_EQ(ActOf(second), kActWalk);
+    EXPECT_EQ(second->pTarget, hero);
+    EXPECT_NE(second->pPathList, nullptr);
+}
+
 // Round a stopped leader with a member on either side and a wall above, no place within the follow
 // distance is clear of the gauges: the third member, straight below with its gauge on the leader's
 // feet, steps a cell farther out beside the others and stays there (it does not pace back). While

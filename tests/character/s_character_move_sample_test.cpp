@@ -13,9 +13,11 @@
 #include "character/s_path.h"
 #include "character_fixture.h"
 #include "engine/i_math.h"
+#include "graphics/i_sprite.h"
 #include "world/s_gen.h"
 #include "world/s_map.h"
 #include "world/s_mapdraw.h"
+#include "world/s_mapfeature.h"
 #include "world/s_maptrash.h"
 #include "world/s_objview.h"
 
@@ -173,4 +175,47 @@ TEST_F(FieldWalk, AHiredCompanionKeepsUpWithTheHeroOnALongWalk) {
     EXPECT_LE(CHAR_GetDistance(warrior, hero), 8);
 }
 
+
+// A companion coming to rest round the hero, who stands beside a pine's trunk, takes a place where
+// it shows: never one behind the tree, where the crown drawn in front of it would hide it (from
+// above, the nearest free place is there).
+TEST_F(FieldWalk, ACompanionComesToRestWhereNoTreeHidesIt) {
+    MAP_Load(kField);
+    ASSERT_EQ(MAP_nID, kField);
+    const MAPFEATURE* pine = nullptr;
+    for (MAPFEATURE* f = MAPFEATURESYSTEM_GetBeginMapfeature(0); f != MAPFEATURESYSTEM_GetEndMapfeature(0); ++f)
+        if (f->x == 13 * 16 + 8 && f->y == 19 * 16 + 8) pine = f;
+    ASSERT_NE(pine, nullptr);
+    const SPRITE* picture = MAPFEATURE_GetSprite(pine);
+    ASSERT_NE(picture, nullptr);
+    const int left = pine->x - picture->nOriginX, top = pine->y - picture->nOriginY;
+    CHARACTER* hero = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ASSERT_NE(hero, nullptr);
+    PLAYER_SetMainPlayer(hero);
+    PLAYER_SetActivePlayer(hero);
+    hero->nSide = CHAR_SIDE_PLAYER;
+    hero->x = static_cast<int16_t>(pine->x + 32);
+    hero->y = pine->y;
+    hero->nDir = UTIL_DIR_DOWN;
+    MAP_SetFocus(hero->x, hero->y);
+    for (const int from : {-48, 0}) {  // coming from above the tree, from beside it
+        SCOPED_TRACE(from);
+        CHARACTER* warrior = CHARSYSTEM_Produce(CHAR_KIND_NPC, kHiredWarrior);
+        ASSERT_NE(warrior, nullptr);
+        warrior->nSide = CHAR_SIDE_PLAYER;
+        warrior->x = static_cast<int16_t>(pine->x + (from == 0 ? -48 : 0));
+        warrior->y = static_cast<int16_t>(pine->y + from);
+        ASSERT_TRUE(CHAR_SearchPathToFreeLocation(warrior, hero, CHAR_FOLLOW_DISTANCE, true, true));
+        const PATH* end = warrior->pPathList;
+        ASSERT_NE(end, nullptr);
+        while (end->pNext != nullptr) end = end->pNext;
+        const int x = 8 * end->x, y = 8 * end->y;
+        // The warrior's figure there, a cell wide, its feet up to its face, against the crown.
+        const bool behind = y < pine->y && x + 8 > left && x - 8 < left + picture->nWidth && y > top &&
+                            y - 24 < top + picture->nHeight;
+        EXPECT_FALSE(behind) << "resting at " << x << ", " << y << " behind the pine";
+        CHAR_RemovePath(warrior);
+        CHARSYSTEM_Free(warrior);
+    }
+}
 }  // namespace

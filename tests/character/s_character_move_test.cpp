@@ -773,25 +773,26 @@ TEST_F(MoveTest, AWalkToAFreePlaceGoesRoundFiguresAtRest) {
 }
 
 // A member walking after one of its side waits a step rather than walk into the room of one of
-// its side walking ahead of it the same way; behind one standing, one coming the other way or a
-// monster it walks on.
+// its side walking ahead of it, nearer the player, the same way or across its way at a turn;
+// behind one standing, one coming the other way or a monster it walks on.
 TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
     struct Case {
         const char* what;
-        int side, act, dir;
+        int side, act, dir, x, y;
         bool waits;
     } const cases[] = {
-        {"one of its side walking ahead the same way", CHAR_SIDE_PLAYER, 1, UTIL_DIR_RIGHT, true},
-        {"one of its side standing", CHAR_SIDE_PLAYER, 0, UTIL_DIR_RIGHT, false},
-        {"one of its side walking the other way", CHAR_SIDE_PLAYER, 1, UTIL_DIR_LEFT, false},
-        {"a monster walking ahead the same way", CHAR_SIDE_HOSTILE, 1, UTIL_DIR_RIGHT, false},
+        {"one of its side walking ahead the same way", CHAR_SIDE_PLAYER, 1, UTIL_DIR_RIGHT, 104, 24, true},
+        {"one of its side crossing its way ahead, at a turn", CHAR_SIDE_PLAYER, 1, UTIL_DIR_UP, 104, 40, true},
+        {"one of its side standing", CHAR_SIDE_PLAYER, 0, UTIL_DIR_RIGHT, 104, 24, false},
+        {"one of its side walking the other way", CHAR_SIDE_PLAYER, 1, UTIL_DIR_LEFT, 104, 24, false},
+        {"a monster walking ahead the same way", CHAR_SIDE_HOSTILE, 1, UTIL_DIR_RIGHT, 104, 24, false},
     };
     OpenMap(20, 6);
     AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 248, 24, CHAR_SIDE_PLAYER);
-        CHARACTER* ahead = Spawn(c.side == CHAR_SIDE_PLAYER ? CHAR_KIND_HERO : CHAR_KIND_MONSTER, 4, 104, 24, c.side);
+        CHARACTER* ahead = Spawn(c.side == CHAR_SIDE_PLAYER ? CHAR_KIND_HERO : CHAR_KIND_MONSTER, 4, c.x, c.y, c.side);
         CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 80, 24, CHAR_SIDE_PLAYER);
         for (CHARACTER* ch : {leader, ahead, mate}) {
             ch->nAreaType = 0;
