@@ -258,8 +258,9 @@ void GAMESTATE_DrawPortal() {
     DrawFrame(&NPCPopup);
     DrawNPCPopupContents();
     DrawNPCPopupName(1, PLAYER_pNearNPC);
-    UICONTROLLIST_Draw(&UI_listControl, 0);
-    if (POPUPMSG_bOn & 1) POPUPMSG_Draw();
+    // While the fare question is up, its band stands over the bare window: the destinations and
+    // the exit button would read through it. The game frame draws the question itself, once.
+    if (!(POPUPMSG_bOn & 1)) UICONTROLLIST_Draw(&UI_listControl, 0);
 }
 
 void GAMESTATE_PressKeyPortal(int32_t key) {

@@ -10,6 +10,7 @@
 #include "frontend/s_save.h"
 #include "gamestate/gamestate_mapchange.h"
 #include "gamestate/state_game.h"
+#include "graphics/w_Graphic.h"
 #include "play_fixture.h"
 #include "touch/w_UIControlList.h"
 #include "ui/s_ui_instantmsg.h"
@@ -270,6 +271,37 @@ TEST_F(PortalState, KeysMoveAFocusOfTheirOwnAndSelectAsksTheFareQuestion) {
     GAMESTATE_PressKeyPortal(Key(18));
     EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
     EXPECT_EQ(INVEN_GetMoney(), 40000u);
+}
+
+int controlsDrawn = 0;
+void CountDraw(UICONTROL*) { ++controlsDrawn; }
+
+// The fare question stands over the bare window: the list and its exit button are not drawn under
+// it, and a game frame draws the question once, one step of its opening at a time.
+TEST_F(PortalState, TheFareQuestionIsDrawnOnceAFrameOverTheWindowWithoutTheList) {
+    INVEN_SetMoney(50000);
+    GAMESTATE_SetState(48);
+    ASSERT_EQ(GAMESTATE_nState, 48);
+    for (int i = 0; i < UI_listControl.nCount; ++i) UI_listControl.pControl[i].fpDraw = CountDraw;
+    controlsDrawn = 0;
+    GAMESTATE_Draw();
+    EXPECT_EQ(controlsDrawn, 5);  // four destinations and the exit
+    GAMESTATE_PressKeyPortal(Key(4));
+    ASSERT_EQ(BoxText(), "Travel for this fare?");
+    const int middle = GRPX_GetScreenHeight() / 2;
+    ASSERT_EQ(popup.nCurrentY, middle);
+    ASSERT_LT(popup.frame.y1, middle - 1);
+    controlsDrawn = 0;
+    GAMESTATE_Draw();
+    EXPECT_EQ(popup.nCurrentY, middle - 1);
+    GAMESTATE_Draw();
+    EXPECT_EQ(popup.nCurrentY, popup.frame.y1);
+    EXPECT_EQ(controlsDrawn, 0);
+    POPUPMSG_PressKey(Key(18));  // no: the list is back
+    ASSERT_EQ(POPUPMSG_bOn & 1, 0);
+    GAMESTATE_Draw();
+    EXPECT_EQ(controlsDrawn, 5);
+    EXPECT_EQ(GAMESTATE_nState, 48);
 }
 
 TEST_F(PortalState, WithNoOtherPortalTheListGoesBackToPlay) {
