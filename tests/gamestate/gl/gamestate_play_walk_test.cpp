@@ -121,13 +121,13 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
     // The frames at the house and at the end as the town, its people, the hero and its two
-    // companions (west of it, Ilse on the track's upper row, Brannoc by its lower one, each on a
+    // companions (west of it, Ilse on the track's lower row, Brannoc south of the track, each on a
     // tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 16245793074512778430ull);
-    // The town's box place east of the house stays empty on this return: the chance of a box is
-    // drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 7577896025143811326ull);
+    EXPECT_EQ(atTheHouse, 4221035139033905528ull);
+    // The town's box place east of the house holds a box again on this return: the chance of a box
+    // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
+    EXPECT_EQ(Hash(), 11121344107924202601ull);
     RunUntil(380);
 }
 
