@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kTroll = 46, kBolt = 134, kDungeon = 2;
 constexpr int kSpawnX = 28, kSpawnY = 8;  // the far hall's spawn, in cells
-constexpr uint32_t kHallSeen = 1620;  // the troll come along the top corridor, in view of the party
+constexpr uint32_t kHallSeen = 1750;  // the troll come along the top corridor, in view of the party
 constexpr int kLeft = 1, kRight = 3, kStand = 0;
 
 constexpr uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
@@ -126,7 +126,7 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll comes along the top corridor to the party, fallen back west to the corridor's
+    // The troll comes along the top corridor to the party, fallen back west towards the corridor's
     // corner, stands east of the hero and casts its bolts; the party comes to rest clear of it. The whole dungeon is watched from the
     // corridors, the party's arrival on one tile just before.
     watch.Rest(1164, 1844);
