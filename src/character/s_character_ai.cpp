@@ -295,15 +295,22 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
     }
 }
 
-bool CHAR_FollowLeaderWalkingOff(CHARACTER* ch) {
+bool CHAR_FollowAnewOnTheWay(CHARACTER* ch) {
     CHARACTER* player = PLAYER_pActivePlayer;
     if (ch == nullptr || player == nullptr || ch == player || ch->nSide != player->nSide ||
-        ch->nControl == CHAR_CONTROL_KEYS || GAMESTATE_nState == GAMESTATE_EVENT || ch->pTarget != nullptr ||
-        ch->bPathToTarget || (ch->nFlags & kInCombat) != 0 || ActID(ch) != kActWalk) {
+        ch->nControl == CHAR_CONTROL_KEYS || GAMESTATE_nState == GAMESTATE_EVENT || (ch->nFlags & kInCombat) != 0 ||
+        ActID(ch) != kActWalk) {
         return false;
     }
     CHARACTER* leader = LeaderOf(ch);
-    if (leader == nullptr || CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader)) {
+    if (leader == nullptr) return false;
+    if (ch->pTarget == nullptr && !ch->bPathToTarget) {
+        // On its way to a place of its own (or wandering): the leader has walked off out of reach.
+        if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader)) return false;
+    } else if (ch->pTarget == leader && ch->bPathToTarget) {
+        // Walking after the leader, which has stopped meanwhile: a place of its own round it.
+        if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE) || !HasStopped(leader)) return false;
+    } else {
         return false;
     }
     CHAR_RemovePath(ch);

@@ -792,21 +792,28 @@ TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
 }
 
 // On its way to a place of its own round the stopped leader, a member goes after the leader once it
-// walks off meanwhile.
-TEST_F(Deciding, AFollowerOnItsWayToAPlaceOfItsOwnGoesAfterALeaderWhoWalksOff) {
+// walks off meanwhile; walking after it, it goes to a place of its own once the leader stops.
+TEST_F(Deciding, AFollowerOnItsWayDecidesAnewWhenItsLeaderWalksOffOrStops) {
     HeroFigures();
     Members(176, 200, 200, 296);
     for (CHARACTER* ch : {hero, first, second}) ch->nAreaType = 0;
     std::pair<int, int> end;
     ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
-    EXPECT_FALSE(CHAR_FollowLeaderWalkingOff(second)) << "the leader stands";
+    EXPECT_FALSE(CHAR_FollowAnewOnTheWay(second)) << "the leader stands";
 
     hero->pAction = CHAR_FindAction(hero, kActWalk);
     hero->nDir = UTIL_DIR_RIGHT;
     hero->x = 360;
-    EXPECT_TRUE(CHAR_FollowLeaderWalkingOff(second));
+    EXPECT_TRUE(CHAR_FollowAnewOnTheWay(second));
     EXPECT_EQ(ActOf(second), kActWalk);
     EXPECT_EQ(second->pTarget, hero);
+    EXPECT_NE(second->pPathList, nullptr);
+    EXPECT_FALSE(CHAR_FollowAnewOnTheWay(second)) << "the leader walks on";
+
+    hero->pAction = CHAR_FindAction(hero, kActStand);
+    EXPECT_TRUE(CHAR_FollowAnewOnTheWay(second));
+    EXPECT_EQ(ActOf(second), kActWalk);
+    EXPECT_EQ(second->pTarget, nullptr);
     EXPECT_NE(second->pPathList, nullptr);
 }
 
