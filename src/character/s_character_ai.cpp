@@ -210,6 +210,8 @@ namespace {
 // How much farther than its follow distance a follower comes to rest round a leader that has
 // stopped, where no place clear of everyone is nearer.
 constexpr int32_t kRestRing = 2;
+// How far ahead of a walking leader a follower standing in its way steps aside (two cells).
+constexpr int32_t kWayAhead = 32;
 
 // The leader stands, or walks on the spot against a wall, a feature or someone in its way (a held
 // key against an obstacle): either way its followers come to rest round it.
@@ -289,6 +291,11 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // aside to a place clear of the gauges too, a cell farther out when the leader has stopped
         // and none is nearer (else it stays: a place where only a gauge meets a figure is as good
         // as its own).
+        CHAR_SetActionID(ch, kActWalk, nullptr);
+    } else if (!leaderRests && CHAR_IsInTheWayOf(ch, leader, kWayAhead) &&
+               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true)) {
+        // Standing where the walking leader is about to pass (the player turned back through the
+        // party): it steps aside, out of the leader's way.
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else {
         Rest(ch);

@@ -635,6 +635,14 @@ bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
     return a != nullptr && b != nullptr && a != b && RoomsMeet(RoomOf(a), a->x, a->y, RoomOf(b), b->x, b->y);
 }
 
+bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead) {
+    if (ch == nullptr || walker == nullptr || ch == walker) return false;
+    if (UTIL_GetDirection(walker->x, walker->y, ch->x, ch->y) != walker->nDir) return false;
+    int32_t x = walker->x, y = walker->y;
+    UTIL_GetCoordFromDirection(walker->x, walker->y, walker->nDir, ahead, &x, &y);
+    return RoomsMeet(RoomOf(walker), x, y, RoomOf(ch), ch->x, ch->y);
+}
+
 namespace {
 // Another active character at rest stands within the room ch keeps, as roomOf gives it.
 bool IsCrowdedBy(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {

@@ -817,6 +817,21 @@ TEST_F(Deciding, AFollowerOnItsWayDecidesAnewWhenItsLeaderWalksOffOrStops) {
     EXPECT_NE(second->pPathList, nullptr);
 }
 
+// A member standing where its walking leader is about to pass (the player turned back into the
+// party) steps aside, out of the leader's way; behind the leader it stays.
+TEST_F(Deciding, AFollowerInTheWayOfItsWalkingLeaderStepsAside) {
+    HeroFigures();
+    Members(168, 200, 232, 200);  // one behind the leader, one two cells ahead of it
+    for (CHARACTER* ch : {hero, first, second}) ch->nAreaType = 0;
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_RIGHT;
+    ExpectStays(first);
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
+    EXPECT_NE(UTIL_GetDirection(hero->x, hero->y, end.first, end.second), UTIL_DIR_RIGHT)
+        << end.first << ", " << end.second;
+}
+
 // Round a stopped leader with a member on either side and a wall above, no place within the follow
 // distance is clear of the gauges: the third member, straight below with its gauge on the leader's
 // feet, steps a cell farther out beside the others and stays there (it does not pace back). While
@@ -832,6 +847,7 @@ TEST_F(Deciding, AFollowerWithNoClearPlaceNearAStoppedLeaderRestsACellFartherOut
     ASSERT_TRUE(CHAR_IsCrowdedWithGauges(third));
 
     hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_RIGHT;
     ExpectStays(third);
 
     hero->pAction = CHAR_FindAction(hero, kActStand);
