@@ -210,6 +210,8 @@ namespace {
 // How much farther than its follow distance a follower comes to rest round a leader that has
 // stopped, where no place clear of everyone is nearer.
 constexpr int32_t kRestRing = 2;
+// How far ahead of a walking leader a follower standing in its way steps aside (two cells).
+constexpr int32_t kWayAhead = 32;
 
 // The leader stands, or walks on the spot against a wall, a feature or someone in its way (a held
 // key against an obstacle): either way its followers come to rest round it.
@@ -290,20 +292,32 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // and none is nearer (else it stays: a place where only a gauge meets a figure is as good
         // as its own).
         CHAR_SetActionID(ch, kActWalk, nullptr);
+    } else if (!leaderRests && CHAR_IsInTheWayOf(ch, leader, kWayAhead) &&
+               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true)) {
+        // Standing where the walking leader is about to pass (the player turned back through the
+        // party): it steps aside, out of the leader's way.
+        CHAR_SetActionID(ch, kActWalk, nullptr);
     } else {
         Rest(ch);
     }
 }
 
-bool CHAR_FollowLeaderWalkingOff(CHARACTER* ch) {
+bool CHAR_FollowAnewOnTheWay(CHARACTER* ch) {
     CHARACTER* player = PLAYER_pActivePlayer;
     if (ch == nullptr || player == nullptr || ch == player || ch->nSide != player->nSide ||
-        ch->nControl == CHAR_CONTROL_KEYS || GAMESTATE_nState == GAMESTATE_EVENT || ch->pTarget != nullptr ||
-        ch->bPathToTarget || (ch->nFlags & kInCombat) != 0 || ActID(ch) != kActWalk) {
+        ch->nControl == CHAR_CONTROL_KEYS || GAMESTATE_nState == GAMESTATE_EVENT || (ch->nFlags & kInCombat) != 0 ||
+        ActID(ch) != kActWalk) {
         return false;
     }
     CHARACTER* leader = LeaderOf(ch);
-    if (leader == nullptr || CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader)) {
+    if (leader == nullptr) return false;
+    if (ch->pTarget == nullptr && !ch->bPathToTarget) {
+        // On its way to a place of its own (or wandering): the leader has walked off out of reach.
+        if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader)) return false;
+    } else if (ch->pTarget == leader && ch->bPathToTarget) {
+        // Walking after the leader, which has stopped meanwhile: a place of its own round it.
+        if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE) || !HasStopped(leader)) return false;
+    } else {
         return false;
     }
     CHAR_RemovePath(ch);

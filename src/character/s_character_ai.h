@@ -35,9 +35,11 @@ constexpr int32_t CHAR_FOLLOW_DISTANCE = 4;
 // Follows the leader: joins its fight, fights on its own while the player's combat meter is on,
 // or walks after it.
 void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);
-// A member of the player's side walking to a place of its own (or wandering) while its leader has
-// walked off out of its reach goes after the leader instead: true when it turned to follow.
-bool CHAR_FollowLeaderWalkingOff(CHARACTER* ch);
+// A member of the player's side on its way decides anew where to go: walking to a place of its own
+// (or wandering) while its leader has walked off out of its reach, it goes after the leader;
+// walking after its leader, which has stopped meanwhile, it goes to a place of its own round it.
+// True when it decided anew.
+bool CHAR_FollowAnewOnTheWay(CHARACTER* ch);
 // A standing character that can move sometimes walks a few steps on a found path, sometimes
 // turns, and otherwise stands.
 void CHAR_Wander(CHARACTER* ch);

@@ -635,6 +635,14 @@ bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
     return a != nullptr && b != nullptr && a != b && RoomsMeet(RoomOf(a), a->x, a->y, RoomOf(b), b->x, b->y);
 }
 
+bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead) {
+    if (ch == nullptr || walker == nullptr || ch == walker) return false;
+    if (UTIL_GetDirection(walker->x, walker->y, ch->x, ch->y) != walker->nDir) return false;
+    int32_t x = walker->x, y = walker->y;
+    UTIL_GetCoordFromDirection(walker->x, walker->y, walker->nDir, ahead, &x, &y);
+    return RoomsMeet(RoomOf(walker), x, y, RoomOf(ch), ch->x, ch->y);
+}
+
 namespace {
 // Another active character at rest stands within the room ch keeps, as roomOf gives it.
 bool IsCrowdedBy(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {
@@ -696,21 +704,24 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     const auto walkTo = [&](const Spot& spot) {
         return CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
     };
-    // A place the path reaches going round everyone at rest, clear of their gauges too, comes first
-    // (the path search only charges more for a body in the way); then one whose path passes only
-    // under a gauge; one whose path crosses a resting figure only where no place tried has either.
+    // Of the places tried, in their order (clear of the gauges first), one the path reaches going
+    // round everyone at rest, clear of their gauges too, comes first (the path search only charges
+    // more for a body in the way); then one whose path passes only under a gauge; one whose path
+    // crosses a resting figure only where no place tried has either. A place of its own clear of the
+    // gauges still comes before one with a gauge on a figure, whatever its path.
     const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
-    int32_t crossing = -1, crossingLevel = 3;
+    int32_t crossing = -1, crossingRank = 6;
     for (int32_t i = 0; i < tries; ++i) {
         if (!walkTo(spots[i])) continue;
         const int32_t level = !CrossesSomeoneAtRest(ch, RestingRoomOf) ? 0 : !CrossesSomeoneAtRest(ch, RoomOf) ? 1 : 2;
-        if (level == 0) {
+        const int32_t rank = (spots[i].onAGauge ? 3 : 0) + level;
+        if (rank == 0) {
             ch->fpPathEnd = pathEnd;
             return true;
         }
-        if (level < crossingLevel) {
+        if (rank < crossingRank) {
             crossing = i;
-            crossingLevel = level;
+            crossingRank = rank;
         }
     }
     const bool found = crossing >= 0 && walkTo(spots[crossing]);

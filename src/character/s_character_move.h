@@ -73,14 +73,19 @@ bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach);
 bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y);
 // True when b stands within a's room (and so a within b's).
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
+// True when ch stands ahead of walker, in the direction it faces, within the room walker's figure
+// covers once it has walked on `ahead` pixels.
+bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead);
 // Sends ch on a path to the free tile nearest to it beside goal: within range of goal (as
-// CHAR_IsInReachAt counts it), where ch can stand, off the map's links and out of water, and with
+// CHAR_IsInReachAt counts it), where ch can stand, off the map's links, out of water and not behind
+// the picture of a feature drawn in front of it (a tree's crown), and with
 // no other active character standing or walking to rest within its room (as CHAR_IsRoomFreeAt
 // counts it; where no such tile is, one where only a gauge meets a figure, as CHAR_IsCrowded counts
 // rooms). With clearOfWay, tiles ahead of goal (in the direction it faces) come last, so that a
 // follower does not step into its leader's way, and places beside come before places above or
 // below. With onlyClearOfGauges, no place where a gauge meets a figure. Of the nearest places, one
-// whose path keeps out of the rooms of those at rest comes first. The path-end callback stays.
+// whose path keeps out of the rooms of those at rest (their gauges too) comes first. The path-end
+// callback stays.
 // True when a path was found.
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
                                    bool onlyClearOfGauges = false);

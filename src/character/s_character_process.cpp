@@ -143,9 +143,12 @@ bool ProcessMovement(CHARACTER* ch, int32_t a) {
             CHAR_RemovePath(ch);  // a key takes over from walking by itself
             return true;
         }
-        // On its way to a place of its own, a follower whose leader has walked off meanwhile goes
-        // after it from the next cell it reaches.
-        if (ch->pPathList != nullptr && CHAR_IsOnGrid(ch) && CHAR_FollowLeaderWalkingOff(ch)) return true;
+        // A follower whose leader has walked off, or stopped, while it was on its way decides anew
+        // at the next cell it reaches (and walks on at once where it walks again).
+        if (ch->pPathList != nullptr && CHAR_IsOnGrid(ch) && CHAR_FollowAnewOnTheWay(ch) &&
+            (ch->pAction == nullptr || ch->pAction->nID != kWalkAct)) {
+            return true;
+        }
         if (ch->pPathList != nullptr) {
             if (CHAR_MoveAsPath(ch)) {
                 AdvanceShownFrame(ch);

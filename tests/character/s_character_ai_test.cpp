@@ -792,22 +792,44 @@ TEST_F(Deciding, AFollowerOfAStoppedLeaderWalksStraightToAPlaceOfItsOwn) {
 }
 
 // On its way to a place of its own round the stopped leader, a member goes after the leader once it
-// walks off meanwhile.
-TEST_F(Deciding, AFollowerOnItsWayToAPlaceOfItsOwnGoesAfterALeaderWhoWalksOff) {
+// walks off meanwhile; walking after it, it goes to a place of its own once the leader stops.
+TEST_F(Deciding, AFollowerOnItsWayDecidesAnewWhenItsLeaderWalksOffOrStops) {
     HeroFigures();
     Members(176, 200, 200, 296);
     for (CHARACTER* ch : {hero, first, second}) ch->nAreaType = 0;
     std::pair<int, int> end;
     ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
-    EXPECT_FALSE(CHAR_FollowLeaderWalkingOff(second)) << "the leader stands";
+    EXPECT_FALSE(CHAR_FollowAnewOnTheWay(second)) << "the leader stands";
 
     hero->pAction = CHAR_FindAction(hero, kActWalk);
     hero->nDir = UTIL_DIR_RIGHT;
     hero->x = 360;
-    EXPECT_TRUE(CHAR_FollowLeaderWalkingOff(second));
+    EXPECT_TRUE(CHAR_FollowAnewOnTheWay(second));
     EXPECT_EQ(ActOf(second), kActWalk);
     EXPECT_EQ(second->pTarget, hero);
     EXPECT_NE(second->pPathList, nullptr);
+    EXPECT_FALSE(CHAR_FollowAnewOnTheWay(second)) << "the leader walks on";
+
+    hero->pAction = CHAR_FindAction(hero, kActStand);
+    EXPECT_TRUE(CHAR_FollowAnewOnTheWay(second));
+    EXPECT_EQ(ActOf(second), kActWalk);
+    EXPECT_EQ(second->pTarget, nullptr);
+    EXPECT_NE(second->pPathList, nullptr);
+}
+
+// A member standing where its walking leader is about to pass (the player turned back into the
+// party) steps aside, out of the leader's way; behind the leader it stays.
+TEST_F(Deciding, AFollowerInTheWayOfItsWalkingLeaderStepsAside) {
+    HeroFigures();
+    Members(168, 200, 232, 200);  // one behind the leader, one two cells ahead of it
+    for (CHARACTER* ch : {hero, first, second}) ch->nAreaType = 0;
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_RIGHT;
+    ExpectStays(first);
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
+    EXPECT_NE(UTIL_GetDirection(hero->x, hero->y, end.first, end.second), UTIL_DIR_RIGHT)
+        << end.first << ", " << end.second;
 }
 
 // Round a stopped leader with a member on either side and a wall above, no place within the follow
@@ -825,6 +847,7 @@ TEST_F(Deciding, AFollowerWithNoClearPlaceNearAStoppedLeaderRestsACellFartherOut
     ASSERT_TRUE(CHAR_IsCrowdedWithGauges(third));
 
     hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_RIGHT;
     ExpectStays(third);
 
     hero->pAction = CHAR_FindAction(hero, kActStand);
