@@ -227,8 +227,10 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
     int rushFrom = -1, rushFromY = 0, backX = 0, backY = 0, rushedTo = 0, rushTargetLife = -1, rushEndLife = -1;
     CHARACTER* rushTarget = nullptr;
     bool steppedBack = false, returned = false;
+    // The whirled wolf's life when the whirl began and as it ended (read while the whirl lasts, as
+    // the rush's).
     CHARACTER* whirlTarget = nullptr;
-    int whirlLife = -1;
+    int whirlLife = -1, whirlEndLife = -1;
     bool whirled = false;
     int lifeBeforeMend = -1, lifeAfterMend = -1;
     CHARACTER* biter = nullptr;
@@ -262,10 +264,13 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
                 rushedTo = hero->x;
             }
         }
-        if (ActOf(hero) == kWhirl && !whirled) {
-            whirled = true;
-            whirlTarget = hero->pTarget;
-            whirlLife = whirlTarget != nullptr ? whirlTarget->nLife : -1;
+        if (ActOf(hero) == kWhirl) {
+            if (!whirled) {
+                whirled = true;
+                whirlTarget = hero->pTarget;
+                whirlLife = whirlTarget != nullptr ? whirlTarget->nLife : -1;
+            }
+            if (whirlTarget != nullptr) whirlEndLife = whirlTarget->nLife;
         }
         // The mend's heal lands on the hero: its life jumps, and each wolf biting it now hates
         // Sister Ilse.
@@ -303,7 +308,7 @@ TEST_F(ClassSkills, TheWarriorStepsBackAndRushesWhirlsAndTheMendTurnsTheWolfOnto
     EXPECT_TRUE(whirled);
     ASSERT_NE(whirlTarget, nullptr);
     EXPECT_NE(whirlTarget, rushTarget);
-    EXPECT_LT(whirlTarget->nLife, whirlLife);
+    EXPECT_LT(whirlEndLife, whirlLife);
     // The mend: below two fifths of its life, the hero gains the mend's 35 (15 a level and 20);
     // the wolf biting it hates the healer by 200 for each 100 life gained.
     ASSERT_TRUE(mended);
