@@ -86,7 +86,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->x, 34 * 16 + 8);
     EXPECT_EQ(hero->y, 20 * 16 + 8);
     // South into the house of cells 33 to 35, 23 to 25: stopped with its box against the wall.
-    RunUntil(184);
+    RunUntil(188);
     EXPECT_EQ(hero->x, 34 * 16 + 8);
     EXPECT_EQ(hero->y, 23 * 16 - 8);
     const uint64_t atTheHouse = Hash();
@@ -124,10 +124,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (west of it, Ilse on the track's lower row, Brannoc south of the track, each on a
     // tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 4221035139033905528ull);
+    EXPECT_EQ(atTheHouse, 15626796406773005690ull);
     // The town's box place east of the house holds a box again on this return: the chance of a box
     // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 11121344107924202601ull);
+    EXPECT_EQ(Hash(), 4569620781930298449ull);
     RunUntil(380);
 }
 
