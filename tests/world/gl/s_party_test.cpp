@@ -2,7 +2,7 @@
 // tests/scripts/party_keys.txt starts a new game, walks the hero east while its two companions
 // follow, and hands the lead round with the party keys, the camera panning to each new leader.
 // In the sample field, tests/scripts/party_fight.txt walks the party to the wolves west of the
-// pond, stuns the biting wolf with the power strike from the first quick slot, lets the companions
+// pond, stuns the other wolf with the power strike from the first quick slot, lets the companions
 // join the fights (Brannoc's war cry rallying the party), and hands the lead round.
 #include <gtest/gtest.h>
 
@@ -108,8 +108,8 @@ protected:
 };
 
 TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLeadRound) {
-    watch.Rest(315, 950);
-    watch.InSight(950);
+    watch.Rest(315, 1010);
+    watch.InSight(1010);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
@@ -196,7 +196,7 @@ TEST_F(PartyFight, AStunnedWolfStandsTheWarCryRalliesThePartyAndTheKeysHandTheLe
     }
     // The rally still glows on the party.
     for (CHARACTER* m : {hero, ilse, brannoc}) EXPECT_NE(CHAR_FindBuff(m, kRally), nullptr);
-    RunUntil(950);
+    RunUntil(1010);
 }
 
 }  // namespace
