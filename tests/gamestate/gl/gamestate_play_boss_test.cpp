@@ -126,10 +126,9 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll comes along the top corridor to the party, stands east of the hero and casts its
-    // bolts; the companions fall back west towards the corridor's corner and come to rest clear of
-    // it. The whole dungeon is watched from the corridors, the party's arrival on one tile just
-    // before.
+    // The troll comes along the top corridor to the party, fallen back west towards the corridor's
+    // corner, stands east of the hero and casts its bolts; the party comes to rest clear of it. The whole dungeon is watched from the
+    // corridors, the party's arrival on one tile just before.
     watch.Rest(1164, 1844);
     DelegateCall_startClet();
     RunUntil(1144);
