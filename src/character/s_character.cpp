@@ -1095,7 +1095,14 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
                             ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
                             ch->y == static_cast<int16_t>(ch->nPathGoalY));
         const bool crowded = !again && CHAR_IsCrowded(ch);
-        if (crowded && target != ch && CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {
+        // Clear of bodies but with a member's gauge or the hero's mark on its feet, or its own
+        // gauge on another's (a wolf biting from straight above the hero): it steps to a place
+        // within reach clear of the gauges too where there is one, and else strikes from here (the
+        // player's own character strikes where the player has put it, a boss where it stands).
+        const bool onAGauge = !again && !crowded && target != ch && ch->nControl == CHAR_CONTROL_AI &&
+                              !CHARBOSS_IsBoss(ch) && CHAR_IsCrowdedWithGauges(ch);
+        if ((crowded && target != ch && CHAR_SearchPathToFreeLocation(ch, target, reach, false)) ||
+            (onAGauge && CHAR_SearchPathToFreeLocation(ch, target, reach, false, true))) {
             ch->bApproach = 1;
             ch->pNextAction = act;
             ch->pNextTarget = target;

@@ -103,6 +103,7 @@ struct CHARACTER {
     void (*fpPathEnd)(CHARACTER* ch);
     int8_t nGammaFlash;           // -1 or less: off
     int8_t nAIWait;
+    uint8_t bCrowdNoticed;        // a follower at rest has decided at once on being crowded
 };
 
 // True when status n (0 to 20) is on: bit n of the status mask.

@@ -292,14 +292,34 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // and none is nearer (else it stays: a place where only a gauge meets a figure is as good
         // as its own).
         CHAR_SetActionID(ch, kActWalk, nullptr);
-    } else if (!leaderRests && CHAR_IsInTheWayOf(ch, leader, kWayAhead) &&
+    } else if (ActID(leader) == kActWalk && CHAR_IsInTheWayOf(ch, leader, kWayAhead) &&
                CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true)) {
         // Standing where the walking leader is about to pass (the player turned back through the
-        // party): it steps aside, out of the leader's way.
+        // party), or where it holds the leader up: it steps aside, out of the leader's way.
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else {
         Rest(ch);
     }
+}
+
+bool CHAR_DecidesAtOnce(CHARACTER* ch) {
+    CHARACTER* player = PLAYER_pActivePlayer;
+    if (ch == nullptr || player == nullptr || ch == player || ch->nSide != player->nSide ||
+        ch->nControl == CHAR_CONTROL_KEYS || GAMESTATE_nState == GAMESTATE_EVENT || (ch->nFlags & kInCombat) != 0 ||
+        ActID(ch) != kActStand || (ch->nStateMask & kStandingStates) != 0 || CHAR_HasStatus(ch, kStatusRandomMove)) {
+        return false;
+    }
+    CHARACTER* leader = LeaderOf(ch);
+    const bool crowded = leader != nullptr &&
+                         (CHAR_IsCrowdedWithGauges(ch) ||
+                          (ActID(leader) == kActWalk && CHAR_IsInTheWayOf(ch, leader, kWayAhead)));
+    if (!crowded) {
+        ch->bCrowdNoticed = 0;
+        return false;
+    }
+    if (ch->bCrowdNoticed != 0) return false;
+    ch->bCrowdNoticed = 1;
+    return true;
 }
 
 bool CHAR_FollowAnewOnTheWay(CHARACTER* ch) {

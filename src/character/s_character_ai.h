@@ -40,6 +40,11 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);
 // walking after its leader, which has stopped meanwhile, it goes to a place of its own round it.
 // True when it decided anew.
 bool CHAR_FollowAnewOnTheWay(CHARACTER* ch);
+// A follower at rest (out of fights and events) that someone has come to stand on, with a figure
+// or a gauge in its room, or that stands where its walking leader is about to pass: true once, when
+// it becomes so, so that it decides where to stand at once rather than at the end of its stand's
+// loop (a dozen frames on); it may decide again only once it has been clear.
+bool CHAR_DecidesAtOnce(CHARACTER* ch);
 // A standing character that can move sometimes walks a few steps on a found path, sometimes
 // turns, and otherwise stands.
 void CHAR_Wander(CHARACTER* ch);

@@ -237,7 +237,7 @@ void CHAR_Process(CHARACTER* ch) {
 
     if (!ch->bHoldFrame) {
         CHAR_SetFrameNum(ch, ch->nFrame + 1);
-        if (CHAR_GetAnimationFrame(ch) < 0) CHAR_ProcessAI(ch);
+        if (CHAR_GetAnimationFrame(ch) < 0 || CHAR_DecidesAtOnce(ch)) CHAR_ProcessAI(ch);
     }
     const ACT* act = ch->pAction;
     if (act != nullptr) {

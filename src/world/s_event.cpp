@@ -80,7 +80,7 @@ constexpr int32_t kNarrationFadeOut = 6; // narration frame at which the fade-ou
 constexpr int32_t kReviveShare = 10;
 constexpr uint32_t kBlack = 0;
 constexpr int32_t kSavingEvents[] = {415, 416};
-constexpr int32_t kStandAct = 0;
+constexpr int32_t kStandAct = 0, kWalkAct = 1;
 constexpr int32_t kFirstMercenarySlot = 1, kLastMercenarySlot = 14;
 constexpr uint8_t kSlotUsed = 0x01, kSlotFixed = 0x02;
 constexpr int32_t kChoiceState = 38;
@@ -315,14 +315,23 @@ void EnterFrameOut() {
 }
 
 // The followers come out of the main (walk) or are set beside it at once, first directions
-// 1, 2, 3, 0 in turn.
+// 1, 2, 3, 0 in turn. One whose cell there is not free (someone's figure or gauge in its room, the
+// main's own head and mark above it) takes the nearest free place round the main instead, so that
+// the party shows apart from its first frame.
 void FollowersAppear(CHARACTER* from, bool walk, bool hiddenOnly) {
     static constexpr int32_t kDirections[] = {1, 2, 3, 0};
     int32_t n = 0;
     ForEachFollower([&](CHARACTER* ch) {
         if (hiddenOnly ? ch->nSituation != CHAR_SITUATION_HIDDEN : Dead(ch)) return;
         CHAR_SetSituation(ch, CHAR_SITUATION_ACTIVE);
-        if (from != nullptr) CHAR_AppearFromCharacter(ch, from, kDirections[n++ & 3], walk);
+        if (from == nullptr) return;
+        CHAR_AppearFromCharacter(ch, from, kDirections[n++ & 3], walk);
+        if (!walk) {
+            if (!CHAR_IsRoomFreeAt(ch, ch->x, ch->y)) CHAR_PlaceAtFreeLocation(ch, from, CHAR_FOLLOW_DISTANCE);
+        } else if (ch->pPathList != nullptr && !CHAR_IsRoomFreeAt(ch, ch->nPathGoalX, ch->nPathGoalY) &&
+                   CHAR_SearchPathToFreeLocation(ch, from, CHAR_FOLLOW_DISTANCE, true)) {
+            CHAR_SetActionID(ch, kWalkAct, nullptr);
+        }
     });
 }
 

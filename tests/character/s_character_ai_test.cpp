@@ -832,6 +832,37 @@ TEST_F(Deciding, AFollowerInTheWayOfItsWalkingLeaderStepsAside) {
         << end.first << ", " << end.second;
 }
 
+// A follower at rest decides at once, not at the end of its stand's loop, when the leader comes to
+// stand with its feet on the follower's gauge or walks up to it from two cells off; once for each
+// time, and again only after it has been clear. In a fight or an event it waits for its turn.
+TEST_F(Deciding, AFollowerAtRestDecidesAtOnceWhenCrowdedOrInTheLeadersWay) {
+    HeroFigures();
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, 232);  // straight below, the leader's feet on its gauge
+    mate->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = mate;
+    hero->nAreaType = mate->nAreaType = 0;
+    EXPECT_TRUE(CHAR_DecidesAtOnce(mate));
+    EXPECT_FALSE(CHAR_DecidesAtOnce(mate)) << "once for each crowding";
+    mate->y = 264;
+    EXPECT_FALSE(CHAR_DecidesAtOnce(mate));
+    mate->y = 232;
+    EXPECT_TRUE(CHAR_DecidesAtOnce(mate)) << "again after it was clear";
+
+    mate->y = 200;
+    mate->x = 232;  // two cells ahead of the leader, who walks its way
+    mate->bCrowdNoticed = 0;
+    hero->nDir = UTIL_DIR_RIGHT;
+    EXPECT_FALSE(CHAR_DecidesAtOnce(mate)) << "the leader stands";
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    EXPECT_TRUE(CHAR_DecidesAtOnce(mate));
+    mate->bCrowdNoticed = 0;
+    mate->nFlags |= 0x04;  // in a fight
+    EXPECT_FALSE(CHAR_DecidesAtOnce(mate));
+    mate->nFlags = 0;
+    mate->pAction = CHAR_FindAction(mate, kActWalk);
+    EXPECT_FALSE(CHAR_DecidesAtOnce(mate)) << "on its way already";
+}
+
 // Round a stopped leader with a member on either side and a wall above, no place within the follow
 // distance is clear of the gauges: the third member, straight below with its gauge on the leader's
 // feet, steps a cell farther out beside the others and stays there (it does not pace back). While

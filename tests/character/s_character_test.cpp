@@ -1379,6 +1379,44 @@ TEST_F(ActSetUp, AnAIFighterWithNoFreePlaceWithinReachWaits) {
     }
 }
 
+// A monster come up within reach straight above the hero, clear of its body but with its feet
+// under the hero's gauge and mark, steps to a place within reach clear of them before its first
+// bite; under the player's keys it strikes from where it stands.
+TEST_F(ActSetUp, AFighterUnderTheHerosGaugeStrikesFromAPlaceClearOfIt) {
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    PLAYER_pActivePlayer = PLAYER_pMainPlayer = hero;
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    const int reach = CHAR_GetActDistance(slime, bite);
+    int above = 0;  // the lowest row above the hero clear of its body but under its gauge
+    slime->x = 200;
+    for (int y = 192; y >= 120 && above == 0; y -= 8) {
+        slime->y = static_cast<int16_t>(y);
+        if (!CHAR_IsWithinRoom(slime, hero) && CHAR_IsCrowdedWithGauges(slime)) above = y;
+    }
+    ASSERT_NE(above, 0);
+    ASSERT_TRUE(CHAR_IsInReach(slime, hero, reach));
+    for (const uint8_t control : {uint8_t{CHAR_CONTROL_AI}, uint8_t{CHAR_CONTROL_KEYS}}) {
+        SCOPED_TRACE(control);
+        slime->nControl = control;
+        slime->x = 200;
+        slime->y = static_cast<int16_t>(above);
+        CHAR_RemovePath(slime);
+        CHAR_SetActionID(slime, 0, nullptr);
+        EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
+        if (control == CHAR_CONTROL_KEYS) {
+            EXPECT_EQ(slime->pAction, bite);
+            continue;
+        }
+        EXPECT_EQ(slime->pAction->nID, 1);
+        for (int frame = 0; frame < 40 && slime->pAction->nID == 1; ++frame) CHAR_Process(slime);
+        EXPECT_EQ(slime->pAction, bite);
+        EXPECT_FALSE(CHAR_IsCrowdedWithGauges(slime)) << slime->x << ", " << slime->y;
+        EXPECT_TRUE(CHAR_IsInReach(slime, hero, reach));
+    }
+}
+
 // Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
 // end on its goal within the hero's cell chose no free tile, so the monster still steps out first.
 TEST_F(ActSetUp, AWanderEndingBesideTheTargetIsNoStepOutOfTheCrowd) {

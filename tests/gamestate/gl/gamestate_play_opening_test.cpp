@@ -232,6 +232,10 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     ASSERT_GE(in.size(), 2u);
     EXPECT_TRUE(std::is_sorted(in.begin(), in.end()));
     EXPECT_TRUE(doneBehindBlack);
+    // Behind the black the companions were set on places of their own beside the hero (the scene
+    // puts one on the tile above the hero, under its head and mark): the party shows apart from
+    // the first frame of play.
+    ExpectCompanionsBesideTheHero();
 
     CHARACTER* hero = PLAYER_pMainPlayer;
     ASSERT_NE(hero, nullptr);
@@ -248,8 +252,7 @@ TEST_F(Opening, TheSkipKeyFadesToBlackFinishesTheSceneAndFadesInOnPlay) {
     EXPECT_EQ(CHOICE_nID, -1);
     EXPECT_EQ(QUESTSYSTEM_pState[kWolvesQuest], 0);
     EXPECT_EQ(MAP_nFocusX, MAP_GetValidFocusX(hero->x));
-    // The companion placed on the tile above the hero steps aside on that row, clear of the
-    // hero's gauge, and rests.
+    // The companions keep their places.
     RunUntil(play + 30);
     ExpectCompanionsBesideTheHero();
     RunUntil(200);
