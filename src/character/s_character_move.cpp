@@ -240,36 +240,52 @@ bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
     return false;
 }
 
-// ch's path passes through the room of someone at rest, as roomOf gives it (with or without the
-// gauge and mark over its head), other than those whose room ch is in already (the crowd it steps
-// out of).
-bool CrossesSomeoneAtRest(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {
+// How far ch's path keeps from those at rest: 0 out of the room of everyone at rest with the gauge
+// and mark over its head, else 1 out of every resting body's room, else 2. The rooms ch is in
+// already (the crowd it steps out of) do not count.
+int32_t PathCrossing(CHARACTER* ch) {
     const Room own = RoomOf(ch);
-    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+    bool underAGauge = false, throughABody = false;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && !(underAGauge && throughABody); ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch || Walks(*other)) continue;
-        const Room room = roomOf(other);
-        if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
+        const Room body = RoomOf(other), resting = RestingRoomOf(other);
+        const bool inBody = RoomsMeet(own, ch->x, ch->y, body, other->x, other->y);
+        const bool inResting = RoomsMeet(own, ch->x, ch->y, resting, other->x, other->y);
         for (const PATH* step = ch->pPathList; step != nullptr; step = step->pNext) {
-            if (RoomsMeet(own, 8 * step->x, 8 * step->y, room, other->x, other->y)) return true;
+            const int32_t x = 8 * step->x, y = 8 * step->y;
+            if (!inResting && RoomsMeet(own, x, y, resting, other->x, other->y)) underAGauge = true;
+            if (!inBody && RoomsMeet(own, x, y, body, other->x, other->y)) throughABody = true;
         }
     }
-    return false;
+    return !underAGauge ? 0 : !throughABody ? 1 : 2;
 }
 
-// A figure of ch at (x, y) would be hidden in part behind the picture of a feature drawn in front of
-// it (a tree's crown, a house's roof, standing higher on the map than the feature's foot).
-bool IsBehindAFeature(CHARACTER* ch, int32_t x, int32_t y) {
-    const Room own = RoomOf(ch);
+// The pictures of the features drawn in front of whatever stands higher on the map than their foot
+// (a tree's crown, a house's roof), gathered once for a search of places.
+struct FeaturePicture {
+    int32_t foot, left, top, right, bottom;
+};
+std::vector<FeaturePicture> FeaturePictures() {
+    std::vector<FeaturePicture> out;
     MAPFEATURE* end = MAPFEATURESYSTEM_GetEndMapfeature(0);
     for (MAPFEATURE* f = MAPFEATURESYSTEM_GetBeginMapfeature(0); f != nullptr && f < end; ++f) {
         const SPRITE* picture = MAPFEATURE_GetSprite(f);
-        if (picture == nullptr || f->y <= y) continue;
+        if (picture == nullptr) continue;
         const int32_t left = (f->nMirror & 1) != 0 ? f->x + picture->nOriginX - (picture->nWidth - 1)
                                                    : f->x - picture->nOriginX;
         const int32_t top = f->y - picture->nOriginY;
-        if (x - own.left < left + picture->nWidth && left < x + own.right && y - own.top < top + picture->nHeight &&
-            top < y + own.bottom) {
+        out.push_back(FeaturePicture{f->y, left, top, left + picture->nWidth, top + picture->nHeight});
+    }
+    return out;
+}
+
+// A figure of ch at (x, y) would be hidden in part behind one of the pictures, drawn in front of it.
+bool IsBehindAFeature(CHARACTER* ch, int32_t x, int32_t y, const std::vector<FeaturePicture>& pictures) {
+    const Room own = RoomOf(ch);
+    for (const FeaturePicture& p : pictures) {
+        if (p.foot > y && x - own.left < p.right && p.left < x + own.right && y - own.top < p.bottom &&
+            p.top < y + own.bottom) {
             return true;
         }
     }
@@ -674,6 +690,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
         bool inTheWay, onAGauge;
     };
     std::vector<Spot> spots;
+    const std::vector<FeaturePicture> pictures = FeaturePictures();
     for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
         for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
             const int32_t x = 8 * tx, y = 8 * ty;
@@ -684,7 +701,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             // Nor on a map link (only the player goes through, and one resting there stands in the
             // gate), in water or behind a tree or a roof.
             if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) != 0 ||
-                IsBehindAFeature(ch, x, y)) {
+                IsBehindAFeature(ch, x, y, pictures)) {
                 continue;
             }
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
@@ -713,7 +730,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     int32_t crossing = -1, crossingRank = 6;
     for (int32_t i = 0; i < tries; ++i) {
         if (!walkTo(spots[i])) continue;
-        const int32_t level = !CrossesSomeoneAtRest(ch, RestingRoomOf) ? 0 : !CrossesSomeoneAtRest(ch, RoomOf) ? 1 : 2;
+        const int32_t level = PathCrossing(ch);
         const int32_t rank = (spots[i].onAGauge ? 3 : 0) + level;
         if (rank == 0) {
             ch->fpPathEnd = pathEnd;
