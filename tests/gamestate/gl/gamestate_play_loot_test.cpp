@@ -1,7 +1,7 @@
 // Loot, a wipe-out and a revival in the sample field, headless on the virtual clock: the run script
 // of tests/scripts/field_loot.txt kills two slimes, whose coins and items lie on the ground where
 // they fell, walks the hero over them (the bubble at its feet lists them), then takes the party to
-// the bandit and keeps still. The party falls one by one, each companion beside its token; the
+// the bandit and keeps still. The party falls one by one, each but the last beside its token; the
 // last fall opens the wipe-out with its pop-up, and a revival feather from the bags brings everyone
 // back with full life.
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kSlime = 1, kBandit = 6, kFeather = 880, kMoney = 0;
 constexpr int kPlay = 2, kWipeout = 33, kRevive = 34;
-constexpr uint32_t kLastFrame = 2010;
+constexpr uint32_t kLastFrame = 1927;
 
 class FieldLoot : public testsupport::AppletTest {
 protected:
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsItBack) {
-    watch.Rest(315, 2090);
+    watch.Rest(315, 2007);
     DelegateCall_startClet();
     RunUntil(315);
     ASSERT_EQ(MAP_nID, 1);
@@ -176,7 +176,7 @@ TEST_F(FieldLoot, SlimesLeaveLootThePartyFallsBesideItsTokensAndAFeatherBringsIt
     EXPECT_EQ(feathersAtRevive, feathers - 1);
     EXPECT_EQ(FeathersInBags(), feathers - 1);
     EXPECT_EQ(INVEN_GetItemCount(kFeather), feathers - 1);
-    RunUntil(2090);
+    RunUntil(2007);
 }
 
 }  // namespace
