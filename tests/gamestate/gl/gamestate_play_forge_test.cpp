@@ -43,10 +43,10 @@ protected:
 };
 
 TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
-    watch.Rest(0, 455);
-    watch.InSight(455);
+    watch.Rest(0, 530);
+    watch.InSight(530);
     DelegateCall_startClet();
-    RunUntil(355);
+    RunUntil(430);
     ASSERT_EQ(MAP_nID, 0);
     CHARACTER* smith = CHARSYSTEM_Find(CHAR_KIND_NPC, kSmith);
     ASSERT_NE(smith, nullptr);
@@ -57,7 +57,7 @@ TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
 
     std::string box;
     int stateWithBox = -1;
-    for (uint32_t f = 356; f <= 395 && box.empty(); ++f) {
+    for (uint32_t f = 431; f <= 470 && box.empty(); ++f) {
         RunUntil(f);
         if ((POPUPMSG_bOn & 1) != 0 && POPUPMSG_pText != nullptr) {
             box = POPUPMSG_pText;
@@ -74,11 +74,11 @@ TEST_F(SmithForge, TheSmithForgesLeavesAndTheBoxTellsHowItWent) {
     EXPECT_EQ(Weapons(), weaponsBefore + 1);
 
     // Select closes the box; the smith has gone and play goes on.
-    RunUntil(435);
+    RunUntil(510);
     EXPECT_EQ(POPUPMSG_bOn & 1, 0);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(CHARSYSTEM_Find(CHAR_KIND_NPC, kSmith), nullptr);
-    RunUntil(455);
+    RunUntil(530);
 }
 
 }  // namespace

@@ -32,57 +32,57 @@ protected:
 
 TEST_F(GameMenuScript, TheMenuOpensSwitchesTabsClosesAndTheShopSellsThreeOfAStack) {
     // Its touches open the game menu after a few steps on the square: watched up to them.
-    watch.Rest(0, 129);
+    watch.Rest(0, 149);
     DelegateCall_startClet();
-    RunWithTouches(128);
+    RunWithTouches(148);
     ASSERT_EQ(GAMESTATE_nState, kPlay);
 
     // The menu button's press runs its few frames, then the menu opens on page 0 over the saved
     // play screen, its frame counter counting the bars in.
-    RunWithTouches(140);
+    RunWithTouches(160);
     ASSERT_EQ(GAMESTATE_nState, kMenu);
     EXPECT_EQ(TouchUIView_getState(), 0);
     EXPECT_TRUE(isSaveLcdOn);
     EXPECT_GT(g_uiView.nFrame, 4u) << "the bars are in";
 
-    RunWithTouches(155);
+    RunWithTouches(175);
     EXPECT_EQ(TouchUIView_getState(), 1);
-    RunWithTouches(170);
+    RunWithTouches(190);
     EXPECT_EQ(TouchUIView_getState(), 5);
 
     // The close button flashes for three frames, then play resumes with a full repaint.
-    RunWithTouches(182);
+    RunWithTouches(202);
     EXPECT_EQ(GAMESTATE_nState, kMenu) << "still flashing";
-    RunWithTouches(190);
+    RunWithTouches(210);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(TouchUIView_getState(), 11);
     EXPECT_FALSE(isSaveLcdOn);
 
-    RunWithTouches(265);
+    RunWithTouches(285);
     ASSERT_EQ(GAMESTATE_nState, kStore);
     ASSERT_EQ(INVEN_GetItemCount(kRedPotion), 5);
     const uint32_t money = INVEN_GetMoney();
 
     // The potions touched in the upper right: their description stands in the lower left.
-    RunWithTouches(285);
+    RunWithTouches(305);
     EXPECT_EQ(DESC_bDisplay, 1);
     EXPECT_EQ(DESC_nX, 0);
     EXPECT_EQ(DESC_nY + DESC_nHeight, 320);
     EXPECT_GT(PopUpButton_GetCount(), 1);
 
-    RunWithTouches(295);
+    RunWithTouches(315);
     ASSERT_EQ(UI_ItemDivideIsOn(), 1);
     EXPECT_EQ(DIVIDESYSTEM_Cursor.nMaximum, 5);
     EXPECT_EQ(DIVIDESYSTEM_Cursor.nCount, 1);
-    RunWithTouches(318);
+    RunWithTouches(338);
     EXPECT_EQ(DIVIDESYSTEM_Cursor.nCount, 3);
 
-    RunWithTouches(355);
+    RunWithTouches(375);
     EXPECT_EQ(UI_ItemDivideIsOn(), 0);
     EXPECT_EQ(INVEN_GetItemCount(kRedPotion), 2);
     EXPECT_EQ(INVEN_GetMoney(), money + 6) << "three at 2 copper";
 
-    RunWithTouches(375);
+    RunWithTouches(395);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
 }
 

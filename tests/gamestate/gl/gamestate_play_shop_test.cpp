@@ -33,7 +33,7 @@ protected:
 
 TEST_F(TownShop, TheSmithTradesByTouchAndKeepsABoughtPiecesCellEmpty) {
     // Its touches come after the walk to the smith, which is watched up to its last steps.
-    watch.Rest(0, 267);
+    watch.Rest(0, 262);
     DelegateCall_startClet();
     RunWithTouches(295);
     ASSERT_EQ(GAMESTATE_nState, kStore);
