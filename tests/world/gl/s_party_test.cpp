@@ -70,8 +70,9 @@ TEST_F(PartyKeys, TheCompanionsFollowAndThePartyKeysHandTheLeadRound) {
     ASSERT_EQ(PLAYER_pActivePlayer, hero);
     ASSERT_EQ(PARTY_GetSize(), 3);
     const int startX = hero->x;
-    // The opening, skipped, leaves the companions each on a tile beside the hero.
-    for (CHARACTER* mate : {ilse, brannoc}) EXPECT_EQ(std::abs(mate->x - hero->x) + std::abs(mate->y - hero->y), 16);
+    // The opening, skipped, leaves the party in a row on the hero's line, Ilse west and Brannoc
+    // east of it, each a resting distance (24 px) apart.
+    for (CHARACTER* mate : {ilse, brannoc}) EXPECT_EQ(std::abs(mate->x - hero->x) + std::abs(mate->y - hero->y), 24);
 
     // The hero walks east; the companions walk after it and close up, each on a tile of its own.
     RunUntil(174);
