@@ -293,7 +293,7 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // as its own).
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else if (ActID(leader) == kActWalk && CHAR_IsInTheWayOf(ch, leader, kWayAhead) &&
-               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true)) {
+               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, false, true)) {
         // Standing where the walking leader is about to pass (the player turned back through the
         // party), or where it holds the leader up: it steps aside, out of the leader's way.
         CHAR_SetActionID(ch, kActWalk, nullptr);

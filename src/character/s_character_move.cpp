@@ -679,7 +679,7 @@ bool CHAR_IsCrowded(CHARACTER* ch) { return IsCrowdedBy(ch, RoomOf); }
 bool CHAR_IsCrowdedWithGauges(CHARACTER* ch) { return IsCrowdedBy(ch, RestingRoomOf); }
 
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
-                                   bool onlyClearOfGauges) {
+                                   bool onlyClearOfGauges, bool outOfTheWay) {
     if (ch == nullptr || goal == nullptr || ch == goal || CHARSYSTEM_pPool == nullptr || range < 2) return false;
     // Tiles far enough round the goal for any rectangle within range of it; a long reach looks no
     // farther than a dozen tiles.
@@ -705,6 +705,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
                 continue;
             }
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
+            if (inTheWay && outOfTheWay) continue;
             // A follower rests beside its leader rather than above or below it: rows count double.
             const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
             spots.push_back(Spot{x, y, away, inTheWay, state == RoomState::kOnAGauge});

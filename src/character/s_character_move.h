@@ -84,11 +84,12 @@ bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead);
 // rooms). With clearOfWay, tiles ahead of goal (in the direction it faces) come last, so that a
 // follower does not step into its leader's way, and places beside come before places above or
 // below. With onlyClearOfGauges, no place where a gauge meets a figure. Of the nearest places, one
-// whose path keeps out of the rooms of those at rest (their gauges too) comes first. The path-end
-// callback stays.
+// whose path keeps out of the rooms of those at rest (their gauges too) comes first. With
+// outOfTheWay (and clearOfWay), no tile ahead of goal at all: one stepping out of a walking leader's
+// way does not step to another place on it. The path-end callback stays.
 // True when a path was found.
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
-                                   bool onlyClearOfGauges = false);
+                                   bool onlyClearOfGauges = false, bool outOfTheWay = false);
 // Puts ch at once on the free tile nearest to goal that CHAR_SearchPathToFreeLocation would walk it
 // to from goal's place (within range, clear of goal's way, reachable from goal, so never behind a
 // wall), facing as goal faces. Nothing moves and false when there is none.

@@ -830,6 +830,15 @@ TEST_F(Deciding, AFollowerInTheWayOfItsWalkingLeaderStepsAside) {
     ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
     EXPECT_NE(UTIL_GetDirection(hero->x, hero->y, end.first, end.second), UTIL_DIR_RIGHT)
         << end.first << ", " << end.second;
+
+    // Where the only places clear of everyone lie ahead on the leader's way (a corridor, the place
+    // behind the leader taken), it does not step on to another of them, a cell ahead, still in
+    // the leader's way: it stays.
+    CHAR_RemovePath(second);
+    second->pAction = CHAR_FindAction(second, kActStand);
+    second->x = 224;
+    for (int cx = 0; cx < 64; ++cx) MAP_nBaseInfo[11][cx] = MAP_nBaseInfo[13][cx] = MAP_CELL_BLOCKED;
+    ExpectStays(second);
 }
 
 // A follower at rest decides at once, not at the end of its stand's loop, when the leader comes to
