@@ -226,6 +226,11 @@ bool HasStopped(CHARACTER* leader) {
     return blocked;
 }
 
+// ch stands where its leader, walking, is about to pass (or holds it up).
+bool InTheWalkingLeadersWay(CHARACTER* ch, CHARACTER* leader) {
+    return ActID(leader) == kActWalk && CHAR_IsInTheWayOf(ch, leader, kWayAhead);
+}
+
 // A follower with nothing to do: a summon or a controlled monster wanders, a member stands.
 void Rest(CHARACTER* ch) {
     if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
@@ -292,7 +297,7 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // and none is nearer (else it stays: a place where only a gauge meets a figure is as good
         // as its own).
         CHAR_SetActionID(ch, kActWalk, nullptr);
-    } else if (ActID(leader) == kActWalk && CHAR_IsInTheWayOf(ch, leader, kWayAhead) &&
+    } else if (InTheWalkingLeadersWay(ch, leader) &&
                CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, false, true)) {
         // Standing where the walking leader is about to pass (the player turned back through the
         // party), or where it holds the leader up: it steps aside, out of the leader's way.
@@ -310,9 +315,8 @@ bool CHAR_DecidesAtOnce(CHARACTER* ch) {
         return false;
     }
     CHARACTER* leader = LeaderOf(ch);
-    const bool crowded = leader != nullptr &&
-                         (CHAR_IsCrowdedWithGauges(ch) ||
-                          (ActID(leader) == kActWalk && CHAR_IsInTheWayOf(ch, leader, kWayAhead)));
+    const bool crowded =
+        leader != nullptr && (CHAR_IsCrowdedWithGauges(ch) || InTheWalkingLeadersWay(ch, leader));
     if (!crowded) {
         ch->bCrowdNoticed = 0;
         return false;
