@@ -659,6 +659,23 @@ bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead) {
     return RoomsMeet(RoomOf(walker), x, y, RoomOf(ch), ch->x, ch->y);
 }
 
+int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max) {
+    if (ch == nullptr || out == nullptr || CHARSYSTEM_pPool == nullptr) return 0;
+    const Room own = RoomOf(ch);
+    int32_t n = 0;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch || other == except || Walks(*other)) continue;
+        const Room room = RoomOf(other);
+        if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
+        out[n++] = RECT{static_cast<int16_t>(other->x - room.left - own.right),
+                        static_cast<int16_t>(other->y - room.top - own.bottom),
+                        static_cast<int16_t>(other->x + room.right + own.left),
+                        static_cast<int16_t>(other->y + room.bottom + own.top)};
+    }
+    return n;
+}
+
 namespace {
 // Another active character at rest stands within the room ch keeps, as roomOf gives it.
 bool IsCrowdedBy(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {
@@ -720,11 +737,14 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     });
     void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
     const auto walkTo = [&](const Spot& spot) {
-        return CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
+        PATH_bKeepOutOfFigures = 1;
+        const bool found = CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
+        PATH_bKeepOutOfFigures = 0;
+        return found;
     };
     // Of the places tried, in their order (clear of the gauges first), one the path reaches going
-    // round everyone at rest, clear of their gauges too, comes first (the path search only charges
-    // more for a body in the way); then one whose path passes only under a gauge; one whose path
+    // round everyone at rest, clear of their gauges too, comes first (the path search charges a step
+    // into a figure's room, not one under a gauge); then one whose path passes only under a gauge; one whose path
     // crosses a resting figure only where no place tried has either. A place of its own clear of the
     // gauges still comes before one with a gauge on a figure, whatever its path.
     const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));

@@ -24,6 +24,7 @@ PATH* PATHPOOL_pListPool;
 CHARACTER* PATH_pExceptChar;
 CHARACTER* PATH_pExceptTarget;
 uint8_t PATH_bIgnoreCharacter;
+uint8_t PATH_bKeepOutOfFigures;
 int32_t CHAR_nTargetFrame;
 
 namespace {
@@ -63,11 +64,21 @@ struct SearchCache {
     bool asked = false;
     int32_t fx = 0, fy = 0, tx = 0, ty = 0;
     bool valid = false;
+    // For a search that keeps out of figures: the places where the searcher's room meets the room
+    // of someone at rest.
+    bool keepOut = false;
+    int32_t roomCount = 0;
+    RECT rooms[CHARSYSTEM_POOL_SIZE];
 };
 SearchCache g_search;
 
-// Sets up a search on the current map with the character search's callbacks.
-void InitCharacterSearch(ASTAR* as, CHARACTER* ch) {
+// What a step into the room of someone at rest costs over a free step, in steps: a way round a
+// figure a few steps longer is taken before one through it.
+constexpr uint32_t kThroughAFigure = 4;
+
+// Sets up a search on the current map with the character search's callbacks; with keepOut, steps
+// into the rooms of those at rest cost more.
+void InitCharacterSearch(ASTAR* as, CHARACTER* ch, bool keepOut = false) {
     ASTAR_ASTAR(as);
     as->fpValid = PATH_IsValid;
     as->fpCost = PATH_GetCost;
@@ -76,6 +87,8 @@ void InitCharacterSearch(ASTAR* as, CHARACTER* ch) {
     g_search.active = true;
     g_search.asked = false;
     g_search.count = 0;
+    g_search.keepOut = keepOut;
+    g_search.roomCount = keepOut ? CHAR_GetStandingRooms(ch, PATH_pExceptTarget, g_search.rooms, CHARSYSTEM_POOL_SIZE) : 0;
     CHAR_GetAreaRect(ch, 0, 0, &g_search.mover);
     if (CHARSYSTEM_pPool == nullptr) return;
     // The window reaches 30 tiles (240 pixels) from the character's tile; a character's
@@ -92,6 +105,26 @@ void InitCharacterSearch(ASTAR* as, CHARACTER* ch) {
 void EndCharacterSearch(ASTAR* as) {
     ASTAR__ASTAR(as);
     g_search.active = false;
+    g_search.keepOut = false;
+    g_search.roomCount = 0;
+}
+
+// The searcher standing on path tile (x, y) would be inside the room of someone at rest.
+bool IsInAStandingRoom(int32_t x, int32_t y) {
+    const int32_t px = 8 * x, py = 8 * y;
+    for (int32_t i = 0; i < g_search.roomCount; ++i) {
+        const RECT& r = g_search.rooms[i];
+        if (r.left < px && px < r.right && r.top < py && py < r.bottom) return true;
+    }
+    return false;
+}
+
+// Members and companions the AI moves, and whoever walks to a free place round another, go round
+// those at rest where they can; the hero on the keys, monsters and scripted walks take the
+// shortest way.
+bool KeepsOutOfFigures(const CHARACTER* ch) {
+    return ch->nSide == CHAR_SIDE_PLAYER &&
+           (ch->nControl == CHAR_CONTROL_AI || (PATH_bKeepOutOfFigures && ch->nControl != CHAR_CONTROL_KEYS));
 }
 
 // Does another character block the step? From the search's rectangles while a search runs.
@@ -160,6 +193,7 @@ void ASSYSTEM_Reset() {
     PATHPOOL_pPool = PATHPOOL_pListPool = nullptr;
     PATH_pExceptChar = PATH_pExceptTarget = nullptr;
     PATH_bIgnoreCharacter = 0;
+    PATH_bKeepOutOfFigures = 0;
     CHAR_nTargetFrame = 0;
 }
 
@@ -399,7 +433,9 @@ bool PATH_IsValid(int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
 }
 
 uint32_t PATH_GetCost(const ASNODE* parent, const ASNODE* child) {
-    return PATH_IsValid(parent->x, parent->y, child->x, child->y) ? 1 : 3;
+    const uint32_t cost = PATH_IsValid(parent->x, parent->y, child->x, child->y) ? 1 : 3;
+    if (g_search.active && g_search.keepOut && IsInAStandingRoom(child->x, child->y)) return cost + kThroughAFigure;
+    return cost;
 }
 
 bool CHAR_SearchPath(CHARACTER* ch, int32_t px, int32_t py, int32_t range) {
@@ -410,8 +446,15 @@ bool CHAR_SearchPath(CHARACTER* ch, int32_t px, int32_t py, int32_t range) {
     if (range == 0 && (MAP_IsBlockingByPixel(px, py) || IsBesideFeature(gx, gy))) return false;
 
     ASTAR as;
-    InitCharacterSearch(&as, ch);
+    const bool keepOut = KeepsOutOfFigures(ch);
+    InitCharacterSearch(&as, ch, keepOut);
     bool found = ASTAR_GeneratePath(&as, sx, sy, gx, gy, range);
+    if (!found && keepOut) {
+        // No way round within the search's bounds: the shortest way, through whoever stands on it.
+        EndCharacterSearch(&as);
+        InitCharacterSearch(&as, ch);
+        found = ASTAR_GeneratePath(&as, sx, sy, gx, gy, range);
+    }
     if (found) {
         for (const ASNODE* n = as.pBest; n != nullptr && !(n->x == sx && n->y == sy); n = n->pParent) {
             PATH* step = PATHPOOL_Allocate();

@@ -68,6 +68,10 @@ extern PATH* PATHPOOL_pListPool;
 extern CHARACTER* PATH_pExceptChar;    // the searching character
 extern CHARACTER* PATH_pExceptTarget;  // a character that never blocks the search
 extern uint8_t PATH_bIgnoreCharacter;  // characters never block while set
+// While set, a member or companion under events' control goes round those at rest too (the AI's
+// always do): steps into their rooms cost more, and the way through is taken only where the search
+// finds no way round.
+extern uint8_t PATH_bKeepOutOfFigures;
 extern int32_t CHAR_nTargetFrame;      // frames of the target marker, restarted by a new target
 
 // Pools: made once at loading from the engine pool, emptied for a new or loaded game.
@@ -132,7 +136,8 @@ void PATH_Destroy(PATH* node);
 uint8_t PATH_GetKeyWidth();
 // May the searching character step from one path tile to the next?
 bool PATH_IsValid(int32_t fx, int32_t fy, int32_t tx, int32_t ty);
-// 1 for an allowed step, 3 otherwise.
+// 1 for an allowed step, 3 otherwise; for a member's search that keeps out of figures (see
+// PATH_bKeepOutOfFigures), more for a step into the room of someone at rest.
 uint32_t PATH_GetCost(const ASNODE* parent, const ASNODE* child);
 
 // The core search toward a pixel: the old path is dropped; on success the new one is stored.

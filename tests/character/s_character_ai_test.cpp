@@ -841,6 +841,66 @@ TEST_F(Deciding, AFollowerInTheWayOfItsWalkingLeaderStepsAside) {
     ExpectStays(second);
 }
 
+// The path's steps on which ch, standing there, would be inside other's room.
+int StepsInsideTheRoomOf(CHARACTER* ch, CHARACTER* other) {
+    const int16_t x = ch->x, y = ch->y;
+    int inside = 0;
+    for (const PATH* step = ch->pPathList; step != nullptr; step = step->pNext) {
+        ch->x = static_cast<int16_t>(8 * step->x);
+        ch->y = static_cast<int16_t>(8 * step->y);
+        inside += CHAR_IsWithinRoom(ch, other) ? 1 : 0;
+    }
+    ch->x = x;
+    ch->y = y;
+    return inside;
+}
+
+// A member walking after its leader goes round a villager standing on the straight way rather than
+// through the villager's figure (their areas alone would let it pass a few pixels off the
+// villager's feet); where walls leave no way round, it still walks through.
+TEST_F(Deciding, AFollowerGoesRoundAFigureAtRestOnItsWay) {
+    HeroFigures();
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 360, 200);
+    mate->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = mate;
+    CHARACTER* villager = Make(CHAR_SIDE_NEUTRAL, 280, 200);
+    for (CHARACTER* ch : {hero, mate, villager}) ch->nAreaType = 0;
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_LEFT;
+    CHAR_Follow(mate, hero);
+    ASSERT_EQ(ActOf(mate), kActWalk);
+    ASSERT_EQ(mate->pTarget, hero);
+    ASSERT_NE(mate->pPathList, nullptr);
+    EXPECT_EQ(StepsInsideTheRoomOf(mate, villager), 0);
+    EndsNear(mate, hero);
+
+    // Walls leaving a way two cells wide, past the villager's feet but within its figure's room:
+    // the only way is through.
+    CHAR_RemovePath(mate);
+    mate->pAction = CHAR_FindAction(mate, kActStand);
+    for (int cx = 0; cx < 64; ++cx) MAP_nBaseInfo[11][cx] = MAP_nBaseInfo[14][cx] = MAP_CELL_BLOCKED;
+    CHAR_Follow(mate, hero);
+    ASSERT_EQ(ActOf(mate), kActWalk);
+    ASSERT_NE(mate->pPathList, nullptr);
+    EXPECT_GT(StepsInsideTheRoomOf(mate, villager), 0);
+    EndsNear(mate, hero);
+}
+
+// A member walking to a place of its own round its stopped leader goes round a villager at rest in
+// between.
+TEST_F(Deciding, AFollowerWalkingToAPlaceOfItsOwnGoesRoundAFigureAtRest) {
+    HeroFigures();
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 360, 200);
+    mate->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = mate;
+    CHARACTER* villager = Make(CHAR_SIDE_NEUTRAL, 280, 200);
+    for (CHARACTER* ch : {hero, mate, villager}) ch->nAreaType = 0;
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(mate, &end));
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, end.first, end.second)) << end.first << ", " << end.second;
+    EXPECT_EQ(StepsInsideTheRoomOf(mate, villager), 0);
+}
+
 // A follower at rest decides at once, not at the end of its stand's loop, when the leader comes to
 // stand with its feet on the follower's gauge or walks up to it from two cells off; once for each
 // time, and again only after it has been clear. In a fight or an event it waits for its turn.
