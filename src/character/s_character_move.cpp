@@ -661,17 +661,21 @@ bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead) {
 
 int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max) {
     if (ch == nullptr || out == nullptr || CHARSYSTEM_pPool == nullptr) return 0;
-    const Room own = RoomOf(ch);
+    // The gauges over heads count: a member passing just below a villager would carry its gauge
+    // over the villager's body, and just above a member at rest would walk on that member's gauge.
+    const Room own = RestingRoomOf(ch);
     int32_t n = 0;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
-        if (!IsActive(*other) || other == ch || other == except || Walks(*other)) continue;
-        const Room room = RoomOf(other);
-        if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
-        out[n++] = RECT{static_cast<int16_t>(other->x - room.left - own.right),
-                        static_cast<int16_t>(other->y - room.top - own.bottom),
-                        static_cast<int16_t>(other->x + room.right + own.left),
-                        static_cast<int16_t>(other->y + room.bottom + own.top)};
+        if (!IsActive(*other) || other == ch || other == except) continue;
+        // One walking to a place of its own counts where it comes to rest; one walking after
+        // another, nowhere yet.
+        int32_t x = other->x, y = other->y;
+        if (Walks(*other) && (other->bPathToTarget || !PathEnd(*other, &x, &y))) continue;
+        const Room room = RestingRoomOf(other);
+        if (RoomsMeet(own, ch->x, ch->y, room, x, y)) continue;
+        out[n++] = RECT{static_cast<int16_t>(x - room.left - own.right), static_cast<int16_t>(y - room.top - own.bottom),
+                        static_cast<int16_t>(x + room.right + own.left), static_cast<int16_t>(y + room.bottom + own.top)};
     }
     return n;
 }

@@ -94,10 +94,11 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
 // to from goal's place (within range, clear of goal's way, reachable from goal, so never behind a
 // wall), facing as goal faces. Nothing moves and false when there is none.
 bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range);
-// The places where ch's room (as CHAR_IsWithinRoom counts rooms) would meet the room of another
-// active character at rest: one rectangle of positions for each, open on all four sides (ch at
-// (x, y) is inside when left < x < right and top < y < bottom). Walkers, except, and those whose
-// room ch is in already (the crowd it steps out of) give none. At most max are written; returns
+// The places where ch's room would meet the room of another active character at rest, the gauges
+// over the heads of the player's side counted (as CHAR_IsCrowdedWithGauges counts rooms): one rectangle of positions for each, open on all four sides (ch at
+// (x, y) is inside when left < x < right and top < y < bottom); one walking to a place of its own
+// counts there. Those walking after another, except, and those whose room ch is in already (the
+// crowd it steps out of) give none. At most max are written; returns
 // how many.
 int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max);
 // Direction from a's area rectangle to b's.
