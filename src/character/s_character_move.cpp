@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "character/s_act.h"
@@ -120,6 +121,8 @@ constexpr int32_t kFigureSide = 12;
 constexpr int32_t kFreeLocationTries = 8;
 // How far round the goal (in tiles) a placement looks at most.
 constexpr int32_t kFreeLocationRadius = 12;
+// How far along its way a walking leader's coming to stand is foreseen (two cells), by path tiles.
+constexpr int32_t kWayAheadOfALeader = 16, kWayStep = 8;
 
 // The room a character at rest keeps to itself, as reaches from its position (left, top, right,
 // bottom): one map cell around it, and for a figure the room it covers on the screen, its area's
@@ -668,10 +671,13 @@ int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (!IsActive(*other) || other == ch || other == except) continue;
-        // One walking to a place of its own counts where it comes to rest; one walking after
+        // One walking to a place of its own counts where it comes to rest, one walking with no
+        // path (on the keys, or on the spot against a wall) where it is; one walking after
         // another, nowhere yet.
         int32_t x = other->x, y = other->y;
-        if (Walks(*other) && (other->bPathToTarget || !PathEnd(*other, &x, &y))) continue;
+        if (Walks(*other) && other->pPathList != nullptr && (other->bPathToTarget || !PathEnd(*other, &x, &y))) {
+            continue;
+        }
         const Room room = RestingRoomOf(other);
         if (RoomsMeet(own, ch->x, ch->y, room, x, y)) continue;
         out[n++] = RECT{static_cast<int16_t>(x - room.left - own.right), static_cast<int16_t>(y - room.top - own.bottom),
@@ -712,12 +718,32 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     };
     std::vector<Spot> spots;
     const std::vector<FeaturePicture> pictures = FeaturePictures();
+    // A leader walking on (not on the spot against a wall) stops a little farther along its way: a
+    // follower's place is judged against where the leader may come to stand within two cells too,
+    // so that it does not rest beside the leader now and under its gauge once it stops.
+    std::vector<std::pair<int32_t, int32_t>> wayAhead;
+    if (clearOfWay && Walks(*goal)) {
+        for (int32_t on = kWayStep; on <= kWayAheadOfALeader; on += kWayStep) {
+            int32_t ax = goal->x, ay = goal->y;
+            UTIL_GetCoordFromDirection(goal->x, goal->y, goal->nDir, on, &ax, &ay);
+            if (!CHAR_CanLocate(goal, ax, ay)) break;
+            wayAhead.emplace_back(ax, ay);
+        }
+    }
+    const Room ownResting = RestingRoomOf(ch), goalResting = RestingRoomOf(goal);
+    const auto underTheWayAhead = [&](int32_t x, int32_t y) {
+        for (const auto& [ax, ay] : wayAhead) {
+            if (RoomsMeet(ownResting, x, y, goalResting, ax, ay)) return true;
+        }
+        return false;
+    };
     for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
         for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
             const int32_t x = 8 * tx, y = 8 * ty;
             if (x < 0 || y < 0 || (x == ch->x && y == ch->y)) continue;
             if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
-            const RoomState state = RoomStateAt(ch, x, y);
+            RoomState state = RoomStateAt(ch, x, y);
+            if (state == RoomState::kFree && underTheWayAhead(x, y)) state = RoomState::kOnAGauge;
             if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) continue;
             // Nor on a map link (only the player goes through, and one resting there stands in the
             // gate), in water or behind a tree or a roof.

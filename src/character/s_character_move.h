@@ -83,7 +83,8 @@ bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead);
 // counts it; where no such tile is, one where only a gauge meets a figure, as CHAR_IsCrowded counts
 // rooms). With clearOfWay, tiles ahead of goal (in the direction it faces) come last, so that a
 // follower does not step into its leader's way, and places beside come before places above or
-// below. With onlyClearOfGauges, no place where a gauge meets a figure. Of the nearest places, one
+// below; round a leader walking on, a place that meets its gauge where it may stop a cell or two on
+// ranks as one on a gauge. With onlyClearOfGauges, no place where a gauge meets a figure. Of the nearest places, one
 // whose path keeps out of the rooms of those at rest (their gauges too) comes first. With
 // outOfTheWay (and clearOfWay), no tile ahead of goal at all: one stepping out of a walking leader's
 // way does not step to another place on it. The path-end callback stays.
@@ -95,11 +96,12 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
 // wall), facing as goal faces. Nothing moves and false when there is none.
 bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range);
 // The places where ch's room would meet the room of another active character at rest, the gauges
-// over the heads of the player's side counted (as CHAR_IsCrowdedWithGauges counts rooms): one rectangle of positions for each, open on all four sides (ch at
-// (x, y) is inside when left < x < right and top < y < bottom); one walking to a place of its own
-// counts there. Those walking after another, except, and those whose room ch is in already (the
-// crowd it steps out of) give none. At most max are written; returns
-// how many.
+// over the heads of the player's side counted (as CHAR_IsCrowdedWithGauges counts rooms): one
+// rectangle of positions for each, open on all four sides (ch at (x, y) is inside when
+// left < x < right and top < y < bottom). One walking to a place of its own counts there, one
+// walking with no path (on the keys, on the spot) where it is. Those walking after another, except,
+// and those whose room ch is in already (the crowd it steps out of) give none. At most max are
+// written; returns how many.
 int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max);
 // Direction from a's area rectangle to b's.
 int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b);

@@ -901,6 +901,31 @@ TEST_F(Deciding, AFollowerWalkingToAPlaceOfItsOwnGoesRoundAFigureAtRest) {
     EXPECT_EQ(StepsInsideTheRoomOf(mate, villager), 0);
 }
 
+// A member stepping out of its walking leader's way does not take a place the leader's gauge will
+// stand under a cell or two on, where it stops: straight above or below the leader's way ahead.
+TEST_F(Deciding, AFollowerSteppingOutOfTheLeadersWayKeepsClearOfWhereTheLeaderStops) {
+    HeroFigures();
+    second = Make(CHAR_SIDE_PLAYER, 232, 200);  // two cells ahead of the leader
+    second->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = second;
+    for (CHARACTER* ch : {hero, second}) ch->nAreaType = 0;
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    hero->nDir = UTIL_DIR_RIGHT;
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(second, &end));
+    EXPECT_NE(UTIL_GetDirection(hero->x, hero->y, end.first, end.second), UTIL_DIR_RIGHT);
+    CHAR_RemovePath(second);
+    second->pAction = CHAR_FindAction(second, kActStand);
+    second->x = static_cast<int16_t>(end.first);
+    second->y = static_cast<int16_t>(end.second);
+    hero->pAction = CHAR_FindAction(hero, kActStand);
+    for (int on = 0; on <= 16; on += 8) {
+        hero->x = static_cast<int16_t>(200 + on);
+        EXPECT_FALSE(CHAR_IsCrowdedWithGauges(second))
+            << "the leader stops " << on << " px on; the member at " << end.first << ", " << end.second;
+    }
+}
+
 // A follower at rest decides at once, not at the end of its stand's loop, when the leader comes to
 // stand with its feet on the follower's gauge or walks up to it from two cells off; once for each
 // time, and again only after it has been clear. In a fight or an event it waits for its turn.
