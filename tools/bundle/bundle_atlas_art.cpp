@@ -878,13 +878,28 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
             const float d = box_sdf(px, py, x, y, w, h, radius);
             return std::max(d, -d - t);
         }, lighter(c, 0.35f));
-    } else if (k == "icon" || k == "coin") {
+    } else if (k == "coin") {
+        // A coin as small as a letter: a dark rim round a face lit from the top left, a bright
+        // raised ring inside the rim and a square hole punched through the middle, so it reads as
+        // a coin beside the figures (a plain shaded disc of a dark metal reads as a blot).
+        const float cx = x + w / 2, cy = y + h / 2, rad = small / 2 - 0.5f;
+        bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, rad); },
+                 [&](float px, float py) {
+                     const float lit = std::clamp(((cx - px) + (cy - py)) / (2 * rad) + 0.5f, 0.0f, 1.0f);
+                     return mix(darker(c, 0.1f), lighter(c, 0.45f), lit);
+                 },
+                 darker(c, 0.65f), std::max(1.0f, small / 12));
+        pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad * 0.62f)) - 0.45f; },
+                 lighter(c, 0.6f));
+        const float hole = std::max(1.0f, rad * 0.28f);
+        pen.fill([&](float px, float py) { return box_sdf(px, py, cx - hole, cy - hole, 2 * hole, 2 * hole, 0.0f); },
+                 darker(c, 0.7f));
+        pen.fill([&](float px, float py) { return circle_sdf(px, py, cx - rad * 0.45f, cy - rad * 0.5f, rad * 0.16f); },
+                 lighter(c, 0.85f), 0.9f);
+    } else if (k == "icon") {
         const float cx = x + w / 2, cy = y + h / 2, rad = small / 2 - 0.5f;
         bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, rad); },
                  [&](float, float py) { return vertical(lighter(c, 0.4f), c, r, py); }, darker(c, 0.6f), std::max(1.0f, small / 14));
-        if (k == "coin") {
-            pen.fill([&](float px, float py) { return std::fabs(circle_sdf(px, py, cx, cy, rad * 0.62f)) - 0.5f; }, darker(c, 0.3f));
-        }
         const int side = static_cast<int>(rad * 1.45f);
         label(pen, Rect{static_cast<int>(cx) - side / 2, static_cast<int>(cy) - side / 2, side, side}, art.text, text_px);
     } else if (k == "silhouette") {
