@@ -2,12 +2,14 @@
 // and from langtype.dat, the language-independent table, and text files that lie.
 #include <filesystem>
 
+#include "engine/i_exceldata.h"
 #include "engine/i_memorytext.h"
 #include "gamedata_fixture.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
 #include "host/host_device.h"
 #include "shell/w_Extend.h"
 #include "support/crash_point.h"
+#include "ui/s_ui_imgfont.h"
 
 namespace i_memorytext_test {
 
@@ -30,23 +32,23 @@ protected:
 TEST_F(MemoryText, EveryLanguageByIdFromTheSampleBundle) {
     struct Case {
         int32_t language;
-        const char* life;     // text 1039
+        const char* nothing;  // text 1090
         const char* failure;  // text 1107
     };
     const Case cases[] = {
-        {0, "Life", "Installation failed. (%d)"},
-        {1, "생명력", "설치에 실패했습니다. (%d)"},
-        {2, "ライフ", "インストールに失敗しました。(%d)"},
-        {3, "Vie", "Échec de l'installation. (%d)"},
-        {4, "生命", "安裝失敗。(%d)"},
-        {5, "生命", "安装失败。(%d)"},
+        {0, "Nothing happened.", "Installation failed. (%d)"},
+        {1, "아무 일도 일어나지 않았다.", "설치에 실패했습니다. (%d)"},
+        {2, "何も起こらなかった。", "インストールに失敗しました。(%d)"},
+        {3, "Il ne s'est rien passé.", "Échec de l'installation. (%d)"},
+        {4, "什麼也沒有發生。", "安裝失敗。(%d)"},
+        {5, "什么也没有发生。", "安装失败。(%d)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         GMAELOADER_SetLanguage(c.language);
         EXPECT_EQ(GetConfigLanguage(), static_cast<uint32_t>(c.language));
         EXPECT_EQ(g_pSGLLang, c.language);
-        EXPECT_EQ(text(1039), c.life);
+        EXPECT_EQ(text(1090), c.nothing);
         EXPECT_EQ(text(1107), c.failure);
         EXPECT_EQ(text(1054), "%d/%d");  // a text only English gives comes through the fallback
         EXPECT_EQ(text(999), "");        // an id nobody gave is an empty text
@@ -57,6 +59,28 @@ TEST_F(MemoryText, EveryLanguageByIdFromTheSampleBundle) {
         EXPECT_EQ(read_doc("langtype.dat"), std::string(1, static_cast<char>(c.language)) + std::string(3, '\0'));
     }
     EXPECT_FALSE(std::filesystem::exists(doc_path("langtype.dat.tmp")));
+}
+
+// The status, party, skill and mercenary pages draw these labels with the image font, whose
+// glyphs are the ASCII letters, digits and a few signs: in every language each of their bytes has
+// a glyph (or is a space), so no label comes out with holes or blank.
+TEST_F(MemoryText, ImageFontLabelsHaveGlyphsInEveryLanguage) {
+    ASSERT_TRUE(EXCELDATA_Create());
+    const int32_t rows[] = {21, 22, 25, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 52, 54, 58, 59, 60, 61, 62, 72};
+    for (int32_t language = 0; language <= 5; ++language) {
+        GMAELOADER_SetLanguage(language);
+        for (int32_t row : rows) {
+            const uint8_t* symbol = EXCELDATA_GetRow(EXCELDATA_SYMBOLBASE, row);
+            ASSERT_NE(symbol, nullptr) << row;
+            const std::string label = text(MEM_ReadUint16(symbol));
+            SCOPED_TRACE(std::to_string(language) + " row " + std::to_string(row) + ": " + label);
+            EXPECT_FALSE(label.empty());
+            for (char c : label) {
+                if (c == ' ') continue;
+                EXPECT_GE(IMGFONT_GetIndex(static_cast<uint8_t>(c), 0), 0) << static_cast<int>(c);
+            }
+        }
+    }
 }
 
 TEST_F(MemoryText, LastTextAndLanguageIndependentTable) {
@@ -106,7 +130,7 @@ TEST_F(MemoryText, FirstStartTakesTheDeviceLanguage) {
     set_device_language("zh-Hans");
     EXPECT_TRUE(GMAELOADER_LanguageSetting());
     EXPECT_EQ(GetConfigLanguage(), 5u);
-    EXPECT_EQ(text(1039), "生命");
+    EXPECT_EQ(text(1090), "什么也没有发生。");
     EXPECT_EQ(text(1107), "安装失败。(%d)");
     EXPECT_EQ(g_pSGLLang, 5);
     EXPECT_FALSE(std::filesystem::exists(doc_path("langtype.dat")));
