@@ -258,9 +258,9 @@ void GAMESTATE_DrawPortal() {
     DrawFrame(&NPCPopup);
     DrawNPCPopupContents();
     DrawNPCPopupName(1, PLAYER_pNearNPC);
-    // While the fare question is up, its band stands over the bare window: the destinations and
-    // the exit button would read through it. The game frame draws the question itself, once.
-    if (!(POPUPMSG_bOn & 1)) UICONTROLLIST_Draw(&UI_listControl, 0);
+    // The destinations and the exit button stay in the window under the fare question; the game
+    // frame draws the question's band over them, once a frame.
+    UICONTROLLIST_Draw(&UI_listControl, 0);
 }
 
 void GAMESTATE_PressKeyPortal(int32_t key) {

@@ -276,9 +276,9 @@ TEST_F(PortalState, KeysMoveAFocusOfTheirOwnAndSelectAsksTheFareQuestion) {
 int controlsDrawn = 0;
 void CountDraw(UICONTROL*) { ++controlsDrawn; }
 
-// The fare question stands over the bare window: the list and its exit button are not drawn under
-// it, and a game frame draws the question once, one step of its opening at a time.
-TEST_F(PortalState, TheFareQuestionIsDrawnOnceAFrameOverTheWindowWithoutTheList) {
+// The fare question stands over the window with its destinations and exit button still in it, and
+// a game frame draws the question once, one step of its opening at a time.
+TEST_F(PortalState, TheFareQuestionIsDrawnOnceAFrameOverTheWindowAndItsList) {
     INVEN_SetMoney(50000);
     GAMESTATE_SetState(48);
     ASSERT_EQ(GAMESTATE_nState, 48);
@@ -294,13 +294,14 @@ TEST_F(PortalState, TheFareQuestionIsDrawnOnceAFrameOverTheWindowWithoutTheList)
     controlsDrawn = 0;
     GAMESTATE_Draw();
     EXPECT_EQ(popup.nCurrentY, middle - 1);
+    EXPECT_EQ(controlsDrawn, 5);
     GAMESTATE_Draw();
     EXPECT_EQ(popup.nCurrentY, popup.frame.y1);
-    EXPECT_EQ(controlsDrawn, 0);
-    POPUPMSG_PressKey(Key(18));  // no: the list is back
+    EXPECT_EQ(controlsDrawn, 10);
+    POPUPMSG_PressKey(Key(18));  // no: the list alone again
     ASSERT_EQ(POPUPMSG_bOn & 1, 0);
     GAMESTATE_Draw();
-    EXPECT_EQ(controlsDrawn, 5);
+    EXPECT_EQ(controlsDrawn, 15);
     EXPECT_EQ(GAMESTATE_nState, 48);
 }
 

@@ -977,6 +977,20 @@ TEST(AtlasArt, EmptyShortcutSlotIsASolidDarkSocket) {
     }
 }
 
+// An item cell of the bag and shop lists (the menu unit's slot frame) is opaque all across, so what
+// lies under the translucent panel a list stands in never shows through an empty cell; its ground is
+// light, as the equipment silhouettes multiplied onto the same frame need.
+TEST(AtlasArt, ItemCellFrameIsOpaqueOnALightGround) {
+    constexpr int kMenuUnit = 2, kSlotFrame = 16;
+    const Png png = load_png(gImgUIFileName[kMenuUnit]);
+    const IMGLOC& l = kTables[kMenuUnit].rows[kSlotFrame];
+    for (int y = l.sy; y < l.sy + l.h; ++y) {
+        for (int x = l.sx; x < l.sx + l.w; ++x) ASSERT_EQ(png.alpha(x, y), 255) << x << "," << y;
+    }
+    const std::uint8_t* p = &png.rgba[(static_cast<std::size_t>(l.sy + l.h / 2) * png.width + l.sx + l.w / 2) * 4];
+    EXPECT_GT((299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000, 110);
+}
+
 TEST(AtlasArt, PortraitFramesLeaveTheBuffIconsClear) {
     const Png ui = load_png("UI.png");
     for (int part : {5, 16}) {
