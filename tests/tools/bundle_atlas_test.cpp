@@ -155,9 +155,10 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // from the label's line onto the button's frame, and the fifth bag's gem, moved onto the lower
     // right corner of the bag plate, and the help picture's six callout discs, moved inside the
     // picture and, where their text bands leave room, out from under them, the hub page's
-    // frame, hung a little below the screen's top, and the choice marker, set clear of the first
-    // letter of its line and level with it.
-    EXPECT_EQ(offset_rows, 57u);
+    // frame, hung a little below the screen's top, the choice marker, set clear of the first
+    // letter of its line and level with it, and the gem balance's gem, laid onto the shop's small
+    // gem at the screen's corner.
+    EXPECT_EQ(offset_rows, 58u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
@@ -1149,6 +1150,36 @@ TEST(AtlasArt, HelpPictureShowsAControlAtEachCallout) {
         }
         EXPECT_GE(control * 2, (c.box.right - c.box.left) * (c.box.bottom - c.box.top)) << control;
     }
+}
+
+// The menu pieces fit the places where the screens draw them on the 480 x 320 screen.
+TEST(AtlasFit, TheChosenMenuTabsRingEndsOnTheScreen) {
+    // The menu bar's tabs are drawn at y 273 (47 above the bottom); the ring is centred on the chosen
+    // one by its offset.
+    const IMGLOC& ring = Menu_Img_Loc[11];
+    for (int tab = 5; tab <= 10; ++tab) {
+        SCOPED_TRACE(tab);
+        const int y = 273 + Menu_Img_Loc[tab].h / 2;
+        EXPECT_EQ(ring.oy, -ring.h / 2);
+        EXPECT_LE(y + ring.oy + ring.h, 320);
+    }
+}
+
+TEST(AtlasFit, TheGemBalanceShowsOneGem) {
+    // The balance's gem is drawn at (436, 290), the small gem centred at the corner (460, 300).
+    const IMGLOC& balance = Help_Img_Loc[31];
+    const IMGLOC& corner = Help_Img_Loc[19];
+    EXPECT_EQ(436 + balance.ox, 460 + corner.ox);
+    EXPECT_EQ(290 + balance.oy, 300 + corner.oy);
+    EXPECT_EQ(balance.w, corner.w);
+    EXPECT_EQ(balance.h, corner.h);
+}
+
+TEST(AtlasFit, TheMainQuestTagEndsWithinItsRow) {
+    // Drawn 5 below the top of a quest row whose frame is 20 high.
+    const IMGLOC& tag = Quest_Img_Loc[50];
+    EXPECT_LE(5 + tag.oy + tag.h, 20);
+    EXPECT_GE(5 + tag.oy, 0);
 }
 
 }  // namespace bundle_atlas_test
