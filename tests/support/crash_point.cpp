@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace testsupport {
@@ -41,12 +44,43 @@ void KillAndReap(pid_t pid) {
     }
 }
 
-CrashRun RunTraced(const std::function<void()>& op, const KillPoint& point) {
+// How long a child may take before it counts as stuck. The child is a copy of a process whose other
+// threads (a test's local server) may have held a lock at the fork; the copy of that lock is never
+// let go, and the child waits on it for ever.
+constexpr std::chrono::seconds kStuckAfter{30};
+
+// Kills the child once kStuckAfter has passed, unless the run ends first.
+class StuckWatch {
+public:
+    explicit StuckWatch(pid_t pid)
+        : thread_([this, pid] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, kStuckAfter, [this] { return done_; })) {
+                  stuck_ = true;
+                  kill(pid, SIGKILL);
+              }
+          }) {}
+    ~StuckWatch() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    bool Stuck() const { return stuck_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::atomic<bool> stuck_{false};
+    std::thread thread_;
+};
+
+// Follows the traced child from its first stop to its end or the kill point.
+CrashRun TraceChild(pid_t pid, const KillPoint& point) {
     CrashRun run;
-    std::fflush(nullptr);  // nothing buffered is written twice
-    const pid_t pid = fork();
-    if (pid < 0) return run;
-    if (pid == 0) RunChild(op, true);
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
         KillAndReap(pid);
@@ -91,6 +125,18 @@ CrashRun RunTraced(const std::function<void()>& op, const KillPoint& point) {
     return run;
 }
 
+CrashRun RunTraced(const std::function<void()>& op, const KillPoint& point) {
+    CrashRun run;
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t pid = fork();
+    if (pid < 0) return run;
+    if (pid == 0) RunChild(op, true);
+    StuckWatch watch(pid);
+    run = TraceChild(pid, point);
+    run.stuck = watch.Stuck();
+    return run;
+}
+
 CrashRun RunDelayed(const std::function<void()>& op, std::chrono::microseconds delay) {
     CrashRun run;
     std::fflush(nullptr);
@@ -122,8 +168,13 @@ int KillAtEveryPoint(const std::function<void()>& prepare, const std::function<v
     for (KillAfter after : {KillAfter::kWrite, KillAfter::kRename}) {
         const char* what = after == KillAfter::kWrite ? "write" : "rename";
         for (int n = 1;; ++n) {
-            prepare();
-            const CrashRun run = RunAndKill(op, KillPoint{after, n, {}});
+            // A child that hung on a lock copied mid-use says nothing of the operation: run that
+            // point again in a fresh child.
+            CrashRun run;
+            for (int tries = 0; tries < 3 && (tries == 0 || run.stuck); ++tries) {
+                prepare();
+                run = RunAndKill(op, KillPoint{after, n, {}});
+            }
             if (!run.killed) {
                 EXPECT_TRUE(run.finished) << "the operation did not run to its end in a child (" << what << " " << n
                                           << ")";

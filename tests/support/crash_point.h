@@ -27,6 +27,7 @@ struct CrashRun {
     bool finished = false;  // the operation returned and the child exited normally before the point
     int writes = 0;         // write calls the child made (before it was killed, for write and rename points)
     int renames = 0;        // rename calls likewise
+    bool stuck = false;     // the child hung (a lock another thread held at the fork) and was ended
 };
 
 // Runs op in a child process (a copy of this process at the call) and kills it at the point. The
