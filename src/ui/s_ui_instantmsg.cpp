@@ -12,6 +12,7 @@
 #include "graphics/w_ImageSystem.h"
 #include "touch/vp_control.h"
 #include "world/s_map.h"
+#include "world/s_party.h"
 
 INSTANTMSG* INSTANTMSGSYSTEM_pPool = nullptr;
 uint8_t INSTANTMSGSYSTEM_nCount = 0;
@@ -38,6 +39,7 @@ const int32_t kTailPart = 59, kEdgePart = 60;
 const int32_t kTailInset = 7;  // half the tail's width: a tail this far in from an end stays under the fill
 const int32_t kScreenMargin = 8;  // a bubble's frame keeps this far in from the screen's left and right edges
 const uint32_t kWhite = 0xFFFFFFu;
+const int32_t kSpeakerHeight = 24;  // map pixels from a speaker's feet to the top of its head
 
 bool ValidSlot(int32_t slot) {
     return INSTANTMSGSYSTEM_pPool != nullptr && slot >= 0 && slot < INSTANTMSGSYSTEM_nCount;
@@ -103,6 +105,34 @@ Box BubbleReach(int32_t x, int32_t y, int32_t w, int32_t h, int32_t side, int32_
 
 bool Showing(const INSTANTMSG& msg) { return msg.nDelay <= 0 && msg.nAge < msg.nDuration; }
 
+// The gauges over the party's heads on the screen, in logical pixels: a bubble keeps clear of
+// them all but its own speaker's, which its tail points at.
+const int32_t kGaugeGiveWay = 24;  // logical pixels a bubble moves at most to keep clear of the gauges
+const int32_t kGaugeW = 18, kGaugeH = 7, kGaugeLeft = 9, kGaugeRise = 20;  // map pixels, from the face
+Box g_gauges[PARTY_SIZE];
+const CHARACTER* g_gaugeOwners[PARTY_SIZE];
+int32_t g_gaugeCount = 0;
+
+void TakeGauges() {
+    g_gaugeCount = 0;
+    float sx = OriginalDisplay_Info.fScaleX, sy = OriginalDisplay_Info.fScaleY;
+    if (!(sx > 0)) sx = 1;
+    if (!(sy > 0)) sy = 1;
+    const int32_t offX = MAP_nDisplayBX - MAP_nDisplayBTX * 16, offY = MAP_nDisplayBY - MAP_nDisplayBTY * 16;
+    for (CHARACTER* ch : PARTY_pChar) {
+        if (ch == nullptr) continue;
+        int32_t faceX = 0, faceY = 0;
+        CHAR_GetFaceOffset(ch, &faceX, &faceY);
+        const int32_t gx = ch->x - (faceX + kGaugeLeft) + offX, gy = ch->y - (faceY + kGaugeRise) + offY;
+        const int32_t left = static_cast<int32_t>(static_cast<float>(gx) * sx);
+        const int32_t top = static_cast<int32_t>(static_cast<float>(gy) * sy);
+        const int32_t right = static_cast<int32_t>(static_cast<float>(gx + kGaugeW) * sx);
+        const int32_t bottom = static_cast<int32_t>(static_cast<float>(gy + kGaugeH) * sy);
+        g_gauges[g_gaugeCount] = Box{left, top, right - left, bottom - top};
+        g_gaugeOwners[g_gaugeCount++] = ch;
+    }
+}
+
 }  // namespace
 
 void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
@@ -121,16 +151,27 @@ void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below) {
 
 
 void INSTANTMSG_PlaceBubble(int32_t* x, int32_t* y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below,
-                            const int32_t* speaker) {
-    // What is in the way: the speaker, the places taken in this frame and the pad's shown buttons.
-    constexpr int32_t kMost = static_cast<int32_t>(INSTANTMSG_POOL_SIZE) + static_cast<int32_t>(VP_OBJECT_SLOTS) + 1;
+                            const int32_t* speaker, const CHARACTER* owner) {
+    // What is in the way: the speaker, the places taken in this frame, the pad's shown buttons and
+    // the party's gauges but the speaker's own. The narrow tail may pass over a gauge: against
+    // those the bubble reaches below by its frame alone.
+    constexpr int32_t kMost = static_cast<int32_t>(INSTANTMSG_POOL_SIZE) + static_cast<int32_t>(VP_OBJECT_SLOTS) +
+                              static_cast<int32_t>(PARTY_SIZE) + 1;
     Box in[kMost];
+    int32_t low[kMost];
     int32_t n = 0;
     if (speaker != nullptr && speaker[2] > 0 && speaker[3] > 0) in[n++] = Box{speaker[0], speaker[1], speaker[2], speaker[3]};
     for (int32_t i = 0; i < g_takenCount; ++i) in[n++] = g_taken[i];
     for (int32_t i = 1; i < VP_OBJECT_SLOTS; ++i) {
         const VPOBJECT& o = gVpControl[i];
         if (o.used == 1 && o.hitW > 0 && o.hitH > 0) in[n++] = Box{o.hitX, o.hitY, o.hitW, o.hitH};
+    }
+    for (int32_t i = 0; i < n; ++i) low[i] = below;
+    const int32_t solid = n;
+    for (int32_t i = 0; i < g_gaugeCount; ++i) {
+        if (g_gaugeOwners[i] == owner) continue;
+        low[n] = std::min(above, below);
+        in[n++] = g_gauges[i];
     }
     const int32_t leftmost = side + kScreenMargin;
     const int32_t lowestX = std::max(leftmost, GRPX_GetScreenWidth() - side - kScreenMargin - w);
@@ -145,23 +186,38 @@ void INSTANTMSG_PlaceBubble(int32_t* x, int32_t* y, int32_t w, int32_t h, int32_
     for (int32_t i = 0; i < n; ++i) {
         xs[nx++] = std::clamp(in[i].x - side - w, leftmost, lowestX);
         xs[nx++] = std::clamp(in[i].x + in[i].w + side, leftmost, lowestX);
-        ys[ny++] = std::clamp(in[i].y - below - h, above, lowestY);
+        ys[ny++] = std::clamp(in[i].y - low[i] - h, above, lowestY);
     }
     for (int32_t i = 0; i < n; ++i) ys[ny++] = std::clamp(in[i].y + in[i].h + above, above, lowestY);
-    // The free one nearest the wanted place. Lower places count double: there the bubble covers
-    // its speaker.
-    int32_t best = -1, bestX = x0, bestY = y0;
-    for (int32_t j = 0; j < ny; ++j) {
-        for (int32_t i = 0; i < nx; ++i) {
-            const int32_t cost = std::abs(xs[i] - x0) + (ys[j] > y0 ? 2 : 1) * std::abs(ys[j] - y0);
-            if (best >= 0 && cost >= best) continue;
-            const Box bubble = BubbleReach(xs[i], ys[j], w, h, side, above, below);
-            bool free = true;
-            for (int32_t k = 0; k < n && free; ++k) free = !bubble.Meets(in[k]);
-            if (!free) continue;
-            best = cost;
-            bestX = xs[i];
-            bestY = ys[j];
+    // The free one nearest the wanted place, clear of the first count things in the way (-1 when
+    // none is free). Lower places count double: there the bubble covers its speaker.
+    auto search = [&](int32_t count, int32_t* bx, int32_t* by) {
+        int32_t best = -1;
+        for (int32_t j = 0; j < ny; ++j) {
+            for (int32_t i = 0; i < nx; ++i) {
+                const int32_t cost = std::abs(xs[i] - x0) + (ys[j] > y0 ? 2 : 1) * std::abs(ys[j] - y0);
+                if (best >= 0 && cost >= best) continue;
+                bool free = true;
+                for (int32_t k = 0; k < count && free; ++k)
+                    free = !BubbleReach(xs[i], ys[j], w, h, side, above, low[k]).Meets(in[k]);
+                if (!free) continue;
+                best = cost;
+                *bx = xs[i];
+                *by = ys[j];
+            }
+        }
+        return best;
+    };
+    int32_t bestX = x0, bestY = y0;
+    const int32_t clear = search(n, &bestX, &bestY);
+    // Where the party stands close round the speaker, keeping clear of their gauges would carry the
+    // bubble far from it: then it may lie over them.
+    if (n > solid && (clear < 0 || clear > kGaugeGiveWay)) {
+        int32_t nearX = x0, nearY = y0;
+        const int32_t near = search(solid, &nearX, &nearY);
+        if (near >= 0 && (clear < 0 || near <= kGaugeGiveWay)) {
+            bestX = nearX;
+            bestY = nearY;
         }
     }
     *x = bestX;
@@ -224,11 +280,15 @@ void DrawBubble(INSTANTMSG* msg) {
     const int32_t pointX = x + tail, pointY = y + h + middle;
     int32_t side, above, below;
     INSTANTMSG_GetBubbleReach(&side, &above, &below);
-    // The speaker's body below the tail's reach stays uncovered where there is room.
+    // The speaker's body stays uncovered where there is room: from its head, a tile and a half
+    // above its feet, or from the tail's tip (with the frame on the screen) where that lies lower;
+    // the tail may reach down into the gap between the two.
     const int32_t tileX = static_cast<int32_t>(16.0f * sx);
     const int32_t feet = ay + offY + static_cast<int32_t>(static_cast<float>(INSTANTMSG_BUBBLE_RISE) * sy);
-    const int32_t body[4] = {pointX - tileX / 2, y + h + below, tileX, feet - (y + h + below)};
-    INSTANTMSG_PlaceBubble(&x, &y, w, h, side, above, below, msg->pOwner != nullptr ? body : nullptr);
+    const int32_t head = std::max(std::max(y, above) + h + below,
+                                  feet - static_cast<int32_t>(static_cast<float>(kSpeakerHeight) * sy));
+    const int32_t body[4] = {pointX - tileX / 2, head, tileX, feet - head};
+    INSTANTMSG_PlaceBubble(&x, &y, w, h, side, above, below, msg->pOwner != nullptr ? body : nullptr, msg->pOwner);
     const int32_t tailDirection = INSTANTMSG_TailToward(x, y, w, h, pointX, pointY, &tail);
     Take(BubbleReach(x, y, w, h, side, above, below));
     DrawSpeechBubble(x, y, w, h, tailDirection, tail);
@@ -395,6 +455,7 @@ void INSTANTMSGSYSTEM_Draw() {
     // The bands of the banners and of the names first, so that every bubble of the frame keeps
     // clear of them.
     g_takenCount = 0;
+    TakeGauges();
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
         const INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
         if (!Showing(msg)) continue;
@@ -406,7 +467,7 @@ void INSTANTMSGSYSTEM_Draw() {
         INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
         if (Showing(msg)) INSTANTMSG_Draw(&msg);
     }
-    g_takenCount = 0;
+    g_takenCount = g_gaugeCount = 0;
 }
 
 // ---- Drawing ----

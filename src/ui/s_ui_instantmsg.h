@@ -82,11 +82,12 @@ void INSTANTMSG_GetBubbleReach(int32_t* side, int32_t* above, int32_t* below);
 // Moves a bubble whose fill stands at (x, y), w x h, and whose frame reaches side, above and below
 // beyond it, to the free place nearest to there with the whole frame on the screen (8 px in from
 // its left and right edges): clear of the banners, names and bubbles already drawn in this frame,
-// of the virtual pad's shown buttons and of the speaker's rectangle (x, y, w, h; null for none).
-// Lower places count double, as there the bubble covers what lies round its speaker. With no free
-// place it stays where it was, kept on the screen.
+// of the gauges over the party's heads (while the timed messages are drawn; all but the gauge of
+// the owner, the speaker), of the virtual pad's shown buttons and of the speaker's rectangle
+// (x, y, w, h; null for none). Lower places count double, as there the bubble covers what lies
+// round its speaker. With no free place it stays where it was, kept on the screen.
 void INSTANTMSG_PlaceBubble(int32_t* x, int32_t* y, int32_t w, int32_t h, int32_t side, int32_t above, int32_t below,
-                            const int32_t* speaker = nullptr);
+                            const int32_t* speaker = nullptr, const CHARACTER* owner = nullptr);
 // The tail of a bubble at (x, y), w x h, toward a point: its direction (down when the point lies
 // at or below the bubble's middle, else up) and, in *tailX, its offset from the bubble's left
 // side: the point's column, kept within the bubble's width.

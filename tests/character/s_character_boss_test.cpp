@@ -614,11 +614,12 @@ TEST_F(SampleBossSkills, TheSampleBossTypeTeachesItsFourActsAndAnnouncesItsCasti
     EXPECT_EQ(EFFECTSYSTEM_pTopList->nID, 101);
     EXPECT_EQ(EFFECTSYSTEM_pTopList->x, 120);
     EXPECT_EQ(EFFECTSYSTEM_pTopList->y, 140);
-    // The raising of the servants is a banner.
+    // The raising of the servants is said in a bubble too, taking the place of the boss's last one.
     CHARBOSS_AnnounceAction(boss, CHAR_FindAction(boss, 135));
-    ASSERT_EQ(INSTANTMSGSYSTEM_nCount, 2);
-    EXPECT_STREQ(INSTANTMSGSYSTEM_pPool[1].pText, "Rise, my servants!");
-    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[1].nKind, INSTANTMSG_MAPNAME);
+    ASSERT_EQ(INSTANTMSGSYSTEM_nCount, 1);
+    EXPECT_STREQ(INSTANTMSGSYSTEM_pPool[0].pText, "Rise, my servants!");
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[0].nKind, INSTANTMSG_BUBBLE);
+    EXPECT_EQ(INSTANTMSGSYSTEM_pPool[0].pOwner, boss);
 }
 
 // ---- Boss behaviours ----

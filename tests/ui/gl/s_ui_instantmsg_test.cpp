@@ -18,6 +18,7 @@
 #include "support/ui_fixture.h"
 #include "touch/vp_control.h"
 #include "world/s_map.h"
+#include "world/s_party.h"
 
 namespace {
 
@@ -47,8 +48,12 @@ protected:
         INSTANTMSGSYSTEM_Create();
         ASSERT_NE(INSTANTMSGSYSTEM_pPool, nullptr);
         used = MEM_GetUsedPoolSize();
+        // No party on the field: no gauges stand in a bubble's way.
+        std::copy(std::begin(PARTY_pChar), std::end(PARTY_pChar), party);
+        std::fill(std::begin(PARTY_pChar), std::end(PARTY_pChar), nullptr);
     }
     void TearDown() override {
+        std::copy(std::begin(party), std::end(party), PARTY_pChar);
         INSTANTMSGSYSTEM_Unload();
         EXPECT_EQ(MEM_GetUsedPoolSize(), used) << "every text and record given back";
         INSTANTMSGSYSTEM_Reset();
@@ -68,6 +73,7 @@ protected:
         return out;
     }
     uint32_t used = 0;
+    CHARACTER* party[PARTY_SIZE] = {};
 };
 
 TEST_F(TimedMessages, AKindShownIsReplacedAndBubblesPerSpeaker) {
@@ -447,9 +453,11 @@ TEST_F(TimedMessages, BubblesKeepClearOfTheNameBands) {
         int32_t speakerY;     // the bubble would end at 1.25 x (y - 36)
         int32_t centre, band; // the name's band at its fullest
         bool above;
+        const char* text;     // two lines leave no room above the NPC's name
     } const cases[] = {
-        {INSTANTMSG_MAPNAME, 166, 160, 25, true},
-        {INSTANTMSG_NPCNAME, 72, 38, 20, false},
+        {INSTANTMSG_MAPNAME, 166, 160, 25, true, "Something out here is watching us..."},
+        {INSTANTMSG_NPCNAME, 72, 38, 20, false,
+         "Something out here is watching us from the tall grass, keep close to me and do not stray."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -458,7 +466,7 @@ TEST_F(TimedMessages, BubblesKeepClearOfTheNameBands) {
         hero.x = 200;
         hero.y = c.speakerY;
         INSTANTMSGSYSTEM_Add(c.kind, "Greenmoor Fields", 0, 0, 0, 30, 0, nullptr);
-        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Something out here is watching us...", 0, 0, 0, 50, 0, &hero);
+        INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, c.text, 0, 0, 0, 50, 0, &hero);
         for (int frame = 0; frame < 12; ++frame) INSTANTMSGSYSTEM_Process();
         const std::vector<Draw> d = Frame();
         const auto fill = std::find_if(d.begin(), d.end(), [](const Draw& e) {
@@ -512,6 +520,88 @@ TEST_F(TimedMessages, ABubbleStandsClearOfThePadsShownButtons) {
         EXPECT_NEAR(FillBottom(d[0]), 267, 0.01);
         EXPECT_GT(FillRight(d[0]) + reach.side, 400);
     }
+}
+
+// The bubble's fill (the 0xCCFFFFFF rectangle) among a frame's draws: left, top, right, bottom.
+struct Fill {
+    double x0, y0, x1, y1;
+};
+Fill BubbleFill(const std::vector<Draw>& d) {
+    for (const Draw& e : d)
+        if (!e.texturing0 && std::lround(e.color[3] * 255.0 / F) == 0xCC)
+            return {Px(e.vertex[0]), Px(e.vertex[1]), FillRight(e), FillBottom(e)};
+    ADD_FAILURE() << "no bubble drawn";
+    return {};
+}
+
+// The gauge over a party member's head on the screen: 18 x 7 map pixels from 9 px left of its
+// face and 20 px above it.
+struct GaugeBox {
+    double x0, y0, x1, y1;
+};
+GaugeBox GaugeOf(CHARACTER& c) {
+    int32_t fx = 0, fy = 0;
+    CHAR_GetFaceOffset(&c, &fx, &fy);
+    const int32_t x = c.x - fx - 9, y = c.y - fy - 20;
+    return {std::floor(x * 1.25), std::floor(y * 1.25), std::floor((x + 18) * 1.25), std::floor((y + 7) * 1.25)};
+}
+
+// A bubble keeps its body and frame clear of the gauges over the other members' heads; its own
+// speaker's gauge lies under its tail.
+TEST_F(TimedMessages, ABubbleKeepsClearOfTheOtherMembersGauges) {
+    const Reach reach = BubbleReach();
+    CHARACTER hero{}, ilse{};
+    hero.x = 200;
+    hero.y = 200;  // the bubble would end at 1.25 x 164 = 205
+    ilse.x = 230;
+    ilse.y = 190;  // her gauge from (276, 200) to (298, 208)
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Nothing happened.", 0, 0, 0, 50, 0, &hero);
+    // Outside the party the gauge is not drawn: the bubble stands over its speaker.
+    Fill f = BubbleFill(Frame());
+    EXPECT_NEAR(f.y1, 205, 0.01);
+    const GaugeBox g = GaugeOf(ilse);
+    EXPECT_TRUE(f.x1 + reach.side > g.x0 && f.y1 + reach.above > g.y0) << "it would lie on her gauge";
+    PARTY_pChar[0] = &hero;
+    PARTY_pChar[1] = &ilse;
+    f = BubbleFill(Frame());
+    const bool apart = f.x1 + reach.side <= g.x0 || f.x0 - reach.side >= g.x1 || f.y1 + reach.above <= g.y0 ||
+                       f.y0 - reach.above >= g.y1;
+    EXPECT_TRUE(apart) << f.x0 << "," << f.y0 << " " << f.x1 << "," << f.y1;
+    // A short way off its place: moved up clear of the gauge, or aside.
+    EXPECT_LE(std::abs(f.y1 - 205) + std::abs((f.x0 + f.x1) / 2 - 250), 24.01);
+    // The speaker alone in the party: its own gauge does not move the bubble.
+    PARTY_pChar[1] = nullptr;
+    f = BubbleFill(Frame());
+    EXPECT_NEAR(f.y1, 205, 0.01);
+}
+
+// Where the party stands close round the speaker under a banner, keeping clear of a member's
+// gauge would carry the bubble above the banner, far from its speaker: it stands right under the
+// banner instead, its tail reaching into the gap above its speaker's head, and lies over the gauge.
+TEST_F(TimedMessages, CrowdedByThePartyUnderABannerTheBubbleStaysByItsSpeaker) {
+    const Reach reach = BubbleReach();
+    CHARACTER hero{}, brannoc{};
+    hero.x = 120;
+    hero.y = 128;  // the bubble would end at 1.25 x 92 = 115; the feet stand at 160
+    brannoc.x = 140;
+    brannoc.y = 120;  // his gauge from (163, 112) to (186, 121), across the bubble's lower rows
+    PARTY_pChar[0] = &hero;
+    PARTY_pChar[1] = &brannoc;
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BANNER, "Tip: a villager with a mark over the head has news for you.", 0, 0, 0, 50,
+                         0, nullptr);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Something is watching us...", 0, 0, 0, 50, 0, &hero);
+    const std::vector<Draw> d = Frame();
+    ASSERT_GE(d.size(), 2u);
+    const double bandBottom = FillBottom(d[0]);
+    ASSERT_LE(bandBottom, 100) << "a one-line band";
+    const Fill f = BubbleFill(d);
+    // Right under the band, a few rows lower than its place: the tail's tip stays above the head,
+    // 24 px (30 on the screen) over the feet.
+    EXPECT_NEAR(f.y0 - reach.above, bandBottom, 0.01);
+    EXPECT_GT(f.y1, 115);
+    EXPECT_LE(f.y1 + reach.below, 160 - 30);
+    const GaugeBox g = GaugeOf(brannoc);
+    EXPECT_TRUE(f.x1 > g.x0 && f.y1 > g.y0) << "over his gauge";
 }
 
 TEST_F(TimedMessages, BubbleEdgesCornersAndTails) {
