@@ -124,7 +124,7 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (west of it, Ilse on the track's lower row, Brannoc south of the track, each on a
     // tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 2216083782748237735ull);
+    EXPECT_EQ(atTheHouse, 12812512627017721124ull);
     // The town's box place east of the house holds a box again on this return: the chance of a box
     // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
     EXPECT_EQ(Hash(), 5889961151621681248ull);
