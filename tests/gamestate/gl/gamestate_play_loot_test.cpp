@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kSlime = 1, kBandit = 6, kFeather = 880, kMoney = 0;
 constexpr int kPlay = 2, kWipeout = 33, kRevive = 34;
-constexpr uint32_t kLastFrame = 1927;
+constexpr uint32_t kLastFrame = 1990;
 
 class FieldLoot : public testsupport::AppletTest {
 protected:
