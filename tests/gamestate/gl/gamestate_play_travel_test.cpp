@@ -76,20 +76,20 @@ TEST_F(MapTravel, EveryLinkFadesAndThePortalKeeperSellsTheTripItsFareAllows) {
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
     // The portal keeper's list on the town's row.
-    RunWithTouches(1334);
+    RunWithTouches(1374);
     ASSERT_EQ(GAMESTATE_nState, kPortal);
     EXPECT_EQ(PORTALMENU_nCurrentID, 0);
     EXPECT_EQ(PORTALMENU_GetFare(1), static_cast<int32_t>(kFieldFare));
     EXPECT_GT(PORTALMENU_GetFare(2), static_cast<int32_t>(kPurse));
 
     // The cave's fare is more than the purse: nothing is taken and the list stays.
-    RunWithTouches(1404);
+    RunWithTouches(1444);
     EXPECT_EQ(GAMESTATE_nState, kPortal);
     EXPECT_EQ(MAP_nID, kTown);
     EXPECT_EQ(INVEN_GetMoney(), kPurse);
 
     // The field's fare is paid and the party arrives beside the field's portal.
-    EXPECT_NE(FirstChange(1464), 0u) << "the portal into the field";
+    EXPECT_NE(FirstChange(1504), 0u) << "the portal into the field";
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(MAP_nID, kField);
     EXPECT_EQ(Banner(), "Greenmoor Fields");
