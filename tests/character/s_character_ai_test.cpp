@@ -444,6 +444,16 @@ protected:
         ANIMATIONTYPEBASE_nRecordCount = 1;
         ANIMATIONTYPEBASE_nRecordSize = 9;
     }
+    // The hero with figures, an AI member ten cells east of it and a villager half way between, on the
+    // hero's row; areas of the figures' width.
+    void MateBeyondAVillager(CHARACTER** mate, CHARACTER** villager) {
+        HeroFigures();
+        *mate = Make(CHAR_SIDE_PLAYER, 360, 200);
+        (*mate)->nControl = CHAR_CONTROL_AI;
+        PARTY_pChar[1] = *mate;
+        *villager = Make(CHAR_SIDE_NEUTRAL, 280, 200);
+        for (CHARACTER* ch : {hero, *mate, *villager}) ch->nAreaType = 0;
+    }
     // The member's walk ends within its follow distance of the leader.
     static void EndsNear(CHARACTER* m, CHARACTER* leader) {
         ASSERT_NE(m->pPathList, nullptr);
@@ -859,12 +869,8 @@ int StepsInsideTheRoomOf(CHARACTER* ch, CHARACTER* other) {
 // through the villager's figure (their areas alone would let it pass a few pixels off the
 // villager's feet); where walls leave no way round, it still walks through.
 TEST_F(Deciding, AFollowerGoesRoundAFigureAtRestOnItsWay) {
-    HeroFigures();
-    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 360, 200);
-    mate->nControl = CHAR_CONTROL_AI;
-    PARTY_pChar[1] = mate;
-    CHARACTER* villager = Make(CHAR_SIDE_NEUTRAL, 280, 200);
-    for (CHARACTER* ch : {hero, mate, villager}) ch->nAreaType = 0;
+    CHARACTER *mate = nullptr, *villager = nullptr;
+    MateBeyondAVillager(&mate, &villager);
     hero->pAction = CHAR_FindAction(hero, kActWalk);
     hero->nDir = UTIL_DIR_LEFT;
     CHAR_Follow(mate, hero);
@@ -889,12 +895,8 @@ TEST_F(Deciding, AFollowerGoesRoundAFigureAtRestOnItsWay) {
 // A member walking to a place of its own round its stopped leader goes round a villager at rest in
 // between.
 TEST_F(Deciding, AFollowerWalkingToAPlaceOfItsOwnGoesRoundAFigureAtRest) {
-    HeroFigures();
-    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 360, 200);
-    mate->nControl = CHAR_CONTROL_AI;
-    PARTY_pChar[1] = mate;
-    CHARACTER* villager = Make(CHAR_SIDE_NEUTRAL, 280, 200);
-    for (CHARACTER* ch : {hero, mate, villager}) ch->nAreaType = 0;
+    CHARACTER *mate = nullptr, *villager = nullptr;
+    MateBeyondAVillager(&mate, &villager);
     std::pair<int, int> end;
     ASSERT_NO_FATAL_FAILURE(StepsOut(mate, &end));
     EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, end.first, end.second)) << end.first << ", " << end.second;
