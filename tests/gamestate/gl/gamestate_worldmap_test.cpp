@@ -163,6 +163,27 @@ TEST_F(WorldMapScreen, TheAreasNameStandsCentredOnAPlateWholeBetweenTheSideArrow
     EXPECT_NEAR(first - left, right - last, 1) << left << ".." << first << ".." << last << ".." << right;
 }
 
+// Along the name's middle row the sea shows between each end of the plate and the side arrow
+// beyond it: neither arrow touches the plate, and each is drawn inside the map's frame.
+TEST_F(WorldMapScreen, SeaShowsBetweenThePlateAndEachSideArrow) {
+    GAMESTATE_SetState(kWorldMapState);
+    WORLDMAP_nFocusID = kFieldArea;
+    Step();
+    const auto sea = [](const std::array<int, 4>& p) { return p[1] > p[0] + 25 && p[2] > p[0] + 40; };
+    const auto arrow = [](const std::array<int, 4>& p) { return p[2] > p[0] && p[0] > p[1] && p[2] - p[0] < 40; };
+    constexpr int kRow = 76;
+    for (const int step : {-1, 1}) {
+        SCOPED_TRACE(step);
+        int x = 74;
+        while (x > 0 && x < 479 && !sea(Logical(x, kRow))) x += step;  // across the plate and its rim
+        const int gapStart = x;
+        while (x > 0 && x < 479 && sea(Logical(x, kRow))) x += step;
+        EXPECT_GE(std::abs(x - gapStart), 2) << gapStart << ".." << x;
+        EXPECT_TRUE(arrow(Logical(x + step, kRow))) << x;
+        EXPECT_TRUE(x > 7 && x < 472) << x;
+    }
+}
+
 TEST_F(WorldMapScreen, AMapWithoutAnAreaShowsNoHighlightAndNoMarker) {
     // The town's row loses its area.
     uint8_t* row = const_cast<uint8_t*>(EXCELDATA_GetRow(EXCELDATA_MAPINFOBASE, 0));
