@@ -1072,6 +1072,9 @@ bool KeepsToFreePlaces(CHARACTER* ch, CHARACTER* target, int32_t reach) {
 }
 // How much farther than its reach a fighter with no free place within reach steps aside to wait.
 constexpr int32_t kWaitingRing = 3;
+// Where even that ring is full (a corridor one cell wide, the fighter's side on one side of a large
+// foe and others on the other), how far out it looks for a place to wait before it stands.
+constexpr int32_t kFarWaitingRing = 8;
 }  // namespace
 
 bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
@@ -1113,7 +1116,8 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
             // No free place within reach: it does not strike from inside another's room, but
             // steps aside to a free place near the fight, or stands, and waits for a place.
             ch->bApproach = 0;
-            if (CHAR_SearchPathToFreeLocation(ch, target, reach + kWaitingRing, false)) {
+            if (CHAR_SearchPathToFreeLocation(ch, target, reach + kWaitingRing, false) ||
+                CHAR_SearchPathToFreeLocation(ch, target, reach + kFarWaitingRing, false)) {
                 CHAR_SetActionID(ch, kActWalk, nullptr);
             } else {
                 CHAR_SetActionID(ch, kActStand, target);

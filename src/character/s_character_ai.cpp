@@ -210,6 +210,9 @@ namespace {
 // How much farther than its follow distance a follower comes to rest round a leader that has
 // stopped, where no place clear of everyone is nearer.
 constexpr int32_t kRestRing = 2;
+// How far beyond its follow distance a member on top of another looks for a free place where there
+// is none nearer.
+constexpr int32_t kCrowdRing = 8;
 // How far ahead of a walking leader a follower standing in its way steps aside (two cells).
 constexpr int32_t kWayAhead = 32;
 
@@ -282,11 +285,13 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
             return;
         }
     }
-    if (CHAR_IsCrowded(ch) && CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true)) {
+    if (CHAR_IsCrowded(ch) && (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true) ||
+                               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE + kCrowdRing, true))) {
         // Close enough, but on top of someone (a walk after the leader can end inside another's
         // room, a summon appears beside its summoner): it steps out to the nearest free tile
         // beside the leader, clear of the leader's way, at once, even while the leader walks on
-        // the spot against a wall.
+        // the spot against a wall; where the leader's surroundings are full (a corridor one cell
+        // wide, a fight filling it), to one a few cells farther out.
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else if (!noClearPlace && CHAR_IsCrowdedWithGauges(ch) &&
                (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, true) ||

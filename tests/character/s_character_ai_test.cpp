@@ -989,6 +989,32 @@ TEST_F(Deciding, AFollowerWithNoClearPlaceNearAStoppedLeaderRestsACellFartherOut
     ExpectStays(third);
 }
 
+// Two members resting one on the other in a corridor two cells high (too low for two figures one
+// above the other), the places beside the leader and a little farther taken by villagers: one of
+// them steps out to a free place a few cells farther along the corridor rather than staying inside
+// the other.
+TEST_F(Deciding, MembersOnEachOtherWithTheCorridorFullRoundTheLeaderPartFartherOut) {
+    HeroFigures();
+    for (int cy = 0; cy < 64; ++cy)
+        for (int cx = 0; cx < 64; ++cx)
+            if (cy != 12 && cy != 13) MAP_nBaseInfo[cy][cx] = MAP_CELL_BLOCKED;
+    Members(176, 200, 176, 200);
+    std::vector<CHARACTER*> all = {hero, first, second};
+    for (int x : {152, 224, 248}) all.push_back(Make(CHAR_SIDE_NEUTRAL, x, 200));
+    for (CHARACTER* ch : all) ch->nAreaType = 0;
+    ASSERT_TRUE(CHAR_IsCrowded(second));
+    std::pair<int, int> end;
+    ASSERT_NO_FATAL_FAILURE(StepsOut(first, &end));
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(first, end.first, end.second)) << end.first << ", " << end.second;
+    first->x = static_cast<int16_t>(end.first);
+    first->y = static_cast<int16_t>(end.second);
+    CHAR_RemovePath(first);
+    first->pAction = CHAR_FindAction(first, kActStand);
+    EXPECT_FALSE(CHAR_IsCrowded(first));
+    EXPECT_FALSE(CHAR_IsCrowded(second));
+    ExpectStays(second);
+}
+
 }  // namespace
 
 }  // namespace s_character_ai_test

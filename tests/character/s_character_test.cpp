@@ -1379,6 +1379,40 @@ TEST_F(ActSetUp, AnAIFighterWithNoFreePlaceWithinReachWaits) {
     }
 }
 
+// The same fighter where the corridor is full for a few cells round the fight (its side on one side
+// of the target, others on the other) does not stay inside the target's room either: it walks out
+// to the nearest free place farther along the corridor and waits there.
+TEST_F(ActSetUp, AnAIFighterWithTheCorridorFullRoundTheFightWaitsFartherOut) {
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (y != 12 && y != 13) MAP_nBaseInfo[y][x] = MAP_CELL_BLOCKED;
+    hero->nSide = CHAR_SIDE_PLAYER;
+    slime->nSide = CHAR_SIDE_HOSTILE;
+    slime->nControl = CHAR_CONTROL_AI;
+    ACT* bite = slime->pDefaultAttack;
+    ASSERT_NE(bite, nullptr);
+    // The corridor's rows taken for three cells either side of the hero, but for the hero's place
+    // and the one the slime stands on.
+    for (int y : {200, 216})
+        for (int x = 144; x <= 256; x += 16) {
+            if (y == 200 && (x == 192 || x == 208)) continue;
+            CHARACTER* other = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
+            ASSERT_NE(other, nullptr);
+            other->x = static_cast<int16_t>(x);
+            other->y = static_cast<int16_t>(y);
+        }
+    slime->x = 208;
+    slime->y = 200;
+    ASSERT_TRUE(CHAR_IsCrowded(slime));
+    EXPECT_FALSE(CHAR_BeginAction(slime, bite, hero));
+    EXPECT_EQ(slime->pAction->nID, 1);
+    EXPECT_EQ(slime->pTarget, nullptr);
+    ASSERT_NE(slime->pPathList, nullptr);
+    const PATH* last = slime->pPathList;
+    while (last->pNext != nullptr) last = last->pNext;
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(slime, 8 * last->x, 8 * last->y)) << 8 * last->x << ", " << 8 * last->y;
+}
+
 // A monster come up within reach straight above the hero, clear of its body but with its feet
 // under the hero's gauge and mark, steps to a place within reach clear of them before its first
 // bite; under the player's keys it strikes from where it stands.
