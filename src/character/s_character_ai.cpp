@@ -275,6 +275,21 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
                 CHAR_SetActionID(ch, kActWalk, nullptr);
                 return;
             }
+            // None clear of the gauges at all (a leader in a cramped corner, walls and figures all
+            // round): the place in that ring where it stands least deep under the others' gauges,
+            // rather than wherever the walk after the leader ends (straight behind the leader); in
+            // the ring already, it stays unless such a place is shallower than its own.
+            const int32_t here = CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing)
+                                     ? CHAR_GetGaugeDepthAt(ch, ch->x, ch->y)
+                                     : -1;
+            if (CHAR_SearchPathToShallowerPlace(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing, here)) {
+                CHAR_SetActionID(ch, kActWalk, nullptr);
+                return;
+            }
+            if (here >= 0) {
+                Rest(ch);
+                return;
+            }
             noClearPlace = true;
         }
         // Walks after the leader, unless the walk takes no step (straight below the leader two
@@ -301,6 +316,13 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // aside to a place clear of the gauges too, a cell farther out when the leader has stopped
         // and none is nearer (else it stays: a place where only a gauge meets a figure is as good
         // as its own).
+        CHAR_SetActionID(ch, kActWalk, nullptr);
+    } else if (!noClearPlace && leaderRests && CHAR_IsCrowdedWithGauges(ch) &&
+               CHAR_SearchPathToShallowerPlace(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing,
+                                               CHAR_GetGaugeDepthAt(ch, ch->x, ch->y) / 2)) {
+        // No place clear of the gauges round the stopped leader, but one where it stands less than
+        // half as deep under them (a gauge at another's feet rather than across its body): it
+        // steps there.
         CHAR_SetActionID(ch, kActWalk, nullptr);
     } else if (InTheWalkingLeadersWay(ch, leader) &&
                CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true, false, true)) {

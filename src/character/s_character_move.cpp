@@ -798,6 +798,87 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     return found;
 }
 
+namespace {
+// How deep ch resting at (x, y) would stand within the rooms of the others, gauges counted, as
+// RoomStateAt sees them (where each stands and where it walks to rest): for each whose room meets,
+// the smaller of the overlaps across and down (the deeper of its two places), summed; -1 where a
+// figure's own room meets ch's.
+int32_t GaugeDepthAt(CHARACTER* ch, int32_t x, int32_t y) {
+    const Room own = RoomOf(ch), ownResting = RestingRoomOf(ch);
+    const auto depthAt = [&](const Room& r, int32_t ox, int32_t oy) {
+        if (!RoomsMeet(ownResting, x, y, r, ox, oy)) return 0;
+        const int32_t across = std::min(x + ownResting.right - (ox - r.left), ox + r.right - (x - ownResting.left));
+        const int32_t down = std::min(y + ownResting.bottom - (oy - r.top), oy + r.bottom - (y - ownResting.top));
+        return std::min(across, down);
+    };
+    int32_t depth = 0;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch) continue;
+        int32_t ex = 0, ey = 0;
+        const bool walks = PathEnd(*other, &ex, &ey);
+        const Room body = RoomOf(other), r = RestingRoomOf(other);
+        if (RoomsMeet(own, x, y, body, other->x, other->y) || (walks && RoomsMeet(own, x, y, body, ex, ey))) return -1;
+        depth += std::max(depthAt(r, other->x, other->y), walks ? depthAt(r, ex, ey) : 0);
+    }
+    return depth;
+}
+}  // namespace
+
+int32_t CHAR_GetGaugeDepthAt(CHARACTER* ch, int32_t x, int32_t y) {
+    return ch == nullptr || CHARSYSTEM_pPool == nullptr ? -1 : GaugeDepthAt(ch, x, y);
+}
+
+bool CHAR_SearchPathToShallowerPlace(CHARACTER* ch, CHARACTER* goal, int32_t range, int32_t than) {
+    if (ch == nullptr || goal == nullptr || ch == goal || CHARSYSTEM_pPool == nullptr || range < 2) return false;
+    const int32_t radius = std::min(range + 4, kFreeLocationRadius);
+    const int32_t gx = goal->x >> 3, gy = goal->y >> 3;
+    struct Spot {
+        int32_t x, y, depth, away;
+    };
+    std::vector<Spot> spots;
+    const std::vector<FeaturePicture> pictures = FeaturePictures();
+    for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
+        for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
+            const int32_t x = 8 * tx, y = 8 * ty;
+            if (x < 0 || y < 0 || (x == ch->x && y == ch->y) || !CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
+            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) != 0 ||
+                IsBehindAFeature(ch, x, y, pictures)) {
+                continue;
+            }
+            const int32_t depth = GaugeDepthAt(ch, x, y);
+            if (depth < 0 || (than >= 0 && depth >= than)) continue;
+            spots.push_back(Spot{x, y, depth, std::abs(x - ch->x) + 2 * std::abs(y - ch->y)});
+        }
+    }
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.away < b.away;
+    });
+    void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
+    const auto walkTo = [&](const Spot& spot) {
+        PATH_bKeepOutOfFigures = 1;
+        const bool found = CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
+        PATH_bKeepOutOfFigures = 0;
+        return found;
+    };
+    // Of the shallowest places, the first whose path keeps out of the figures at rest, else the
+    // first whose path passes under a gauge only, else the first reached at all.
+    const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
+    int32_t best = -1, bestLevel = 3;
+    for (int32_t i = 0; i < tries && bestLevel > 0; ++i) {
+        if (!walkTo(spots[i])) continue;
+        const int32_t level = PathCrossing(ch);
+        if (level < bestLevel) {
+            best = i;
+            bestLevel = level;
+        }
+    }
+    const bool found = best >= 0 && (bestLevel == 0 || walkTo(spots[best]));
+    if (!found) CHAR_RemovePath(ch);
+    ch->fpPathEnd = pathEnd;
+    return found;
+}
+
 bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range) {
     if (ch == nullptr || goal == nullptr || ch == goal) return false;
     const int16_t x = ch->x, y = ch->y;

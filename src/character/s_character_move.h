@@ -103,5 +103,14 @@ bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range);
 // and those whose room ch is in already (the crowd it steps out of) give none. At most max are
 // written; returns how many.
 int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max);
+// How deep ch resting at (x, y) would stand under the gauges of the others at rest (or its gauge
+// over them): the overlaps of their rooms, gauges counted, summed in pixels (each the smaller of
+// across and down); 0 where it is clear of them and -1 where a figure meets ch's figure.
+int32_t CHAR_GetGaugeDepthAt(CHARACTER* ch, int32_t x, int32_t y);
+// Where no place round goal is clear of the gauges: sends ch on a path to the place within range
+// of goal (as CHAR_SearchPathToFreeLocation looks for places, a figure's room clear) where it stands
+// least deep under gauges (CHAR_GetGaugeDepthAt), the nearest of those first; with than 0 or more
+// only to one shallower than that. True when a path was found.
+bool CHAR_SearchPathToShallowerPlace(CHARACTER* ch, CHARACTER* goal, int32_t range, int32_t than);
 // Direction from a's area rectangle to b's.
 int32_t CHAR_GetDirectionForCharacter(CHARACTER* a, CHARACTER* b);

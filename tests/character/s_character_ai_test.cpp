@@ -1015,6 +1015,40 @@ TEST_F(Deciding, MembersOnEachOtherWithTheCorridorFullRoundTheLeaderPartFartherO
     ExpectStays(second);
 }
 
+// Walls all round a stopped leader but for the cells straight above it leave no place within reach
+// clear of the gauges: a member above the leader, the leader's gauge across its figure, steps up to
+// the place where the gauge meets it least (just at its feet) and stays there, whether it stood
+// within the follow distance or a cell farther out (where the walk after the leader would have
+// taken it down, deeper).
+TEST_F(Deciding, AFollowerWithNoPlaceClearOfTheGaugesTakesTheShallowest) {
+    HeroFigures();
+    constexpr int kShallowX = 200, kShallowY = 160;
+    for (const int startY : {176, 168}) {
+        SCOPED_TRACE(startY);
+        for (int cy = 0; cy < 24; ++cy)
+            for (int cx = 0; cx < 32; ++cx) MAP_nBaseInfo[cy][cx] = MAP_CELL_BLOCKED;
+        for (int cy = 9; cy <= 12; ++cy) MAP_nBaseInfo[cy][12] = 0;
+        CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, startY);
+        mate->nControl = CHAR_CONTROL_AI;
+        PARTY_pChar[1] = mate;
+        hero->nAreaType = mate->nAreaType = 0;
+        ASSERT_FALSE(CHAR_IsCrowded(mate));
+        ASSERT_TRUE(CHAR_IsCrowdedWithGauges(mate));
+        ASSERT_GT(CHAR_GetGaugeDepthAt(mate, 200, startY), 2 * CHAR_GetGaugeDepthAt(mate, kShallowX, kShallowY));
+
+        std::pair<int, int> end;
+        ASSERT_NO_FATAL_FAILURE(StepsOut(mate, &end));
+        EXPECT_EQ(end, (std::pair{kShallowX, kShallowY}));
+        mate->x = static_cast<int16_t>(end.first);
+        mate->y = static_cast<int16_t>(end.second);
+        CHAR_RemovePath(mate);
+        mate->pAction = CHAR_FindAction(mate, kActStand);
+        ExpectStays(mate);
+        mate->nSituation = CHAR_SITUATION_FREE;
+        PARTY_pChar[1] = nullptr;
+    }
+}
+
 }  // namespace
 
 }  // namespace s_character_ai_test
