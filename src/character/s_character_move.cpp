@@ -298,6 +298,22 @@ bool IsBehindAFeature(CHARACTER* ch, int32_t x, int32_t y, const std::vector<Fea
     return false;
 }
 
+// ch may come to rest at (x, y): not on a map link (only the player goes through, and one resting
+// there stands in the gate), in water or behind a tree or a roof.
+bool IsAPlaceToRest(CHARACTER* ch, int32_t x, int32_t y, const std::vector<FeaturePicture>& pictures) {
+    return CHAR_CanLocate(ch, x, y) && (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) == 0 &&
+           !IsBehindAFeature(ch, x, y, pictures);
+}
+
+// Sends ch on a path to (x, y) going round those at rest where it can; true when it has steps to
+// walk.
+bool SearchPathRoundFigures(CHARACTER* ch, int32_t x, int32_t y) {
+    PATH_bKeepOutOfFigures = 1;
+    const bool found = CHAR_SearchPathAsLocation(ch, x, y, 0) && ch->pPathList != nullptr;
+    PATH_bKeepOutOfFigures = 0;
+    return found;
+}
+
 // No active character but ch stands, or walks to rest, within the room around (x, y), the gauges
 // over heads included.
 bool IsRoomFree(CHARACTER* ch, int32_t x, int32_t y) { return RoomStateAt(ch, x, y) == RoomState::kFree; }
@@ -748,12 +764,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
             RoomState state = RoomStateAt(ch, x, y);
             if (state == RoomState::kFree && underTheWayAhead(x, y)) state = RoomState::kOnAGauge;
             if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) continue;
-            // Nor on a map link (only the player goes through, and one resting there stands in the
-            // gate), in water or behind a tree or a roof.
-            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) != 0 ||
-                IsBehindAFeature(ch, x, y, pictures)) {
-                continue;
-            }
+            if (!IsAPlaceToRest(ch, x, y, pictures)) continue;
             const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
             if (inTheWay && outOfTheWay) continue;
             // A follower rests beside its leader rather than above or below it: rows count double.
@@ -769,12 +780,7 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
         return a.inTheWay != b.inTheWay ? b.inTheWay : a.away < b.away;
     });
     void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
-    const auto walkTo = [&](const Spot& spot) {
-        PATH_bKeepOutOfFigures = 1;
-        const bool found = CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
-        PATH_bKeepOutOfFigures = 0;
-        return found;
-    };
+    const auto walkTo = [&](const Spot& spot) { return SearchPathRoundFigures(ch, spot.x, spot.y); };
     // Of the places tried, in their order (clear of the gauges first), one the path reaches going
     // round everyone at rest, clear of their gauges too, comes first (the path search charges a step
     // into a figure's room, not one under a gauge); then one whose path passes only under a gauge; one whose path
@@ -847,10 +853,7 @@ bool CHAR_SearchPathToShallowerPlace(CHARACTER* ch, CHARACTER* goal, int32_t ran
         for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
             const int32_t x = 8 * tx, y = 8 * ty;
             if (x < 0 || y < 0 || (x == ch->x && y == ch->y) || !CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
-            if (!CHAR_CanLocate(ch, x, y) || (CellAt(x, y) & (MAP_CELL_LINK | MAP_CELL_WATER)) != 0 ||
-                IsBehindAFeature(ch, x, y, pictures)) {
-                continue;
-            }
+            if (!IsAPlaceToRest(ch, x, y, pictures)) continue;
             const int32_t depth = GaugeDepthAt(ch, x, y);
             if (depth < 0 || (than >= 0 && depth >= than)) continue;
             spots.push_back(Spot{x, y, depth, std::abs(x - ch->x) + 2 * std::abs(y - ch->y)});
@@ -860,12 +863,7 @@ bool CHAR_SearchPathToShallowerPlace(CHARACTER* ch, CHARACTER* goal, int32_t ran
         return a.depth != b.depth ? a.depth < b.depth : a.away < b.away;
     });
     void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
-    const auto walkTo = [&](const Spot& spot) {
-        PATH_bKeepOutOfFigures = 1;
-        const bool found = CHAR_SearchPathAsLocation(ch, spot.x, spot.y, 0) && ch->pPathList != nullptr;
-        PATH_bKeepOutOfFigures = 0;
-        return found;
-    };
+    const auto walkTo = [&](const Spot& spot) { return SearchPathRoundFigures(ch, spot.x, spot.y); };
     // Of the shallowest places, the first whose path keeps out of the figures at rest, else the
     // first whose path passes under a gauge only, else the first reached at all.
     const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
