@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "character/s_character.h"
+#include "character/s_act.h"
+#include "character/s_character_attr.h"
 #include "character/s_character_system.h"
 #include "engine/main.h"
 #include "gamestate/gamestate_dice.h"
@@ -19,6 +21,7 @@
 #include "support/applet_fixture.h"
 #include "ui/s_ui_popupmsg.h"
 #include "world/s_inventory.h"
+#include "world/s_item.h"
 #include "world/s_map.h"
 #include "world/s_mercenary_system.h"
 #include "world/s_money.h"
@@ -100,6 +103,21 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     ASSERT_NE(MERCENARYINFO_pCharacter, nullptr);
     EXPECT_EQ(MERCENARYINFO_pCharacter->nDataID, kGuildMaster);
     EXPECT_EQ(MERCENARYINFO_nReturnState, kNpc);
+    // The sheet is the guild master's own: a level-8 warrior with his stats and his steel on.
+    CHARACTER* master = MERCENARYINFO_pCharacter;
+    EXPECT_EQ(master->nLevel, 8);
+    EXPECT_EQ(master->nClass, 0);
+    for (int stat = 0; stat < 5; ++stat) EXPECT_GT(CHAR_GetStat(master, stat), 0) << stat;
+    EXPECT_GT(CHAR_GetNormalDamage(master), 0);
+    const struct {
+        int slot;
+        uint32_t item;
+    } gear[] = {{0, 16}, {1, 15}, {6, 18}, {7, 17}};
+    for (const auto& g : gear) {
+        const ITEM* item = CHAR_GetEquipItem(master, g.slot);
+        ASSERT_NE(item, nullptr) << g.slot;
+        EXPECT_EQ(ITEM_GetItemData(item), g.item) << g.slot;
+    }
     const struct {
         uint32_t frame;
         int page;
