@@ -277,4 +277,25 @@ TEST_F(SampleEvents, TheOtherScenesHaveTheirTriggers) {
     EXPECT_TRUE(repeatable);
 }
 
+// The area event just inside the field's gate starts as the party comes in, while the field's name
+// shows across the screen: it adds one message only, the hero's bubble, and no tip banner beside it.
+TEST_F(SampleEvents, TheFieldGatesRemarkComesAlone) {
+    int found = 0;
+    for (int id = 1; id < EVTINFOBASE_nRecordCount; ++id) {
+        const Event e = EventAt(id);
+        bool fieldArea = false;
+        for (const Condition& c : Conditions(e)) fieldArea = fieldArea || (c.kind == 0 && c.param == 1);
+        if (!fieldArea) continue;
+        ++found;
+        int bubbles = 0, banners = 0;
+        for (const Command& c : Commands(e)) {
+            bubbles += c.op == 16;
+            banners += c.op == 15;
+        }
+        EXPECT_EQ(bubbles, 1) << "event " << id;
+        EXPECT_EQ(banners, 0) << "event " << id;
+    }
+    EXPECT_EQ(found, 1);
+}
+
 }  // namespace
