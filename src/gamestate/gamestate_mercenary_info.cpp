@@ -33,8 +33,9 @@ constexpr int32_t kPageTitle[kPages] = {21, 22, 25};  // SYMBOLBASE
 constexpr int32_t kKeySelect = 4, kKeyBack = 18, kKeyPrevPage = 21, kKeyNextPage = 22;
 // Wide enough for the skill view: its passive grid stands right of the active one by the grids'
 // width and two gaps (38-pixel cells, gap 9), 196 pixels from the inset, with the inset's margin on
-// the right as well.
-constexpr int32_t kPanelW = 224, kPanelH = 150, kNarrowViewShift = 24;
+// the right as well. High enough for its four rows (gap 6) under the view's top and the title plate,
+// 223 pixels from the panel's top, with a margin under them.
+constexpr int32_t kPanelW = 224, kPanelH = 232, kNarrowViewShift = 24;
 constexpr int32_t kViewInset = 14, kViewTop = 20, kSkillTop = 30;  // the views' place in the panel
 // The equipment slots in the view's side boxes (28 x 106, the right one 108 to the right): from
 // (4, 10) of the view, a column to a box, 22-pixel slots one pixel apart, so that four fit a box.
@@ -186,6 +187,15 @@ void GAMESTATE_DrawMercenaryInfo() {
     }
     GRP_Flush();
     if (ch != nullptr && MERCENARYINFO_nState == 1) DrawEquipSlots(bx, by);
+    if (ch != nullptr && MERCENARYINFO_nState == 2) {
+        // The skill cells are screen art: over the frame, and the focus framed on their layer.
+        SKILLUI_DrawCellsOverFrame(bx, by + kSkillTop);
+        if (box != nullptr && box->nFocus >= 0) {
+            const int32_t fx = GRPX_FromFrameX(box->nFocusX), fy = GRPX_FromFrameY(box->nFocusY);
+            GAMEMENU_DrawFocusFrame(fx, fy, GRPX_FromFrameX(box->nFocusX + box->nCellWidth) - fx,
+                                    GRPX_FromFrameY(box->nFocusY + box->nCellHeight) - fy);
+        }
+    }
     if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) {
         // Under the focused cell, on the screen's layer: the equipment slots stand there already
         // (drawn smaller than their list cells), the skill cells in the frame buffer.

@@ -66,6 +66,17 @@ void DrawUiPart(int32_t x, int32_t y, int32_t part, int32_t transparency) {
     X_DrawPartEx(kUiUnit, x, y, part, 0, 1, transparency);
 }
 
+// The passive grid stands 73 to the right of the active one, which holds with cells of the
+// panel's own size; the 38-pixel icon cells with their gaps are wider, so the passive grid moves
+// right until a column's gap twice over separates the two grids.
+int32_t PassiveShift() {
+    const LISTBOX* box = SKILLUI_pActiveSkillBox;
+    if (box == nullptr || box->nColumns <= 0) return 0;
+    const int32_t gap = std::max<int32_t>(box->nGapX, 0);
+    const int32_t width = box->nColumns * box->nCellWidth + (box->nColumns - 1) * gap;
+    return std::max(0, 8 + width + 2 * gap - 81);
+}
+
 }  // namespace
 
 void SKILLUI_Create(CHARACTER* character, int32_t focusFirst) { SKILLUI_CreateEx(character, focusFirst, 0); }
@@ -172,19 +183,30 @@ void SKILLUI_Draw(CHARACTER* character, int32_t x, int32_t y) {
                                character != nullptr ? character->nLevel : 0};
     UTIL_FormatInts(points, sizeof points, UI_GetTableText(EXCELDATA_SYMBOLBASE, kPointsRow), values, 2);
     IMGFONT_DrawString(points, 0, x + 108, y - 12, 2, COLOR_nValue[1]);
-    // The passive grid stands 73 to the right of the active one, which holds with cells of the
-    // panel's own size; the 38-pixel icon cells with their gaps are wider, so the passive grid moves
-    // right until a column's gap twice over separates the two grids.
-    int32_t shift = 0;
-    if (const LISTBOX* box = SKILLUI_pActiveSkillBox; box != nullptr && box->nColumns > 0) {
-        const int32_t gap = std::max<int32_t>(box->nGapX, 0);
-        const int32_t width = box->nColumns * box->nCellWidth + (box->nColumns - 1) * gap;
-        shift = std::max(0, 8 + width + 2 * gap - 81);
-    }
+    const int32_t shift = PassiveShift();
     SKILLUI_DrawBack(x, y, kActiveHeader);
     SKILLUI_DrawBack(x + 73 + shift, y, kPassiveHeader);
     LISTBOX_Draw(SKILLUI_pActiveSkillBox, x + 8, y + 3);
     LISTBOX_Draw(SKILLUI_pPassiveSkillBox, x + 81 + shift, y + 3);
+}
+
+void SKILLUI_DrawCellsOverFrame(int32_t x, int32_t y) {
+    const struct {
+        LISTBOX* box;
+        int32_t x;
+    } grids[] = {{SKILLUI_pActiveSkillBox, x + 8}, {SKILLUI_pPassiveSkillBox, x + 81 + PassiveShift()}};
+    for (const auto& grid : grids) {
+        const LISTBOX* box = grid.box;
+        if (box == nullptr || box->fpDrawItem == nullptr) continue;
+        for (int32_t r = 0; r < box->nVisibleRows; ++r) {
+            const int32_t row = box->nFirstRow + r, cy = y + 3 + r * (box->nCellHeight + box->nGapY);
+            for (int32_t c = 0; c < box->nVisibleColumns; ++c) {
+                const int32_t cx = grid.x + c * (box->nCellWidth + box->nGapX);
+                box->fpDrawItem(grid.box, box->nFirstColumn + c + row * box->nColumns, GRPX_FromFrameX(cx),
+                                GRPX_FromFrameY(cy));
+            }
+        }
+    }
 }
 
 void SKILLUI_DrawBack(int32_t x, int32_t y, int32_t header) {

@@ -52,6 +52,10 @@ LISTBOX* SKILLUI_GetActiveBox();
 void* SKILLUI_GetItem(LISTBOX* box, int32_t index);
 // The title, the skill points, both grids' backgrounds and both grids.
 void SKILLUI_Draw(CHARACTER* character, int32_t x, int32_t y);
+// For a panel drawn at a frame-buffer place (x, y) and then covered by the flushed frame: both
+// grids' cells again, on the screen's layer at the same places (their icons, frames and levels are
+// screen art). The grids' focus places stay in frame-buffer pixels.
+void SKILLUI_DrawCellsOverFrame(int32_t x, int32_t y);
 // Arrow keys move the focus through both grids, left and right crossing between them: 1 when used.
 int32_t SKILLUI_PressKey(int32_t key);
 // Cell and focus drawing, and a grid's background with its header sprite.

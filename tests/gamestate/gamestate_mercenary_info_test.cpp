@@ -128,7 +128,7 @@ TEST_F(InfoSheet, ThePanelIsCentredInFrameBufferPixels) {
     const struct {
         uint32_t w, h;
         int x, y;
-    } sizes[] = {{384, 256, 80, 53}, {480, 320, 128, 85}, {320, 240, 48, 45}};
+    } sizes[] = {{384, 256, 80, 12}, {480, 320, 128, 44}, {320, 240, 48, 4}};
     for (const auto& c : sizes) {
         GRP_nScreenWidth = c.w;
         GRP_nScreenHeight = c.h;
@@ -137,7 +137,7 @@ TEST_F(InfoSheet, ThePanelIsCentredInFrameBufferPixels) {
         EXPECT_EQ(x, c.x) << c.w;
         EXPECT_EQ(y, c.y) << c.w;
         EXPECT_EQ(pw, 224);
-        EXPECT_EQ(ph, 150);
+        EXPECT_EQ(ph, 232);
     }
     GRP_nScreenWidth = w;
     GRP_nScreenHeight = h;
@@ -173,7 +173,8 @@ TEST_F(InfoSheet, EveryPagesTextStaysInsideThePanel) {
     IMGFONT_Reset();
 }
 
-// The skill page's two grids, every column of them, lie across the panel, not past its sides.
+// The skill page's two grids, every cell of them, lie inside the panel, not past its sides or its
+// bottom.
 TEST_F(InfoSheet, TheSkillGridsLieAcrossThePanel) {
     Open(Hire(kWarrior, true), kManagerState);
     MERCENARYINFO_SetState(2);
@@ -181,12 +182,14 @@ TEST_F(InfoSheet, TheSkillGridsLieAcrossThePanel) {
     MERCENARYINFO_GetPanel(&px, &py, &pw, &ph);
     for (LISTBOX* box : {SKILLUI_pActiveSkillBox, SKILLUI_pPassiveSkillBox}) {
         ASSERT_NE(box, nullptr);
-        for (int column = 0; column < box->nColumns; ++column) {
-            SCOPED_TRACE(column);
-            box->nFocus = static_cast<int8_t>(column);
+        for (int cell = 0; cell < box->nColumns * box->nRows; ++cell) {
+            SCOPED_TRACE(cell);
+            box->nFocus = static_cast<int8_t>(cell);
             GAMESTATE_DrawMercenaryInfo();
             EXPECT_GE(box->nFocusX, px);
             EXPECT_LE(box->nFocusX + box->nCellWidth, px + pw);
+            EXPECT_GE(box->nFocusY, py);
+            EXPECT_LE(box->nFocusY + box->nCellHeight, py + ph);
         }
         box->nFocus = -1;
     }

@@ -5,7 +5,10 @@
 // tests/scripts/status_dice.txt buys a bone die and rolls it from the inventory page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -18,8 +21,11 @@
 #include "gamestate/gamestate_mercenary.h"
 #include "gamestate/gamestate_mercenary_info.h"
 #include "gamestate/state_game.h"
+#include "graphics/w_Graphic.h"
 #include "support/applet_fixture.h"
+#include "ui/s_ui_control.h"
 #include "ui/s_ui_popupmsg.h"
+#include "ui/s_ui_skill.h"
 #include "world/s_inventory.h"
 #include "world/s_item.h"
 #include "world/s_map.h"
@@ -125,6 +131,39 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
     for (const auto& s : steps) {
         RunWithTouches(s.frame);
         EXPECT_EQ(MERCENARYINFO_nState, s.page) << s.frame;
+    }
+    // The skill page (the last step) shows his skills: power strike and crazy rush in the active
+    // grid's first row, sword mastery first in the passive one.
+    ASSERT_NE(SKILLUI_pSkillList, nullptr);
+    const struct {
+        int entry, act, level;
+    } skills[] = {{0, 30, 4}, {1, 14, 2}, {8, 108, 3}};
+    for (const auto& k : skills) {
+        const SKILLUI_ENTRY& e = SKILLUI_pSkillList[k.entry];
+        EXPECT_NE(e.nFlags & SKILLUI_FLAG_LEARNED, 0) << k.entry;
+        EXPECT_EQ(e.nActID, k.act) << k.entry;
+        EXPECT_EQ(e.nLevel, k.level) << k.entry;
+    }
+    // Their icons stand on the screen over the flushed frame: inside the two cells the screen is
+    // the icons' art, not the frame's grid background under them.
+    const LISTBOX* active = SKILLUI_pActiveSkillBox;
+    ASSERT_NE(active, nullptr);
+    ASSERT_EQ(active->nFocus, 0);
+    for (int cell = 0; cell < 2; ++cell) {
+        const int fx = active->nFocusX + cell * (active->nCellWidth + active->nGapX), fy = active->nFocusY;
+        int differing = 0, samples = 0;
+        for (int dy = 8; dy <= 28; dy += 5) {
+            for (int dx = 8; dx <= 28; dx += 5) {
+                const uint16_t f = Px(fx + dx, fy + dy);
+                const int frame[3] = {((f >> 11) & 31) * 255 / 31, ((f >> 5) & 63) * 255 / 63, (f & 31) * 255 / 31};
+                const std::array<int, 4> screen = Logical(GRPX_FromFrameX(fx + dx), GRPX_FromFrameY(fy + dy));
+                int off = 0;
+                for (int ch = 0; ch < 3; ++ch) off = std::max(off, std::abs(screen[ch] - frame[ch]));
+                differing += off > 24;
+                ++samples;
+            }
+        }
+        EXPECT_GE(differing * 4, samples * 3) << "cell " << cell << ": " << differing << " of " << samples;
     }
     RunWithTouches(557);
     EXPECT_EQ(GAMESTATE_nState, kNpc);
