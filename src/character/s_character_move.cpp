@@ -119,6 +119,9 @@ constexpr int32_t kRoom = 16;
 constexpr int32_t kFigureSide = 12;
 // How many of the nearest free tiles a placement tries to find a path to.
 constexpr int32_t kFreeLocationTries = 8;
+// Where no path reaches any of those (free tiles behind a wall, beyond a big foe), how many in all
+// it tries before it gives up.
+constexpr int32_t kFreeLocationTriesBeyond = 24;
 // How far round the goal (in tiles) a placement looks at most.
 constexpr int32_t kFreeLocationRadius = 12;
 // How far along its way a walking leader's coming to stand is foreseen (two cells), by path tiles.
@@ -776,10 +779,12 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
     // round everyone at rest, clear of their gauges too, comes first (the path search charges a step
     // into a figure's room, not one under a gauge); then one whose path passes only under a gauge; one whose path
     // crosses a resting figure only where no place tried has either. A place of its own clear of the
-    // gauges still comes before one with a gauge on a figure, whatever its path.
-    const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
+    // gauges still comes before one with a gauge on a figure, whatever its path. Where no path
+    // reaches any of the nearest, farther places are tried.
+    const int32_t count = static_cast<int32_t>(spots.size());
     int32_t crossing = -1, crossingRank = 6;
-    for (int32_t i = 0; i < tries; ++i) {
+    for (int32_t i = 0; i < count && (i < kFreeLocationTries || (crossing < 0 && i < kFreeLocationTriesBeyond));
+         ++i) {
         if (!walkTo(spots[i])) continue;
         const int32_t level = PathCrossing(ch);
         const int32_t rank = (spots[i].onAGauge ? 3 : 0) + level;

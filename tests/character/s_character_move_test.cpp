@@ -848,6 +848,27 @@ TEST_F(MoveTest, APlacementTakesAFreePlaceAPathReachesFromTheGoal) {
     }
 }
 
+// Free places nearest the goal that no path reaches (a room behind the wall above a corridor whose
+// nearest cells are water) do not keep a member on top of another: a farther place along the
+// corridor is taken.
+TEST_F(MoveTest, APlaceNoPathReachesGivesWayToAFartherOne) {
+    Map({"############",
+         "#....#######",
+         "#....#######",
+         "############",
+         "#.~~~~.....#",
+         "############"});
+    CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 24, 72, CHAR_SIDE_PLAYER);
+    CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 24, 72, CHAR_SIDE_PLAYER);
+    ASSERT_TRUE(CHAR_IsCrowded(mate));
+    ASSERT_TRUE(CHAR_SearchPathToFreeLocation(mate, leader, 12, false));
+    const std::vector<std::pair<int, int>> tiles = Path(mate);
+    ASSERT_FALSE(tiles.empty());
+    const int x = 8 * tiles.back().first, y = 8 * tiles.back().second;
+    EXPECT_EQ(y, 72);
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(mate, x, y)) << x << ", " << y;
+}
+
 // No free tile within range (a cell walled in all round), a range too short for any tile, or no
 // goal: no path, and the path-end callback stays.
 TEST_F(MoveTest, WithoutAFreeTileInRangeThereIsNoPath) {
