@@ -400,23 +400,30 @@ void* LISTBOX_GetItem(LISTBOX* box, int32_t index) {
     return box->pItems != nullptr ? box->pItems[index] : nullptr;
 }
 
-void LISTBOX_Draw(LISTBOX* box, int32_t x, int32_t y) {
-    if (box == nullptr || box->fpDrawItem == nullptr) return;
+void LISTBOX_ForEachVisibleCell(LISTBOX* box, int32_t x, int32_t y,
+                                const std::function<void(int32_t cell, int32_t cx, int32_t cy)>& draw) {
+    if (box == nullptr) return;
     int32_t cy = y;
     for (int32_t r = 0; r < box->nVisibleRows; ++r) {
         const int32_t row = box->nFirstRow + r;
         int32_t cx = x;
         for (int32_t c = 0; c < box->nVisibleColumns; ++c) {
-            const int32_t cell = box->nFirstColumn + c + row * box->nColumns;
-            box->fpDrawItem(box, cell, cx, cy);
-            if (cell == box->nFocus) {
-                box->nFocusX = static_cast<int16_t>(cx);
-                box->nFocusY = static_cast<int16_t>(cy);
-            }
+            draw(box->nFirstColumn + c + row * box->nColumns, cx, cy);
             cx += box->nCellWidth + box->nGapX;
         }
         cy += box->nCellHeight + box->nGapY;
     }
+}
+
+void LISTBOX_Draw(LISTBOX* box, int32_t x, int32_t y) {
+    if (box == nullptr || box->fpDrawItem == nullptr) return;
+    LISTBOX_ForEachVisibleCell(box, x, y, [box](int32_t cell, int32_t cx, int32_t cy) {
+        box->fpDrawItem(box, cell, cx, cy);
+        if (cell == box->nFocus) {
+            box->nFocusX = static_cast<int16_t>(cx);
+            box->nFocusY = static_cast<int16_t>(cy);
+        }
+    });
     if (box->nFocus >= 0 && box->fpDrawFocus != nullptr) box->fpDrawFocus(box);
 }
 

@@ -6,6 +6,7 @@
 // 3 down, 4 select, 18 back).
 #pragma once
 #include <cstdint>
+#include <functional>
 
 // The UI's 16 colours as frame-buffer pixels; 0 white and 1 black are the default text colours.
 extern uint32_t COLOR_nValue[16];
@@ -198,6 +199,10 @@ void LISTBOX_Initialize(LISTBOX* box);
 void* LISTBOX_GetItem(LISTBOX* box, int32_t index);
 // Draws the visible cells from (x, y) and the focus.
 void LISTBOX_Draw(LISTBOX* box, int32_t x, int32_t y);
+// Calls draw for each visible cell with its index and its top-left corner, the first at (x, y), as
+// LISTBOX_Draw places them.
+void LISTBOX_ForEachVisibleCell(LISTBOX* box, int32_t x, int32_t y,
+                                const std::function<void(int32_t cell, int32_t cx, int32_t cy)>& draw);
 // Moves the focused cell over the grid with wrap-around: 1 when the key moved it.
 int32_t LISTBOX_PressKey(LISTBOX* box, int32_t key);
 // Moves the focus from a cell of one grid into the other across a side (0 top, 1 right,

@@ -196,16 +196,11 @@ void SKILLUI_DrawCellsOverFrame(int32_t x, int32_t y) {
         int32_t x;
     } grids[] = {{SKILLUI_pActiveSkillBox, x + 8}, {SKILLUI_pPassiveSkillBox, x + 81 + PassiveShift()}};
     for (const auto& grid : grids) {
-        const LISTBOX* box = grid.box;
+        LISTBOX* box = grid.box;
         if (box == nullptr || box->fpDrawItem == nullptr) continue;
-        for (int32_t r = 0; r < box->nVisibleRows; ++r) {
-            const int32_t row = box->nFirstRow + r, cy = y + 3 + r * (box->nCellHeight + box->nGapY);
-            for (int32_t c = 0; c < box->nVisibleColumns; ++c) {
-                const int32_t cx = grid.x + c * (box->nCellWidth + box->nGapX);
-                box->fpDrawItem(grid.box, box->nFirstColumn + c + row * box->nColumns, GRPX_FromFrameX(cx),
-                                GRPX_FromFrameY(cy));
-            }
-        }
+        LISTBOX_ForEachVisibleCell(box, grid.x, y + 3, [box](int32_t cell, int32_t cx, int32_t cy) {
+            box->fpDrawItem(box, cell, GRPX_FromFrameX(cx), GRPX_FromFrameY(cy));
+        });
     }
 }
 
