@@ -535,15 +535,17 @@ FigureImage draw_beast(const FigureParams& s) {
         int feet_l = 0, feet_r = 0;
         if (pose == 2) feet_r = 1;
         if (pose == 3) feet_l = 1;
-        const int hy = (pose == 5 ? 0 : 2) + bob;
-        c.rect(10, 15, 3, 7 - feet_l, B_FUR_DARK);
-        c.rect(17, 15, 3, 7 - feet_r, B_FUR_DARK);
-        c.ellipse(8, 6, 14, 12, B_FUR);
-        c.ellipse(11, 9, 8, 6, B_FUR_DARK);
-        thick_line(c, {14, 14}, {14, pose == 4 ? 20 : 19}, B_FUR_DARK);
+        // Seen from behind the body is foreshortened and the head held low: no higher than a cell
+        // above its feet, so one biting from just below another stays clear of the other's feet.
+        const int hy = (pose == 5 ? 5 : 7) + bob;
+        c.rect(10, 16, 3, 6 - feet_l, B_FUR_DARK);
+        c.rect(17, 16, 3, 6 - feet_r, B_FUR_DARK);
+        c.ellipse(8, 9, 14, 10, B_FUR);
+        c.ellipse(11, 11, 8, 5, B_FUR_DARK);
+        thick_line(c, {14, 15}, {14, pose == 4 ? 20 : 19}, B_FUR_DARK);
         c.polygon({10, hy + 3, 11, hy - 2, 14, hy + 1}, B_FUR_DARK);
         c.polygon({16, hy + 1, 19, hy - 2, 20, hy + 3}, B_FUR_DARK);
-        c.ellipse(10, hy, 10, 7, B_FUR);
+        c.ellipse(10, hy, 10, 6, B_FUR);
     }
     c.outline(B_OUTLINE);
     return img;
