@@ -483,13 +483,14 @@ FigureImage draw_beast(const FigureParams& s) {
     Canvas& c = img.canvas;
     const int bob = pose == 1 ? 1 : 0;
     if (s.facing == Facing::Side) {
-        int hx = 18, hy = 4 + bob;
+        // The head carried low, at the shoulder, as a wolf on the prowl.
+        int hx = 18, hy = 7 + bob;
         if (pose == 4) {
             hx = 17;
-            hy = 3;
+            hy = 6;
         } else if (pose == 5) {
             hx = 20;
-            hy = 6;
+            hy = 9;
         }
         thick_line(c, {7, 11}, {2, 6}, B_FUR_DARK);
         int legs[4] = {8, 11, 16, 19};
