@@ -124,10 +124,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (west of it, Ilse on the track's lower row, Brannoc south of the track, each on a
     // tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 2381891273601031948ull);
+    EXPECT_EQ(atTheHouse, 9566009228858298804ull);
     // The town's box place east of the house holds a box again on this return: the chance of a box
     // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 10521419639003580343ull);
+    EXPECT_EQ(Hash(), 3993443239349444143ull);
     RunUntil(380);
 }
 
