@@ -899,8 +899,8 @@ TEST_F(MoveTest, WithoutAFreeTileInRangeThereIsNoPath) {
     EXPECT_EQ(mate->fpPathEnd, callback);
 }
 
-// One comes to rest on a walker's way after its path was found, a little off the straight way
-// (their areas pass, their figures' rooms do not): a member or a monster the AI moves, reaching
+// Two come to rest side by side on a walker's way after its path was found, a little off the
+// straight way (their areas pass, their figures' rooms do not): a member or a monster the AI moves, reaching
 // the tile before that room, searches its walk again and goes round; the hero on the keys, or any
 // walker during an event, walks on through as before. A walker already inside the room walks on.
 TEST_F(MoveTest, AWalkerGoesRoundOneWhoCameToRestOnItsWay) {
@@ -920,8 +920,9 @@ TEST_F(MoveTest, AWalkerGoesRoundOneWhoCameToRestOnItsWay) {
         SCOPED_TRACE(c.what);
         GAMESTATE_nState = c.state;
         CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 160, 104, CHAR_SIDE_PLAYER);
+        CHARACTER* beside = Spawn(CHAR_KIND_HERO, 0, 184, 104, CHAR_SIDE_PLAYER);
         CHARACTER* walker = Spawn(c.kind, c.id, 48, 96, c.side);
-        for (CHARACTER* ch : {resting, walker}) {
+        for (CHARACTER* ch : {resting, beside, walker}) {
             ch->nAreaType = 0;
             ch->nDisplayType = 2;
         }
@@ -937,14 +938,13 @@ TEST_F(MoveTest, AWalkerGoesRoundOneWhoCameToRestOnItsWay) {
         int inside = 0, frames = 0;
         while (walker->pPathList != nullptr && frames++ < 400) {
             if (!CHAR_MoveAsPath(walker)) break;
-            inside += CHAR_IsWithinRoom(walker, resting) ? 1 : 0;
+            inside += CHAR_IsWithinRoom(walker, resting) || CHAR_IsWithinRoom(walker, beside) ? 1 : 0;
         }
         EXPECT_EQ(walker->x, 8 * 34);
         EXPECT_EQ(walker->y, 96);
         EXPECT_EQ(inside == 0, c.round) << inside << " frames inside";
         CHAR_RemovePath(walker);
-        CHARSYSTEM_Free(walker);
-        CHARSYSTEM_Free(resting);
+        for (CHARACTER* ch : {walker, beside, resting}) CHARSYSTEM_Free(ch);
     }
     GAMESTATE_nState = 2;
     // Inside the room already (it stepped out of a crowd), a member walks its way on.
