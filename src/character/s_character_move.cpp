@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "character/s_character.h"
 #include "character/s_character_attr.h"
 #include "character/s_character_ai.h"
+#include "character/s_character_boss.h"
 #include "character/s_character_system.h"
 #include "character/s_path.h"
 #include "engine/i_exceldata.h"
@@ -242,6 +244,33 @@ bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
         const int32_t now = std::abs(other->x - ch->x) + std::abs(other->y - ch->y);
         const int32_t then = std::abs(other->x - tx) + std::abs(other->y - ty);
         if (then < now && RoomsMeet(own, tx, ty, RoomOf(other), other->x, other->y)) return true;
+    }
+    return false;
+}
+
+// A walker the AI moves, standing on the grid, whose next path tiles up to where it stands on the
+// grid again would take it into the room of someone at rest it is not in now: someone who came to
+// rest on its way after the path was found, or whom its search did not go round. The target it
+// walks to does not count, nor do the walks of events.
+bool WalksIntoOneAtRest(CHARACTER* ch) {
+    if (GAMESTATE_nState == GAMESTATE_EVENT || ch->nControl != CHAR_CONTROL_AI || CHARBOSS_IsBoss(ch) ||
+        !CHAR_IsOnGrid(ch) || CHARSYSTEM_pPool == nullptr) {
+        return false;
+    }
+    // A step that does not divide a tile passes tiles without standing on them.
+    const int32_t speed = std::max(1, Speed(ch));
+    const int32_t tiles = speed / std::gcd(speed, 8);
+    const CHARACTER* target = ch->bPathToTarget ? ch->pTarget : nullptr;
+    const Room own = RoomOf(ch);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch || other == target || Walks(*other)) continue;
+        const Room room = RoomOf(other);
+        if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
+        int32_t n = 0;
+        for (const PATH* step = ch->pPathList; step != nullptr && n < tiles; step = step->pNext, ++n) {
+            if (RoomsMeet(own, 8 * step->x, 8 * step->y, room, other->x, other->y)) return true;
+        }
     }
     return false;
 }
@@ -479,6 +508,8 @@ bool CHAR_MoveAsPath(CHARACTER* ch) {
             if (!CHAR_SearchPathAsTargetAndNotify(ch, target, ch->nPathRange, ch->fpPathEnd)) return false;
         }
     }
+    // Someone has come to rest on the way: the walk goes round where it can.
+    if (WalksIntoOneAtRest(ch)) CHAR_SearchPathAgainRoundFigures(ch);
     PATH* step = PATHLIST_PopHead(&ch->pPathList);
     if (step == nullptr) {
         if (!CHAR_IsOnGrid(ch)) ch->bAlignGrid = 1;
@@ -681,11 +712,14 @@ bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead) {
     return RoomsMeet(RoomOf(walker), x, y, RoomOf(ch), ch->x, ch->y);
 }
 
-int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max) {
+namespace {
+// The rooms of CHAR_GetStandingRooms, with the gauges over the heads (gauges) or of the figures
+// alone.
+int32_t StandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max, bool gauges) {
     if (ch == nullptr || out == nullptr || CHARSYSTEM_pPool == nullptr) return 0;
     // The gauges over heads count: a member passing just below a villager would carry its gauge
     // over the villager's body, and just above a member at rest would walk on that member's gauge.
-    const Room own = RestingRoomOf(ch);
+    const Room own = gauges ? RestingRoomOf(ch) : RoomOf(ch);
     int32_t n = 0;
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE && n < max; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
@@ -697,12 +731,30 @@ int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32
         if (Walks(*other) && other->pPathList != nullptr && (other->bPathToTarget || !PathEnd(*other, &x, &y))) {
             continue;
         }
-        const Room room = RestingRoomOf(other);
-        if (RoomsMeet(own, ch->x, ch->y, room, x, y)) continue;
-        out[n++] = RECT{static_cast<int16_t>(x - room.left - own.right), static_cast<int16_t>(y - room.top - own.bottom),
-                        static_cast<int16_t>(x + room.right + own.left), static_cast<int16_t>(y + room.bottom + own.top)};
+        Room room = gauges ? RestingRoomOf(other) : RoomOf(other), mine = own;
+        if (RoomsMeet(own, ch->x, ch->y, room, x, y)) {
+            // Under its gauge already (or it under ch's), but not inside its figure: the figure
+            // still counts.
+            if (!gauges) continue;
+            room = RoomOf(other);
+            mine = RoomOf(ch);
+            if (RoomsMeet(mine, ch->x, ch->y, room, x, y)) continue;
+        }
+        out[n++] = RECT{static_cast<int16_t>(x - room.left - mine.right),
+                        static_cast<int16_t>(y - room.top - mine.bottom),
+                        static_cast<int16_t>(x + room.right + mine.left),
+                        static_cast<int16_t>(y + room.bottom + mine.top)};
     }
     return n;
+}
+}  // namespace
+
+int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max) {
+    return StandingRooms(ch, except, out, max, true);
+}
+
+int32_t CHAR_GetFigureRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max) {
+    return StandingRooms(ch, except, out, max, false);
 }
 
 namespace {

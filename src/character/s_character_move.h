@@ -36,7 +36,11 @@ int32_t CHAR_Move(CHARACTER* ch, int32_t direction, int32_t n, bool probe);
 bool CHAR_MoveAsBlock(CHARACTER* ch);
 // One step toward the 8-pixel grid.
 void CHAR_MoveOnWaitCoord(CHARACTER* ch);
-// One frame of walking the path; false when the walk is over or blocked.
+// One frame of walking the path; false when the walk is over or blocked. A walker the AI moves
+// (not a boss, not in events) that stands on the grid and would step into the room of someone at
+// rest on its next tiles (someone who came to rest there after its path was found) searches its
+// walk again from there going round those at rest (CHAR_SearchPathAgainRoundFigures), and walks on
+// as before where that finds no way.
 bool CHAR_MoveAsPath(CHARACTER* ch);
 // Sets the on-water flag; the move speed is worked out again.
 void CHAR_SetOnWater(CHARACTER* ch, bool on);
@@ -100,9 +104,14 @@ bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range);
 // rectangle of positions for each, open on all four sides (ch at (x, y) is inside when
 // left < x < right and top < y < bottom). One walking to a place of its own counts there, one
 // walking with no path (on the keys, on the spot) where it is. Those walking after another, except,
-// and those whose room ch is in already (the crowd it steps out of) give none. At most max are
-// written; returns how many.
+// and those whose room ch is in already (the crowd it steps out of) give none; one under whose
+// gauge ch stands already (or that stands under ch's) gives the rectangle of its figure's room
+// alone, without the gauges, unless ch is inside that too. At most max are written; returns how
+// many.
 int32_t CHAR_GetStandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max);
+// The same with the rooms the figures cover alone, no gauges: those whose figure ch is inside
+// already give none.
+int32_t CHAR_GetFigureRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max);
 // How deep ch resting at (x, y) would stand under the gauges of the others at rest (or its gauge
 // over them): the overlaps of their rooms, gauges counted, summed in pixels (each the smaller of
 // across and down); 0 where it is clear of them and -1 where a figure meets ch's figure.

@@ -75,10 +75,14 @@ SearchCache g_search;
 // What a step into the room of someone at rest costs over a free step, in steps: a way round a
 // figure a few steps longer is taken before one through it.
 constexpr uint32_t kThroughAFigure = 4;
+// A walk searched again round one who has come to rest on it looks at twice the nodes of a plain
+// search: the few steps round a figure's room take that many more nodes than the straight way.
+constexpr int32_t kStepsAgain = 2 * ASTAR_MAX_STEP;
 
 // Sets up a search on the current map with the character search's callbacks; with keepOut, steps
-// into the rooms of those at rest cost more.
-void InitCharacterSearch(ASTAR* as, CHARACTER* ch, bool keepOut = false) {
+// into the rooms of those at rest cost more: with the gauges over their heads, or (figuresOnly) the
+// rooms of their figures alone.
+void InitCharacterSearch(ASTAR* as, CHARACTER* ch, bool keepOut = false, bool figuresOnly = false) {
     ASTAR_ASTAR(as);
     as->fpValid = PATH_IsValid;
     as->fpCost = PATH_GetCost;
@@ -88,7 +92,10 @@ void InitCharacterSearch(ASTAR* as, CHARACTER* ch, bool keepOut = false) {
     g_search.asked = false;
     g_search.count = 0;
     g_search.keepOut = keepOut;
-    g_search.roomCount = keepOut ? CHAR_GetStandingRooms(ch, PATH_pExceptTarget, g_search.rooms, CHARSYSTEM_POOL_SIZE) : 0;
+    g_search.roomCount =
+        !keepOut       ? 0
+        : figuresOnly ? CHAR_GetFigureRooms(ch, PATH_pExceptTarget, g_search.rooms, CHARSYSTEM_POOL_SIZE)
+                      : CHAR_GetStandingRooms(ch, PATH_pExceptTarget, g_search.rooms, CHARSYSTEM_POOL_SIZE);
     CHAR_GetAreaRect(ch, 0, 0, &g_search.mover);
     if (CHARSYSTEM_pPool == nullptr) return;
     // The window reaches 30 tiles (240 pixels) from the character's tile; a character's
@@ -351,7 +358,9 @@ int32_t ASTAR_Step(ASTAR* as) {
     return ASTAR_CreateChildren(as, node) ? 0 : -1;
 }
 
-bool ASTAR_GeneratePath(ASTAR* as, uint8_t sx, uint8_t sy, uint8_t gx, uint8_t gy, int32_t range) {
+namespace {
+// The search of ASTAR_GeneratePath with a bound of its own on the steps.
+bool GeneratePathWithin(ASTAR* as, uint8_t sx, uint8_t sy, uint8_t gx, uint8_t gy, int32_t range, int32_t steps) {
     if (as == nullptr) return false;
     ASTAR_ClearNodes(as);
     as->nStartX = sx;
@@ -372,7 +381,7 @@ bool ASTAR_GeneratePath(ASTAR* as, uint8_t sx, uint8_t sy, uint8_t gx, uint8_t g
 
     int32_t result = 0;
     for (int32_t count = 0; result == 0; ++count) {
-        if (count > ASTAR_MAX_STEP) {
+        if (count > steps) {
             as->pBest = nullptr;
             return false;
         }
@@ -380,6 +389,11 @@ bool ASTAR_GeneratePath(ASTAR* as, uint8_t sx, uint8_t sy, uint8_t gx, uint8_t g
     }
     if (result < 0) as->pBest = nullptr;
     return result == 1 && as->pBest != nullptr;
+}
+}  // namespace
+
+bool ASTAR_GeneratePath(ASTAR* as, uint8_t sx, uint8_t sy, uint8_t gx, uint8_t gy, int32_t range) {
+    return GeneratePathWithin(as, sx, sy, gx, gy, range, ASTAR_MAX_STEP);
 }
 
 // ---- Path steps ----
@@ -438,6 +452,24 @@ uint32_t PATH_GetCost(const ASNODE* parent, const ASNODE* child) {
     return cost;
 }
 
+namespace {
+// Stores the path of a finished search in ch, from the best node back to ch's tile (sx, sy); false
+// with no path when the path pool runs dry.
+bool StorePath(CHARACTER* ch, const ASTAR& as, uint8_t sx, uint8_t sy) {
+    for (const ASNODE* n = as.pBest; n != nullptr && !(n->x == sx && n->y == sy); n = n->pParent) {
+        PATH* step = PATHPOOL_Allocate();
+        if (step == nullptr) {
+            CHAR_RemovePath(ch);
+            return false;
+        }
+        step->x = n->x;
+        step->y = n->y;
+        PATHLIST_AddHead(&ch->pPathList, step);
+    }
+    return true;
+}
+}  // namespace
+
 bool CHAR_SearchPath(CHARACTER* ch, int32_t px, int32_t py, int32_t range) {
     if (ch == nullptr) return false;
     CHAR_RemovePath(ch);
@@ -455,21 +487,31 @@ bool CHAR_SearchPath(CHARACTER* ch, int32_t px, int32_t py, int32_t range) {
         InitCharacterSearch(&as, ch);
         found = ASTAR_GeneratePath(&as, sx, sy, gx, gy, range);
     }
-    if (found) {
-        for (const ASNODE* n = as.pBest; n != nullptr && !(n->x == sx && n->y == sy); n = n->pParent) {
-            PATH* step = PATHPOOL_Allocate();
-            if (step == nullptr) {
-                CHAR_RemovePath(ch);
-                found = false;
-                break;
-            }
-            step->x = n->x;
-            step->y = n->y;
-            PATHLIST_AddHead(&ch->pPathList, step);
-        }
-    }
+    if (found) found = StorePath(ch, as, sx, sy);
     EndCharacterSearch(&as);
     return found;
+}
+
+bool CHAR_SearchPathAgainRoundFigures(CHARACTER* ch) {
+    if (ch == nullptr || ch->pPathList == nullptr) return false;
+    uint8_t gx = 0, gy = 0, sx = 0, sy = 0;
+    if (!ToTile(ch->nPathGoalX, ch->nPathGoalY, &gx, &gy) || !ToTile(ch->x, ch->y, &sx, &sy)) return false;
+    PATH* old = ch->pPathList;
+    ch->pPathList = nullptr;
+    PATH_pExceptTarget = ch->bPathToTarget ? ch->pTarget : nullptr;
+    PATH_bIgnoreCharacter = 0;
+    ASTAR as;
+    InitCharacterSearch(&as, ch, true, true);
+    const bool found = GeneratePathWithin(&as, sx, sy, gx, gy, ch->nPathRange, kStepsAgain) &&
+                       StorePath(ch, as, sx, sy) && ch->pPathList != nullptr;
+    EndCharacterSearch(&as);
+    if (!found) {
+        CHAR_RemovePath(ch);
+        ch->pPathList = old;
+        return false;
+    }
+    PATHPOOL_FreeList(old);
+    return true;
 }
 
 bool CHAR_SearchSimplePath(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, int32_t ty) {

@@ -774,7 +774,7 @@ TEST_F(MoveTest, AWalkToAFreePlaceGoesRoundFiguresAtRest) {
 
 // A member walking after one of its side waits a step rather than walk into the room of one of
 // its side walking ahead of it, nearer the player, the same way or across its way at a turn;
-// behind one standing, one coming the other way or a monster it walks on.
+// behind one coming the other way or a monster it walks on, and round one standing.
 TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
     struct Case {
         const char* what;
@@ -810,8 +810,19 @@ TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
         mate->nPathGoalX = 248;
         mate->nPathGoalY = 24;
         ASSERT_TRUE(CHAR_MoveAsPath(mate));
-        EXPECT_EQ(mate->x, c.waits ? 80 : 84);
-        EXPECT_EQ(Path(mate).size(), 3u);
+        EXPECT_EQ(std::abs(mate->x - 80) + std::abs(mate->y - 24), c.waits ? 0 : 4);
+        if (c.act == 0) {
+            const int16_t x = mate->x, y = mate->y;
+            for (const auto& [tx, ty] : Path(mate)) {
+                mate->x = static_cast<int16_t>(8 * tx);
+                mate->y = static_cast<int16_t>(8 * ty);
+                EXPECT_FALSE(CHAR_IsWithinRoom(mate, ahead)) << "at tile " << tx << ", " << ty;
+            }
+            mate->x = x;
+            mate->y = y;
+        } else {
+            EXPECT_EQ(Path(mate).size(), 3u);
+        }
         CHAR_RemovePath(mate);
         for (CHARACTER* ch : {mate, ahead, leader}) CHARSYSTEM_Free(ch);
     }
@@ -886,6 +897,107 @@ TEST_F(MoveTest, WithoutAFreeTileInRangeThereIsNoPath) {
     EXPECT_FALSE(CHAR_SearchPathToFreeLocation(mate, mate, 4, true));
     EXPECT_TRUE(CHAR_SearchPathToFreeLocation(mate, leader, 4, true));
     EXPECT_EQ(mate->fpPathEnd, callback);
+}
+
+// Two come to rest side by side on a walker's way after its path was found, a little off the
+// straight way (their areas pass, their figures' rooms do not): a member or a monster the AI moves, reaching
+// the tile before that room, searches its walk again and goes round; the hero on the keys, or any
+// walker during an event, walks on through as before. A walker already inside the room walks on.
+TEST_F(MoveTest, AWalkerGoesRoundOneWhoCameToRestOnItsWay) {
+    struct Case {
+        const char* what;
+        int kind, id, side, control, state;
+        bool round;
+    } cases[] = {
+        {"a member", CHAR_KIND_HERO, 0, CHAR_SIDE_PLAYER, CHAR_CONTROL_AI, 2, true},
+        {"a monster", CHAR_KIND_MONSTER, 2, CHAR_SIDE_HOSTILE, CHAR_CONTROL_AI, 2, true},
+        {"the hero on the keys", CHAR_KIND_HERO, 0, CHAR_SIDE_PLAYER, CHAR_CONTROL_KEYS, 2, false},
+        {"a member in an event", CHAR_KIND_HERO, 0, CHAR_SIDE_PLAYER, CHAR_CONTROL_AI, GAMESTATE_EVENT, false},
+    };
+    OpenMap(24, 16);
+    AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GAMESTATE_nState = c.state;
+        CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 160, 104, CHAR_SIDE_PLAYER);
+        CHARACTER* beside = Spawn(CHAR_KIND_HERO, 0, 184, 104, CHAR_SIDE_PLAYER);
+        CHARACTER* walker = Spawn(c.kind, c.id, 48, 96, c.side);
+        for (CHARACTER* ch : {resting, beside, walker}) {
+            ch->nAreaType = 0;
+            ch->nDisplayType = 2;
+        }
+        walker->nControl = static_cast<uint8_t>(c.control);
+        Act(walker, 1);
+        std::vector<std::pair<int, int>> straight;
+        for (int tx = 7; tx <= 34; ++tx) straight.emplace_back(tx, 12);
+        GivePath(walker, straight);
+        walker->bPathToTarget = 0;
+        walker->nPathRange = 0;
+        walker->nPathGoalX = 8 * 34;
+        walker->nPathGoalY = 96;
+        int inside = 0, frames = 0;
+        while (walker->pPathList != nullptr && frames++ < 400) {
+            if (!CHAR_MoveAsPath(walker)) break;
+            inside += CHAR_IsWithinRoom(walker, resting) || CHAR_IsWithinRoom(walker, beside) ? 1 : 0;
+        }
+        EXPECT_EQ(walker->x, 8 * 34);
+        EXPECT_EQ(walker->y, 96);
+        EXPECT_EQ(inside == 0, c.round) << inside << " frames inside";
+        CHAR_RemovePath(walker);
+        for (CHARACTER* ch : {walker, beside, resting}) CHARSYSTEM_Free(ch);
+    }
+    GAMESTATE_nState = 2;
+    // Inside the room already (it stepped out of a crowd), a member walks its way on.
+    CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 160, 104, CHAR_SIDE_PLAYER);
+    CHARACTER* walker = Spawn(CHAR_KIND_HERO, 0, 152, 96, CHAR_SIDE_PLAYER);
+    for (CHARACTER* ch : {resting, walker}) {
+        ch->nAreaType = 0;
+        ch->nDisplayType = 2;
+    }
+    walker->nControl = CHAR_CONTROL_AI;
+    Act(walker, 1);
+    GivePath(walker, {{20, 12}, {21, 12}, {22, 12}});
+    walker->nPathGoalX = 176;
+    walker->nPathGoalY = 96;
+    const auto before = Path(walker);
+    ASSERT_TRUE(CHAR_MoveAsPath(walker));
+    EXPECT_EQ(Path(walker), before);
+    EXPECT_EQ(walker->x, 156);
+}
+
+// The rooms a search keeps out of: a figure at rest gives its room with the gauges over the heads;
+// where the searcher stands under its gauge already, its figure's room alone, so that a walk out
+// from under a gauge does not go on through the body; inside that too, none.
+TEST_F(MoveTest, UnderAGaugeAlreadyASearchStillKeepsOutOfTheFigure) {
+    OpenMap(16, 16);
+    AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
+    CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 104, 104, CHAR_SIDE_PLAYER);
+    CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 104, 40, CHAR_SIDE_PLAYER);
+    for (CHARACTER* ch : {resting, mate}) {
+        ch->nAreaType = 0;
+        ch->nDisplayType = 2;
+    }
+    struct Case {
+        const char* what;
+        int y, count;
+        RECT room;
+    } cases[] = {
+        // Gauges 20 over the faces: 36 over each position, 8 below.
+        {"clear of its gauge", 40, 1, RECT{80, 60, 128, 148}},
+        {"under its gauge", 64, 1, RECT{80, 80, 128, 128}},
+        {"inside its figure", 88, 0, RECT{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mate->y = static_cast<int16_t>(c.y);
+        RECT rooms[4] = {};
+        ASSERT_EQ(CHAR_GetStandingRooms(mate, nullptr, rooms, 4), c.count);
+        if (c.count == 0) continue;
+        EXPECT_EQ(rooms[0].left, c.room.left);
+        EXPECT_EQ(rooms[0].top, c.room.top);
+        EXPECT_EQ(rooms[0].right, c.room.right);
+        EXPECT_EQ(rooms[0].bottom, c.room.bottom);
+    }
 }
 
 }  // namespace
