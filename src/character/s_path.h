@@ -145,8 +145,7 @@ bool CHAR_SearchPath(CHARACTER* ch, int32_t px, int32_t py, int32_t range);
 // Searches ch's walk again from where it stands, to the same goal with the same range (and the
 // same target, which never blocks it), going round the rooms of the figures at rest (not their
 // gauges) as a member's search goes round their rooms, whoever walks; true with the new path
-// stored. Where that search finds no way with a step,
-// the old path stays and the result is false.
+// stored. Where that search finds no way with a step, the old path stays and the result is false.
 bool CHAR_SearchPathAgainRoundFigures(CHARACTER* ch);
 // Could ch walk from one point to the other? Nothing is stored.
 bool CHAR_SearchSimplePath(CHARACTER* ch, int32_t fx, int32_t fy, int32_t tx, int32_t ty);
