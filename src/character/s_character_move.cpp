@@ -770,6 +770,51 @@ bool IsCrowdedBy(CHARACTER* ch, Room (*roomOf)(CHARACTER*)) {
     }
     return false;
 }
+
+// Calls at(x, y) for each tile round goal, within ch's reach (range) of it, where ch may come to
+// rest, but the one it stands on. Tiles far enough round the goal for any rectangle within range of
+// it are looked at; a long reach looks no farther than a dozen tiles.
+template <typename At>
+void ForEachPlaceToRestRound(CHARACTER* ch, CHARACTER* goal, int32_t range, At at) {
+    const int32_t radius = std::min(range + 4, kFreeLocationRadius);
+    const int32_t gx = goal->x >> 3, gy = goal->y >> 3;
+    const std::vector<FeaturePicture> pictures = FeaturePictures();
+    for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
+        for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
+            const int32_t x = 8 * tx, y = 8 * ty;
+            if (x < 0 || y < 0 || (x == ch->x && y == ch->y) || !CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
+            if (IsAPlaceToRest(ch, x, y, pictures)) at(x, y);
+        }
+    }
+}
+
+// Sends ch to the best of the places (each with its x and y), tried in their order with paths
+// going round those at rest: the first whose rank(place, how its path crosses them, PathCrossing)
+// is 0 at once, else the lowest ranked of those reached. The first `tries` are tried, and more up
+// to `beyond` while none is reached. ch's path end is kept; false, with no path, where none is.
+template <typename Place, typename Rank>
+bool WalkToTheBestPlace(CHARACTER* ch, const std::vector<Place>& places, int32_t tries, int32_t beyond, Rank rank) {
+    void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
+    const auto walkTo = [&](const Place& place) { return SearchPathRoundFigures(ch, place.x, place.y); };
+    const int32_t count = static_cast<int32_t>(places.size());
+    int32_t best = -1, bestRank = 0;
+    for (int32_t i = 0; i < count && (i < tries || (best < 0 && i < beyond)); ++i) {
+        if (!walkTo(places[i])) continue;
+        const int32_t r = rank(places[i], PathCrossing(ch));
+        if (r == 0) {
+            ch->fpPathEnd = pathEnd;
+            return true;
+        }
+        if (best < 0 || r < bestRank) {
+            best = i;
+            bestRank = r;
+        }
+    }
+    const bool found = best >= 0 && walkTo(places[best]);
+    if (!found) CHAR_RemovePath(ch);
+    ch->fpPathEnd = pathEnd;
+    return found;
+}
 }  // namespace
 
 bool CHAR_IsCrowded(CHARACTER* ch) { return IsCrowdedBy(ch, RoomOf); }
@@ -779,16 +824,11 @@ bool CHAR_IsCrowdedWithGauges(CHARACTER* ch) { return IsCrowdedBy(ch, RestingRoo
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
                                    bool onlyClearOfGauges, bool outOfTheWay) {
     if (ch == nullptr || goal == nullptr || ch == goal || CHARSYSTEM_pPool == nullptr || range < 2) return false;
-    // Tiles far enough round the goal for any rectangle within range of it; a long reach looks no
-    // farther than a dozen tiles.
-    const int32_t radius = std::min(range + 4, kFreeLocationRadius);
-    const int32_t gx = goal->x >> 3, gy = goal->y >> 3;
     struct Spot {
         int32_t x, y, away;
         bool inTheWay, onAGauge;
     };
     std::vector<Spot> spots;
-    const std::vector<FeaturePicture> pictures = FeaturePictures();
     // A leader walking on (not on the spot against a wall) stops a little farther along its way: a
     // follower's place is judged against where the leader may come to stand within two cells too,
     // so that it does not rest beside the leader now and under its gauge once it stops.
@@ -808,22 +848,16 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
         }
         return false;
     };
-    for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
-        for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
-            const int32_t x = 8 * tx, y = 8 * ty;
-            if (x < 0 || y < 0 || (x == ch->x && y == ch->y)) continue;
-            if (!CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
-            RoomState state = RoomStateAt(ch, x, y);
-            if (state == RoomState::kFree && underTheWayAhead(x, y)) state = RoomState::kOnAGauge;
-            if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) continue;
-            if (!IsAPlaceToRest(ch, x, y, pictures)) continue;
-            const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
-            if (inTheWay && outOfTheWay) continue;
-            // A follower rests beside its leader rather than above or below it: rows count double.
-            const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
-            spots.push_back(Spot{x, y, away, inTheWay, state == RoomState::kOnAGauge});
-        }
-    }
+    ForEachPlaceToRestRound(ch, goal, range, [&](int32_t x, int32_t y) {
+        RoomState state = RoomStateAt(ch, x, y);
+        if (state == RoomState::kFree && underTheWayAhead(x, y)) state = RoomState::kOnAGauge;
+        if (state == RoomState::kTaken || (onlyClearOfGauges && state == RoomState::kOnAGauge)) return;
+        const bool inTheWay = clearOfWay && UTIL_GetDirection(goal->x, goal->y, x, y) == goal->nDir;
+        if (inTheWay && outOfTheWay) return;
+        // A follower rests beside its leader rather than above or below it: rows count double.
+        const int32_t away = std::abs(x - ch->x) + (clearOfWay ? 2 : 1) * std::abs(y - ch->y);
+        spots.push_back(Spot{x, y, away, inTheWay, state == RoomState::kOnAGauge});
+    });
     // Places clear of the gauges too come first; where there are none (a leader against a wall with
     // someone on its other side), one where a gauge meets a figure's feet is still better than
     // resting inside another.
@@ -831,34 +865,14 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
         if (a.onAGauge != b.onAGauge) return b.onAGauge;
         return a.inTheWay != b.inTheWay ? b.inTheWay : a.away < b.away;
     });
-    void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
-    const auto walkTo = [&](const Spot& spot) { return SearchPathRoundFigures(ch, spot.x, spot.y); };
     // Of the places tried, in their order (clear of the gauges first), one the path reaches going
     // round everyone at rest, clear of their gauges too, comes first (the path search charges a step
-    // into a figure's room, not one under a gauge); then one whose path passes only under a gauge; one whose path
-    // crosses a resting figure only where no place tried has either. A place of its own clear of the
-    // gauges still comes before one with a gauge on a figure, whatever its path. Where no path
-    // reaches any of the nearest, farther places are tried.
-    const int32_t count = static_cast<int32_t>(spots.size());
-    int32_t crossing = -1, crossingRank = 6;
-    for (int32_t i = 0; i < count && (i < kFreeLocationTries || (crossing < 0 && i < kFreeLocationTriesBeyond));
-         ++i) {
-        if (!walkTo(spots[i])) continue;
-        const int32_t level = PathCrossing(ch);
-        const int32_t rank = (spots[i].onAGauge ? 3 : 0) + level;
-        if (rank == 0) {
-            ch->fpPathEnd = pathEnd;
-            return true;
-        }
-        if (rank < crossingRank) {
-            crossing = i;
-            crossingRank = rank;
-        }
-    }
-    const bool found = crossing >= 0 && walkTo(spots[crossing]);
-    if (!found) CHAR_RemovePath(ch);
-    ch->fpPathEnd = pathEnd;
-    return found;
+    // into a figure's room, not one under a gauge); then one whose path passes only under a gauge;
+    // one whose path crosses a resting figure only where no place tried has either. A place of its
+    // own clear of the gauges still comes before one with a gauge on a figure, whatever its path.
+    // Where no path reaches any of the nearest, farther places are tried.
+    return WalkToTheBestPlace(ch, spots, kFreeLocationTries, kFreeLocationTriesBeyond,
+                              [](const Spot& spot, int32_t crossing) { return (spot.onAGauge ? 3 : 0) + crossing; });
 }
 
 namespace {
@@ -894,44 +908,23 @@ int32_t CHAR_GetGaugeDepthAt(CHARACTER* ch, int32_t x, int32_t y) {
 
 bool CHAR_SearchPathToShallowerPlace(CHARACTER* ch, CHARACTER* goal, int32_t range, int32_t than) {
     if (ch == nullptr || goal == nullptr || ch == goal || CHARSYSTEM_pPool == nullptr || range < 2) return false;
-    const int32_t radius = std::min(range + 4, kFreeLocationRadius);
-    const int32_t gx = goal->x >> 3, gy = goal->y >> 3;
     struct Spot {
         int32_t x, y, depth, away;
     };
     std::vector<Spot> spots;
-    const std::vector<FeaturePicture> pictures = FeaturePictures();
-    for (int32_t ty = gy - radius; ty <= gy + radius; ++ty) {
-        for (int32_t tx = gx - radius; tx <= gx + radius; ++tx) {
-            const int32_t x = 8 * tx, y = 8 * ty;
-            if (x < 0 || y < 0 || (x == ch->x && y == ch->y) || !CHAR_IsInReachAt(ch, x, y, goal, range)) continue;
-            if (!IsAPlaceToRest(ch, x, y, pictures)) continue;
-            const int32_t depth = GaugeDepthAt(ch, x, y);
-            if (depth < 0 || (than >= 0 && depth >= than)) continue;
+    ForEachPlaceToRestRound(ch, goal, range, [&](int32_t x, int32_t y) {
+        const int32_t depth = GaugeDepthAt(ch, x, y);
+        if (depth >= 0 && (than < 0 || depth < than)) {
             spots.push_back(Spot{x, y, depth, std::abs(x - ch->x) + 2 * std::abs(y - ch->y)});
         }
-    }
+    });
     std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.away < b.away;
     });
-    void (*pathEnd)(CHARACTER*) = ch->fpPathEnd;
-    const auto walkTo = [&](const Spot& spot) { return SearchPathRoundFigures(ch, spot.x, spot.y); };
     // Of the shallowest places, the first whose path keeps out of the figures at rest, else the
     // first whose path passes under a gauge only, else the first reached at all.
-    const int32_t tries = std::min<int32_t>(kFreeLocationTries, static_cast<int32_t>(spots.size()));
-    int32_t best = -1, bestLevel = 3;
-    for (int32_t i = 0; i < tries && bestLevel > 0; ++i) {
-        if (!walkTo(spots[i])) continue;
-        const int32_t level = PathCrossing(ch);
-        if (level < bestLevel) {
-            best = i;
-            bestLevel = level;
-        }
-    }
-    const bool found = best >= 0 && (bestLevel == 0 || walkTo(spots[best]));
-    if (!found) CHAR_RemovePath(ch);
-    ch->fpPathEnd = pathEnd;
-    return found;
+    return WalkToTheBestPlace(ch, spots, kFreeLocationTries, kFreeLocationTries,
+                              [](const Spot&, int32_t crossing) { return crossing; });
 }
 
 bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range) {
