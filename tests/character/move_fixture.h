@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +119,14 @@ protected:
         ANIMATIONTYPEBASE_pData = animation_types_.data();
         ANIMATIONTYPEBASE_nRecordCount = static_cast<uint16_t>(animation_types_.size() / 9);
         ANIMATIONTYPEBASE_nRecordSize = 9;
+    }
+
+    // Gives each the hero's figure: animation type 0's room, the gauges drawn over its head.
+    static void HeroFigures(std::initializer_list<CHARACTER*> figures) {
+        for (CHARACTER* ch : figures) {
+            ch->nAreaType = 0;
+            ch->nDisplayType = 2;
+        }
     }
 
     // An active character at a pixel, standing: a monster whose id is its speed, or a hero (speed

@@ -665,10 +665,7 @@ TEST_F(MoveTest, AnArmsLengthBlowReachesFromJustOutsideTheTargetsRoom) {
     AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
     CHARACTER* target = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
     CHARACTER* fighter = Spawn(CHAR_KIND_MONSTER, 2, 96, 96);
-    for (CHARACTER* ch : {target, fighter}) {
-        ch->nAreaType = 0;
-        ch->nDisplayType = 2;
-    }
+    HeroFigures({target, fighter});
     struct Case {
         const char* what;
         int dx, dy, reach;
@@ -726,10 +723,7 @@ TEST_F(MoveTest, OneRestingStraightBelowAnotherIsCrowdedByTheGauges) {
         AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
         CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 24, 56, CHAR_SIDE_PLAYER);
         CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 24, 80, CHAR_SIDE_PLAYER);
-        for (CHARACTER* ch : {leader, mate}) {
-            ch->nAreaType = 0;
-            ch->nDisplayType = 2;
-        }
+        HeroFigures({leader, mate});
         EXPECT_FALSE(CHAR_IsCrowded(mate));
         EXPECT_TRUE(CHAR_IsCrowdedWithGauges(mate));
         EXPECT_EQ(CHAR_SearchPathToFreeLocation(mate, leader, 4, true, true), c.clearPlace);
@@ -756,10 +750,7 @@ TEST_F(MoveTest, AWalkToAFreePlaceGoesRoundFiguresAtRest) {
     CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 96, 96, CHAR_SIDE_PLAYER);
     CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 144, 96, CHAR_SIDE_PLAYER);  // between the two
     CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 168, 96, CHAR_SIDE_PLAYER);
-    for (CHARACTER* ch : {leader, resting, mate}) {
-        ch->nAreaType = 0;
-        ch->nDisplayType = 2;
-    }
+    HeroFigures({leader, resting, mate});
     leader->nDir = UTIL_DIR_DOWN;
     ASSERT_TRUE(CHAR_SearchPathToFreeLocation(mate, leader, 6, true));
     const std::vector<std::pair<int, int>> tiles = Path(mate);
@@ -794,10 +785,7 @@ TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
         CHARACTER* leader = Spawn(CHAR_KIND_HERO, 0, 248, 24, CHAR_SIDE_PLAYER);
         CHARACTER* ahead = Spawn(c.side == CHAR_SIDE_PLAYER ? CHAR_KIND_HERO : CHAR_KIND_MONSTER, 4, c.x, c.y, c.side);
         CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 80, 24, CHAR_SIDE_PLAYER);
-        for (CHARACTER* ch : {leader, ahead, mate}) {
-            ch->nAreaType = 0;
-            ch->nDisplayType = 2;
-        }
+        HeroFigures({leader, ahead, mate});
         ahead->nDir = static_cast<uint8_t>(c.dir);
         Act(ahead, c.act);
         // Walking after the leader, which stays where the walk was found to.
@@ -922,10 +910,7 @@ TEST_F(MoveTest, AWalkerGoesRoundOneWhoCameToRestOnItsWay) {
         CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 160, 104, CHAR_SIDE_PLAYER);
         CHARACTER* beside = Spawn(CHAR_KIND_HERO, 0, 184, 104, CHAR_SIDE_PLAYER);
         CHARACTER* walker = Spawn(c.kind, c.id, 48, 96, c.side);
-        for (CHARACTER* ch : {resting, beside, walker}) {
-            ch->nAreaType = 0;
-            ch->nDisplayType = 2;
-        }
+        HeroFigures({resting, beside, walker});
         walker->nControl = static_cast<uint8_t>(c.control);
         Act(walker, 1);
         std::vector<std::pair<int, int>> straight;
@@ -950,10 +935,7 @@ TEST_F(MoveTest, AWalkerGoesRoundOneWhoCameToRestOnItsWay) {
     // Inside the room already (it stepped out of a crowd), a member walks its way on.
     CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 160, 104, CHAR_SIDE_PLAYER);
     CHARACTER* walker = Spawn(CHAR_KIND_HERO, 0, 152, 96, CHAR_SIDE_PLAYER);
-    for (CHARACTER* ch : {resting, walker}) {
-        ch->nAreaType = 0;
-        ch->nDisplayType = 2;
-    }
+    HeroFigures({resting, walker});
     walker->nControl = CHAR_CONTROL_AI;
     Act(walker, 1);
     GivePath(walker, {{20, 12}, {21, 12}, {22, 12}});
@@ -973,10 +955,7 @@ TEST_F(MoveTest, UnderAGaugeAlreadyASearchStillKeepsOutOfTheFigure) {
     AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
     CHARACTER* resting = Spawn(CHAR_KIND_HERO, 0, 104, 104, CHAR_SIDE_PLAYER);
     CHARACTER* mate = Spawn(CHAR_KIND_HERO, 0, 104, 40, CHAR_SIDE_PLAYER);
-    for (CHARACTER* ch : {resting, mate}) {
-        ch->nAreaType = 0;
-        ch->nDisplayType = 2;
-    }
+    HeroFigures({resting, mate});
     struct Case {
         const char* what;
         int y, count;
