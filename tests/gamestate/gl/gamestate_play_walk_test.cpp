@@ -121,13 +121,13 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
     // The frames at the house and at the end as the town, its people, the hero and its two
-    // companions (west of it, Ilse on the track's lower row, Brannoc south of the track, each on a
-    // tile of its own) drew them. A change of the sample data or of any drawing changes these values.
+    // companions (west of it, Ilse at the lower edge of the track, Brannoc south of the track, each
+    // on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
     EXPECT_EQ(atTheHouse, 9566009228858298804ull);
     // The town's box place east of the house holds a box again on this return: the chance of a box
     // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 3993443239349444143ull);
+    EXPECT_EQ(Hash(), 9745312457309532145ull);
     RunUntil(380);
 }
 
