@@ -444,9 +444,17 @@ void INSTANTMSGSYSTEM_Process() {
     if (INSTANTMSGSYSTEM_pPool == nullptr) return;
     for (int32_t i = 0; i < INSTANTMSGSYSTEM_nCount; ++i) {
         INSTANTMSG& msg = INSTANTMSGSYSTEM_pPool[i];
-        if (msg.nDelay > 0) --msg.nDelay;
-        else if (msg.nAge >= msg.nDuration) INSTANTMSGSYSTEM_DestroySlot(i);  // the record moved here waits
-        else ++msg.nAge;
+        // A speaker taken off the map (fallen, or gone) says no more: its record may be someone
+        // else's next.
+        const bool speakerGone = msg.nKind == INSTANTMSG_BUBBLE && msg.pOwner != nullptr &&
+                                 msg.pOwner->nSituation == CHAR_SITUATION_FREE;
+        if (msg.nDelay > 0 && !speakerGone) {
+            --msg.nDelay;
+        } else if (msg.nAge >= msg.nDuration || speakerGone) {
+            INSTANTMSGSYSTEM_DestroySlot(i);  // the record moved here waits
+        } else {
+            ++msg.nAge;
+        }
     }
 }
 

@@ -55,7 +55,8 @@ int32_t INSTANTMSGSYSTEM_Add(int32_t kind, const char* text, int32_t x, int32_t 
                              int32_t passMode, CHARACTER* owner);
 // The text colour (packed) of the last added message.
 void INSTANTMSGSYSTEM_SetAlarmFontColor(uint32_t color);
-// One frame of every message.
+// One frame of every message; a speech bubble whose speaker was taken off the map (its record
+// freed) ends.
 void INSTANTMSGSYSTEM_Process();
 // Draws every started, living message in record order (textured).
 void INSTANTMSGSYSTEM_Draw();

@@ -95,6 +95,7 @@ TEST_F(TimedMessages, AKindShownIsReplacedAndBubblesPerSpeaker) {
 
 TEST_F(TimedMessages, ANinthMessageEvictsTheYoungest) {
     CHARACTER speakers[8]{};
+    for (CHARACTER& c : speakers) c.nSituation = CHAR_SITUATION_ACTIVE;
     for (int i = 0; i < 8; ++i) {
         INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, ("m" + std::to_string(i)).c_str(), i, 0, 0, 100, 1, &speakers[i]);
         // Each message is three frames older than the next.
@@ -109,6 +110,23 @@ TEST_F(TimedMessages, ANinthMessageEvictsTheYoungest) {
     // The last record moved into the freed place; the oldest message is still there.
     EXPECT_EQ(Shown(), (std::vector<std::string>{"2:m0", "2:m1", "2:m2", "2:m3", "2:m4", "2:m7", "2:m6", "0:ninth"}));
     EXPECT_EQ(INSTANTMSGSYSTEM_nLastAddSlot, 7);
+}
+
+// A speaker taken off the map (a boss fallen in the middle of its line, its servant before its
+// line shows) says no more; falling, it still speaks, and the others' bubbles go on.
+TEST_F(TimedMessages, ABubbleEndsWithItsSpeakersRecord) {
+    CHARACTER troll{}, ghoul{}, hero{};
+    troll.nSituation = CHAR_SITUATION_DYING;
+    ghoul.nSituation = hero.nSituation = CHAR_SITUATION_ACTIVE;
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "The dark gathers...", 0, 0, 0, 50, 1, &troll);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Rise!", 0, 0, 9, 50, 1, &ghoul);
+    INSTANTMSGSYSTEM_Add(INSTANTMSG_BUBBLE, "Hold the line!", 0, 0, 0, 50, 1, &hero);
+    INSTANTMSGSYSTEM_Process();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"2:The dark gathers...", "2:Rise!", "2:Hold the line!"}));
+    troll.nSituation = ghoul.nSituation = CHAR_SITUATION_FREE;
+    INSTANTMSGSYSTEM_Process();
+    INSTANTMSGSYSTEM_Process();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"2:Hold the line!"}));
 }
 
 TEST_F(TimedMessages, DelayThenDurationFrameByFrame) {
@@ -463,6 +481,7 @@ TEST_F(TimedMessages, BubblesKeepClearOfTheNameBands) {
         SCOPED_TRACE(c.kind);
         INSTANTMSGSYSTEM_Unload();
         CHARACTER hero{};
+        hero.nSituation = CHAR_SITUATION_ACTIVE;
         hero.x = 200;
         hero.y = c.speakerY;
         INSTANTMSGSYSTEM_Add(c.kind, "Greenmoor Fields", 0, 0, 0, 30, 0, nullptr);
