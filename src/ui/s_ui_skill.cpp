@@ -66,15 +66,18 @@ void DrawUiPart(int32_t x, int32_t y, int32_t part, int32_t transparency) {
     X_DrawPartEx(kUiUnit, x, y, part, 0, 1, transparency);
 }
 
-// The passive grid stands 73 to the right of the active one, which holds with cells of the
-// panel's own size; the 38-pixel icon cells with their gaps are wider, so the passive grid moves
+// Where the grids' first cells stand in the panel: the active grid at (8, 3), the passive one 73 to
+// its right, which holds with cells of the panel's own size.
+constexpr int32_t kActiveGridX = 8, kPassiveGridX = 81, kGridsY = 3;
+
+// The 38-pixel icon cells with their gaps are wider than the panel's own, so the passive grid moves
 // right until a column's gap twice over separates the two grids.
 int32_t PassiveShift() {
     const LISTBOX* box = SKILLUI_pActiveSkillBox;
     if (box == nullptr || box->nColumns <= 0) return 0;
     const int32_t gap = std::max<int32_t>(box->nGapX, 0);
     const int32_t width = box->nColumns * box->nCellWidth + (box->nColumns - 1) * gap;
-    return std::max(0, 8 + width + 2 * gap - 81);
+    return std::max(0, kActiveGridX + width + 2 * gap - kPassiveGridX);
 }
 
 }  // namespace
@@ -186,19 +189,20 @@ void SKILLUI_Draw(CHARACTER* character, int32_t x, int32_t y) {
     const int32_t shift = PassiveShift();
     SKILLUI_DrawBack(x, y, kActiveHeader);
     SKILLUI_DrawBack(x + 73 + shift, y, kPassiveHeader);
-    LISTBOX_Draw(SKILLUI_pActiveSkillBox, x + 8, y + 3);
-    LISTBOX_Draw(SKILLUI_pPassiveSkillBox, x + 81 + shift, y + 3);
+    LISTBOX_Draw(SKILLUI_pActiveSkillBox, x + kActiveGridX, y + kGridsY);
+    LISTBOX_Draw(SKILLUI_pPassiveSkillBox, x + kPassiveGridX + shift, y + kGridsY);
 }
 
 void SKILLUI_DrawCellsOverFrame(int32_t x, int32_t y) {
     const struct {
         LISTBOX* box;
         int32_t x;
-    } grids[] = {{SKILLUI_pActiveSkillBox, x + 8}, {SKILLUI_pPassiveSkillBox, x + 81 + PassiveShift()}};
+    } grids[] = {{SKILLUI_pActiveSkillBox, x + kActiveGridX},
+                 {SKILLUI_pPassiveSkillBox, x + kPassiveGridX + PassiveShift()}};
     for (const auto& grid : grids) {
         LISTBOX* box = grid.box;
         if (box == nullptr || box->fpDrawItem == nullptr) continue;
-        LISTBOX_ForEachVisibleCell(box, grid.x, y + 3, [box](int32_t cell, int32_t cx, int32_t cy) {
+        LISTBOX_ForEachVisibleCell(box, grid.x, y + kGridsY, [box](int32_t cell, int32_t cx, int32_t cy) {
             box->fpDrawItem(box, cell, GRPX_FromFrameX(cx), GRPX_FromFrameY(cy));
         });
     }
