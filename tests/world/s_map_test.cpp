@@ -712,4 +712,40 @@ TEST_F(SampleMaps, EverySampleMapLoadsFromTheBuiltBundle) {
     EXPECT_TRUE(boss);
 }
 
+TEST_F(SampleMaps, TheDungeonsWalkableCellsLookLikeFloorAndItsWallsFootLiesAboveThem) {
+    ASSERT_TRUE(EXCELDATA_Create());
+    CHARSYSTEM_pPool = nullptr;
+    CHARSYSTEM_Create();
+    MAPSYSTEM_Create();
+    MAPTRASHSYSTEM_Create();
+    GENSYSTEM_Initialize();
+    MAP_Load(2);
+    ASSERT_EQ(MAP_nID, 2);
+    constexpr uint32_t kWall = 36, kWallFoot = 37;  // i_tile.dat: stone_wall, wall_top
+    const auto shows = [](uint32_t x, uint32_t y, uint32_t tile) {
+        if (MAP_nTileID[MAP_nBaseTile[y][x]] == tile) return true;
+        for (uint8_t t : MAP_nLayerTile[y][x]) {
+            if (t != MAP_NO_TILE && MAP_nTileID[t] == tile) return true;
+        }
+        return false;
+    };
+    int walkable = 0, rimmed = 0;
+    for (uint32_t y = 1; y < MAP_nH; ++y) {
+        for (uint32_t x = 0; x < MAP_nW; ++x) {
+            if (MAP_nBaseInfo[y][x] & MAP_CELL_BLOCKED) continue;
+            ++walkable;
+            SCOPED_TRACE(testing::Message() << "cell " << x << ", " << y);
+            EXPECT_FALSE(shows(x, y, kWall));
+            EXPECT_FALSE(shows(x, y, kWallFoot));
+            // The top corridor's upper row, row 6, has the north wall's foot just above each of its cells.
+            if (y == 6) {
+                EXPECT_TRUE(shows(x, y - 1, kWallFoot));
+                ++rimmed;
+            }
+        }
+    }
+    EXPECT_GT(walkable, 0);
+    EXPECT_EQ(rimmed, 24);
+}
+
 }  // namespace
