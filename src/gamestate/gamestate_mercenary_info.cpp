@@ -188,13 +188,13 @@ void GAMESTATE_DrawMercenaryInfo() {
     GRP_Flush();
     if (ch != nullptr && MERCENARYINFO_nState == 1) DrawEquipSlots(bx, by);
     if (ch != nullptr && MERCENARYINFO_nState == 2) {
-        // The skill cells are screen art: over the frame, and the focus framed on their layer.
+        // The skill cells are screen art: over the frame, and the focus framed on their layer. A
+        // cell's place is mapped from the frame, its art keeps the cell's size in screen pixels, and
+        // so does the frame round it.
         SKILLUI_DrawCellsOverFrame(bx, by + kSkillTop);
-        if (box != nullptr && box->nFocus >= 0) {
-            const int32_t fx = GRPX_FromFrameX(box->nFocusX), fy = GRPX_FromFrameY(box->nFocusY);
-            GAMEMENU_DrawFocusFrame(fx, fy, GRPX_FromFrameX(box->nFocusX + box->nCellWidth) - fx,
-                                    GRPX_FromFrameY(box->nFocusY + box->nCellHeight) - fy);
-        }
+        if (box != nullptr && box->nFocus >= 0)
+            GAMEMENU_DrawFocusFrame(GRPX_FromFrameX(box->nFocusX), GRPX_FromFrameY(box->nFocusY), box->nCellWidth,
+                                    box->nCellHeight);
     }
     if (box != nullptr && box->nFocus >= 0 && PMENU_nMenuCount == 0) {
         // Under the focused cell, on the screen's layer: the equipment slots stand there already

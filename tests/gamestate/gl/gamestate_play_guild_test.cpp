@@ -165,6 +165,35 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
         }
         EXPECT_GE(differing * 4, samples * 3) << "cell " << cell << ": " << differing << " of " << samples;
     }
+    // The focus is framed round the focused cell as it is drawn, its art the cell's size in screen
+    // pixels: the frame's yellow lines run just outside that size on the right and at the bottom,
+    // and not round the cell's size taken as frame pixels, which is larger here. The lines are one
+    // device pixel wide: each edge is looked for over the device pixels of its two logical columns
+    // (or rows).
+    {
+        const int cx = GRPX_FromFrameX(active->nFocusX), cy = GRPX_FromFrameY(active->nFocusY);
+        const int w = active->nCellWidth, h = active->nCellHeight;
+        const int mappedW = GRPX_FromFrameX(active->nFocusX + w) - cx;
+        const int mappedH = GRPX_FromFrameY(active->nFocusY + h) - cy;
+        ASSERT_GT(mappedW, w + 4);
+        ASSERT_GT(mappedH, h + 4);
+        // Yellow in the six device pixels from logical (x, y) rightwards, or downwards.
+        const auto yellowFrom = [](int x, int y, bool down) {
+            for (int i = 0; i < 6; ++i) {
+                const std::array<int, 4> p = down ? Pixel(2 * x + 1, 2 * y + i) : Pixel(2 * x + i, 2 * y + 1);
+                if (p[0] > 220 && p[1] > 220 && p[2] < 80) return true;
+            }
+            return false;
+        };
+        const struct {
+            int x, y;
+            bool down, framed;
+        } edges[] = {{cx + w, cy + h / 2, false, true},
+                     {cx + w / 2, cy + h, true, true},
+                     {cx + mappedW, cy + h / 2, false, false},
+                     {cx + w / 2, cy + mappedH, true, false}};
+        for (const auto& e : edges) EXPECT_EQ(yellowFrom(e.x, e.y, e.down), e.framed) << e.x << ", " << e.y;
+    }
     RunWithTouches(557);
     EXPECT_EQ(GAMESTATE_nState, kNpc);
     RunWithTouches(600);
