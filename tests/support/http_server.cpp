@@ -60,6 +60,7 @@ struct Link {
                 if (n < 0 && errno == EINTR) continue;
                 return n;
             }
+            errno = 0;  // so that an old EINTR is not taken for this call's
             const int n = SSL_read(ssl, buffer, static_cast<int>(size));
             if (n > 0) return n;
             if (interrupted(n)) continue;
@@ -68,6 +69,7 @@ struct Link {
     }
     bool accept() {
         for (;;) {
+            errno = 0;
             const int n = SSL_accept(ssl);
             if (n == 1) return true;
             if (!interrupted(n)) return false;
