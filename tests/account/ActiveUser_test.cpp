@@ -304,7 +304,7 @@ protected:
 TEST_F(CoreLifecycle, RefreshEveryThirtySecondsPauseAndResume) {
     AgreementReply(R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})");
     RZ_ActiveUserStart();
-    Settle([] { return !DidCalls().empty(); });
+    ASSERT_TRUE(Settle([] { return !DidCalls().empty(); }));
     EXPECT_TRUE(ActiveUser::shared().hasRefreshTimer());
     Advance(30);
     auto s = Sessions();
@@ -335,7 +335,7 @@ TEST_F(CoreLifecycle, RefreshEveryThirtySecondsPauseAndResume) {
 TEST_F(CoreLifecycle, ASecondStartRunsNoSecondSession) {
     AgreementReply(R"({"errno":0,"agreement":{"show":0,"review_url":"r"}})");
     RZ_ActiveUserStart();
-    Settle([] { return !DidCalls().empty(); });
+    ASSERT_TRUE(Settle([] { return !DidCalls().empty(); }));
     Advance(20);
     RZ_ActiveUserStart();
     Settle();

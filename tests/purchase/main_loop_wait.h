@@ -4,7 +4,9 @@
 #include <chrono>
 #include <functional>
 
+#include "account/ActiveUser.h"
 #include "host/host_http.h"
+#include "host/host_queue.h"
 #include "host/host_runloop.h"
 
 namespace purchasetest {
@@ -20,16 +22,22 @@ inline bool RunUntil(const std::function<bool()>& done) {
     return true;
 }
 
-// Runs the main loop until nothing has been pending for a while: device ids answered, requests
-// sent and their replies handled.
+// Runs the main loop until nothing is left in flight: the device-id lookups on the account
+// module's queue and the work on the global queue done, the tasks they hand to the main loop run,
+// and every request started has had its answer handled. Each pass waits for the queues before it
+// looks at the requests, so a lookup held up on a loaded machine is waited for rather than taken
+// for quiet. Two passes in a row with no request pending settle it (a reply's handler may start
+// another lookup, run in the next pass). A request that never answers (a stalled server) is left
+// after five seconds.
 inline void Settle() {
-    auto quiet_since = std::chrono::steady_clock::now();
-    const auto end = quiet_since + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int idle_passes = 0;
     while (std::chrono::steady_clock::now() < end) {
+        ActiveUser::shared().downloadQueue().drain();
+        host::global_drain();
         host::run_once(0.01);
-        if (host::http_pending() != 0) quiet_since = std::chrono::steady_clock::now();
-        else if (std::chrono::steady_clock::now() - quiet_since > std::chrono::milliseconds(250)) return;
+        if (host::http_pending() != 0) idle_passes = 0;
+        else if (++idle_passes == 2) return;
     }
 }
-
 }  // namespace purchasetest

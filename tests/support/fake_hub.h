@@ -70,7 +70,7 @@ public:
     void on(const std::string& path, HubHandler handler);
     std::vector<HubExchange> requests() const;
     std::vector<HubExchange> requests(const std::string& path) const;
-    bool wait_for_requests(size_t n, int timeout_ms = 5000) const { return server_->wait_for_requests(n, timeout_ms); }
+    bool wait_for_requests(size_t n, int timeout_ms = 20000) const { return server_->wait_for_requests(n, timeout_ms); }
     int port() const { return server_->port(); }
     bool tls() const { return tls_; }
     // Every host name route() sends here.

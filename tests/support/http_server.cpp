@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
@@ -50,10 +51,34 @@ struct Link {
 
     // Bytes already read and waiting inside the TLS layer.
     bool buffered() const { return ssl != nullptr && SSL_pending(ssl) > 0; }
+    // A call cut short by a signal is made again: with a receive time-out set, Linux ends a
+    // blocked read with EINTR when the process is stopped and continued (a debugger, a job shell).
     ssize_t recv(char* buffer, size_t size) {
-        if (ssl == nullptr) return ::recv(fd, buffer, size, 0);
-        const int n = SSL_read(ssl, buffer, static_cast<int>(size));
-        return n > 0 ? n : -1;
+        for (;;) {
+            if (ssl == nullptr) {
+                const ssize_t n = ::recv(fd, buffer, size, 0);
+                if (n < 0 && errno == EINTR) continue;
+                return n;
+            }
+            errno = 0;  // so that an old EINTR is not taken for this call's
+            const int n = SSL_read(ssl, buffer, static_cast<int>(size));
+            if (n > 0) return n;
+            if (interrupted(n)) continue;
+            return -1;
+        }
+    }
+    bool accept() {
+        for (;;) {
+            errno = 0;
+            const int n = SSL_accept(ssl);
+            if (n == 1) return true;
+            if (!interrupted(n)) return false;
+        }
+    }
+    bool interrupted(int result) const {
+        const int e = errno;
+        const int kind = SSL_get_error(ssl, result);
+        return (kind == SSL_ERROR_WANT_READ || kind == SSL_ERROR_WANT_WRITE || kind == SSL_ERROR_SYSCALL) && e == EINTR;
     }
     void send_all(const std::string& data) {
         size_t off = 0;
@@ -211,18 +236,20 @@ void FakeHttpServer::serve(int fd) {
         timeval limit{10, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         ssl.reset(SSL_new(static_cast<SSL_CTX*>(tls_)));
-        if (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || SSL_accept(ssl.get()) != 1) {
+        if (ssl) link.ssl = ssl.get();
+        if (!ssl || SSL_set_fd(ssl.get(), fd) != 1 || !link.accept()) {
             ERR_clear_error();
             return;  // e.g. a client that does not trust the certificate
         }
-        link.ssl = ssl.get();
     }
     std::string buffer;
     auto read_more = [&]() -> bool {
         for (;;) {
             pollfd fds[2] = {{fd, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
             if (!link.buffered()) {
-                if (::poll(fds, 2, 10000) <= 0) return false;
+                const int ready = ::poll(fds, 2, 10000);
+                if (ready < 0 && errno == EINTR) continue;
+                if (ready <= 0) return false;
                 if (fds[1].revents) return false;
             }
             char chunk[4096];

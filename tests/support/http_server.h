@@ -60,7 +60,7 @@ public:
     std::vector<HttpExchange> requests() const;
     size_t request_count() const;
     // Waits (in real time) until at least n requests have arrived; false on time-out.
-    bool wait_for_requests(size_t n, int timeout_ms = 5000) const;
+    bool wait_for_requests(size_t n, int timeout_ms = 20000) const;
 
 private:
     void start();

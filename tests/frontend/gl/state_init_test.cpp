@@ -154,7 +154,7 @@ TEST_F(InitState, StatisticsAreSentOnlyWithoutAnAgreementFile) {
         EnterDirectly();
         Frames(2);
         ASSERT_EQ(INITSTATE_LoadFrameCnt, 2);
-        EXPECT_EQ(statistics.wait_for_requests(before + 1, agreed ? 300 : 5000), !agreed);
+        EXPECT_EQ(statistics.wait_for_requests(before + 1, agreed ? 300 : 20000), !agreed);
         EXPECT_EQ(statistics.request_count(), before + (agreed ? 0 : 1));
         STATE_Reset();
     }

@@ -206,7 +206,9 @@ TEST_F(MenuNotice, TheNoticeOfTheServerShowsOnceOnTheTenthFrame) {
     BootToTitle();
     // The request of the boot is answered on the main loop.
     ASSERT_TRUE(server.wait_for_requests(1));
-    for (int i = 0; i < 500 && host::http_pending() > 0; ++i) {
+    // A generous real-time limit: a loaded machine can hold the answer's thread up for seconds.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (host::http_pending() > 0 && std::chrono::steady_clock::now() < end) {
         host::run_once(0.01);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
