@@ -1097,7 +1097,8 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
                            (ch->bApproach != 0 && ch->bPathToTarget == 0 &&
                             ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
                             ch->y == static_cast<int16_t>(ch->nPathGoalY));
-        const bool crowded = !again && CHAR_IsCrowded(ch);
+        // One the AI moves counts a boss's room as taken up to the gauge over its head too.
+        const bool crowded = !again && (CHAR_IsCrowded(ch) || (keepsToFreePlaces && CHAR_HasGaugeInABoss(ch)));
         // Clear of bodies but with a member's gauge or the hero's mark on its feet, or its own
         // gauge on another's (a wolf biting from straight above the hero): it steps to a place
         // within reach clear of the gauges too where there is one, and else strikes from here (the
@@ -1127,6 +1128,15 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
         ch->bApproach = 0;
         FaceTowards(ch, target);
         CHAR_SetAction(ch, act, target);
+        return true;
+    }
+    // Out of reach of a boss, one the AI moves walks straight to a free place round it, going round
+    // those at rest, rather than up to the boss and inside its picture before it steps aside.
+    if (keepsToFreePlaces && CHARBOSS_IsBoss(target) && CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {
+        ch->bApproach = 1;
+        ch->pNextAction = act;
+        ch->pNextTarget = target;
+        CHAR_SetActionID(ch, kActWalk, target);
         return true;
     }
     if (!SearchPathIntoReach(ch, target, reach)) {

@@ -264,8 +264,9 @@ void CHAR_SetActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
 void CHAR_SetNextAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 // CHAR_SetAction, then standing afterwards (act 4 faces down, act 5 keeps its follow-up).
 void CHAR_SetActionAndStand(CHARACTER* ch, ACT* act, CHARACTER* target);
-// Acts on the target when it is within the act's reach, or walks a found path towards it first;
-// false for a missing part or when no path is found (the character then stands).
+// Acts on the target when it is within the act's reach, or walks a found path towards it first (a
+// fighter the AI moves walks to a free place within reach of a boss); false for a missing part or
+// when no path is found (the character then stands).
 bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target);
 bool CHAR_BeginActionID(CHARACTER* ch, int32_t id, CHARACTER* target);
 // Starts the act's cool-down now; the cool-down in play frames.

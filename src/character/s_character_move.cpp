@@ -188,9 +188,18 @@ bool PathEnd(const CHARACTER& c, int32_t* x, int32_t* y) {
     return true;
 }
 
+// A boss is drawn far larger than its room: one of the player's side whose head and gauge reach into
+// a boss's room (straight below it) is drawn inside the boss's legs and belly, so the boss's room
+// counts as its figure's for them.
+bool GaugeInABoss(CHARACTER* ch, const Room& ownResting, int32_t x, int32_t y, CHARACTER* other, int32_t ox,
+                  int32_t oy) {
+    return ch->nSide == CHAR_SIDE_PLAYER && CHARBOSS_IsBoss(other) &&
+           RoomsMeet(ownResting, x, y, RoomOf(other), ox, oy);
+}
+
 // How free the room around (x, y) is for ch, against every other active character where it stands
-// and where it walks to rest: taken (the rooms the figures cover meet), free but for a gauge (only
-// the rooms with the gauges over heads meet), or free.
+// and where it walks to rest: taken (the rooms the figures cover meet, or ch's gauge lies in a
+// boss), free but for a gauge (only the rooms with the gauges over heads meet), or free.
 enum class RoomState { kTaken, kOnAGauge, kFree };
 RoomState RoomStateAt(CHARACTER* ch, int32_t x, int32_t y) {
     const Room own = RoomOf(ch), ownResting = RestingRoomOf(ch);
@@ -202,6 +211,10 @@ RoomState RoomStateAt(CHARACTER* ch, int32_t x, int32_t y) {
         const bool walks = PathEnd(*other, &ex, &ey);
         const Room room = RoomOf(other);
         if (RoomsMeet(own, x, y, room, other->x, other->y) || (walks && RoomsMeet(own, x, y, room, ex, ey))) {
+            return RoomState::kTaken;
+        }
+        if (GaugeInABoss(ch, ownResting, x, y, other, other->x, other->y) ||
+            (walks && GaugeInABoss(ch, ownResting, x, y, other, ex, ey))) {
             return RoomState::kTaken;
         }
         const Room resting = RestingRoomOf(other);
@@ -820,6 +833,18 @@ bool WalkToTheBestPlace(CHARACTER* ch, const std::vector<Place>& places, int32_t
 bool CHAR_IsCrowded(CHARACTER* ch) { return IsCrowdedBy(ch, RoomOf); }
 
 bool CHAR_IsCrowdedWithGauges(CHARACTER* ch) { return IsCrowdedBy(ch, RestingRoomOf); }
+
+bool CHAR_HasGaugeInABoss(CHARACTER* ch) {
+    if (ch == nullptr || CHARSYSTEM_pPool == nullptr) return false;
+    const Room ownResting = RestingRoomOf(ch);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (IsActive(*other) && other != ch && GaugeInABoss(ch, ownResting, ch->x, ch->y, other, other->x, other->y)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool clearOfWay,
                                    bool onlyClearOfGauges, bool outOfTheWay) {

@@ -65,6 +65,9 @@ bool CHAR_IsCrowded(CHARACTER* ch);
 // to rest (for the player's side the gauge over the head included): one straight above another
 // with its feet on the other's gauge.
 bool CHAR_IsCrowdedWithGauges(CHARACTER* ch);
+// True when ch is one of the player's side and its room with the gauge over its head meets the
+// room of an active boss (walking or not): it stands straight below the boss, drawn inside it.
+bool CHAR_HasGaugeInABoss(CHARACTER* ch);
 // ch standing at (x, y) has target within reach: their areas within it as CHAR_GetDistance counts,
 // or, for a reach of 2 or more (a blow at arm's length), ch's room less than a tile from the
 // target's, so that a fighter strikes from beside its target instead of from inside the room the
@@ -85,7 +88,8 @@ bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead);
 // the picture of a feature drawn in front of it (a tree's crown), and with
 // no other active character standing or walking to rest within its room (as CHAR_IsRoomFreeAt
 // counts it; where no such tile is, one where only a gauge meets a figure, as CHAR_IsCrowded counts
-// rooms). With clearOfWay, tiles ahead of goal (in the direction it faces) come last, so that a
+// rooms; for one of the player's side never one with its gauge inside a boss's room). With
+// clearOfWay, tiles ahead of goal (in the direction it faces) come last, so that a
 // follower does not step into its leader's way, and places beside come before places above or
 // below; round a leader walking on, a place that meets its gauge where it may stop a cell or two on
 // ranks as one on a gauge. With onlyClearOfGauges, no place where a gauge meets a figure. Of the nearest places, one

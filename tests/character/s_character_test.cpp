@@ -1451,6 +1451,77 @@ TEST_F(ActSetUp, AFighterUnderTheHerosGaugeStrikesFromAPlaceClearOfIt) {
     }
 }
 
+// A boss is drawn far larger than its room: a member the AI moves, come up straight below it in a
+// corridor no wider than the boss, clear of its room but with head and gauge inside it, does not strike
+// from there but steps back down the corridor, out of the boss's room with its gauge too, and waits.
+// Under the player's keys it strikes where it stands.
+TEST_F(ActSetUp, AMemberWithItsGaugeInABossDoesNotStrikeFromBelowIt) {
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (y < 6 || x < 11 || x > 13) MAP_nBaseInfo[y][x] = MAP_CELL_BLOCKED;
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(CHARBOSS_IsBoss(boss));
+    boss->nSide = CHAR_SIDE_HOSTILE;
+    boss->x = 200;
+    boss->y = 96;
+    CHAR_SetActionID(boss, 0, nullptr);
+    slime->x = 400;  // out of the way
+    hero->nSide = CHAR_SIDE_PLAYER;
+    const int reach = CHAR_GetActDistance(hero, strike);
+    int below = 0;  // the highest row below the boss clear of its room
+    hero->x = 200;
+    for (int y = 104; y <= 200 && below == 0; y += 8) {
+        hero->y = static_cast<int16_t>(y);
+        if (!CHAR_IsWithinRoom(hero, boss)) below = y;
+    }
+    ASSERT_NE(below, 0);
+    ASSERT_TRUE(CHAR_HasGaugeInABoss(hero));
+    ASSERT_TRUE(CHAR_IsInReach(hero, boss, reach));
+    for (const uint8_t control : {uint8_t{CHAR_CONTROL_AI}, uint8_t{CHAR_CONTROL_KEYS}}) {
+        SCOPED_TRACE(control);
+        hero->nControl = control;
+        hero->x = 200;
+        hero->y = static_cast<int16_t>(below);
+        CHAR_RemovePath(hero);
+        CHAR_SetActionID(hero, 0, nullptr);
+        const bool struck = CHAR_BeginAction(hero, strike, boss);
+        EXPECT_EQ(struck, control == CHAR_CONTROL_KEYS);
+        EXPECT_EQ(hero->pAction == strike, control == CHAR_CONTROL_KEYS);
+        if (control == CHAR_CONTROL_KEYS) continue;
+        for (int frame = 0; frame < 60 && hero->pAction->nID == 1; ++frame) CHAR_Process(hero);
+        EXPECT_NE(hero->pAction, strike);
+        EXPECT_GT(hero->y, below);
+        EXPECT_FALSE(CHAR_HasGaugeInABoss(hero)) << hero->x << ", " << hero->y;
+    }
+}
+
+// Out of reach of a boss, a member the AI moves walks to a free place round it and strikes from
+// there, never passing with head and gauge inside the boss's picture on its way.
+TEST_F(ActSetUp, AMemberComingUpToABossWalksToAFreePlaceRoundIt) {
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    ASSERT_NE(boss, nullptr);
+    boss->nSide = CHAR_SIDE_HOSTILE;
+    boss->x = 200;
+    boss->y = 96;
+    CHAR_SetActionID(boss, 0, nullptr);
+    slime->x = 400;  // out of the way
+    hero->nSide = CHAR_SIDE_PLAYER;
+    hero->nControl = CHAR_CONTROL_AI;
+    hero->y = 200;  // straight below it
+    const int reach = CHAR_GetActDistance(hero, strike);
+    ASSERT_FALSE(CHAR_IsInReach(hero, boss, reach));
+    EXPECT_TRUE(CHAR_BeginAction(hero, strike, boss));
+    bool inside = false;
+    for (int frame = 0; frame < 120 && hero->pAction != strike; ++frame) {
+        CHAR_Process(hero);
+        inside = inside || CHAR_HasGaugeInABoss(hero);
+    }
+    EXPECT_EQ(hero->pAction, strike);
+    EXPECT_TRUE(CHAR_IsInReach(hero, boss, reach));
+    EXPECT_FALSE(inside) << hero->x << ", " << hero->y;
+}
+
 // Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
 // end on its goal within the hero's cell chose no free tile, so the monster still steps out first.
 TEST_F(ActSetUp, AWanderEndingBesideTheTargetIsNoStepOutOfTheCrowd) {
