@@ -5,6 +5,7 @@
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "engine/i_mem.h"
+#include "gamestate/gamestate_menu.h"
 #include "gamestate/state_game.h"
 #include "graphics/i_graphic.h"
 #include "graphics/w_Graphic.h"
@@ -110,6 +111,9 @@ void GAMESTATE_DrawMercenary() {
         GRPX_DrawStringWithFont(title, x + w / 2, y + 18, 2, 3);
     const int32_t listX = x + kPanelExtraW / 2, listY = y + 40;
     LISTBOX_Draw(box, listX, listY);
+    // The cells are screen art over the frame buffer the list marks its focus in: the focus is
+    // framed again on their layer.
+    if (box->nFocus >= 0) GAMEMENU_DrawFocusFrame(box->nFocusX, box->nFocusY, box->nCellWidth, box->nCellHeight);
     // The arrows show that more seals lie to either side.
     if (box->nFirstColumn > 0) GRPX_DrawStringWithFont("<", listX - 12, listY + 10, 2, 3);
     if (box->nFirstColumn + kVisible < box->nColumns) GRPX_DrawStringWithFont(">", listX + ListWidth() + 12, listY + 10, 2, 3);

@@ -45,6 +45,14 @@ class Guild : public testsupport::AppletTest {
 protected:
     static const MERCENARYSLOT& WaitRoom() { return MERCENARYSYSTEM_pSlotList[MERCENARYSYSTEM_nSlotCount]; }
     static std::string Box() { return (POPUPMSG_bOn & 1) && POPUPMSG_pText != nullptr ? POPUPMSG_pText : ""; }
+    // Focus yellow in the six device pixels from logical (x, y) rightwards, or downwards.
+    static bool YellowFrom(int x, int y, bool down) {
+        for (int i = 0; i < 6; ++i) {
+            const std::array<int, 4> p = down ? Pixel(2 * x + 1, 2 * y + i) : Pixel(2 * x + i, 2 * y + 1);
+            if (p[0] > 220 && p[1] > 220 && p[2] < 80) return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
@@ -59,6 +67,22 @@ TEST_F(Guild, ASealBecomesANewbieWhoWaitsAndIsTakenOnIntoTheRoster) {
     EXPECT_EQ(MERCENARY_pListBox.nCount, 5);
     EXPECT_NE(MERCENARY_pListBox.pItems[0], nullptr);
     EXPECT_EQ(MERCENARY_pListBox.pItems[1], nullptr);
+    // The focused seal is framed in the focus yellow all round its cell, over the cell art; the
+    // next cell is not. The lines are one device pixel wide: each edge is looked for over the
+    // device pixels of three logical columns (or rows) from the given place on.
+    {
+        const LISTBOX* box = MERCENARY_pListBox.pBox;
+        ASSERT_EQ(box->nFocus, 0);
+        const int x = box->nFocusX, y = box->nFocusY, w = box->nCellWidth, h = box->nCellHeight;
+        const int next = x + w + box->nGapX;
+        const struct {
+            int x, y;
+            bool down, framed;
+        } edges[] = {{x - 3, y + h / 2, false, true},      {x + w, y + h / 2, false, true},
+                     {x + w / 2, y - 3, true, true},       {x + w / 2, y + h, true, true},
+                     {next + w, y + h / 2, false, false}, {next + w / 2, y + h, true, false}};
+        for (const auto& e : edges) EXPECT_EQ(YellowFrom(e.x, e.y, e.down), e.framed) << e.x << ", " << e.y;
+    }
     RunWithTouches(565);
     EXPECT_EQ(GAMESTATE_nState, kPlay);
     EXPECT_EQ(Box(), "A new mercenary waits for you in the guild's wait room.");
@@ -177,14 +201,6 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
         const int mappedH = GRPX_FromFrameY(active->nFocusY + h) - cy;
         ASSERT_GT(mappedW, w + 4);
         ASSERT_GT(mappedH, h + 4);
-        // Yellow in the six device pixels from logical (x, y) rightwards, or downwards.
-        const auto yellowFrom = [](int x, int y, bool down) {
-            for (int i = 0; i < 6; ++i) {
-                const std::array<int, 4> p = down ? Pixel(2 * x + 1, 2 * y + i) : Pixel(2 * x + i, 2 * y + 1);
-                if (p[0] > 220 && p[1] > 220 && p[2] < 80) return true;
-            }
-            return false;
-        };
         const struct {
             int x, y;
             bool down, framed;
@@ -192,7 +208,7 @@ TEST_F(Guild, TheInformationSheetCyclesItsPages) {
                      {cx + w / 2, cy + h, true, true},
                      {cx + mappedW, cy + h / 2, false, false},
                      {cx + w / 2, cy + mappedH, true, false}};
-        for (const auto& e : edges) EXPECT_EQ(yellowFrom(e.x, e.y, e.down), e.framed) << e.x << ", " << e.y;
+        for (const auto& e : edges) EXPECT_EQ(YellowFrom(e.x, e.y, e.down), e.framed) << e.x << ", " << e.y;
     }
     RunWithTouches(557);
     EXPECT_EQ(GAMESTATE_nState, kNpc);
