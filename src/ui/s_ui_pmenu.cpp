@@ -1,5 +1,7 @@
 #include "ui/s_ui_pmenu.h"
 
+#include <initializer_list>
+
 #include "engine/i_exceldata.h"
 #include "engine/i_key.h"
 #include "engine/i_mem.h"
@@ -97,11 +99,16 @@ void PMENU_DrawOverPanels(int32_t x, int32_t y) {
     const int32_t fx = GRPX_FromFrameX(PMENU_nX), fy = GRPX_FromFrameY(PMENU_nY);
     const int32_t fw = GRPX_FromFrameX(PMENU_nX + PMENU_nW) - fx, fh = GRPX_FromFrameY(PMENU_nY + PMENU_nH) - fy;
     const uint32_t line = rgb(123, 117, 90);
+    // The balloon of the frame buffer's menu in this layer's pixels: edges one pixel thick laid
+    // as filled strips against the white ground (a line would be a hairline beside it, leaving a
+    // seam), each ending a pixel short of the corner, and the corner pixel set in diagonally.
     GRPX_FillRect(fx + 1, fy + 1, fw - 2, fh - 2, rgb(255, 255, 255));
-    GRPX_DrawHLine(fx + 2, fy, fx + fw - 3, line);
-    GRPX_DrawHLine(fx + 2, fy + fh - 1, fx + fw - 3, line);
-    GRPX_DrawLine(fx, fy + 2, fx, fy + fh - 3, line);
-    GRPX_DrawLine(fx + fw - 1, fy + 2, fx + fw - 1, fy + fh - 3, line);
+    GRPX_FillRect(fx + 2, fy, fw - 4, 1, line);
+    GRPX_FillRect(fx + 2, fy + fh - 1, fw - 4, 1, line);
+    GRPX_FillRect(fx, fy + 2, 1, fh - 4, line);
+    GRPX_FillRect(fx + fw - 1, fy + 2, 1, fh - 4, line);
+    for (const int32_t cx : {fx + 1, fx + fw - 2})
+        for (const int32_t cy : {fy + 1, fy + fh - 2}) GRPX_FillRect(cx, cy, 1, 1, line);
     for (int32_t i = 0; i < PMENU_nMenuCount; ++i) {
         const char* text = PMENU_GetText(i);
         if (text == nullptr) continue;

@@ -126,6 +126,20 @@ TEST_F(NpcBox, TheBoxFitsWhatStandsInIt) {
     }
 }
 
+// The name plate (drawn at (140, 65)) stands on the rail under it (drawn at (136, 93)), within the
+// rail's ends, and leaves a margin past the end of the name, which is right-aligned at x 335.
+TEST_F(NpcBox, TheNamePlateSitsOnItsRail) {
+    const IMGLOC* plate = Part(48);
+    const IMGLOC* rail = Part(65);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(rail, nullptr);
+    const int32_t plateLeft = 140 + plate->ox, plateRight = plateLeft + plate->w;
+    const int32_t railLeft = 136 + rail->ox, railRight = railLeft + rail->w;
+    EXPECT_GE(plateLeft - railLeft, 8);
+    EXPECT_GE(railRight - plateRight, 4);
+    EXPECT_GE(plateRight - 335, 12);
+}
+
 TEST_F(NpcBox, OpensOverTheOtherPopupsAndClosesCleanly) {
     POPUPMSG_CreateOK("Saved.", 0, 0, nullptr, 0);
     ASSERT_EQ(POPUPMSG_bOn, 1);
