@@ -218,4 +218,33 @@ TEST_F(FieldWalk, ACompanionComesToRestWhereNoTreeHidesIt) {
         CHARSYSTEM_Free(warrior);
     }
 }
+
+// Two low things where people stand close above them: north of the field's rock wall, by the track
+// where the party fights the wolves of the elder's hunt, a shrub; in the town, the anvil south of
+// the smith. A figure standing on the cell above either is drawn whole, clear of its picture.
+TEST_F(FieldWalk, LowFeaturesHideNobodyOnTheCellAbove) {
+    struct Case {
+        int map, x, y;
+    } cases[] = {{kField, 48, 14}, {0, 43, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        MAP_Load(c.map);
+        ASSERT_EQ(MAP_nID, c.map);
+        const MAPFEATURE* low = nullptr;
+        for (MAPFEATURE* f = MAPFEATURESYSTEM_GetBeginMapfeature(0); f != MAPFEATURESYSTEM_GetEndMapfeature(0); ++f)
+            if (f->x == c.x * 16 + 8 && f->y == c.y * 16 + 8) low = f;
+        ASSERT_NE(low, nullptr);
+        const SPRITE* picture = MAPFEATURE_GetSprite(low);
+        ASSERT_NE(picture, nullptr);
+        constexpr uint16_t kGround = 0x0841;
+        Fill(kGround);
+        SPR_Draw(picture, 100, 100);
+        int top = Height();
+        for (int y = 0; y < Height() && top == Height(); ++y)
+            for (int x = 0; x < Width(); ++x)
+                if (Pixels()[y * Width() + x] != kGround) top = y;
+        ASSERT_LT(top, Height()) << "nothing was drawn";
+        EXPECT_GE(top, 100 - 12);  // the feet above stand 16 higher, their ring round them
+    }
+}
 }  // namespace

@@ -468,6 +468,24 @@ TEST_F(Drawing, EveryDisplayTypeDrawsAtTheFootPoint) {
     EXPECT_SAME_PICTURE(s, Draw([&] { CHARBOSS_DrawEx(boss, 70, 80, 3, boss->pAction->nAniDefine, 0); }));
 }
 
+// The well, the town spring and the dry spring keep to their own cell on the screen: whoever stands
+// on the cell above, with its feet 16 higher and its ring round them, is drawn whole and clear of
+// the picture.
+TEST_F(Drawing, TheSampleSpringsStayWithinTheirCell) {
+    QUESTSYSTEM_pState[0] = 3;
+    for (const int id : {74, 286, 287}) {
+        SCOPED_TRACE(id);
+        CHARACTER* spring = CHARSYSTEM_Produce(CHAR_KIND_NPC, id);
+        ASSERT_NE(spring, nullptr);
+        for (int frame = 0; frame < 16; ++frame) {
+            g_nGlobalFrame = static_cast<uint32_t>(frame);
+            const auto box = Box(Draw([&] { CHAR_Draw(spring, 200, 150); }));
+            ASSERT_GE(box[2], 0) << "nothing was drawn";
+            EXPECT_GE(box[1], 150 - 12) << frame;
+        }
+    }
+}
+
 TEST_F(Drawing, SwapPalettesRecolourTheSameShape) {
     CHARACTER* slime = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 1);
     CHARACTER* blue = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 4);
@@ -714,6 +732,35 @@ TEST_F(Drawing, NPCMarkersShowTheQuestStateOverTheHead) {
     GAMESTATE_nState = 13;
     EXPECT_SAME_PICTURE(Draw([&] { CHAR_Draw(elder, 150, 150); }), body);
     GAMESTATE_nState = 0;
+}
+
+// Each of the sample's signs hangs just above the head of the villager who bears it, as it bobs: its
+// tip clear of the hair and no more than a few pixels above it.
+TEST_F(Drawing, TheSampleMarkersHangJustAboveTheHead) {
+    CHARACTER* elder = CHARSYSTEM_Produce(CHAR_KIND_NPC, 1);
+    ASSERT_NE(elder, nullptr);
+    for (int q = 1; q < QUESTINFOBASE_nRecordCount; ++q) QUESTSYSTEM_pState[q] = 3;
+    QUESTSYSTEM_pState[0] = 3;
+    CHARSYSTEM_ResetInfoState();
+    const Screen body = Draw([&] { CHAR_Draw(elder, 150, 150); });
+    const int head = Box(body)[1];
+    for (const uint8_t state : {0, 1, 2}) {
+        SCOPED_TRACE(state);
+        QUESTSYSTEM_pState[0] = state;
+        CHARSYSTEM_ResetInfoState();
+        for (int frame = 0; frame < 8; ++frame) {
+            g_nGlobalFrame = static_cast<uint32_t>(frame);
+            const Screen s = Draw([&] { CHAR_Draw(elder, 150, 150); });
+            int tip = -1;
+            for (int y = 0; y < Height(); ++y)
+                for (int x = 0; x < Width(); ++x)
+                    if (At(s, x, y) != At(body, x, y)) tip = y;
+            ASSERT_GE(tip, 0) << "no sign at frame " << frame;
+            EXPECT_LT(tip, head) << frame;
+            EXPECT_GE(tip, head - 5) << frame;
+        }
+    }
+    QUESTSYSTEM_pState[0] = 3;
 }
 
 TEST_F(Drawing, EffectsPlayOnceAndLoopEffectsNeedAnAnimation) {

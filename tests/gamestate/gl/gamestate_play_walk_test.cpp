@@ -124,10 +124,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (west of it, Ilse at the lower edge of the track, Brannoc south of the track, each
     // on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 9566009228858298804ull);
+    EXPECT_EQ(atTheHouse, 181694379244970743ull);
     // The town's box place east of the house holds a box again on this return: the chance of a box
     // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 9745312457309532145ull);
+    EXPECT_EQ(Hash(), 10861062752217153769ull);
     RunUntil(380);
 }
 
