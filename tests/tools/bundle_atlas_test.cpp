@@ -156,9 +156,10 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // right corner of the bag plate, and the help picture's six callout discs, moved inside the
     // picture and, where their text bands leave room, out from under them, the hub page's
     // frame, hung a little below the screen's top, the choice marker, set clear of the first
-    // letter of its line and level with it, and the gem balance's gem, laid onto the shop's small
-    // gem at the screen's corner.
-    EXPECT_EQ(offset_rows, 58u);
+    // letter of its line and level with it, the gem balance's gem, laid onto the shop's small
+    // gem at the screen's corner, and the two halves of the name plate under the equipment
+    // page's character view, hung from its bottom corners.
+    EXPECT_EQ(offset_rows, 60u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every
