@@ -25,14 +25,16 @@ void SoftContentBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t noCorner
     UI_DrawGameMenuContentBox(GAMEMENU_SoftX(x), GAMEMENU_SoftY(y), GAMEMENU_SoftX(x + w) - GAMEMENU_SoftX(x), GAMEMENU_SoftY(y + h) - GAMEMENU_SoftY(y), noCorners);
 }
 
-// The main-story marks of the rows the list shows, each at its row's right end (x + 147 - 23,
-// y + 3). The image font draws into the software layer, so the marks go in with the row boxes,
-// before that layer reaches the screen; the rows' frames and names follow on the textured layer.
+// The main-story marks of the rows the list shows, each at its row's right end (23 left of it,
+// 3 below the row's top). The image font draws into the software layer, so the marks go in with
+// the row boxes, before that layer reaches the screen; the rows' frames and names follow on the
+// textured layer. The 23 pixels are the software layer's, the pixels the mark's letters are drawn
+// in, so the mark keeps inside its row's right border however that layer is stretched.
 void DrawMainMarks(const LISTBOX* box, int32_t x, int32_t y) {
     const int32_t step = box->nCellHeight + box->nGapY;
     for (int32_t r = 0; r < box->nVisibleRows; ++r) {
         const int32_t top = y + r * step;
-        QUESTSYSTEM_DrawMainMark(box, box->nFirstRow + r, GAMEMENU_SoftX(x + box->nCellWidth - 23), GAMEMENU_SoftY(top + 3));
+        QUESTSYSTEM_DrawMainMark(box, box->nFirstRow + r, GAMEMENU_SoftX(x + box->nCellWidth) - 23, GAMEMENU_SoftY(top + 3));
     }
 }
 

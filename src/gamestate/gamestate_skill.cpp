@@ -197,11 +197,13 @@ void SKILLMENU_DrawConfirmLearn(uint64_t) {
     SetRect(&popup.frame, x, top, w, h);
     UI_DrawPaperBox(10, x, top, w, h);
     UI_DrawOutlineDeco(x + 5, top + 5, w - 10, h - 10);
-    UI_DrawButtonEx(0, 167, cx - 30, top + h - 14, POPUPMSG_nIndex == 0);
-    UI_DrawButtonEx(0, 168, cx + 30, top + h - 14, POPUPMSG_nIndex == 1);
+    // Yes and no in the button style that shows focus, so the answer select gives is seen.
+    UI_DrawButtonEx(1, 167, cx - 30, top + h - 14, POPUPMSG_nIndex == 0);
+    UI_DrawButtonEx(1, 168, cx + 30, top + h - 14, POPUPMSG_nIndex == 1);
     char now[64], next[64];
     int32_t y = top + 12;
-    GRP_nColor = COLOR_nValue[0];
+    // The question's lines stand on light paper: dark, the default dark text colour.
+    GRP_nColor = COLOR_nValue[1];
     LabelNumber(now, sizeof now, Symbol(kLevelLabel), level);
     LabelNumber(next, sizeof next, Symbol(kLevelLabel), level + 1);
     UI_DrawValueCompare(cx, y, now, next, 10);
@@ -214,20 +216,20 @@ void SKILLMENU_DrawConfirmLearn(uint64_t) {
         const int32_t a = ACTDATA_GetMana(rows.act, level), b = ACTDATA_GetMana(rows.act, level + 1);
         UTIL_FormatInts(now, sizeof now, "%d", &a, 1);
         UTIL_FormatInts(next, sizeof next, "%d", &b, 1);
-        GRP_nColor = COLOR_nValue[0];
+        GRP_nColor = COLOR_nValue[1];
         UI_DrawValueCompare(cx, y + 12, now, next, 10);
         y += 24;
     }
     SetRGB(191, 0, 0);
     GRP_DrawString(Symbol(kAbilityLabel), cx, y, GRP_ANCHOR_CENTER);
     y += 14;
-    GRP_nColor = COLOR_nValue[0];
+    GRP_nColor = COLOR_nValue[1];
     for (int32_t k = 0; k < 3; ++k) {
         if (SKILLMENU_DrawSkillAbility(cx, y, FormulaLabel(rows.desc, k), Formula(rows.desc, k), level, base,
                                        Percent(rows.desc, k)))
             y += kAbilityStep;
     }
-    GRP_nColor = COLOR_nValue[0];
+    GRP_nColor = COLOR_nValue[1];
     GRP_DrawString(Symbol(kQuestion), cx, y, GRP_ANCHOR_CENTER);
     GRP_Flush();
 }

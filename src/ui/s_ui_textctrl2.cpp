@@ -120,9 +120,16 @@ uint16_t LineProcess(TEXTCTRL2* c, uint32_t* pos, uint32_t* color) {
         }
         uint32_t end;
         int32_t width;
+        if (ch == ' ' && used == 0) {
+            // A space that starts a line takes no room there, nor is it drawn: the line's
+            // first unit begins after it, so the line stands flush with the others.
+            if (start == p) start = p + 1;
+            ++p;
+            continue;
+        }
         if (ch == ' ') {
             end = p + 1;
-            width = used == 0 ? 0 : gTextSpaceWidth;
+            width = gTextSpaceWidth;
         } else if (english && static_cast<unsigned char>(ch) < 0x80) {
             // An English word is placed whole.
             end = p + 1;

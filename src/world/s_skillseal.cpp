@@ -148,8 +148,9 @@ void SKILLSEAL_Draw(uint64_t) {
     UI_DrawPaperBox(10, left, top, kBoxW, kBoxH);
     UI_DrawOutlineDeco(left + 5, top + 5, kBoxW - 10, kBoxH - 10);
     UI_DrawButtonEx(0, 104, left + 71, top + 115, 0);
-    UI_DrawButtonEx(0, 167, left + 72, top + 103, POPUPMSG_nIndex == 0);
-    UI_DrawButtonEx(0, 168, left + 112, top + 103, POPUPMSG_nIndex == 1);
+    // Yes and no are drawn in the button style that shows focus, so the answer select gives is seen.
+    UI_DrawButtonEx(1, 167, left + 72, top + 103, POPUPMSG_nIndex == 0);
+    UI_DrawButtonEx(1, 168, left + 112, top + 103, POPUPMSG_nIndex == 1);
     GRP_nColor = COLOR_nValue[1];
     if (const char* title = UI_GetTableText(EXCELDATA_ITEMDATABASE, kTitleItem))
         GRP_DrawString(title, left + kBoxW / 2, top + 13, GRP_ANCHOR_CENTER);

@@ -157,8 +157,10 @@ TEST(AtlasTables, UnitsKeepTheirFilesPartCountsAndOffsets) {
     // picture and, where their text bands leave room, out from under them, the hub page's
     // frame, hung a little below the screen's top, the choice marker, set clear of the first
     // letter of its line and level with it, the gem balance's gem, laid onto the shop's small
-    // gem at the screen's corner, and the NPC box's rail, centred on the box under the plate.
-    EXPECT_EQ(offset_rows, 59u);
+    // gem at the screen's corner, the NPC box's rail, centred on the box under the plate, and the
+    // two halves of the name plate under the equipment page's character view, hung from its
+    // bottom corners.
+    EXPECT_EQ(offset_rows, 61u);
 }
 
 // The compiled rows, the builder's layout of the sources and the PNGs in the bundle agree: every

@@ -50,6 +50,16 @@ constexpr int kHead = 0, kLearnedSkill = 108;
 
 class MenuPages : public testsupport::AppletTest {
 protected:
+    // Pixels of the focus colour (the ends of a focused button) in a rectangle of logical points.
+    static int FocusIn(int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::array<int, 4> p = Logical(x, y);
+                n += p[2] > p[0] + 80 && p[2] > p[1] + 30;
+            }
+        return n;
+    }
     // Runs frame by frame until the condition holds, at most up to the last frame.
     template <class Condition>
     bool RunUntilSeen(uint32_t last, Condition seen) {
@@ -107,6 +117,11 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
     EXPECT_EQ(CHAR_FindAction(hero, kLearnedSkill), nullptr);
     EXPECT_TRUE(RunUntilSeen(3514, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_fpOK == &SKILLMENU_LearnSkill; }))
         << "the learning question";
+    // Yes, which select answers, shows its focus; no does not.
+    RunUntil(g_nGlobalFrame + 2);
+    EXPECT_EQ(POPUPMSG_nIndex, 0);
+    EXPECT_GT(FocusIn(178, 200, 228, 248), 60) << "yes focused";
+    EXPECT_EQ(FocusIn(236, 200, 300, 248), 0) << "no not focused";
     RunUntil(3525);
     const ACT* learned = CHAR_FindAction(hero, kLearnedSkill);
     ASSERT_NE(learned, nullptr);
@@ -176,6 +191,10 @@ TEST_F(MenuPages, TheLevelledHeroUsesEveryKeyPage) {
         };
         EXPECT_EQ(darkIn(130, 105, 150, 170), 0) << "nothing of the question left of the box";
         EXPECT_GT(darkIn(170, 137, 310, 200), 100) << "the question inside the box";
+        // Yes, which select answers, shows its focus; no does not.
+        EXPECT_EQ(POPUPMSG_nIndex, 0);
+        EXPECT_GT(FocusIn(216, 192, 266, 235), 60) << "yes focused";
+        EXPECT_EQ(FocusIn(268, 192, 330, 235), 0) << "no not focused";
     }
     EXPECT_TRUE(RunUntilSeen(3889, [] { return (POPUPMSG_bOn & 1) != 0 && POPUPMSG_pText != nullptr; }));
     EXPECT_STRNE(POPUPMSG_pText, "Every skill is open already.");

@@ -76,6 +76,17 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
         }
     }
     EXPECT_GE(ink, 30) << "the main group's mark";
+    // The mark keeps clear of the row's right border: none of its black ink on the border or in
+    // the two points before it, however the frame buffer is stretched over the screen.
+    const int rowRight = GAMEMENU_nFrameBX + 11 + 147;
+    int onBorder = 0;
+    for (int y = markY - 1; y < markY + 11; ++y) {
+        for (int x = rowRight - 4; x < rowRight + 3; ++x) {
+            const std::array<int, 4> p = Logical(x, y);
+            onBorder += p[0] < 30 && p[1] < 30 && p[2] < 30;
+        }
+    }
+    EXPECT_EQ(onBorder, 0) << "the mark inside its row";
 
     // The group's quest now is the cave: its description and its open objective line.
     RunUntil(3345);

@@ -351,8 +351,9 @@ TEST_F(GameMenu, TheEquipmentPageDrawsItsBackgroundAroundTheCharacterHole) {
     EXPECT_TRUE(HasBox(d, 167, 20, back->w - 127, back->h)) << "right";
     EXPECT_FALSE(HasBox(d, 40, 20, back->w, back->h)) << "not the whole picture";
     for (auto [part, x, y] : {std::tuple{35, 101, 74}, {36, 164, 74}, {37, 101, 213}, {38, 164, 213}}) {
+        // Each drawn at its place, moved by the piece's draw offset.
         const IMGLOC* corner = IMGSYS_GetLoc(2, part);
-        EXPECT_TRUE(HasBox(d, x, y, corner->w, corner->h)) << "corner " << part;
+        EXPECT_TRUE(HasBox(d, x + corner->ox, y + corner->oy, corner->w, corner->h)) << "corner " << part;
     }
     TouchUIView_SetState(5);
     EXPECT_TRUE(HasBox(Record([] { TouchUIView_Draw(); }), 40, 20, back->w, back->h)) << "other pages: the whole picture";

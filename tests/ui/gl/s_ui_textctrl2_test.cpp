@@ -3,6 +3,7 @@
 // the limits and the walk over broken UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,12 +161,58 @@ TEST_F(RichText, EnglishWordsMoveWholeOtherLanguagesBreakBetweenCharacters) {
     for (uint32_t i = 0; const TEXTCTRL2_UNIT* u = TEXTCTRL2_GetUnit(&c, i); ++i) EXPECT_LE(u->nWidth, width);
 }
 
+TEST_F(RichText, ASpaceThatStartsALineIsNeitherKeptNorDrawn) {
+    // Room for "alpha beta" however it is measured, whole words or character by character.
+    const std::string first = "alpha beta";
+    int32_t perCharacter = 1;
+    for (char ch : first) perCharacter += GRPX_GetTextWidthWithFont(std::string(1, ch).c_str(), -1, 1);
+    const int32_t width = std::max(TextWidth(first.c_str()) + 2, perCharacter);
+    struct Case {
+        int lang;
+        std::string text;
+        std::vector<std::string> lines;
+        int firstUnitOfLine1;  // the byte the second line's first unit starts at
+    } cases[] = {
+        // The space where the line broke stays behind on the line above; the next line starts
+        // with the word after it.
+        {0, "alpha beta gamma", {"alpha beta", "gamma"}, 11},
+        {0, "alpha beta   gamma", {"alpha beta", "gamma"}, 13},
+        {2, "alpha beta gamma", {"alpha beta", "gamma"}, 11},
+        // Spaces at the start of the text or after a line code are not drawn either.
+        {0, "  alpha&N gamma", {"alpha", "gamma"}, 10},
+        // A colour code between the break and the word: the word keeps its colour.
+        {0, "alpha beta $Rgamma", {"alpha beta", "gamma"}, 13},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        g_LangTypeInfo = k.lang;
+        Set(k.text, width);
+        ASSERT_EQ(c.nLineCount, k.lines.size());
+        // The line above ends with the space it broke at, which is not drawn at a line's start.
+        for (size_t l = 0; l < k.lines.size(); ++l) {
+            std::string line = Line(static_cast<int>(l));
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            EXPECT_EQ(line, k.lines[l]) << l;
+        }
+        EXPECT_EQ(TEXTCTRL2_GetUnit(&c, c.pLine[1].nUnit)->nOffset, k.firstUnitOfLine1);
+        // Drawn, the second line's text starts at the box's left edge with its first letter.
+        bool found = false;
+        for (const Draw& d : Drawn(20, 30))
+            if (QuadOf(d).y > 30) {
+                EXPECT_EQ(QuadOf(d).x, 20);
+                found = true;
+                break;
+            }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(RichText, AWordWiderThanTheBoxIsPlacedAndClipped) {
     const char* word = "abcdefghijklmnopqrstuvwxyz";
     const int32_t half = TextWidth(word) / 2;
     Set(std::string(word) + " end", half);
     EXPECT_EQ(Line(0), word);
-    EXPECT_EQ(Line(1), " end");
+    EXPECT_EQ(Line(1), "end");
     g_LangTypeInfo = 2;
     Set(word, half);
     EXPECT_GE(c.nLineCount, 2);
