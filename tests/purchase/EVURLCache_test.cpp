@@ -7,7 +7,11 @@
 
 #include <algorithm>
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,39 @@ std::string ImageBytes(char seed) {
     for (int i = 0; i < 600; ++i) bytes += static_cast<char>((i * 7 + seed) & 0xff);
     return bytes;
 }
+
+// Holds a fake server's answer until opened. It opens when it goes as well, so a test that ends
+// early never leaves the server's thread waiting.
+class Gate {
+public:
+    Gate() = default;
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    ~Gate() { open(); }
+
+    void open() {
+        {
+            std::lock_guard<std::mutex> lock(state_->mutex);
+            state_->open = true;
+        }
+        state_->opened.notify_all();
+    }
+    // For the server's handler: waits until the gate is open.
+    std::function<void()> waiter() const {
+        return [state = state_] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->opened.wait(lock, [&] { return state->open; });
+        };
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class CacheTest : public PromoTest {
 protected:
@@ -258,12 +295,14 @@ protected:
         CacheTest::SetUp();
         host::clock_set_virtual(true);
     }
-    // Moves the virtual clock on and lets the queue's steps run to their end.
+    // Moves the virtual clock on and lets the queue's steps run to their end, the tasks they hand
+    // back to the main loop included. The clock goes no further: on a virtual clock run_once would
+    // jump it to the next timer and fire that early.
     void Pass(double seconds) {
-        host::run_virtual_until(host::clock_now_us() + static_cast<int64_t>(seconds * 1e6));
+        const int64_t end = host::clock_now_us() + static_cast<int64_t>(seconds * 1e6);
+        host::run_virtual_until(end);
         host::global_drain();
-        while (host::run_once(0)) {
-        }
+        host::run_virtual_until(end);
     }
     void Miss(const std::string& path) { EXPECT_FALSE(Cache()->cachedResponseForRequest(Request(plain.url(path)))); }
     size_t Gets(const std::string& path) { return plain.requests_of(path).size(); }
@@ -306,17 +345,21 @@ TEST_F(CacheQueueTest, AStoreWhileWaitingDequeuesAndWritesAStoreDuringTheDownloa
     Pass(5.1);
     EXPECT_EQ(Gets("/tindral/a.png"), 0u);
 
-    // A slow image: the store arrives while the queue downloads it.
-    plain.set_handler("/tindral/slow.png", [](const FakePromoServer::Request&) {
+    // A held image: the server answers only once the store has been made, so the store surely
+    // arrives while the queue downloads it.
+    Gate answer;
+    plain.set_handler("/tindral/slow.png", [wait = answer.waiter()](const FakePromoServer::Request&) {
+        wait();
         testsupport::HttpReply reply;
         reply.body = "FROM THE QUEUE";
-        reply.delay_ms = 300;
         return reply;
     });
     Miss("/tindral/slow.png");
     host::run_virtual_until(host::clock_now_us() + 5100000);
     ASSERT_TRUE(RunUntil([] { return !EVURLCache::defaultCacheList()->currentCachingList().empty(); }));
     Cache()->storeCachedResponse(Answer("FROM A LOAD"), Request(plain.url("/tindral/slow.png")));
+    EXPECT_FALSE(Exists(CacheRoot() + "/tindral/slow.png")) << "the store is left to the download";
+    answer.open();
     host::global_drain();
     EXPECT_EQ(home.read("Documents/Cache/tindral/slow.png"), "FROM THE QUEUE");
 }
