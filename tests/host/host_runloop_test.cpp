@@ -135,8 +135,10 @@ TEST_F(RunLoop, AVirtualClockThatWaitsForOutsideWorkStandsUntilALatePeerAnswers)
     } cases[] = {
         {"waiting, the peer answers after 150 ms", true, false, 150, true, 30000000, 0},
         {"waiting, the peer answers after 150 ms with the time-out near", true, false, 150, true, 100000, 0},
-        {"not waiting: the time-out fires at once", false, false, 150, false, 30000000, 0},
-        {"waiting, but the watch is quiet", true, true, 150, false, 30000000, 0},
+        // Where the clock does not wait, the peer answers long after the clock has run through
+        // the timers to the time-out, however slowly a loaded machine steps the loop.
+        {"not waiting: the time-out fires at once", false, false, 10000, false, 30000000, 0},
+        {"waiting, but the watch is quiet", true, true, 10000, false, 30000000, 0},
         {"waiting, the peer is silent", true, false, -1, false, 200000, 1},
     };
     for (const Case& c : cases) {
