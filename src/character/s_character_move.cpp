@@ -238,13 +238,18 @@ bool GoesFirst(CHARACTER* a, CHARACTER* b, CHARACTER* toward) {
 // ahead of it, nearer the player, so that members walking in file are never drawn one inside
 // another, on a straight way or at a turn: the step of n pixels that would take it deeper into that
 // room waits (outside events, whose walks are set out by the script). One coming the other way is
-// passed.
+// passed. A foe walking the same way ahead of it is kept from too (a wolf chasing the player in
+// front of a member), and one chasing a foe keeps the same room from whoever walks the same way
+// ahead of it, nearer its target (a monster behind a member walking to the player), but for its
+// target and one walking to it.
 bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
     if (GAMESTATE_nState == GAMESTATE_EVENT || ch->nControl == CHAR_CONTROL_KEYS || !ch->bPathToTarget ||
-        ch->pTarget == nullptr || ch->pTarget->nSide != ch->nSide || CHARSYSTEM_pPool == nullptr) {
+        ch->pTarget == nullptr || CHARSYSTEM_pPool == nullptr) {
         return false;
     }
-    CHARACTER* toward = PLAYER_pActivePlayer != nullptr && PLAYER_pActivePlayer->nSide == ch->nSide
+    const bool follows = ch->pTarget->nSide == ch->nSide;
+    if (!follows && (!CHAR_IsHostile(ch, ch->pTarget) || CHARBOSS_IsBoss(ch))) return false;
+    CHARACTER* toward = follows && PLAYER_pActivePlayer != nullptr && PLAYER_pActivePlayer->nSide == ch->nSide
                             ? PLAYER_pActivePlayer
                             : ch->pTarget;
     int32_t tx = ch->x, ty = ch->y;
@@ -252,8 +257,14 @@ bool HoldsBehindOneAhead(CHARACTER* ch, int32_t dir, int32_t n) {
     const Room own = RoomOf(ch);
     for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
-        if (!IsActive(*other) || other == ch || other->nSide != ch->nSide || other->nDir == (dir + 2) % 4) continue;
+        if (!IsActive(*other) || other == ch || other->nDir == (dir + 2) % 4) continue;
         if (!Walks(*other) || !GoesFirst(other, ch, toward)) continue;
+        // In file with one of its side at a turn too; anyone else only walking the same way.
+        const bool inFile = follows && other->nSide == ch->nSide;
+        if (!inFile && (other->nDir != dir || other->nSide == CHAR_SIDE_NEUTRAL || other == ch->pTarget ||
+                        other->pTarget == ch)) {
+            continue;
+        }
         const int32_t now = std::abs(other->x - ch->x) + std::abs(other->y - ch->y);
         const int32_t then = std::abs(other->x - tx) + std::abs(other->y - ty);
         if (then < now && RoomsMeet(own, tx, ty, RoomOf(other), other->x, other->y)) return true;

@@ -764,8 +764,9 @@ TEST_F(MoveTest, AWalkToAFreePlaceGoesRoundFiguresAtRest) {
 }
 
 // A member walking after one of its side waits a step rather than walk into the room of one of
-// its side walking ahead of it, nearer the player, the same way or across its way at a turn;
-// behind one coming the other way or a monster it walks on, and round one standing.
+// its side walking ahead of it, nearer the player, the same way or across its way at a turn, or of
+// a monster walking ahead the same way (a wolf chasing the player in front of it); behind one
+// coming the other way or a monster crossing its way it walks on, and round one standing.
 TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
     struct Case {
         const char* what;
@@ -776,7 +777,8 @@ TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
         {"one of its side crossing its way ahead, at a turn", CHAR_SIDE_PLAYER, 1, UTIL_DIR_UP, 104, 40, true},
         {"one of its side standing", CHAR_SIDE_PLAYER, 0, UTIL_DIR_RIGHT, 104, 24, false},
         {"one of its side walking the other way", CHAR_SIDE_PLAYER, 1, UTIL_DIR_LEFT, 104, 24, false},
-        {"a monster walking ahead the same way", CHAR_SIDE_HOSTILE, 1, UTIL_DIR_RIGHT, 104, 24, false},
+        {"a monster walking ahead the same way", CHAR_SIDE_HOSTILE, 1, UTIL_DIR_RIGHT, 104, 24, true},
+        {"a monster crossing its way ahead", CHAR_SIDE_HOSTILE, 1, UTIL_DIR_UP, 104, 40, false},
     };
     OpenMap(20, 6);
     AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
@@ -813,6 +815,48 @@ TEST_F(MoveTest, AFollowerInFileKeepsItsRoomFromTheOneAhead) {
         }
         CHAR_RemovePath(mate);
         for (CHARACTER* ch : {mate, ahead, leader}) CHARSYSTEM_Free(ch);
+    }
+}
+
+// A monster walking after a member waits a step rather than walk into the room of whoever walks
+// the same way ahead of it, nearer its target (a member going the same way); its target itself,
+// one walking to it, one coming the other way or one standing do not hold it.
+TEST_F(MoveTest, AChaserKeepsItsRoomFromOneWalkingAheadTheSameWay) {
+    struct Case {
+        const char* what;
+        int act, dir;
+        bool isTarget, comesToIt, waits;
+    } const cases[] = {
+        {"a member walking ahead the same way", 1, UTIL_DIR_RIGHT, false, false, true},
+        {"its target walking ahead", 1, UTIL_DIR_RIGHT, true, false, false},
+        {"a member walking to it", 1, UTIL_DIR_RIGHT, false, true, false},
+        {"a member walking the other way", 1, UTIL_DIR_LEFT, false, false, false},
+        {"a member standing", 0, UTIL_DIR_RIGHT, false, false, false},
+    };
+    OpenMap(20, 6);
+    AnimationTypes({0, 0, 0, 0, 16, 7, 7, 6, 2});  // a hero: face 16 up; 7, 7, 6, 2
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHARACTER* hero = Spawn(CHAR_KIND_HERO, 0, 248, 24, CHAR_SIDE_PLAYER);
+        CHARACTER* ahead = Spawn(CHAR_KIND_HERO, 0, 104, 24, CHAR_SIDE_PLAYER);
+        CHARACTER* chaser = Spawn(CHAR_KIND_MONSTER, 4, 80, 24);
+        HeroFigures({hero, ahead, chaser});
+        ahead->nDir = static_cast<uint8_t>(c.dir);
+        Act(ahead, c.act);
+        if (c.comesToIt) ahead->pTarget = chaser;
+        CHARACTER* target = c.isTarget ? ahead : hero;
+        chaser->nDir = UTIL_DIR_RIGHT;
+        Act(chaser, 1);
+        GivePath(chaser, {{11, 3}, {12, 3}, {13, 3}});
+        chaser->pTarget = target;
+        chaser->bPathToTarget = 1;
+        chaser->nPathRange = 0;  // walking right up to it
+        chaser->nPathGoalX = static_cast<uint16_t>(target->x);
+        chaser->nPathGoalY = static_cast<uint16_t>(target->y);
+        ASSERT_TRUE(CHAR_MoveAsPath(chaser));
+        EXPECT_EQ(std::abs(chaser->x - 80) + std::abs(chaser->y - 24), c.waits ? 0 : 4);
+        CHAR_RemovePath(chaser);
+        for (CHARACTER* ch : {chaser, ahead, hero}) CHARSYSTEM_Free(ch);
     }
 }
 
