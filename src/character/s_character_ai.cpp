@@ -234,6 +234,29 @@ bool InTheWalkingLeadersWay(CHARACTER* ch, CHARACTER* leader) {
     return ActID(leader) == kActWalk && CHAR_IsInTheWayOf(ch, leader, kWayAhead);
 }
 
+// The next cell of ch's way lies towards its leader, which walks on (not on the spot, nor towards
+// ch), and there ch's figure or the gauge over its head would meet the leader's figure: a follower
+// trailing its leader would be drawn over the leader's feet (one behind a leader walking north) or
+// pressed into its side. It waits a step instead; the leader walks on out of the way.
+bool StepsOntoTheWalkingLeader(CHARACTER* ch, CHARACTER* leader) {
+    if (!CHAR_IsOnGrid(ch)) return false;
+    const PATH* next = ch->pPathList;
+    while (next != nullptr && 8 * next->x == ch->x && 8 * next->y == ch->y) next = next->pNext;
+    if (next == nullptr) return false;
+    const int32_t x = 8 * next->x, y = 8 * next->y;
+    // A leader coming the other way is passed (or stepped aside from), not waited for.
+    const int32_t dir = UTIL_GetDirection(ch->x, ch->y, x, y);
+    if (leader->nDir == (dir + 2) % 4) return false;
+    bool towards = false;
+    switch (dir) {
+    case UTIL_DIR_DOWN: towards = leader->y > ch->y; break;
+    case UTIL_DIR_UP: towards = leader->y < ch->y; break;
+    case UTIL_DIR_LEFT: towards = leader->x < ch->x; break;
+    default: towards = leader->x > ch->x; break;
+    }
+    return towards && CHAR_IsGaugeWithinRoomAt(ch, x, y, leader) && !HasStopped(leader);
+}
+
 // A follower with nothing to do: a summon or a controlled monster wanders, a member stands.
 void Rest(CHARACTER* ch) {
     if (CHAR_HasStatus(ch, kStatusSummoned) || CHAR_HasStatus(ch, kStatusControlled)) {
@@ -296,6 +319,11 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
         // cells off, say, the areas are out of reach but the path's end is where it stands); then
         // it sees whether it is crowded.
         if (CHAR_SearchPathAsTarget(ch, leader, CHAR_FOLLOW_DISTANCE) && ch->pPathList != nullptr) {
+            if (StepsOntoTheWalkingLeader(ch, leader)) {
+                CHAR_RemovePath(ch);
+                Rest(ch);
+                return;
+            }
             CHAR_SetActionID(ch, kActWalk, leader);
             return;
         }
@@ -362,7 +390,14 @@ bool CHAR_FollowAnewOnTheWay(CHARACTER* ch) {
     }
     CHARACTER* leader = LeaderOf(ch);
     if (leader == nullptr) return false;
-    if (ch->pTarget == nullptr && !ch->bPathToTarget) {
+    const bool toAPlace = ch->pTarget == nullptr && !ch->bPathToTarget;
+    if ((toAPlace || (ch->pTarget == leader && ch->bPathToTarget)) && StepsOntoTheWalkingLeader(ch, leader)) {
+        // It waits where it stands and decides anew at its next turn.
+        CHAR_RemovePath(ch);
+        CHAR_SetActionID(ch, kActStand, nullptr);
+        return true;
+    }
+    if (toAPlace) {
         // On its way to a place of its own (or wandering): the leader has walked off out of reach.
         if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader)) return false;
     } else if (ch->pTarget == leader && ch->bPathToTarget) {

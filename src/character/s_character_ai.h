@@ -38,7 +38,9 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader);
 // A member of the player's side on its way decides anew where to go: walking to a place of its own
 // (or wandering) while its leader has walked off out of its reach, it goes after the leader;
 // walking after its leader, which has stopped meanwhile, it goes to a place of its own round it.
-// True when it decided anew.
+// Either way, where its next cell lies towards the leader walking on and would bring its figure or
+// gauge onto the leader's figure, it stops there and decides at its next turn. True when it decided
+// anew.
 bool CHAR_FollowAnewOnTheWay(CHARACTER* ch);
 // A follower at rest (out of fights and events) that someone has come to stand on, with a figure
 // or a gauge in its room, or that stands where its walking leader is about to pass: true once, when

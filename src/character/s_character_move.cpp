@@ -717,6 +717,11 @@ bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b) {
     return a != nullptr && b != nullptr && a != b && RoomsMeet(RoomOf(a), a->x, a->y, RoomOf(b), b->x, b->y);
 }
 
+bool CHAR_IsGaugeWithinRoomAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* other) {
+    return ch != nullptr && other != nullptr && ch != other &&
+           RoomsMeet(RestingRoomOf(ch), x, y, RoomOf(other), other->x, other->y);
+}
+
 bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead) {
     if (ch == nullptr || walker == nullptr || ch == walker) return false;
     if (UTIL_GetDirection(walker->x, walker->y, ch->x, ch->y) != walker->nDir) return false;

@@ -80,6 +80,10 @@ bool CHAR_IsInReach(CHARACTER* ch, CHARACTER* target, int32_t reach);
 bool CHAR_IsRoomFreeAt(CHARACTER* ch, int32_t x, int32_t y);
 // True when b stands within a's room (and so a within b's).
 bool CHAR_IsWithinRoom(CHARACTER* a, CHARACTER* b);
+// True when ch standing at (x, y) would be drawn on other's figure: ch's room, with the gauge over
+// its head for the player's side (as CHAR_IsRoomFreeAt counts it), meets the room other's figure
+// covers (as CHAR_IsCrowded counts it).
+bool CHAR_IsGaugeWithinRoomAt(CHARACTER* ch, int32_t x, int32_t y, CHARACTER* other);
 // True when ch stands ahead of walker, in the direction it faces, within the room walker's figure
 // covers once it has walked on `ahead` pixels.
 bool CHAR_IsInTheWayOf(CHARACTER* ch, CHARACTER* walker, int32_t ahead);

@@ -827,6 +827,56 @@ TEST_F(Deciding, AFollowerOnItsWayDecidesAnewWhenItsLeaderWalksOffOrStops) {
     EXPECT_NE(second->pPathList, nullptr);
 }
 
+// A follower behind its walking leader keeps its figure and the gauge over its head off the leader's
+// picture: the step that would bring them onto it waits (one trailing a leader walking north would
+// otherwise come up until its head is drawn over the leader's feet). A step that keeps clear, any
+// step round a leader that has stopped, and one towards a leader coming its way are taken.
+TEST_F(Deciding, AFollowerBehindItsWalkingLeaderWaitsRatherThanWalkIntoItsPicture) {
+    HeroFigures();
+    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, 248);
+    mate->nControl = CHAR_CONTROL_AI;
+    PARTY_pChar[1] = mate;
+    hero->nAreaType = mate->nAreaType = 0;
+    struct Case {
+        int y;
+        bool leaderWalks;
+        int leaderDir;
+        int act;
+    };
+    for (const Case& c : {Case{248, true, UTIL_DIR_UP, kActStand}, Case{264, true, UTIL_DIR_UP, kActWalk},
+                          Case{248, true, UTIL_DIR_LEFT, kActStand}, Case{248, false, UTIL_DIR_UP, kActWalk},
+                          Case{248, true, UTIL_DIR_DOWN, kActWalk}}) {
+        CHAR_RemovePath(mate);
+        mate->pAction = CHAR_FindAction(mate, kActStand);
+        mate->x = 200;
+        mate->y = static_cast<int16_t>(c.y);
+        hero->pAction = CHAR_FindAction(hero, c.leaderWalks ? kActWalk : kActStand);
+        hero->nDir = static_cast<int8_t>(c.leaderDir);
+        EXPECT_FALSE(CHAR_IsInReach(mate, hero, CHAR_FOLLOW_DISTANCE));
+        CHAR_Follow(mate, hero);
+        EXPECT_EQ(ActOf(mate), c.act) << c.y << (c.leaderWalks ? " walking " : " standing ") << c.leaderDir;
+        EXPECT_EQ(mate->pPathList == nullptr, c.act == kActStand) << c.y << " " << c.leaderDir;
+    }
+    hero->nDir = UTIL_DIR_UP;
+
+    // Walking after the leader from four cells behind, cell by cell as a walk goes: it comes up to
+    // three cells behind and waits there, its gauge clear of the leader's feet.
+    CHAR_RemovePath(mate);
+    mate->pAction = CHAR_FindAction(mate, kActStand);
+    mate->y = 264;
+    hero->pAction = CHAR_FindAction(hero, kActWalk);
+    CHAR_Follow(mate, hero);
+    ASSERT_EQ(ActOf(mate), kActWalk);
+    ASSERT_EQ(mate->pTarget, hero);
+    for (int frame = 0; frame < 8 && ActOf(mate) == kActWalk; ++frame) {
+        if (CHAR_IsOnGrid(mate) && CHAR_FollowAnewOnTheWay(mate) && ActOf(mate) != kActWalk) break;
+        if (!CHAR_MoveAsPath(mate)) break;
+    }
+    EXPECT_EQ(ActOf(mate), kActStand);
+    EXPECT_EQ(mate->y, 248);
+    EXPECT_FALSE(CHAR_IsGaugeWithinRoomAt(mate, mate->x, mate->y, hero));
+}
+
 // A member standing where its walking leader is about to pass (the player turned back into the
 // party) steps aside, out of the leader's way; behind the leader it stays.
 TEST_F(Deciding, AFollowerInTheWayOfItsWalkingLeaderStepsAside) {
