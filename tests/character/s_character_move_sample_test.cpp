@@ -219,13 +219,14 @@ TEST_F(FieldWalk, ACompanionComesToRestWhereNoTreeHidesIt) {
     }
 }
 
-// Two low things where people stand close above them: north of the field's rock wall, by the track
+// Low things where people stand close above them: north of the field's rock wall, by the track
 // where the party fights the wolves of the elder's hunt, a shrub; in the town, the anvil south of
-// the smith. A figure standing on the cell above either is drawn whole, clear of its picture.
+// the smith and the apple shrub by the spring, where the party rests after a drink. A figure
+// standing on the cell above any of them is drawn whole, clear of its picture.
 TEST_F(FieldWalk, LowFeaturesHideNobodyOnTheCellAbove) {
     struct Case {
         int map, x, y;
-    } cases[] = {{kField, 48, 14}, {0, 43, 15}};
+    } cases[] = {{kField, 48, 14}, {0, 43, 15}, {0, 40, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
         MAP_Load(c.map);

@@ -470,19 +470,25 @@ TEST_F(Drawing, EveryDisplayTypeDrawsAtTheFootPoint) {
 
 // The well, the town spring and the dry spring keep to their own cell on the screen: whoever stands
 // on the cell above, with its feet 16 higher and its ring round them, is drawn whole and clear of
-// the picture.
+// the picture. The spring shows its water and, once it has run dry, none of it.
 TEST_F(Drawing, TheSampleSpringsStayWithinTheirCell) {
     QUESTSYSTEM_pState[0] = 3;
+    constexpr uint16_t kWater = 0x3BD9, kWaterLight = 0x8E1E;  // (60, 120, 200) and (140, 192, 240)
     for (const int id : {74, 286, 287}) {
         SCOPED_TRACE(id);
         CHARACTER* spring = CHARSYSTEM_Produce(CHAR_KIND_NPC, id);
         ASSERT_NE(spring, nullptr);
+        bool water = false;
         for (int frame = 0; frame < 16; ++frame) {
             g_nGlobalFrame = static_cast<uint32_t>(frame);
-            const auto box = Box(Draw([&] { CHAR_Draw(spring, 200, 150); }));
+            const Screen s = Draw([&] { CHAR_Draw(spring, 200, 150); });
+            const auto box = Box(s);
             ASSERT_GE(box[2], 0) << "nothing was drawn";
             EXPECT_GE(box[1], 150 - 12) << frame;
+            water = water || std::find(s.begin(), s.end(), kWater) != s.end() ||
+                    std::find(s.begin(), s.end(), kWaterLight) != s.end();
         }
+        EXPECT_EQ(water, id != 287);
     }
 }
 

@@ -124,10 +124,10 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     // companions (west of it, Ilse at the lower edge of the track, Brannoc south of the track, each
     // on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
     RunUntil(370);
-    EXPECT_EQ(atTheHouse, 15768171634093982684ull);
+    EXPECT_EQ(atTheHouse, 2739032371664947546ull);
     // The town's box place east of the house holds a box again on this return: the chance of a box
     // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 5592641061217564944ull);
+    EXPECT_EQ(Hash(), 10518486420555428811ull);
     RunUntil(380);
 }
 
