@@ -182,10 +182,37 @@ bool CHAR_IsFriendly(const CHARACTER* a, const CHARACTER* b) {
     return a != nullptr && b != nullptr && a->nSide == b->nSide;
 }
 
+namespace {
+// How far from the one standing on a wanderer it looks for a free place (round that one).
+constexpr int32_t kWandererStepOut = 24;
+
+// Another living character not walking that stands within ch's room (or ch within its room: a tall
+// figure stopped just below a small one); null for none.
+CHARACTER* OneStandingOn(CHARACTER* ch) {
+    if (CHARSYSTEM_pPool == nullptr) return nullptr;
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (other != ch && other->nSituation == CHAR_SITUATION_ACTIVE && ActID(other) != kActWalk &&
+            CHAR_IsWithinRoom(ch, other)) {
+            return other;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 void CHAR_Wander(CHARACTER* ch) {
     if (ch == nullptr) return;
     int32_t dir = ch->nDir;
     const bool standing = ch->pAction != nullptr && ch->pAction->nID == kActStand;
+    // One who has come to stand on a wanderer at rest (the hero stopping on a slime) would be drawn
+    // inside it for as long as the rolls keep it there: it steps to a free place beside first, and
+    // draws no roll for it, so a wanderer nobody crowds wanders as ever.
+    CHARACTER* on = !CHAR_IsNoMove(ch) && standing ? OneStandingOn(ch) : nullptr;
+    if (on != nullptr && CHAR_SearchPathToFreeLocation(ch, on, kWandererStepOut, false)) {
+        CHAR_SetActionID(ch, kActWalk, nullptr);
+        return;
+    }
     if (!CHAR_IsNoMove(ch) && standing) {
         if (MATH_GetRandom(0, 100) < kWalkChance) {
             if (MATH_GetRandom(0, 100) < kTurnChance) dir = (dir + 1) % 4;

@@ -48,7 +48,8 @@ bool CHAR_FollowAnewOnTheWay(CHARACTER* ch);
 // loop (a dozen frames on); it may decide again only once it has been clear.
 bool CHAR_DecidesAtOnce(CHARACTER* ch);
 // A standing character that can move sometimes walks a few steps on a found path, sometimes
-// turns, and otherwise stands.
+// turns, and otherwise stands; one that another at rest has come to stand on (within its room)
+// first walks to a free place beside that one, drawing no roll for it.
 void CHAR_Wander(CHARACTER* ch);
 // One step away from the threat along the larger axis between them.
 void CHAR_Flee(CHARACTER* ch, CHARACTER* threat);

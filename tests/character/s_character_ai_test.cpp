@@ -754,6 +754,26 @@ TEST_F(Deciding, ASummonOnItsSummonersTileStepsOut) {
     EXPECT_FALSE(CHAR_IsCrowded(pet));
 }
 
+// The hero stopping just below a wanderer at rest, its figure up in the wanderer's room: the
+// wanderer steps out to a free place rather than wait for its rolls, and draws none for it.
+TEST_F(Deciding, AWandererTheHeroStopsOnStepsOutFirst) {
+    HeroFigures();
+    CHARACTER* slime = Monster(200, 192);
+    ASSERT_TRUE(CHAR_IsWithinRoom(slime, hero));
+    MATH_SetRandom(11);
+    const int32_t firstRoll = MATH_GetRandom(0, 100);
+    MATH_SetRandom(11);
+    CHAR_Wander(slime);
+    EXPECT_EQ(MATH_GetRandom(0, 100), firstRoll);
+    ASSERT_EQ(ActOf(slime), kActWalk);
+    ASSERT_NE(slime->pPathList, nullptr);
+    int frames = 0;
+    while (CHAR_MoveAsPath(slime)) ASSERT_LT(++frames, 40);
+    EXPECT_FALSE(CHAR_IsWithinRoom(slime, hero)) << slime->x << ", " << slime->y;
+    EXPECT_EQ(hero->x, 200);
+    EXPECT_EQ(hero->y, 200);
+}
+
 // A follower resting straight below its leader two cells off, the leader's feet on its gauge: its
 // area is out of the follow reach, but the walk after the leader would not take a step. It steps
 // aside to a place clear of the gauges, beside the leader, instead of standing there.
