@@ -444,6 +444,16 @@ protected:
         ANIMATIONTYPEBASE_nRecordCount = 1;
         ANIMATIONTYPEBASE_nRecordSize = 9;
     }
+    // An AI member in the party's second place at (x, y), the hero and it with a hero's figure and
+    // area.
+    CHARACTER* MateWithFigures(int x, int y) {
+        HeroFigures();
+        CHARACTER* mate = Make(CHAR_SIDE_PLAYER, x, y);
+        mate->nControl = CHAR_CONTROL_AI;
+        PARTY_pChar[1] = mate;
+        hero->nAreaType = mate->nAreaType = 0;
+        return mate;
+    }
     // The hero with figures, an AI member ten cells east of it and a villager half way between, on the
     // hero's row; areas of the figures' width.
     void MateBeyondAVillager(CHARACTER** mate, CHARACTER** villager) {
@@ -778,11 +788,7 @@ TEST_F(Deciding, AWandererTheHeroStopsOnStepsOutFirst) {
 // area is out of the follow reach, but the walk after the leader would not take a step. It steps
 // aside to a place clear of the gauges, beside the leader, instead of standing there.
 TEST_F(Deciding, AFollowerStraightBelowTheLeaderWithItsGaugeOnItStepsAside) {
-    HeroFigures();
-    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, 232);
-    mate->nControl = CHAR_CONTROL_AI;
-    PARTY_pChar[1] = mate;
-    hero->nAreaType = mate->nAreaType = 0;
+    CHARACTER* mate = MateWithFigures(200, 232);
     EXPECT_FALSE(CHAR_IsInReach(mate, hero, CHAR_FOLLOW_DISTANCE));
     EXPECT_FALSE(CHAR_IsCrowded(mate));
     EXPECT_TRUE(CHAR_IsCrowdedWithGauges(mate));
@@ -852,11 +858,7 @@ TEST_F(Deciding, AFollowerOnItsWayDecidesAnewWhenItsLeaderWalksOffOrStops) {
 // otherwise come up until its head is drawn over the leader's feet). A step that keeps clear, any
 // step round a leader that has stopped, and one towards a leader coming its way are taken.
 TEST_F(Deciding, AFollowerBehindItsWalkingLeaderWaitsRatherThanWalkIntoItsPicture) {
-    HeroFigures();
-    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, 248);
-    mate->nControl = CHAR_CONTROL_AI;
-    PARTY_pChar[1] = mate;
-    hero->nAreaType = mate->nAreaType = 0;
+    CHARACTER* mate = MateWithFigures(200, 248);
     struct Case {
         int y;
         bool leaderWalks;
@@ -1002,11 +1004,7 @@ TEST_F(Deciding, AFollowerSteppingOutOfTheLeadersWayKeepsClearOfWhereTheLeaderSt
 // stand with its feet on the follower's gauge or walks up to it from two cells off; once for each
 // time, and again only after it has been clear. In a fight or an event it waits for its turn.
 TEST_F(Deciding, AFollowerAtRestDecidesAtOnceWhenCrowdedOrInTheLeadersWay) {
-    HeroFigures();
-    CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, 232);  // straight below, the leader's feet on its gauge
-    mate->nControl = CHAR_CONTROL_AI;
-    PARTY_pChar[1] = mate;
-    hero->nAreaType = mate->nAreaType = 0;
+    CHARACTER* mate = MateWithFigures(200, 232);  // straight below, the leader's feet on its gauge
     EXPECT_TRUE(CHAR_DecidesAtOnce(mate));
     EXPECT_FALSE(CHAR_DecidesAtOnce(mate)) << "once for each crowding";
     mate->y = 264;
@@ -1098,10 +1096,7 @@ TEST_F(Deciding, AFollowerWithNoPlaceClearOfTheGaugesTakesTheShallowest) {
         for (int cy = 0; cy < 24; ++cy)
             for (int cx = 0; cx < 32; ++cx) MAP_nBaseInfo[cy][cx] = MAP_CELL_BLOCKED;
         for (int cy = 9; cy <= 12; ++cy) MAP_nBaseInfo[cy][12] = 0;
-        CHARACTER* mate = Make(CHAR_SIDE_PLAYER, 200, startY);
-        mate->nControl = CHAR_CONTROL_AI;
-        PARTY_pChar[1] = mate;
-        hero->nAreaType = mate->nAreaType = 0;
+        CHARACTER* mate = MateWithFigures(200, startY);
         ASSERT_FALSE(CHAR_IsCrowded(mate));
         ASSERT_TRUE(CHAR_IsCrowdedWithGauges(mate));
         ASSERT_GT(CHAR_GetGaugeDepthAt(mate, 200, startY), 2 * CHAR_GetGaugeDepthAt(mate, kShallowX, kShallowY));
