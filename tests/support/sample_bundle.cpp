@@ -5,6 +5,7 @@
 #include "engine/i_gameloader.h"
 #include "engine/i_mem.h"
 #include "engine/i_memorytext.h"
+#include "graphics/i_font.h"
 
 namespace testsupport {
 
@@ -29,6 +30,13 @@ bool InstallSamplePacks(std::string* error) {
         return false;
     }
     return CreateSpriteSystem() == 1;
+}
+
+bool InstallSamplePacksAndFont(std::string* error) {
+    if (!InstallSamplePacks(error)) return false;
+    if (FONT_Load() == 1) return true;
+    if (error) *error = "the font did not load";
+    return false;
 }
 
 }  // namespace testsupport

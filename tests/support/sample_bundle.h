@@ -16,5 +16,7 @@ bool LoadSampleData();
 // LoadSampleData unless the tables are loaded, then the install of the packs into Documents, the file pack and the sprite
 // pools; true on success, else false with the loader's message in *error.
 bool InstallSamplePacks(std::string* error);
+// InstallSamplePacks, then the game's text font from the installed packs; true on success.
+bool InstallSamplePacksAndFont(std::string* error);
 
 }  // namespace testsupport

@@ -26,8 +26,7 @@ void SampleGameTest::SetUp() {
     ASSERT_EQ(GRP_Initialize(), 1);
     COLOR_Initialize();
     std::string error;
-    ASSERT_TRUE(InstallSamplePacks(&error)) << error;
-    ASSERT_EQ(FONT_Load(), 1);
+    ASSERT_TRUE(InstallSamplePacksAndFont(&error)) << error;
 }
 
 void SampleGameTest::TearDown() {

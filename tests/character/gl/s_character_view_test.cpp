@@ -42,8 +42,7 @@ protected:
         GRPX_Init();
         for (int unit : {0, 2, 3, 4, 5, 6}) IMGSYS_UnitLoad(unit);
         std::string error;
-        ASSERT_TRUE(testsupport::InstallSamplePacks(&error)) << error;
-        ASSERT_EQ(FONT_Load(), 1);
+        ASSERT_TRUE(testsupport::InstallSamplePacksAndFont(&error)) << error;
         ASSERT_EQ(IMGFONT_Create(), 1);
         hero.nLife = 80;
         hero.nMana = 25;

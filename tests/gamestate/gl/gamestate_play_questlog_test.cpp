@@ -68,25 +68,22 @@ TEST_F(QuestLogPlay, TheHuntIsTakenAndShownInTheLog) {
     // On the screen the main group's row carries its "MAIN" mark in the glyphs' black ink at the
     // row's right end, from (row x + 147 - 23, row y + 3); the paper there has no dark pixel.
     const int markX = GAMEMENU_nFrameBX + 11 + 147 - 23, markY = GAMEMENU_nFrameBY + 35 + 3;
-    int ink = 0;
-    for (int y = markY - 1; y < markY + 11; ++y) {
-        for (int x = markX - 1; x < markX + 28; ++x) {
-            const std::array<int, 4> p = Logical(x, y);
-            ink += p[0] < 60 && p[1] < 60 && p[2] < 60;
+    // Points darker than `below` in each channel, over columns [x0, x1) of the mark's rows.
+    const auto darkPoints = [&](int x0, int x1, int below) {
+        int n = 0;
+        for (int y = markY - 1; y < markY + 11; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::array<int, 4> p = Logical(x, y);
+                n += p[0] < below && p[1] < below && p[2] < below;
+            }
         }
-    }
-    EXPECT_GE(ink, 30) << "the main group's mark";
+        return n;
+    };
+    EXPECT_GE(darkPoints(markX - 1, markX + 28, 60), 30) << "the main group's mark";
     // The mark keeps clear of the row's right border: none of its black ink on the border or in
     // the two points before it, however the frame buffer is stretched over the screen.
     const int rowRight = GAMEMENU_nFrameBX + 11 + 147;
-    int onBorder = 0;
-    for (int y = markY - 1; y < markY + 11; ++y) {
-        for (int x = rowRight - 4; x < rowRight + 3; ++x) {
-            const std::array<int, 4> p = Logical(x, y);
-            onBorder += p[0] < 30 && p[1] < 30 && p[2] < 30;
-        }
-    }
-    EXPECT_EQ(onBorder, 0) << "the mark inside its row";
+    EXPECT_EQ(darkPoints(rowRight - 4, rowRight + 3, 30), 0) << "the mark inside its row";
 
     // The group's quest now is the cave: its description and its open objective line.
     RunUntil(3345);

@@ -22,8 +22,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         std::string error;
-        ASSERT_TRUE(testsupport::InstallSamplePacks(&error)) << error;
-        ASSERT_EQ(FONT_Load(), 1);
+        ASSERT_TRUE(testsupport::InstallSamplePacksAndFont(&error)) << error;
         OriginalDisplay_ConfigInfo(1, &OriginalDisplay_Info);
     }
     void TearDown() override {
