@@ -968,13 +968,13 @@ bool CHAR_SearchPathToShallowerPlace(CHARACTER* ch, CHARACTER* goal, int32_t ran
                               [](const Spot&, int32_t crossing) { return crossing; });
 }
 
-bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range) {
+bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool onlyClearOfGauges) {
     if (ch == nullptr || goal == nullptr || ch == goal) return false;
     const int16_t x = ch->x, y = ch->y;
     ch->x = goal->x;
     ch->y = goal->y;
     int32_t ex = 0, ey = 0;
-    if (!CHAR_SearchPathToFreeLocation(ch, goal, range, true) || !PathEnd(*ch, &ex, &ey)) {
+    if (!CHAR_SearchPathToFreeLocation(ch, goal, range, true, onlyClearOfGauges) || !PathEnd(*ch, &ex, &ey)) {
         CHAR_RemovePath(ch);
         ch->x = x;
         ch->y = y;

@@ -105,8 +105,9 @@ bool CHAR_SearchPathToFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range
                                    bool onlyClearOfGauges = false, bool outOfTheWay = false);
 // Puts ch at once on the free tile nearest to goal that CHAR_SearchPathToFreeLocation would walk it
 // to from goal's place (within range, clear of goal's way, reachable from goal, so never behind a
-// wall), facing as goal faces. Nothing moves and false when there is none.
-bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range);
+// wall; with onlyClearOfGauges, no place where a gauge meets a figure), facing as goal faces.
+// Nothing moves and false when there is none.
+bool CHAR_PlaceAtFreeLocation(CHARACTER* ch, CHARACTER* goal, int32_t range, bool onlyClearOfGauges = false);
 // The places where ch's room would meet the room of another active character at rest, the gauges
 // over the heads of the player's side counted (as CHAR_IsCrowdedWithGauges counts rooms): one
 // rectangle of positions for each, open on all four sides (ch at (x, y) is inside when

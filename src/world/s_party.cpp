@@ -318,8 +318,17 @@ void PARTY_Follow() {
 
 void PARTY_PlaceAround(CHARACTER* leader) {
     if (!Active(leader)) return;
+    // Where no place within the follow distance is clear of the gauges (a leader arriving by a wall
+    // or a gate guard), one a cell farther out beats one with a gauge across a figure: a member is
+    // not put down with the leader's feet in its head, to walk out through the leader a moment
+    // later. Only where there is none of those either, the nearest place clear of the figures.
+    constexpr int32_t kClearRing = 2;
     for (CHARACTER* ch : PARTY_pChar) {
         if (ch == leader || !Active(ch) || CHAR_IsRoomFreeAt(ch, ch->x, ch->y)) continue;
+        if (CHAR_PlaceAtFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true) ||
+            CHAR_PlaceAtFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE + kClearRing, true)) {
+            continue;
+        }
         CHAR_PlaceAtFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE);
     }
 }

@@ -70,8 +70,9 @@ int32_t PARTY_GetItemChance();
 void PARTY_Follow();
 // Every other active member that stands within another's room (the whole party arrives on the
 // leader's tile after a map change; a load or a revival can leave members in one another) takes
-// at once the free place nearest round the leader, as a follower stepping out of a crowd would;
-// the others keep their places.
+// at once the free place nearest round the leader, as a follower stepping out of a crowd would,
+// one clear of the gauges too first (up to two cells beyond the follow distance); the others keep
+// their places.
 void PARTY_PlaceAround(CHARACTER* leader);
 // The menu's place: the active player's, else 0; the next occupied place in a direction; the
 // party keys (1 when the choice changed); the chosen member.

@@ -749,6 +749,28 @@ TEST_F(Deciding, MembersOnOneSpotArePlacedRoundTheLeader) {
     EXPECT_FALSE(CHAR_IsCrowded(hero));
 }
 
+// Arriving in a corridor one cell wide (a gate in a wall), the nearest places round the leader lie
+// straight above and below it, with a gauge across a figure, while a side passage a cell farther out
+// is clear: a member is put there, rather than with the leader's feet in its head.
+TEST_F(Deciding, MembersArrivingInACorridorArePlacedClearOfTheGauges) {
+    HeroFigures();
+    // The corridor (column 12), and a recess off it to the west two cells above the leader.
+    const auto open = [](int cx, int cy) { return (cx == 12 && cy >= 2 && cy <= 22) || (cy == 10 && cx >= 10 && cx <= 12); };
+    for (int cy = 0; cy < 32; ++cy)
+        for (int cx = 0; cx < 32; ++cx) MAP_nBaseInfo[cy][cx] = open(cx, cy) ? 0 : MAP_CELL_BLOCKED;
+    Members(200, 200, 400, 400);
+    hero->nAreaType = first->nAreaType = second->nAreaType = 0;
+    // The nearest place of all has a gauge across a figure.
+    ASSERT_TRUE(CHAR_PlaceAtFreeLocation(first, hero, CHAR_FOLLOW_DISTANCE));
+    ASSERT_TRUE(CHAR_IsCrowdedWithGauges(first)) << first->x << ", " << first->y;
+    first->x = first->y = 200;
+    PARTY_PlaceAround(hero);
+    EXPECT_EQ(first->x, 176);
+    EXPECT_EQ(first->y, 168);
+    EXPECT_FALSE(CHAR_IsCrowdedWithGauges(first));
+    EXPECT_EQ(first->pPathList, nullptr);
+}
+
 // A summon appears on its summoner and rests beside it, not inside it: crowded, it steps out like a
 // member, and once clear it wanders as before.
 TEST_F(Deciding, ASummonOnItsSummonersTileStepsOut) {
