@@ -121,13 +121,14 @@ TEST_F(TownWalk, TheHeroWalksTheTownIntoTheFieldAndBack) {
     EXPECT_EQ(hero->pAction->nID, 0);  // the key released, it stands
 
     // The frames at the house and at the end as the town, its people, the hero and its two
-    // companions (west of it, Ilse at the lower edge of the track, Brannoc south of the track, each
-    // on a tile of its own) drew them. A change of the sample data or of any drawing changes these values.
+    // companions (west of it, put down there on the return clear of one another's gauges: Brannoc on
+    // the hero's row three cells off, Ilse just below the track) drew them. A change of the sample
+    // data or of any drawing changes these values.
     RunUntil(370);
     EXPECT_EQ(atTheHouse, 2739032371664947546ull);
     // The town's box place east of the house holds a box again on this return: the chance of a box
     // is drawn from the random sequence as the town loads again, after the field's loads drew from it.
-    EXPECT_EQ(Hash(), 10518486420555428811ull);
+    EXPECT_EQ(Hash(), 6501680645220385062ull);
     RunUntil(380);
 }
 
