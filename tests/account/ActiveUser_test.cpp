@@ -338,6 +338,7 @@ TEST_F(CoreLifecycle, ASecondStartRunsNoSecondSession) {
     ASSERT_TRUE(Settle([] { return !DidCalls().empty(); }));
     Advance(20);
     RZ_ActiveUserStart();
+    Settle([this] { return secure.requests_of("get_agreement").size() >= 2 && AgreeCalls().size() >= 2; });
     Settle();
     EXPECT_EQ(secure.requests_of("get_agreement").size(), 2u) << "the agreement check runs again";
     EXPECT_EQ(AgreeCalls(), (std::vector<int32_t>{0, 0}));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -80,17 +81,27 @@ protected:
     }
     // No gateway: no request leaves the machine, no reply comes.
     static void NoGateway() { ASSERT_TRUE(host::settings_set(host::kSettingGatewayLive, "")); }
-    // Runs the DID queue and the main loop until the test holds (a bounded number of passes).
+    // Runs the DID queue and the main loop until the test holds: a few hundred quick passes, then,
+    // where the local server answers late (a loaded machine), passes a millisecond apart for up to
+    // 20 seconds. The virtual clock does not move.
     static bool Settle(const std::function<bool()>& done) {
-        for (int i = 0; i < 200; ++i) {
-            ActiveUser::shared().downloadQueue().drain();
-            host::run_once(0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0;; ++i) {
+            Pass();
             if (done()) return true;
+            if (i < kQuickPasses) continue;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return done();
     }
+    // Lets what is under way run on for a bounded number of quick passes.
     static void Settle() {
-        Settle([] { return false; });
+        for (int i = 0; i < kQuickPasses; ++i) Pass();
+    }
+    static constexpr int kQuickPasses = 200;
+    static void Pass() {
+        ActiveUser::shared().downloadQueue().drain();
+        host::run_once(0);
     }
     // The local terms table of the application-information bundle in the home folder.
     void TermsTable(const std::string& json) {
