@@ -1133,6 +1133,14 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
     // Out of reach of a boss, one the AI moves walks straight to a free place round it, going round
     // those at rest, rather than up to the boss and inside its picture before it steps aside.
     if (keepsToFreePlaces && CHARBOSS_IsBoss(target) && CHAR_SearchPathToFreeLocation(ch, target, reach, false)) {
+        if (CHAR_PathEntersABoss(ch)) {
+            // The only way to a free place leads through the boss's picture: it waits where it
+            // is for a place on its own side.
+            CHAR_RemovePath(ch);
+            ch->bApproach = 0;
+            CHAR_SetActionID(ch, kActStand, target);
+            return false;
+        }
         ch->bApproach = 1;
         ch->pNextAction = act;
         ch->pNextTarget = target;

@@ -317,7 +317,8 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
             }
             // None that near (a leader by a wall or an NPC, its other followers round it): a cell
             // farther out will do, where it stands already or where it walks to.
-            if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) && !CHAR_IsCrowdedWithGauges(ch)) {
+            if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) && !CHAR_IsCrowdedWithGauges(ch) &&
+                !CHAR_HasGaugeInABoss(ch)) {
                 Rest(ch);
                 return;
             }
@@ -355,10 +356,12 @@ void CHAR_Follow(CHARACTER* ch, CHARACTER* leader) {
             return;
         }
     }
-    if (CHAR_IsCrowded(ch) && (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true) ||
-                               CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE + kCrowdRing, true))) {
+    if ((CHAR_IsCrowded(ch) || CHAR_HasGaugeInABoss(ch)) &&
+        (CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE, true) ||
+         CHAR_SearchPathToFreeLocation(ch, leader, CHAR_FOLLOW_DISTANCE + kCrowdRing, true))) {
         // Close enough, but on top of someone (a walk after the leader can end inside another's
-        // room, a summon appears beside its summoner): it steps out to the nearest free tile
+        // room, a summon appears beside its summoner), or drawn inside a boss that has come onto
+        // it, walking by or not: it steps out to the nearest free tile
         // beside the leader, clear of the leader's way, at once, even while the leader walks on
         // the spot against a wall; where the leader's surroundings are full (a corridor one cell
         // wide, a fight filling it), to one a few cells farther out.
@@ -397,13 +400,16 @@ bool CHAR_DecidesAtOnce(CHARACTER* ch) {
         return false;
     }
     CHARACTER* leader = LeaderOf(ch);
+    const bool inABoss = leader != nullptr && CHAR_HasGaugeInABoss(ch);
     const bool crowded =
-        leader != nullptr && (CHAR_IsCrowdedWithGauges(ch) || InTheWalkingLeadersWay(ch, leader));
+        leader != nullptr && (inABoss || CHAR_IsCrowdedWithGauges(ch) || InTheWalkingLeadersWay(ch, leader));
     if (!crowded) {
         ch->bCrowdNoticed = 0;
         return false;
     }
-    if (ch->bCrowdNoticed != 0) return false;
+    // Drawn inside a boss (one that walked onto it, or a blow that threw it back there), it does
+    // not wait for its stand to end, however often it has noticed.
+    if (ch->bCrowdNoticed != 0 && !inABoss) return false;
     ch->bCrowdNoticed = 1;
     return true;
 }
@@ -425,8 +431,13 @@ bool CHAR_FollowAnewOnTheWay(CHARACTER* ch) {
         return true;
     }
     if (toAPlace) {
-        // On its way to a place of its own (or wandering): the leader has walked off out of reach.
-        if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader)) return false;
+        // On its way to a place of its own (or wandering): the leader has walked off out of reach,
+        // or a boss has come to rest on the way or on the place, so that the walk would end or
+        // pass inside the boss's picture.
+        if (!CHAR_PathEntersABoss(ch) &&
+            (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE + kRestRing) || HasStopped(leader))) {
+            return false;
+        }
     } else if (ch->pTarget == leader && ch->bPathToTarget) {
         // Walking after the leader, which has stopped meanwhile: a place of its own round it.
         if (CHAR_IsInReach(ch, leader, CHAR_FOLLOW_DISTANCE) || !HasStopped(leader)) return false;

@@ -197,6 +197,20 @@ bool GaugeInABoss(CHARACTER* ch, const Room& ownResting, int32_t x, int32_t y, C
            RoomsMeet(ownResting, x, y, RoomOf(other), ox, oy);
 }
 
+// A boss walking on comes onto one of the player's side resting a little way ahead of it: the room
+// it covers over the next steps it faces counts as its own.
+constexpr int32_t kWayAheadOfABoss = 32;
+bool InABossesWay(CHARACTER* ch, const Room& ownResting, int32_t x, int32_t y, CHARACTER* other) {
+    if (ch->nSide != CHAR_SIDE_PLAYER || !CHARBOSS_IsBoss(other) || !Walks(*other)) return false;
+    const Room room = RoomOf(other);
+    for (int32_t on = kWayStep; on <= kWayAheadOfABoss; on += kWayStep) {
+        int32_t ax = other->x, ay = other->y;
+        UTIL_GetCoordFromDirection(other->x, other->y, other->nDir, on, &ax, &ay);
+        if (RoomsMeet(ownResting, x, y, room, ax, ay)) return true;
+    }
+    return false;
+}
+
 // How free the room around (x, y) is for ch, against every other active character where it stands
 // and where it walks to rest: taken (the rooms the figures cover meet, or ch's gauge lies in a
 // boss), free but for a gauge (only the rooms with the gauges over heads meet), or free.
@@ -214,7 +228,7 @@ RoomState RoomStateAt(CHARACTER* ch, int32_t x, int32_t y) {
             return RoomState::kTaken;
         }
         if (GaugeInABoss(ch, ownResting, x, y, other, other->x, other->y) ||
-            (walks && GaugeInABoss(ch, ownResting, x, y, other, ex, ey))) {
+            (walks && GaugeInABoss(ch, ownResting, x, y, other, ex, ey)) || InABossesWay(ch, ownResting, x, y, other)) {
             return RoomState::kTaken;
         }
         const Room resting = RestingRoomOf(other);
@@ -757,7 +771,10 @@ int32_t StandingRooms(CHARACTER* ch, CHARACTER* except, RECT* out, int32_t max, 
         // path (on the keys, or on the spot against a wall) where it is; one walking after
         // another, nowhere yet.
         int32_t x = other->x, y = other->y;
-        if (Walks(*other) && other->pPathList != nullptr && (other->bPathToTarget || !PathEnd(*other, &x, &y))) {
+        // A boss is drawn so large that one of the player's side keeps out of it where it stands,
+        // walking or not.
+        if (Walks(*other) && other->pPathList != nullptr && (other->bPathToTarget || !PathEnd(*other, &x, &y)) &&
+            !(ch->nSide == CHAR_SIDE_PLAYER && CHARBOSS_IsBoss(other))) {
             continue;
         }
         Room room = gauges ? RestingRoomOf(other) : RoomOf(other), mine = own;
@@ -857,6 +874,23 @@ bool CHAR_HasGaugeInABoss(CHARACTER* ch) {
         CHARACTER* other = &CHARSYSTEM_pPool[i];
         if (IsActive(*other) && other != ch && GaugeInABoss(ch, ownResting, ch->x, ch->y, other, other->x, other->y)) {
             return true;
+        }
+    }
+    return false;
+}
+
+bool CHAR_PathEntersABoss(CHARACTER* ch) {
+    if (ch == nullptr || CHARSYSTEM_pPool == nullptr || ch->nSide != CHAR_SIDE_PLAYER || ch->pPathList == nullptr) {
+        return false;
+    }
+    const Room own = RoomOf(ch);
+    for (int32_t i = 0; i < CHARSYSTEM_POOL_SIZE; ++i) {
+        CHARACTER* other = &CHARSYSTEM_pPool[i];
+        if (!IsActive(*other) || other == ch || !CHARBOSS_IsBoss(other)) continue;
+        const Room room = RoomOf(other);
+        if (RoomsMeet(own, ch->x, ch->y, room, other->x, other->y)) continue;
+        for (const PATH* step = ch->pPathList; step != nullptr; step = step->pNext) {
+            if (RoomsMeet(own, 8 * step->x, 8 * step->y, room, other->x, other->y)) return true;
         }
     }
     return false;

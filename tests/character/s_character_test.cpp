@@ -11,6 +11,7 @@
 #include "character/s_act.h"
 #include "character/s_buff.h"
 #include "character/s_character_attr.h"
+#include "character/s_character_ai.h"
 #include "character/s_character_boss.h"
 #include "character/s_character_move.h"
 #include "character/s_character_process.h"
@@ -1573,6 +1574,89 @@ TEST_F(ActSetUp, AMemberComingUpToABossWalksToAFreePlaceRoundIt) {
     EXPECT_EQ(hero->pAction, strike);
     EXPECT_TRUE(CHAR_IsInReach(hero, boss, reach));
     EXPECT_FALSE(inside) << hero->x << ", " << hero->y;
+}
+
+// A boss is drawn far above its room. A member's way along a passage just above a boss's feet, clear
+// of its area, enters its picture; a way off the other way does not, nor a way out of a boss it is
+// drawn in already. The cells a boss walks onto next are no place for a member to rest (it would be
+// walked over), though they are for a monster, and the cells behind a walking boss are free again.
+TEST_F(ActSetUp, AMemberSeesAWayThroughABossAndKeepsOutOfTheWayOfAWalkingOne) {
+    // A passage two cells high (y 64 to 95) above the boss's feet.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (y < 4 || y > 5) MAP_nBaseInfo[y][x] = MAP_CELL_BLOCKED;
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(CHARBOSS_IsBoss(boss));
+    boss->nSide = CHAR_SIDE_HOSTILE;
+    boss->x = 200;
+    boss->y = 96;
+    CHAR_SetActionID(boss, 0, nullptr);
+    slime->x = 400;  // out of the way
+    hero->nSide = CHAR_SIDE_PLAYER;
+    hero->nControl = CHAR_CONTROL_AI;
+    hero->x = 120;
+    hero->y = 80;
+    ASSERT_FALSE(CHAR_IsWithinRoom(hero, boss));
+
+    ASSERT_TRUE(CHAR_SearchPathAsLocation(hero, 280, 80, 0));
+    EXPECT_TRUE(CHAR_PathEntersABoss(hero)) << "along the passage past the boss";
+    CHAR_RemovePath(hero);
+    ASSERT_TRUE(CHAR_SearchPathAsLocation(hero, 40, 80, 0));
+    EXPECT_FALSE(CHAR_PathEntersABoss(hero)) << "away from it";
+    CHAR_RemovePath(hero);
+    hero->x = 200;
+    ASSERT_TRUE(CHAR_IsWithinRoom(hero, boss));
+    ASSERT_TRUE(CHAR_SearchPathAsLocation(hero, 280, 80, 0));
+    EXPECT_FALSE(CHAR_PathEntersABoss(hero)) << "out of the boss it stands in";
+    CHAR_RemovePath(hero);
+
+    // The nearest cell below the standing boss where a member may rest.
+    hero->x = 104;
+    hero->y = 300;
+    int below = 0;
+    for (int y = 104; y <= 240 && below == 0; y += 8) {
+        if (CHAR_IsRoomFreeAt(hero, 200, y)) below = y;
+    }
+    ASSERT_NE(below, 0);
+    CHAR_SetActionID(boss, 1, nullptr);  // walking
+    boss->nDir = UTIL_DIR_DOWN;
+    EXPECT_FALSE(CHAR_IsRoomFreeAt(hero, 200, below)) << "the boss walks down onto it";
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(slime, 200, below)) << "a monster is not kept out of its way";
+    boss->nDir = UTIL_DIR_UP;
+    EXPECT_TRUE(CHAR_IsRoomFreeAt(hero, 200, below)) << "the boss walks away";
+}
+
+// A member a boss walks onto, drawn inside the boss's picture, decides at once, however often it has
+// noticed a crowd before (one walking past crowds nobody, but a boss walking onto it does), and
+// steps out of the boss to a place round its leader.
+TEST_F(ActSetUp, AMemberABossWalksOntoStepsOutAtOnce) {
+    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    CHARACTER* mate = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_NE(mate, nullptr);
+    boss->nSide = CHAR_SIDE_HOSTILE;
+    boss->x = 200;
+    boss->y = 120;
+    CHAR_SetActionID(boss, 1, nullptr);  // walking west
+    boss->nDir = UTIL_DIR_LEFT;
+    slime->x = 400;  // out of the way
+    hero->nSide = mate->nSide = CHAR_SIDE_PLAYER;
+    hero->nControl = CHAR_CONTROL_KEYS;
+    PLAYER_pActivePlayer = hero;
+    hero->y = 232;
+    mate->nControl = CHAR_CONTROL_AI;
+    mate->x = 200;
+    mate->y = 100;  // clear of the boss's area, inside its picture
+    CHAR_SetActionID(mate, 0, nullptr);
+    ASSERT_TRUE(CHAR_IsWithinRoom(mate, boss));
+    mate->bCrowdNoticed = 1;
+    EXPECT_TRUE(CHAR_DecidesAtOnce(mate));
+    CHAR_Follow(mate, hero);
+    EXPECT_EQ(mate->pAction->nID, 1);
+    for (int frame = 0; frame < 120 && mate->pAction->nID == 1; ++frame) CHAR_Process(mate);
+    EXPECT_FALSE(CHAR_IsWithinRoom(mate, boss)) << mate->x << ", " << mate->y;
+    EXPECT_FALSE(CHAR_HasGaugeInABoss(mate)) << mate->x << ", " << mate->y;
 }
 
 // Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
