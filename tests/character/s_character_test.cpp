@@ -1210,6 +1210,21 @@ protected:
         GAMESTATE_nState = 0;
         SampleCharacterTest::TearDown();
     }
+    // The sample's boss (the cave troll), a foe standing at (x, y) with the slime out of the way;
+    // null, with a failure, where the sample has none.
+    CHARACTER* Boss(int16_t x, int16_t y) {
+        CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+        if (boss == nullptr || !CHARBOSS_IsBoss(boss)) {
+            ADD_FAILURE() << "no sample boss";
+            return nullptr;
+        }
+        boss->nSide = CHAR_SIDE_HOSTILE;
+        boss->x = x;
+        boss->y = y;
+        CHAR_SetActionID(boss, 0, nullptr);
+        slime->x = 400;  // out of the way
+        return boss;
+    }
     CHARACTER* hero = nullptr;
     CHARACTER* slime = nullptr;
     ACT* strike = nullptr;
@@ -1513,14 +1528,8 @@ TEST_F(ActSetUp, AMemberWithItsGaugeInABossDoesNotStrikeFromBelowIt) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             if (y < 6 || x < 11 || x > 13) MAP_nBaseInfo[y][x] = MAP_CELL_BLOCKED;
-    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    CHARACTER* boss = Boss(200, 96);
     ASSERT_NE(boss, nullptr);
-    ASSERT_TRUE(CHARBOSS_IsBoss(boss));
-    boss->nSide = CHAR_SIDE_HOSTILE;
-    boss->x = 200;
-    boss->y = 96;
-    CHAR_SetActionID(boss, 0, nullptr);
-    slime->x = 400;  // out of the way
     hero->nSide = CHAR_SIDE_PLAYER;
     const int reach = CHAR_GetActDistance(hero, strike);
     int below = 0;  // the highest row below the boss clear of its room
@@ -1553,13 +1562,8 @@ TEST_F(ActSetUp, AMemberWithItsGaugeInABossDoesNotStrikeFromBelowIt) {
 // Out of reach of a boss, a member the AI moves walks to a free place round it and strikes from
 // there, never passing with head and gauge inside the boss's picture on its way.
 TEST_F(ActSetUp, AMemberComingUpToABossWalksToAFreePlaceRoundIt) {
-    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    CHARACTER* boss = Boss(200, 96);
     ASSERT_NE(boss, nullptr);
-    boss->nSide = CHAR_SIDE_HOSTILE;
-    boss->x = 200;
-    boss->y = 96;
-    CHAR_SetActionID(boss, 0, nullptr);
-    slime->x = 400;  // out of the way
     hero->nSide = CHAR_SIDE_PLAYER;
     hero->nControl = CHAR_CONTROL_AI;
     hero->y = 200;  // straight below it
@@ -1585,14 +1589,8 @@ TEST_F(ActSetUp, AMemberSeesAWayThroughABossAndKeepsOutOfTheWayOfAWalkingOne) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             if (y < 4 || y > 5) MAP_nBaseInfo[y][x] = MAP_CELL_BLOCKED;
-    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    CHARACTER* boss = Boss(200, 96);
     ASSERT_NE(boss, nullptr);
-    ASSERT_TRUE(CHARBOSS_IsBoss(boss));
-    boss->nSide = CHAR_SIDE_HOSTILE;
-    boss->x = 200;
-    boss->y = 96;
-    CHAR_SetActionID(boss, 0, nullptr);
-    slime->x = 400;  // out of the way
     hero->nSide = CHAR_SIDE_PLAYER;
     hero->nControl = CHAR_CONTROL_AI;
     hero->x = 120;
@@ -1631,16 +1629,12 @@ TEST_F(ActSetUp, AMemberSeesAWayThroughABossAndKeepsOutOfTheWayOfAWalkingOne) {
 // noticed a crowd before (one walking past crowds nobody, but a boss walking onto it does), and
 // steps out of the boss to a place round its leader.
 TEST_F(ActSetUp, AMemberABossWalksOntoStepsOutAtOnce) {
-    CHARACTER* boss = CHARSYSTEM_Produce(CHAR_KIND_MONSTER, 46);
+    CHARACTER* boss = Boss(200, 120);
     CHARACTER* mate = CHARSYSTEM_Produce(CHAR_KIND_HERO, 0);
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(mate, nullptr);
-    boss->nSide = CHAR_SIDE_HOSTILE;
-    boss->x = 200;
-    boss->y = 120;
     CHAR_SetActionID(boss, 1, nullptr);  // walking west
     boss->nDir = UTIL_DIR_LEFT;
-    slime->x = 400;  // out of the way
     hero->nSide = mate->nSide = CHAR_SIDE_PLAYER;
     hero->nControl = CHAR_CONTROL_KEYS;
     PLAYER_pActivePlayer = hero;
