@@ -1093,12 +1093,14 @@ bool CHAR_BeginAction(CHARACTER* ch, ACT* act, CHARACTER* target) {
         // tile it chose strikes from there, and the blows after the first keep their place.
         // Only the walk out of the crowd counts (it walks to a place with the act pending): a
         // wander that happens to end on its goal beside the target has chosen no free tile.
-        const bool again = (ch->pAction == act && ch->pTarget == target) ||
-                           (ch->bApproach != 0 && ch->bPathToTarget == 0 &&
-                            ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
-                            ch->y == static_cast<int16_t>(ch->nPathGoalY));
-        // One the AI moves counts a boss's room as taken up to the gauge over its head too.
-        const bool crowded = !again && (CHAR_IsCrowded(ch) || (keepsToFreePlaces && CHAR_HasGaugeInABoss(ch)));
+        // One the AI moves counts a boss's room as taken up to the gauge over its head too, and a
+        // boss that has walked onto it since its first blow moves it on before the next.
+        const bool inABoss = keepsToFreePlaces && CHAR_HasGaugeInABoss(ch);
+        const bool again = !inABoss && ((ch->pAction == act && ch->pTarget == target) ||
+                                        (ch->bApproach != 0 && ch->bPathToTarget == 0 &&
+                                         ch->x == static_cast<int16_t>(ch->nPathGoalX) &&
+                                         ch->y == static_cast<int16_t>(ch->nPathGoalY)));
+        const bool crowded = !again && (CHAR_IsCrowded(ch) || inABoss);
         // Clear of bodies but with a member's gauge or the hero's mark on its feet, or its own
         // gauge on another's (a wolf biting from straight above the hero): it steps to a place
         // within reach clear of the gauges too where there is one, and else strikes from here (the

@@ -1653,6 +1653,36 @@ TEST_F(ActSetUp, AMemberABossWalksOntoStepsOutAtOnce) {
     EXPECT_FALSE(CHAR_HasGaugeInABoss(mate)) << mate->x << ", " << mate->y;
 }
 
+// The blows after the first keep their place, but not inside a boss: a member the AI moves that a boss
+// has come onto since its first blow (drawn in the boss's picture, clear of its area) steps to a free
+// place within reach before its next; under the player's keys it strikes where it stands.
+TEST_F(ActSetUp, AFighterABossHasComeOntoStepsOutBeforeItsNextBlow) {
+    CHARACTER* boss = Boss(200, 96);
+    ASSERT_NE(boss, nullptr);
+    hero->nSide = CHAR_SIDE_PLAYER;
+    const int reach = CHAR_GetActDistance(hero, strike);
+    for (const uint8_t control : {uint8_t{CHAR_CONTROL_AI}, uint8_t{CHAR_CONTROL_KEYS}}) {
+        SCOPED_TRACE(control);
+        hero->nControl = control;
+        hero->x = 200;
+        hero->y = 80;  // above the boss's feet, in its picture
+        ASSERT_TRUE(CHAR_IsWithinRoom(hero, boss));
+        ASSERT_TRUE(CHAR_IsInReach(hero, boss, reach));
+        CHAR_RemovePath(hero);
+        CHAR_SetAction(hero, strike, boss);  // its first blow struck
+        EXPECT_TRUE(CHAR_BeginAction(hero, strike, boss));
+        if (control == CHAR_CONTROL_KEYS) {
+            EXPECT_EQ(hero->pAction, strike);
+            continue;
+        }
+        EXPECT_EQ(hero->pAction->nID, 1);
+        for (int frame = 0; frame < 60 && hero->pAction->nID == 1; ++frame) CHAR_Process(hero);
+        EXPECT_EQ(hero->pAction, strike);
+        EXPECT_FALSE(CHAR_HasGaugeInABoss(hero)) << hero->x << ", " << hero->y;
+        EXPECT_TRUE(CHAR_IsInReach(hero, boss, reach));
+    }
+}
+
 // Only the walk out of the crowd lets a fighter strike from where it ends: a wander that happens to
 // end on its goal within the hero's cell chose no free tile, so the monster still steps out first.
 TEST_F(ActSetUp, AWanderEndingBesideTheTargetIsNoStepOutOfTheCrowd) {
