@@ -1225,6 +1225,22 @@ protected:
         slime->x = 400;  // out of the way
         return boss;
     }
+    // The fighter begins act on target where it was put: under the player's keys it strikes at once;
+    // moved by the AI it walks first, and strikes once it stands within reach where clear holds.
+    static void ExpectStrikesFromAClearPlace(CHARACTER* fighter, ACT* act, CHARACTER* target,
+                                             bool (*clear)(CHARACTER*)) {
+        const int reach = CHAR_GetActDistance(fighter, act);
+        EXPECT_TRUE(CHAR_BeginAction(fighter, act, target));
+        if (fighter->nControl == CHAR_CONTROL_KEYS) {
+            EXPECT_EQ(fighter->pAction, act);
+            return;
+        }
+        EXPECT_EQ(fighter->pAction->nID, 1);
+        for (int frame = 0; frame < 60 && fighter->pAction->nID == 1; ++frame) CHAR_Process(fighter);
+        EXPECT_EQ(fighter->pAction, act);
+        EXPECT_TRUE(clear(fighter)) << fighter->x << ", " << fighter->y;
+        EXPECT_TRUE(CHAR_IsInReach(fighter, target, reach));
+    }
     CHARACTER* hero = nullptr;
     CHARACTER* slime = nullptr;
     ACT* strike = nullptr;
@@ -1507,16 +1523,7 @@ TEST_F(ActSetUp, AFighterUnderTheHerosGaugeStrikesFromAPlaceClearOfIt) {
         slime->y = static_cast<int16_t>(above);
         CHAR_RemovePath(slime);
         CHAR_SetActionID(slime, 0, nullptr);
-        EXPECT_TRUE(CHAR_BeginAction(slime, bite, hero));
-        if (control == CHAR_CONTROL_KEYS) {
-            EXPECT_EQ(slime->pAction, bite);
-            continue;
-        }
-        EXPECT_EQ(slime->pAction->nID, 1);
-        for (int frame = 0; frame < 40 && slime->pAction->nID == 1; ++frame) CHAR_Process(slime);
-        EXPECT_EQ(slime->pAction, bite);
-        EXPECT_FALSE(CHAR_IsCrowdedWithGauges(slime)) << slime->x << ", " << slime->y;
-        EXPECT_TRUE(CHAR_IsInReach(slime, hero, reach));
+        ExpectStrikesFromAClearPlace(slime, bite, hero, [](CHARACTER* c) { return !CHAR_IsCrowdedWithGauges(c); });
     }
 }
 
@@ -1670,16 +1677,7 @@ TEST_F(ActSetUp, AFighterABossHasComeOntoStepsOutBeforeItsNextBlow) {
         ASSERT_TRUE(CHAR_IsInReach(hero, boss, reach));
         CHAR_RemovePath(hero);
         CHAR_SetAction(hero, strike, boss);  // its first blow struck
-        EXPECT_TRUE(CHAR_BeginAction(hero, strike, boss));
-        if (control == CHAR_CONTROL_KEYS) {
-            EXPECT_EQ(hero->pAction, strike);
-            continue;
-        }
-        EXPECT_EQ(hero->pAction->nID, 1);
-        for (int frame = 0; frame < 60 && hero->pAction->nID == 1; ++frame) CHAR_Process(hero);
-        EXPECT_EQ(hero->pAction, strike);
-        EXPECT_FALSE(CHAR_HasGaugeInABoss(hero)) << hero->x << ", " << hero->y;
-        EXPECT_TRUE(CHAR_IsInReach(hero, boss, reach));
+        ExpectStrikesFromAClearPlace(hero, strike, boss, [](CHARACTER* c) { return !CHAR_HasGaugeInABoss(c); });
     }
 }
 
