@@ -69,8 +69,8 @@ bool CHAR_IsCrowdedWithGauges(CHARACTER* ch);
 // room of an active boss (walking or not): it stands straight below the boss, drawn inside it.
 bool CHAR_HasGaugeInABoss(CHARACTER* ch);
 // True when ch is one of the player's side and a step of its path would bring its room into the
-// room of an active boss at rest that it is not in already: the walk passes through the boss's
-// picture, drawn far larger than the boss's area.
+// room of an active boss (walking or not) that it is not in already: the walk passes through the
+// boss's picture, drawn far larger than the boss's area.
 bool CHAR_PathEntersABoss(CHARACTER* ch);
 // ch standing at (x, y) has target within reach: their areas within it as CHAR_GetDistance counts,
 // or, for a reach of 2 or more (a blow at arm's length), ch's room less than a tile from the
