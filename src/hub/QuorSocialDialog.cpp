@@ -198,6 +198,15 @@ void QuorSocialDialog::buildViews() {
 
 void QuorSocialDialog::show() {
     std::shared_ptr<QuorSocialDialog> keep = shared_from_this();
+    if (serverBaseURL_.empty()) {
+        // No hub server is named in the settings: there is no page to load, and a dialog left
+        // waiting for one would keep every later page from opening. The owner hears it at once.
+        QuorSDKLog(std::string(QuorDialogNoServerReason) + " Page: " + subPath_);
+        error_ = QuorSocialError::make(QuorSocialSDKDomain, QuorSocialErrorRequestFailed,
+                                       {{QuorLocalizedDescriptionKey, QuorDialogNoServerReason}});
+        _runCompletion();
+        return;
+    }
     _loadURL();
     showIndicator();
     if (isViewVisibleMode_ || dismissDisabled()) _showWebView();

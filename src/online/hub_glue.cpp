@@ -48,6 +48,18 @@ void LogRefused(const char* label, int32_t code) { RZ_knlPrintk("\nHub Message -
 
 const char* Text(const json_t* json, const char* key) { return json_string_value(json_object_get(json, key)); }
 
+// A page the player opened that could not reach the hub (no server named in the settings, no
+// connection, no answer) ends with this code; a page the player closed ends with 2001.
+constexpr int64_t kHubUnreachable = 2000;
+
+// The player asked for the hub and it could not be reached: they are told, rather than left
+// wondering whether the button worked.
+void TellIfUnreachable(int64_t error) {
+    if (error != kHubUnreachable) return;
+    POPUPMSG_CreateOK(GetCharStringFromPlist("config", "HUB_UNREACHABLE", static_cast<int32_t>(GetConfigLanguage())),
+                      0, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
+}
+
 // A result that carries an error: its type and code, as for a call that did not start.
 void LogResultError(const json_t* json, int64_t error) {
     const char* type = Text(json, "type");
@@ -221,7 +233,8 @@ void hubCallbackAuth(const char* result, void*) {
             NRV_HubAlertPopup();
         }
     }
-    // 2001 (the page was closed) and every other code change nothing.
+    // A hub out of reach is told; 2001 (the page was closed) and every other code change nothing.
+    TellIfUnreachable(error);
     json_decref(json);
 }
 
@@ -260,7 +273,7 @@ void hubCallbackDialog(const char* result, void* userData) {
     RZ_knlPrintk("HubCallbackAuth :%s \nparam :%p\n", HubGlue_LogText(result).c_str(), userData);
     json_t* json = HubGlue_ParseResult(result);
     if (json == nullptr) return;
-    HubGlue_ErrorCode(json);
+    TellIfUnreachable(HubGlue_ErrorCode(json));
     json_decref(json);
 }
 

@@ -263,6 +263,21 @@ TEST_F(HubDialog, WithNothingToPresentFromThePageReportsAndTheNextMayOpen) {
     ASSERT_TRUE(WaitDone(again));
 }
 
+TEST_F(HubDialog, WithNoHubServerNamedThePageReportsAtOnceAndTheNextMayOpen) {
+    host::settings_reset();
+    QuorSocialURLConfiguration::resetSharedInstance();
+    HubCall& auth = Auth();
+    ASSERT_TRUE(WaitDone(auth));
+    EXPECT_EQ(SortedJson(auth.text),
+              "{\"error_code\":2000,\"error_msg\":\"com.malvik.ios.quorSocialSDK(NSLocalizedDescription=No hub server "
+              "is configured.)\",\"type\":\"auth\"}");
+    EXPECT_EQ(OpenDialog(), nullptr);
+    EXPECT_FALSE(Presented());
+    HubCall& again = Page("home");
+    EXPECT_EQ(again.code, 0);
+    ASSERT_TRUE(WaitDone(again));
+}
+
 // ---- Page commands ----
 
 // Commands that leave the dialog open, from the hub's own page: what the system is asked to

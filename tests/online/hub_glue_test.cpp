@@ -239,6 +239,32 @@ TEST_F(HubGlueTest, WithDefaultSettingsNoRequestLeavesTheMachine) {
     EXPECT_EQ(isAuthUser(), 0);
 }
 
+// With no hub named in the settings, the login page (HUB and REGISTER of a player not logged in)
+// and the hub's home page end at once: the player is told that the hub could not be reached, and
+// the next page may open. A page the player closed is told nothing.
+TEST_F(HubGlueTest, AHubOutOfReachIsToldAndTheNextPageMayOpen) {
+    host::settings_reset();
+    QuorSocialURLConfiguration::resetSharedInstance();
+    ASSERT_EQ(NRV_HubInit(), 1);
+    for (const int32_t loggedIn : {0, 0, 1, 1}) {
+        SCOPED_TRACE(loggedIn != 0 ? "the home page" : "the login page");
+        HubGlue_SetAuthUser(loggedIn);
+        POPUPMSG_Free();
+        log.clear();
+        NRV_HubMain();
+        ASSERT_TRUE(PumpForBox());
+        EXPECT_EQ(BoxText(), Config("HUB_UNREACHABLE"));
+        EXPECT_EQ(log.find("error:-8"), std::string::npos) << "a page left open refused the next";
+    }
+    EXPECT_TRUE(hub->requests().empty());
+
+    POPUPMSG_Free();
+    hubCallbackAuth(R"({"error_code":2001,"type":"auth","error_msg":"closed"})", nullptr);
+    hubCallbackDialog(R"({"error_code":2001,"type":"home","error_msg":"closed"})", nullptr);
+    hubCallbackDialog(R"({"error_code":0,"type":"home"})", nullptr);
+    EXPECT_EQ(BoxText(), "");
+}
+
 // The log's view of a result: the identity masked, the save image as its length.
 TEST_F(HubGlueTest, TheLogTextHidesTheIdentityAndTheImage) {
     EXPECT_EQ(HubGlue_LogText(R"({"uid":"U-1","did":"D-22","sessionkey":"S-333","id":"H4","type":"auth","error_code":0})"),

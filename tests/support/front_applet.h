@@ -22,6 +22,15 @@ protected:
         while (STATE_nState != STATE_TITLE && g_nGlobalFrame < 100) RunFor(10);
         ASSERT_EQ(STATE_nState, STATE_TITLE);
     }
+    // The hub page the game last asked for ("" for none): the tests name no hub server, so a page
+    // ends at once (the player is told that the hub could not be reached) and the log names it.
+    static std::string LastHubPage(const std::string& log) {
+        static const std::string kPage = "No hub server is configured. Page: ";
+        const size_t at = log.rfind(kPage);
+        if (at == std::string::npos) return "";
+        const size_t from = at + kPage.size();
+        return log.substr(from, log.find('\n', from) - from);
+    }
     // Runs n more frames.
     static void Step(uint32_t n = 1) {
         const uint32_t target = g_nGlobalFrame + n;

@@ -70,11 +70,6 @@ protected:
         log.clear();
         return asked;
     }
-    // The hub page open over the game ("" for none).
-    static std::string ShownPage() {
-        const std::shared_ptr<QuorSocial> hub = QuorSocial::sharedInstance();
-        return hub && hub->quorDialog() ? hub->quorDialog()->subPath() : "";
-    }
     void SetUp() override {
         testsupport::ScreenTest::SetUp();
         host::log_capture(&log);
@@ -274,7 +269,8 @@ TEST_F(Config, TheLogoutButtonAnswersOnlyWhileLoggedIn) {
     EXPECT_EQ(BoxText(), GetStringFromPlist("config", "ALERT_LOGOUT", 0));
     EXPECT_EQ(POPUPMSG_nDisplayType, POPUPMSG_DISPLAY_WIDE);
     Answer(true);
-    EXPECT_EQ(ShownPage(), "auth/logout_proc");
+    Step();
+    EXPECT_EQ(LastHubPage(log), "auth/logout_proc");
 }
 
 TEST_F(Config, TheRestoreStatusIs100OnEntryAndOnExit) {

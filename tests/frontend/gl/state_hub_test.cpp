@@ -11,6 +11,7 @@
 #include "frontend/state_hub.h"
 #include "frontend/w_HubSave.h"
 #include "graphics/w_ImageSystem.h"
+#include "host/host_log.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "frontend/gl/screen_fixture.h"
@@ -35,11 +36,15 @@ protected:
         Tap(at[0], at[1]);
         Step(4);
     }
-    // The hub page open over the game ("" for none).
-    static std::string ShownPage() {
-        const std::shared_ptr<QuorSocial> hub = QuorSocial::sharedInstance();
-        return hub && hub->quorDialog() ? hub->quorDialog()->subPath() : "";
+    void SetUp() override {
+        testsupport::ScreenTest::SetUp();
+        host::log_capture(&log);
     }
+    void TearDown() override {
+        host::log_capture(nullptr);
+        testsupport::ScreenTest::TearDown();
+    }
+    std::string log;
     // Back to the title and a tap on it: where it leads.
     static uint16_t TapTheTitle() {
         STATE_Set(STATE_TITLE);
@@ -81,8 +86,12 @@ TEST_F(Hub, RegisterWithTheTickOpensTheLoginAndNeverInvitesAgain) {
     Tap(kBox[0], kBox[1]);
     Press(kRegister);
     EXPECT_EQ(STATE_nState, STATE_MENU);
-    // Logged out, the hub button opens the login page.
-    EXPECT_EQ(ShownPage(), "auth");
+    // Logged out, the hub button opens the login page (which, with no hub server named, tells the
+    // player that the hub could not be reached).
+    Step();
+    EXPECT_EQ(LastHubPage(log), "auth");
+    EXPECT_TRUE(POPUPMSG_bOn & 1);
+    DestroyPopup();
     EXPECT_EQ(HUBINSTALL_Load(), 0);
     EXPECT_EQ(TapTheTitle(), STATE_MENU);
     host::clock_advance_us(100 * kHour);
@@ -91,9 +100,11 @@ TEST_F(Hub, RegisterWithTheTickOpensTheLoginAndNeverInvitesAgain) {
 
 TEST_F(Hub, LaterWithTheBoxEmptyInvitesAgain48HoursOn) {
     EnterHub();
+    log.clear();
     Press(kLater);
     EXPECT_EQ(STATE_nState, STATE_MENU);
-    EXPECT_EQ(ShownPage(), "");
+    Step();
+    EXPECT_EQ(LastHubPage(log), "");
     EXPECT_EQ(TapTheTitle(), STATE_MENU);
     host::clock_advance_us(47 * kHour);
     EXPECT_EQ(TapTheTitle(), STATE_MENU);

@@ -22,6 +22,7 @@
 #include "host/host_alert.h"
 #include "host/host_http.h"
 #include "host/host_runloop.h"
+#include "host/host_log.h"
 #include "host/host_settings.h"
 #include "host/host_trace.h"
 #include "host/host_view_controller.h"
@@ -53,11 +54,6 @@ public:
         Step(4);
     }
 protected:
-    // The hub page open over the game ("" for none).
-    static std::string ShownPage() {
-        const std::shared_ptr<QuorSocial> hub = QuorSocial::sharedInstance();
-        return hub && hub->quorDialog() ? hub->quorDialog()->subPath() : "";
-    }
 };
 
 // Frame by frame the title shrinks to half its size and rises, and the buttons and the effect
@@ -97,16 +93,21 @@ TEST_F(Menu, WithoutASaveOrALoginMoreGamesDoesNothing) {
     EnterMenu();
     Step(12);
     EXPECT_EQ(saveFileExistFlag, 0u);
+    std::string log;
+    host::log_capture(&log);
     Press(kMoreGames);
     EXPECT_EQ(STATE_nState, STATE_MENU);
-    EXPECT_EQ(ShownPage(), "");
-    // With a save it opens the hub's more-games dialog over the application's window.
+    EXPECT_EQ(LastHubPage(log), "");
+    // With a save it opens the hub's more-games page over the application's window (which, with no
+    // hub server named, tells the player that the hub could not be reached).
     const std::shared_ptr<host::Window> window = host::Window::make();
     window->set_root_view_controller(std::make_shared<host::ViewController>());
     window->make_key_and_visible();
     saveFileExistFlag = 1;
     Press(kMoreGames);
-    EXPECT_EQ(ShownPage(), "game");
+    host::log_capture(nullptr);
+    EXPECT_EQ(LastHubPage(log), "game");
+    EXPECT_TRUE(POPUPMSG_bOn & 1);
 }
 
 TEST_F(Menu, AReleaseOutsideTheButtonRunsNothing) {
