@@ -1,8 +1,9 @@
 // The dungeon's boss, headless on the virtual clock: the run script of tests/scripts/dungeon_boss.txt
 // takes the party through the field's cave mouth and the dungeon's corridors towards the far hall,
 // where the cave troll stands at its spawn, waits out its first delay and then, by its own
-// routine, comes out and strikes the party with its bolt, facing the hero to its west. In the top
-// corridor the camera shows it standing both ways, facing west and east.
+// routine, comes out and strikes the party with its bolt, facing the hero to its west. At the top
+// corridor's east end, where it opens onto the ground before the far hall, the camera shows it
+// standing both ways, facing west and east.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int kTroll = 46, kBolt = 134, kDungeon = 2;
 constexpr int kSpawnX = 28, kSpawnY = 8;  // the far hall's spawn, in cells
-constexpr uint32_t kHallSeen = 1750;  // the troll come along the top corridor, in view of the party
+constexpr uint32_t kHallSeen = 1560;  // the troll come along the top corridor to the party at its east end
 constexpr int kLeft = 1, kRight = 3, kStand = 0;
 
 constexpr uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
@@ -126,9 +127,10 @@ TEST_F(DungeonBoss, TheTrollWaitsOutItsDelayThenStrikesTheParty) {
 }
 
 TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
-    // The troll comes along the top corridor to the party, fallen back west towards the corridor's
-    // corner, stands east of the hero and casts its bolts; the party comes to rest clear of it. The whole dungeon is watched from the
-    // corridors, the party's arrival on one tile just before.
+    // The troll comes along the top corridor to the party at its east end, stands on the open ground
+    // east of the hero and casts its bolts, steps back east and comes on again; the party comes to
+    // rest clear of it. The whole dungeon is watched from the corridors, the party's arrival on one
+    // tile just before.
     watch.Rest(1164, 1844);
     DelegateCall_startClet();
     RunUntil(1144);
@@ -137,13 +139,13 @@ TEST_F(DungeonBoss, TheTrollIsDrawnAtItsSpawnAndMirroredWhenItFacesLeft) {
     ASSERT_NE(troll, nullptr);
 
     // Its standing pictures by facing and frame, first seen wholly on the screen; it meets the
-    // party side by side in the top corridor, facing left as it comes at the hero to its west and
-    // facing right as it steps back east to gather its dark.
+    // party side by side at the top corridor's east end, facing left as it stands at the hero to
+    // its west and facing right as it steps back east, away from the hero, to gather its dark.
     std::map<std::pair<int, int>, Offsets> standing;
     for (uint32_t f = 1145; f <= 1894; ++f) {
         RunUntil(f);
-        // Its large figure in view on the top corridor, come out for the party: its fur around its
-        // feet.
+        // Its large figure in view at the top corridor's east end, come out for the party: its fur
+        // around its feet.
         if (f == kHallSeen) { EXPECT_GT(FurOf(troll).size(), 300u); }
         if (ActOf(troll) != kStand || (troll->nDir != kLeft && troll->nDir != kRight)) continue;
         bool whole = false;
