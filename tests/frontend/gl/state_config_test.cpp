@@ -31,7 +31,7 @@ struct Point {
     int32_t x, y;
 };
 
-class Config : public testsupport::ScreenTest {
+class Config : public testsupport::LoggedScreenTest {
 protected:
     void EnterConfig() {
         BootToTitle();
@@ -70,15 +70,6 @@ protected:
         log.clear();
         return asked;
     }
-    void SetUp() override {
-        testsupport::ScreenTest::SetUp();
-        host::log_capture(&log);
-    }
-    void TearDown() override {
-        host::log_capture(nullptr);
-        testsupport::ScreenTest::TearDown();
-    }
-    std::string log;
 public:
     Point PrevResolution() const { return {c - 63, y0 + 100}; }
     Point NextResolution() const { return {c + 63, y0 + 100}; }

@@ -11,7 +11,6 @@
 #include "frontend/state_hub.h"
 #include "frontend/w_HubSave.h"
 #include "graphics/w_ImageSystem.h"
-#include "host/host_log.h"
 #include "host/host_runloop.h"
 #include "host/host_trace.h"
 #include "frontend/gl/screen_fixture.h"
@@ -22,7 +21,7 @@ namespace {
 constexpr int32_t kLater[2] = {165, 269}, kRegister[2] = {315, 269}, kBox[2] = {382, 140};
 constexpr int64_t kHour = 3600LL * 1000000;
 
-class Hub : public testsupport::ScreenTest {
+class Hub : public testsupport::LoggedScreenTest {
 protected:
     // The first tap on the title after installation shows the invitation.
     void EnterHub() {
@@ -36,15 +35,6 @@ protected:
         Tap(at[0], at[1]);
         Step(4);
     }
-    void SetUp() override {
-        testsupport::ScreenTest::SetUp();
-        host::log_capture(&log);
-    }
-    void TearDown() override {
-        host::log_capture(nullptr);
-        testsupport::ScreenTest::TearDown();
-    }
-    std::string log;
     // Back to the title and a tap on it: where it leads.
     static uint16_t TapTheTitle() {
         STATE_Set(STATE_TITLE);
