@@ -15,6 +15,8 @@ inline constexpr long QuorSocialErrorDialogClosed = 2001;
 inline constexpr const char* QuorLocalizedDescriptionKey = "NSLocalizedDescription";
 inline constexpr const char* QuorRequestReasonKey = "RequestReasonKey";
 inline constexpr const char* QuorRequestErrorNetworkTimeout = "RequestTimeout";
+// Why a request or a page fails at once when the settings name no hub server.
+inline constexpr const char* QuorNoServerReason = "No hub server is configured.";
 // The result field naming the request path or page kind.
 inline constexpr const char* kQuorSocialFieldType = "type";
 

@@ -201,9 +201,9 @@ void QuorSocialDialog::show() {
     if (serverBaseURL_.empty()) {
         // No hub server is named in the settings: there is no page to load, and a dialog left
         // waiting for one would keep every later page from opening. The owner hears it at once.
-        QuorSDKLog(std::string(QuorDialogNoServerReason) + " Page: " + subPath_);
+        QuorSDKLog(std::string(QuorNoServerReason) + " Page: " + subPath_);
         error_ = QuorSocialError::make(QuorSocialSDKDomain, QuorSocialErrorRequestFailed,
-                                       {{QuorLocalizedDescriptionKey, QuorDialogNoServerReason}});
+                                       {{QuorLocalizedDescriptionKey, QuorNoServerReason}});
         _runCompletion();
         return;
     }

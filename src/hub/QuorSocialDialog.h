@@ -34,7 +34,6 @@ inline constexpr const char* QuorDialogClose = "DialogClose";
 inline constexpr const char* kQuorSchemeLinkDownloadURL = "link/download?url=";
 inline constexpr const char* QuorInvalidOperationException = "com.malvik.ios.quorSDK:InvalidOperationException";
 inline constexpr const char* QuorDialogNoPresenterReason = "QuorDialog: Not found TopMostViewController";
-inline constexpr const char* QuorDialogNoServerReason = "No hub server is configured.";
 inline constexpr const char* QuorSocialDialogNotificationRequestPerformLogout =
     "QuorSocialDialogNotificationRequestPerformLogout";
 inline constexpr const char* kQuorDialogRequestBeginNotification = "__test_qs_dialog_request_begin__";

@@ -38,7 +38,7 @@ void QuorSocialRequest::connect() {
     std::shared_ptr<QuorSocialRequest> self = shared_from_this();
     if (urlString_.empty()) {
         const QuorSocialError e = QuorSocialError::make(QuorSocialSDKDomain, QuorSocialErrorRequestFailed,
-                                                        {{QuorLocalizedDescriptionKey, "No hub server is configured."}});
+                                                        {{QuorLocalizedDescriptionKey, QuorNoServerReason}});
         host::post([self, e] { self->report(nullptr, &e); });
         return;
     }

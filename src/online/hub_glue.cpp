@@ -10,6 +10,7 @@
 #include "engine/i_memorytext.h"
 #include "engine/i_util.h"
 #include "frontend/w_HubSave.h"
+#include "hub/QuorSocialDefines.h"
 #include "online/Network.h"
 #include "online/hub_cloud_save.h"
 #include "platform/ApplicationSetting.h"
@@ -48,14 +49,11 @@ void LogRefused(const char* label, int32_t code) { RZ_knlPrintk("\nHub Message -
 
 const char* Text(const json_t* json, const char* key) { return json_string_value(json_object_get(json, key)); }
 
-// A page the player opened that could not reach the hub (no server named in the settings, no
-// connection, no answer) ends with this code; a page the player closed ends with 2001.
-constexpr int64_t kHubUnreachable = 2000;
-
-// The player asked for the hub and it could not be reached: they are told, rather than left
-// wondering whether the button worked.
+// The player asked for the hub and it could not be reached (no server named in the settings, no
+// connection, no answer): they are told, rather than left wondering whether the button worked. A
+// page the player closed (QuorSocialErrorDialogClosed) is told nothing.
 void TellIfUnreachable(int64_t error) {
-    if (error != kHubUnreachable) return;
+    if (error != QuorSocialErrorRequestFailed) return;
     POPUPMSG_CreateOK(GetCharStringFromPlist("config", "HUB_UNREACHABLE", static_cast<int32_t>(GetConfigLanguage())),
                       0, POPUPMSG_DISPLAY_PLAIN, nullptr, 0);
 }

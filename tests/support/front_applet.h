@@ -8,6 +8,7 @@
 
 #include "engine/m_state.h"
 #include "engine/main.h"
+#include "hub/QuorSocialDefines.h"
 #include "support/applet_fixture.h"
 #include "support/engine_reset.h"
 
@@ -25,7 +26,7 @@ protected:
     // The hub page the game last asked for ("" for none): the tests name no hub server, so a page
     // ends at once (the player is told that the hub could not be reached) and the log names it.
     static std::string LastHubPage(const std::string& log) {
-        static const std::string kPage = "No hub server is configured. Page: ";
+        static const std::string kPage = std::string(QuorNoServerReason) + " Page: ";
         const size_t at = log.rfind(kPage);
         if (at == std::string::npos) return "";
         const size_t from = at + kPage.size();
