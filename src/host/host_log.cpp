@@ -24,6 +24,25 @@ Log& the_log() {
     return *log;
 }
 
+// Code points that print nothing, so that a line showing them raw reads as if they were not
+// there: the format characters (Unicode's category Cf: zero-width spaces and joiners, direction
+// marks and overrides, the byte order mark, the soft hyphen...) and the line and paragraph
+// separators, which end a line where none is seen.
+bool prints_nothing(uint32_t code) {
+    static const struct {
+        uint32_t first, last;
+    } kRanges[] = {
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+        {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& r : kRanges)
+        if (code >= r.first && code <= r.last) return true;
+    return false;
+}
+
 }  // namespace
 
 bool log_open(const std::string& path, std::string* error) {
@@ -114,7 +133,8 @@ std::string log_printable(const std::string& text) {
         }
         if (valid) {
             valid = !(n == 3 && code < 0x800) && !(n == 4 && code < 0x10000) && !(code >= 0xD800 && code <= 0xDFFF) &&
-                    code <= 0x10FFFF && code >= 0xA0;  // C1 controls are not printable either
+                    code <= 0x10FFFF && code >= 0xA0 &&  // C1 controls are not printable either
+                    !prints_nothing(code);
         }
         if (valid) {
             out.append(text, i, n);

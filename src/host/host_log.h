@@ -18,7 +18,9 @@ void log_set_echo(bool to_stderr);
 // line end. Any thread.
 void log_write(const char* text, size_t length);
 // The text as it may stand in a message line: valid UTF-8 passes, every other byte and every
-// control character is written as \xNN.
+// control character is written as \xNN, and so is each byte of a code point that prints nothing
+// (a format character such as a zero-width space, a direction mark or a byte order mark, or a
+// line or paragraph separator).
 std::string log_printable(const std::string& text);
 // While sink is not null, every text logged is also appended to *sink (tests); null stops it.
 void log_capture(std::string* sink);

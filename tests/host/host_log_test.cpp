@@ -91,4 +91,25 @@ TEST(LogPrintable, ControlsAndBrokenUtf8AreWrittenOut) {
     EXPECT_EQ(host::log_printable(std::string("a\0b", 3)), "a\\x00b");
 }
 
+// A code point that prints nothing would make a name read as another: each of its bytes is
+// written out. Marks that combine with a letter, and spaces that show as such, pass.
+TEST(LogPrintable, CodePointsThatPrintNothingAreWrittenOut) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"\xe2\x80\x8bshop_port", "\\xe2\\x80\\x8bshop_port"},         // U+200B zero-width space
+        {"a\xe2\x80\x8d\xe2\x80\x8f" "b", "a\\xe2\\x80\\x8d\\xe2\\x80\\x8fb"},  // U+200D joiner, U+200F mark
+        {"\xef\xbb\xbfkey", "\\xef\\xbb\\xbfkey"},                     // U+FEFF byte order mark
+        {"in\xc2\xadvisible", "in\\xc2\\xadvisible"},                   // U+00AD soft hyphen
+        {"one\xe2\x80\xa8two\xe2\x80\xa9", "one\\xe2\\x80\\xa8two\\xe2\\x80\\xa9"},  // U+2028, U+2029
+        {"\xe2\x80\xae" "evil", "\\xe2\\x80\\xaeevil"},                   // U+202E right-to-left override
+        {"\xe2\x81\xa0\xe2\x81\xa4", "\\xe2\\x81\\xa0\\xe2\\x81\\xa4"},  // U+2060 word joiner, U+2064
+        {"\xd8\x9c \xf3\xa0\x80\x81", "\\xd8\\x9c \\xf3\\xa0\\x80\\x81"},  // U+061C, U+E0001 (a tag)
+        {"e\xcc\x81 \xc2\xa0 \xe2\x80\x8a \xe2\x80\x90",
+         "e\xcc\x81 \xc2\xa0 \xe2\x80\x8a \xe2\x80\x90"},  // a combining accent, spaces, a hyphen
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::log_printable(c.text), c.shown) << c.shown;
+}
+
 }  // namespace

@@ -133,7 +133,26 @@ TEST_F(Settings, AByteOrderMarkAtTheStartIsSkipped) {
     // Only at the start of the file.
     tmp.write("settings.ini", "init_phrase = 43\n\xEF\xBB\xBFscrambler_phrase = 1\n");
     EXPECT_FALSE(host::settings_load(tmp.file("settings.ini"), &error));
-    EXPECT_EQ(error, tmp.file("settings.ini") + ":2: unknown setting '\xef\xbb\xbfscrambler_phrase'") << error;
+    EXPECT_EQ(error, tmp.file("settings.ini") + ":2: unknown setting '\\xef\\xbb\\xbfscrambler_phrase'") << error;
+}
+
+// A name that holds a code point that prints nothing is shown with its bytes written out, so that
+// it cannot read as the setting it resembles.
+TEST_F(Settings, InvisibleCharactersInANameAreShown) {
+    const struct {
+        const char* text;
+        const char* message;  // after "<file>:"
+    } cases[] = {
+        {"\xe2\x80\x8bshop_port = 1\n", "1: unknown setting '\\xe2\\x80\\x8bshop_port'"},          // zero-width space
+        {"shop_port\xe2\x81\xa0 = 1\n", "1: unknown setting 'shop_port\\xe2\\x81\\xa0'"},          // word joiner
+        {"init_phrase = 4\nshop\xc2\xad_port = 1\n", "2: unknown setting 'shop\\xc2\\xad_port'"},  // soft hyphen
+    };
+    for (const auto& c : cases) {
+        tmp.write("settings.ini", c.text);
+        std::string error;
+        EXPECT_FALSE(host::settings_load(tmp.file("settings.ini"), &error));
+        EXPECT_EQ(error, tmp.file("settings.ini") + ":" + c.message);
+    }
 }
 
 // The hub's domains are bare domain names, empty by default so that no hub request leaves the
