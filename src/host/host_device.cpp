@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -68,12 +69,12 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// The value as a whole number within the key's range; false and the reason otherwise.
+// The value as a whole number within the key's range; false and the reason otherwise. A whole
+// number too large or too small even for a long is out of range like any other.
 bool parse_number(const NumberKey& key, const std::string& v, int& out, std::string& why) {
     char* end = nullptr;
-    errno = 0;
     const long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end != '\0' || errno != 0) {
+    if (v.empty() || *end != '\0') {
         why = "is not a whole number";
         return false;
     }
@@ -150,6 +151,23 @@ bool device_profile_load(const std::string& path, std::string* error) {
     }
     if (in.bad()) {
         if (error != nullptr) *error = "cannot read '" + path + "'";
+        return false;
+    }
+    // The screen is landscape: a width shorter than the height would draw every frame squashed.
+    // The later of the two lines is named, and a side the file leaves at its default says so.
+    const auto line_of = [&seen](const char* key) {
+        const auto it = seen.find(key);
+        return it == seen.end() ? 0 : it->second;
+    };
+    const int at = std::max(line_of("screen_width"), line_of("screen_height"));
+    if (at > 0 && p.screen_width < p.screen_height) {
+        const auto shown = [&line_of](const char* key, int value) {
+            return std::string(key) + " = " + std::to_string(value) + (line_of(key) == 0 ? " (the default)" : "");
+        };
+        if (error != nullptr)
+            *error = path + ":" + std::to_string(at) + ": " + shown("screen_width", p.screen_width) + " is less than " +
+                     shown("screen_height", p.screen_height) +
+                     ": the screen is landscape, screen_width is its longer side";
         return false;
     }
     g_profile = p;

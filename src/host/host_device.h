@@ -43,8 +43,9 @@ DeviceProfile& device_profile_mut();
 // Reads "key = value" lines ('#' starts a comment line) over the defaults. A missing file leaves
 // the defaults. Returns false, leaving the profile as it was, when the file cannot be read or a
 // line is not "key = value", names an unknown key or one set before, holds a number that is not
-// whole or lies outside its bounds, or leaves the country or the preferred language empty; error
-// then names the file, the line and the key.
+// whole or lies outside its bounds (however large or small), or leaves the country or the
+// preferred language empty, or when the screen's width is less than its height (the screen is
+// landscape); error then names the file, the line and the key (both sides for the screen).
 bool device_profile_load(const std::string& path, std::string* error = nullptr);
 // Back to the defaults (tests).
 void device_profile_reset();

@@ -1,7 +1,7 @@
 // The device profile from device.ini: values over the defaults; a line velmar cannot take (not
 // "key = value", an unknown or repeated key, a number that is not whole or lies outside its
-// bounds, an empty country or language) refused with a message naming the file, the line and the
-// key.
+// bounds, an empty country or language, a screen narrower than it is high) refused with a message
+// naming the file, the line and the key.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,7 +60,17 @@ TEST_F(DeviceProfile, LinesItCannotTakeAreRefusedWithTheirLine) {
         {"screen_width = 4096\n", "2: screen_width = 4096 is outside 1 to 1024: a larger screen is not drawn at the game's frame rate"},
         {"screen_height = 769\n", "2: screen_height = 769 is outside 1 to 768: a larger screen is not drawn at the game's frame rate"},
         {"scale = 3\n", "2: scale = 3 is outside 1 to 2: a larger screen is not drawn at the game's frame rate"},
-        {"scale = 99999999999999999999\n", "2: scale = 99999999999999999999 is not a whole number"},
+        // A whole number too large or too small even for the reader is out of range like any other.
+        {"scale = 99999999999999999999\n",
+         "2: scale = 99999999999999999999 is outside 1 to 2: a larger screen is not drawn at the game's frame rate"},
+        {"screen_width = 99999999999999999999\n",
+         "2: screen_width = 99999999999999999999 is outside 1 to 1024: a larger screen is not drawn at the game's frame rate"},
+        {"screen_height = -99999999999999999999\n", "2: screen_height = -99999999999999999999 is outside 1 to 768"},
+        {"network_kind = 18446744073709551616\n", "2: network_kind = 18446744073709551616 is outside 1 to 3"},
+        {"other_audio_playing = -9223372036854775809\n",
+         "2: other_audio_playing = -9223372036854775809 is outside 0 to 1"},
+        {"screen_width = 1e3\n", "2: screen_width = 1e3 is not a whole number"},
+        {"scale = -\n", "2: scale = - is not a whole number"},
         {"screen_width = 48O\n", "2: screen_width = 48O is not a whole number"},
         {"scale =\n", "2: scale =  is not a whole number"},
         {"network_kind = 9\n", "2: network_kind = 9 is outside 1 to 3"},
@@ -73,6 +83,18 @@ TEST_F(DeviceProfile, LinesItCannotTakeAreRefusedWithTheirLine) {
         {"= 2\n", "2: unknown key ''"},
         {"no equals sign\n", "2: 'no equals sign' is not a key = value line"},
         {"scale 2\x1b[0m\n", "2: 'scale 2\\x1b[0m' is not a key = value line"},
+        {"\xe2\x80\x8bscale = 2\n", "2: unknown key '\\xe2\\x80\\x8bscale'"},  // a zero-width space
+        // The screen is landscape: its width is the longer side.
+        {"screen_width = 320\nscreen_height = 480\n",
+         "3: screen_width = 320 is less than screen_height = 480: the screen is landscape, screen_width is its longer side"},
+        {"screen_height = 480\n# portrait\nscreen_width = 320\n",
+         "4: screen_width = 320 is less than screen_height = 480: the screen is landscape, screen_width is its longer side"},
+        {"screen_height = 600\n",
+         "2: screen_width = 480 (the default) is less than screen_height = 600: the screen is landscape, screen_width is "
+         "its longer side"},
+        {"screen_width = 200\n",
+         "2: screen_width = 200 is less than screen_height = 320 (the default): the screen is landscape, screen_width is "
+         "its longer side"},
         {"model = iPod\n", "2: 'model' is set again (first on line 1)"},
         {"scale = 1\n\nscale = 1\n", "4: 'scale' is set again (first on line 2)"},
     };
@@ -92,6 +114,9 @@ TEST_F(DeviceProfile, LinesItCannotTakeAreRefusedWithTheirLine) {
     ASSERT_TRUE(load("screen_width = 1024\nscreen_height = 768\nscale = 2\n", &error)) << error;
     EXPECT_EQ(host::device_profile().pixel_width(), 2048);
     EXPECT_EQ(host::device_profile().pixel_height(), 1536);
+    // A square screen has no shorter side.
+    ASSERT_TRUE(load("screen_width = 600\nscreen_height = 600\n", &error)) << error;
+    EXPECT_EQ(host::device_profile().pixel_height(), 1200);
 }
 
 }  // namespace
