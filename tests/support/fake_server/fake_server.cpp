@@ -3,7 +3,9 @@
 // velmar at the server into HOME/settings.ini (and HOME/device.ini or HOME/Library where the
 // play test sets the device or the store), as the play tests do, prints one line once it is
 // ready, and runs until it is killed (SIGINT or SIGTERM end it cleanly, listing on standard error
-// the requests it saw).
+// the requests it saw). The certificate of an HTTPS server's test CA is written into the home as
+// HOME/fake_server_ca.pem, which ca_file names, so that the home still starts once the server has
+// ended.
 //
 //   build-test/fake_server NAME --home HOME
 //
@@ -84,6 +86,36 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
+// Writes the file whole or not at all: a reader sees the old file or the new one.
+bool WriteAtomically(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+// The trusted certificates the home's settings name are kept in the home itself: the server's own
+// copy goes with the server, and a home that named it would no longer start. The entry then
+// names HOME/fake_server_ca.pem (an absolute path, so that velmar may run from any folder).
+bool KeepCaInHome(const std::string& home, Entries& entries) {
+    for (auto& [key, value] : entries) {
+        if (key != "ca_file" || value.empty()) continue;
+        std::ifstream in(value, std::ios::binary);
+        const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code error;
+        const std::string kept = (std::filesystem::absolute(home, error) / "fake_server_ca.pem").lexically_normal();
+        if (!in || pem.empty() || error || !WriteAtomically(kept, pem)) return false;
+        value = kept;
+    }
+    return true;
+}
+
 // Writes the entries into a key = value file, keeping its other lines; replaced atomically.
 bool MergeKeyFile(const std::string& path, const Entries& entries) {
     std::vector<std::string> kept;
@@ -100,16 +132,7 @@ bool MergeKeyFile(const std::string& path, const Entries& entries) {
     std::ostringstream text;
     for (const std::string& line : kept) text << line << "\n";
     for (const auto& e : entries) text << e.first << " = " << e.second << "\n";
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    return WriteAtomically(path, text.str());
 }
 
 std::string SourceDir() {
@@ -359,7 +382,7 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    if (!MergeKeyFile(home + "/settings.ini", running->settings) ||
+    if (!KeepCaInHome(home, running->settings) || !MergeKeyFile(home + "/settings.ini", running->settings) ||
         (!running->device.empty() && !MergeKeyFile(home + "/device.ini", running->device))) {
         std::fprintf(stderr, "fake_server: cannot write the settings of %s\n", home.c_str());
         return 1;
