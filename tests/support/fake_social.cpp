@@ -139,7 +139,8 @@ bool FakeSocialServer::seen(const std::string& text) const {
 
 HttpReply FakeSocialServer::redirect_with_code(const std::string& redirect, const std::string& state,
                                                const std::string& challenge) {
-    const std::string code = "C" + std::to_string(++codes_);
+    std::string code = "C";
+    code += std::to_string(++codes_);
     challenges_[code] = challenge;
     return found(redirect + "?code=" + code + "&state=" + host::signin_encode(state));
 }
