@@ -89,9 +89,8 @@ const char* symbol_text(int32_t row) {
 // True when the file is in Documents or in the bundle.
 bool file_exists(const char* name) { return FILE_IsExist(name) || RZ_fsIsExistEx(name, 1, 1) == 0; }
 
-// The files already named on standard error: each is named once, however many of the loader's
-// checks (or, after the loading, of the screens that read it) find it. Leaving the loading
-// screen forgets them, so a load started again names its bad files afresh.
+// The files already named on standard error: each is named once a run, however many of the
+// loader's checks (or, after the loading, of the screens and map changes that read it) find it.
 std::set<std::string>& reported() {
     static auto* names = new std::set<std::string>();
     return *names;

@@ -48,5 +48,6 @@ bool GAMELOADER_ProcessInstall();
 // Forgets the loader's message block and flag (tests).
 void GAMELOADER_Reset();
 
-// Forgets which bad files were named on standard error: the next load names them afresh.
+// Forgets which bad files were named on standard error: the next load names them afresh (tests;
+// a run names each bad file once).
 void GAMELOADER_ForgetReportedFiles();

@@ -169,7 +169,8 @@ int32_t STATE_EnterInit() {
 }
 
 int32_t STATE_ExitInit() {
-    GAMELOADER_ForgetReportedFiles();
+    // The bad files named stay named: whatever reads one again later in the run (a screen
+    // loading its image unit, a map change reading map.dat) finds it already said.
     if (GAMELOADER_pText != nullptr) {
         MEM_Free(GAMELOADER_pText);
         GAMELOADER_pText = nullptr;

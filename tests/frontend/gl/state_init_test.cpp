@@ -22,6 +22,8 @@
 #include "graphics/i_font.h"
 #include "graphics/i_graphic.h"
 #include "graphics/sgl/SGL_toWIPIC.h"
+#include "graphics/w_Graphic_Info.h"
+#include "graphics/w_ImageSystem.h"
 #include "host/host_device.h"
 #include "host/host_notify.h"
 #include "host/host_paths.h"
@@ -301,6 +303,43 @@ TEST_F(InitState, MissingOrDamagedBundleFilesShowTheErrorScreen) {
         STATE_Reset();
         IMGSYS_UnLoad();
         MAP_DestroyFromHeap();
+        GAMELOADER_ForgetReportedFiles();  // each case is a run of its own
+        fs::remove_all(tmp.path() + "/home/Documents");
+        fs::remove_all(tmp.path() + "/bundle");
+    }
+}
+
+// A bad file is named once a run: when the game goes on past the error screen (as a run script's
+// new game once took it) and the file is read again, by a screen loading its image unit or by a
+// map change reading map.dat, nothing more is said.
+TEST_F(InitState, ABadFileIsNamedOnceWhenTheGameReadsItAgain) {
+    for (const std::string file : {"UI.png", "MainMenu.png", "skillicon.png", "map.dat"}) {
+        SCOPED_TRACE(file);
+        UseChangedBundle({{file, "junk\n"}});
+        testing::internal::CaptureStderr();
+        EnterDirectly();
+        Frames(60);
+        ASSERT_EQ(INITSTATE_nState, INITSTATE_ERROR);
+        STATE_Set(STATE_TITLE);
+        if (file == "map.dat") {
+            MAPSYSTEM_ChangeMap(0, 3, 3, 0);
+        } else {
+            for (int32_t unit = 0; unit < IMGSYS_UNIT_COUNT; ++unit) {
+                if (file != gImgUIFileName[unit]) continue;
+                IMGSYS_UnitUnload(unit);
+                IMGSYS_UnitLoad(unit);
+            }
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "velmar: " + file + ": the file is damaged\n");
+        // The reader stopped the game on the error screen again.
+        EXPECT_EQ(STATE_nState, STATE_INIT);
+        EXPECT_EQ(INITSTATE_nState, INITSTATE_ERROR);
+        STATE_ExitInit();
+        STATE_Reset();
+        IMGSYS_UnLoad();
+        MAP_DestroyFromHeap();
+        GAMELOADER_ForgetReportedFiles();
         fs::remove_all(tmp.path() + "/home/Documents");
         fs::remove_all(tmp.path() + "/bundle");
     }
