@@ -985,15 +985,21 @@ int32_t SAVE_Save() {
         KEY_SetActive();
         return 0;
     }
-    // The image leaves room for the trailer; a game that does not fit is not saved.
+    // The image leaves room for the trailer; a game that does not fit is not saved. A save that
+    // fails leaves the slot's file as it was: the line says it stays only when there is one.
+    char slotFile[kNameSize];
+    SlotFileName(GAMEINFO_nActiveSlot, slotFile, sizeof slotFile);
+    const bool previous = FILE_IsExist(slotFile);
     const int32_t length = SAVE_MakeImage(buf, SAVE_MAX_IMAGE);
     int32_t saved = 0;
     if (length > 0) {
         saved = SAVE_SaveData(GAMEINFO_nActiveSlot, buf, length);
-        if (saved == 0) SayNotSaved("the save file could not be written; the previous save stays");
+        if (saved == 0)
+            SayNotSaved(previous ? "the save file could not be written; the previous save stays"
+                                 : "the save file could not be written");
     } else {
         SAVE_LOG("the game does not fit a save\n");
-        SayNotSaved("the game does not fit a save; the previous save stays");
+        SayNotSaved(previous ? "the game does not fit a save; the previous save stays" : "the game does not fit a save");
     }
     MEM_Free(buf);
     if (saved != 0) CHARSYSTEM_RemoveAsSave();

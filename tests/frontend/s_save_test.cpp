@@ -330,8 +330,9 @@ TEST_F(Save, AGameTooLargeForASaveFailsAndTheOldFileStays) {
 }
 
 // A save that cannot be written (here its temporary file cannot be made) keeps the old file and
-// says so in one "velmar:" line; a save the player did not ask for shows text 13 as the menu's
-// save does, and a save that works shows nothing.
+// says so in one "velmar:" line, which speaks of a previous save only when the slot has one; a
+// save the player did not ask for shows text 13 as the menu's save does, and a save that works
+// shows nothing.
 TEST_F(Save, AFailedSaveSaysSoOnceAndAnAutomaticSaveShowsText13) {
     testsupport::BuildSaveWorld();
     ASSERT_TRUE(testsupport::StartTextScreen());
@@ -340,26 +341,42 @@ TEST_F(Save, AFailedSaveSaysSoOnceAndAnAutomaticSaveShowsText13) {
     ASSERT_EQ(SAVE_AutoSave(), 1);
     EXPECT_FALSE(POPUPMSG_bOn & 1);
     const Bytes old = ReadDocument(SlotFile(0));
-    const std::string temp = host::app_paths().documents + "/" + SlotFile(0) + ".tmp";
-    ASSERT_TRUE(std::filesystem::create_directory(temp));
+    const std::string file = host::app_paths().documents + "/" + SlotFile(0);
+    ASSERT_TRUE(std::filesystem::create_directory(file + ".tmp"));
     INVEN_nMoney = 777;
-    for (const bool automatic : {false, true}) {
-        SCOPED_TRACE(automatic ? "automatic" : "plain");
+    const struct {
+        bool previous, automatic;
+        const char* line;
+    } cases[] = {
+        {true, false, "velmar: UIDsave0.dat: the game could not be saved (the save file could not be written; the "
+                      "previous save stays)\n"},
+        {true, true, "velmar: UIDsave0.dat: the game could not be saved (the save file could not be written; the "
+                     "previous save stays)\n"},
+        {false, false, "velmar: UIDsave0.dat: the game could not be saved (the save file could not be written)\n"},
+        {false, true, "velmar: UIDsave0.dat: the game could not be saved (the save file could not be written)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.previous ? "a previous save, " : "no save yet, ") +
+                     (c.automatic ? "automatic" : "plain"));
+        if (!c.previous) std::filesystem::remove(file);
         POPUPMSG_Reset();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(automatic ? SAVE_AutoSave() : SAVE_Save(), 0);
+        EXPECT_EQ(c.automatic ? SAVE_AutoSave() : SAVE_Save(), 0);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said, "velmar: UIDsave0.dat: the game could not be saved (the save file could not be written; the "
-                        "previous save stays)\n");
-        EXPECT_EQ(ReadDocument(SlotFile(0)), old);
-        if (automatic) {
+        EXPECT_EQ(said, c.line);
+        if (c.previous) {
+            EXPECT_EQ(ReadDocument(SlotFile(0)), old);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file));
+        }
+        if (c.automatic) {
             ASSERT_TRUE(POPUPMSG_bOn & 1);
             EXPECT_STREQ(POPUPMSG_pText, UI_GetTableText(EXCELDATA_TEXTDATABASE, 13));
+            POPUPMSG_Free();
         } else {
             EXPECT_FALSE(POPUPMSG_bOn & 1);
         }
     }
-    POPUPMSG_Free();
     MEMORYTEXT_Reset();
 }
 
