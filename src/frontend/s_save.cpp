@@ -915,7 +915,12 @@ void SAVE_FileDelete() {
     for (int32_t slot = 0; slot < SAVE_SLOT_COUNT; ++slot) {
         char name[kNameSize];
         SlotFileName(slot, name, sizeof name);
-        if (FILE_IsExist(name)) FILE_Remove(name);
+        // The saved-games screen may stand over the slots (a cloud upload removes them when its
+        // reply comes): a slot whose file went shows as empty there, not as the game it held.
+        if (FILE_IsExist(name) && FILE_Remove(name)) {
+            SAVESLOT_Unload(&g_slots[slot]);
+            g_slots[slot].nState = 0;
+        }
     }
 }
 

@@ -66,7 +66,7 @@ int32_t SAVE_SaveData(int32_t slot, uint8_t* image, int32_t length);
 int32_t SAVE_LoadData(int32_t slot, uint8_t** image, int32_t* length);
 // 1 when the file of at least one slot exists.
 int32_t SAVE_CheckFile();
-// Removes each slot file that exists.
+// Removes each slot file that exists; the preview of a slot whose file went reads as empty.
 void SAVE_FileDelete();
 
 // ---- Saving ----

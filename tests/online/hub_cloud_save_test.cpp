@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/i_mem.h"
+#include "frontend/menustate_util.h"
 #include "frontend/state_config.h"
+#include "frontend/statemainmenu_saveslot.h"
 #include "hub_glue_fixture.h"
 #include "online/md5_base64.h"
 #include "support/crash_point.h"
@@ -114,6 +116,33 @@ TEST_F(CloudSave, WithoutServerSavesTheUploadFollowsAtOnceAndTheLocalSlotsGo) {
     isReleased = 0;
     Config_EventSaveUpload(nullptr, UICONTROL_RELEASE);
     EXPECT_EQ(BoxText(), Row(218));
+}
+
+// An upload whose reply comes while the saved-games screen stands: the slots it removed show as
+// empty there and choosing one says there is no saved game (text 10), not that it is damaged; an
+// upload the server refused leaves the screen's slots as they were.
+TEST_F(CloudSave, TheSavedGamesScreenShowsTheSlotsAnUploadRemoved) {
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "taken" : "refused");
+        if (taken) game = std::make_unique<testsupport::FakeHubGame>(*hub);
+        else hub->on("savedata/upload", [](const HubExchange&) { return HubReply::json("{}", 500); });
+        MENUSTATEUTIL_LoadSaveSlot(1);
+        for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) ASSERT_EQ(SAVE_GetSaveSlot(slot)->nState, 2);
+        StartUpload();
+        ASSERT_TRUE(PumpForBox());
+        EXPECT_EQ(BoxText(), Row(taken ? 213 : 215));
+        Answer(true);
+        for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) {
+            EXPECT_EQ(SAVE_GetSaveSlot(slot)->nState, taken ? 0 : 2) << slot;
+            EXPECT_EQ(SAVESLOT_GetHero(SAVE_GetSaveSlot(slot)) == nullptr, taken) << slot;
+        }
+        SAVESLOT_EventClick(0);
+        if (taken) {
+            EXPECT_EQ(BoxText(), Row(10));
+        }
+        if (POPUPMSG_bOn & 1) Answer(false);
+        SAVE_DestroySaveSlot();
+    }
 }
 
 // Saves on the server: the replace question; No keeps both copies, Yes deletes the server copy,
