@@ -136,11 +136,11 @@ TEST_F(CloudSave, TheSavedGamesScreenShowsTheSlotsAnUploadRemoved) {
             EXPECT_EQ(SAVE_GetSaveSlot(slot)->nState, taken ? 0 : 2) << slot;
             EXPECT_EQ(SAVESLOT_GetHero(SAVE_GetSaveSlot(slot)) == nullptr, taken) << slot;
         }
-        SAVESLOT_EventClick(0);
         if (taken) {
+            SAVESLOT_EventClick(0);
             EXPECT_EQ(BoxText(), Row(10));
+            Answer(true);
         }
-        if (POPUPMSG_bOn & 1) Answer(false);
         SAVE_DestroySaveSlot();
     }
 }
