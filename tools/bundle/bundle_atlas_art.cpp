@@ -1136,7 +1136,8 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         // skill slots left of the fourth. The party's portraits stand in the left margin, left of
         // where the second band starts and above the lower bands; the MENU button is under the
         // first disc and the mini map under the sixth. Places below are in the picture's own points.
-        const auto at = [&](float u, float v) { return std::pair<float, float>{x + u * w / 240.0f, y + v * h / 152.0f}; };
+        const auto at_x = [&](float u) { return x + u * w / 240.0f; };
+        const auto at_y = [&](float v) { return y + v * h / 152.0f; };
         const float s = std::min(w / 240.0f, h / 152.0f);
         pen.fill([](float, float) { return -1.0f; }, [&](float px, float py) {
             const bool grid = (static_cast<int>(px - x) % 12 == 0) || (static_cast<int>(py - y) % 12 == 0);
@@ -1145,7 +1146,7 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.46f, y, w * 0.08f, h, 0); }, Rgb{170, 130, 80});
         pen.fill([&](float px, float py) { return box_sdf(px, py, x + w * 0.3f, y + h * 0.25f, w * 0.4f, h * 0.35f, 2); }, Rgb{176, 168, 150});
         for (auto [u, v] : std::vector<std::pair<float, float>>{{90, 20}, {158, 20}, {90, 118}}) {
-            const auto [tx, ty] = at(u, v);
+            const float tx = at_x(u), ty = at_y(v);
             pen.fill([&](float px, float py) { return circle_sdf(px, py, tx, ty, 10 * s); }, Rgb{40, 100, 40});
         }
         for (int i = 0; i < 3; ++i) {
@@ -1155,7 +1156,7 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
                      hue(i * 120, 0.6f, 0.7f));
         }
         const auto button = [&](float u, float v, float bw, float bh, Rgb fill, Rgb edge, const std::string& word) {
-            const auto [bx, by] = at(u, v);
+            const float bx = at_x(u), by = at_y(v);
             bordered(pen, [&](float px, float py) { return box_sdf(px, py, bx, by, bw * s, bh * s, 3 * s); },
                      [&](float, float py) { return vertical(lighter(fill, 0.25f), fill, Rect{static_cast<int>(bx), static_cast<int>(by), 1, static_cast<int>(bh * s)}, py); },
                      edge, std::max(1.0f, s));
@@ -1168,7 +1169,7 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         button(3, 44, 46, 11, Rgb{150, 60, 50}, Rgb{60, 20, 20}, "MENU");
         // The party's portraits, a small column in the left margin.
         for (int i = 0; i < 3; ++i) {
-            const auto [px0, py0] = at(3, 57 + 8 * i);
+            const float px0 = at_x(3), py0 = at_y(57 + 8 * i);
             bordered(pen, [&](float px, float py) { return box_sdf(px, py, px0, py0, 16 * s, 7 * s, 1.5f * s); },
                      [&](float, float) { return Rgb{90, 110, 150}; }, Rgb{200, 210, 230}, 1);
             const float cx = px0 + 5 * s, cy = py0 + 3.5f * s;
@@ -1177,7 +1178,7 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         }
         // The pad, under the third disc, in the bottom row.
         {
-            const auto [cx, cy] = at(16, 143.5f);
+            const float cx = at_x(16), cy = at_y(143.5f);
             bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 6 * s); },
                      [&](float, float) { return Rgb{90, 130, 190}; }, Rgb{30, 50, 90}, 1);
             for (int d = 0; d < 4; ++d) {
@@ -1190,20 +1191,20 @@ void draw_art_body(Image& image, const Rect& r, const ArtSpec& art) {
         }
         // The attack button, right of the fifth disc, in the bottom row.
         {
-            const auto [cx, cy] = at(162, 143.5f);
+            const float cx = at_x(162), cy = at_y(143.5f);
             bordered(pen, [&](float px, float py) { return circle_sdf(px, py, cx, cy, 6 * s); },
                      [&](float, float) { return Rgb{190, 60, 60}; }, Rgb{90, 20, 20}, 1);
             pen.fill([&](float px, float py) { return circle_sdf(px, py, cx, cy, 2 * s); }, Rgb{250, 220, 200});
         }
         // The skill slots, in the bottom row left of the fourth disc.
         for (float u : {176.0f, 190.0f, 204.0f}) {
-            const auto [sx, sy] = at(u, 138);
+            const float sx = at_x(u), sy = at_y(138);
             bordered(pen, [&](float px, float py) { return box_sdf(px, py, sx, sy, 12 * s, 11 * s, 2 * s); },
                      [&](float, float) { return Rgb{50, 60, 90}; }, Rgb{170, 190, 230}, 1);
         }
         // The mini map at the right, under the sixth disc's band.
         {
-            const auto [mx, my] = at(196, 50);
+            const float mx = at_x(196), my = at_y(50);
             bordered(pen, [&](float px, float py) { return box_sdf(px, py, mx, my, 41 * s, 32 * s, 2 * s); },
                      [&](float, float) { return Rgb{40, 70, 50}; }, Rgb{220, 220, 200}, 1.5f);
             pen.fill([&](float px, float py) { return box_sdf(px, py, mx + 2 * s, my + 14 * s, 37 * s, 4 * s, 0); }, Rgb{150, 120, 80});
