@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ make pkg-config git lld
+  clang  # the test build parses the tools with clang++ (cmake/ClangSyntaxCheck.cmake)
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libasound2-dev libegl-dev libgles-dev libgl1-mesa-dri libegl1-mesa libgles2-mesa
   liblzma-dev xz-utils libpng-dev zlib1g-dev libjansson-dev libtinyxml2-dev
