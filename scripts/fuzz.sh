@@ -46,7 +46,8 @@ if [ "${#unknown[@]}" -gt 0 ]; then
   exit 2
 fi
 
-# clang and its libFuzzer runtime, installed on first use only.
+# clang (scripts/setup.sh installs it too, for the test build) and its libFuzzer runtime, installed
+# on first use only.
 missing=()
 for p in clang libclang-rt-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -61,10 +62,14 @@ fi
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVELMAR_FUZZ=ON -DVELMAR_SANITIZE=OFF -DVELMAR_TESTS=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
+# The targets that load a game world read the sample bundle of the build folder.
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_all bundle
 
 
 mkdir -p "$BUILD/logs" "$BUILD/results"
+# The targets find the build folder (its sample bundle) the way the test build's replays do.
+VELMAR_BUILD_DIR=$(cd "$BUILD" && pwd)
+export VELMAR_BUILD_DIR
 # Runs one target; its summary line goes to results/<target>.
 run_target() {
   local name=$1
