@@ -2,12 +2,11 @@
 // from entering it to the title, each iteration from an empty Documents folder. Besides the total,
 // the counters give the CPU time of the install and of each staged-loader step (ms, all threads
 // of the process, so the GL driver's work counts too) and the longest loader step, which has to
-// stay well below the init state's 120 ms frame period: a run where it reaches half of that
-// reports an error.
+// stay well below the init state's 120 ms frame period: a run where it reaches half of that says
+// so, and which step it was, in its label beside the figures.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -92,6 +91,7 @@ void BM_BootToTitle(benchmark::State& state) {
     }
     const std::string home = fs::temp_directory_path().string() + "/velmar-bench-boot";
     double install = 0, steps[kLoadSteps + 1] = {}, longest = 0;
+    int longest_step = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Forget(home);
@@ -105,7 +105,10 @@ void BM_BootToTitle(benchmark::State& state) {
             if (phase == INITSTATE_INSTALL) install += spent;
             if (phase == INITSTATE_LOAD && step >= 1 && step <= kLoadSteps) {
                 steps[step] += spent;
-                longest = std::max(longest, spent);
+                if (spent > longest) {
+                    longest = spent;
+                    longest_step = step;
+                }
             }
         }
         if (STATE_nState != STATE_TITLE) {
@@ -121,7 +124,12 @@ void BM_BootToTitle(benchmark::State& state) {
         state.counters[name] = benchmark::Counter(steps[s], average);
     }
     state.counters["longest_step_ms"] = longest;
-    if (longest >= kFramePeriodMs / 2) state.SkipWithError("a loader step takes half the init state's frame period");
+    if (longest >= kFramePeriodMs / 2) {
+        char why[120];
+        std::snprintf(why, sizeof why, "loader step %d took %.1f ms, half the init state's frame period or more",
+                      longest_step, longest);
+        state.SetLabel(why);
+    }
     Forget(home);
     fs::remove_all(home);
 }

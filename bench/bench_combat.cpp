@@ -1,7 +1,7 @@
 // Speed of combat: one physical blow against a defender with every band and every side-effect
 // attribute set (the attacker's too), so the whole ladder, the defence and shield formulas and the
 // side effects run; and a frame in which 80 characters each land a blow of their default attack at
-// its hit frame, reported as a share of the 66 ms frame.
+// its hit frame; each reported as a share of the 66 ms frame too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -125,6 +125,7 @@ void BM_OneBlowThroughEveryBand(benchmark::State& state) {
         att->nLife = def->nLife = 1000000;
         benchmark::DoNotOptimize(CHAR_Act_DD(att, def, 50, 2));
     }
+    state.counters["share_of_frame"] = benchsupport::ShareOfFrame(kFrameMs);
 }
 BENCHMARK(BM_OneBlowThroughEveryBand);
 

@@ -1,6 +1,6 @@
 // Item creation: random equipment with its options over an item table of 1,100 rows (the walk for
 // the level window and the option candidates is the cost to watch), per item made; and one roll of
-// a misc loot list with a level group, per roll.
+// a misc loot list with a level group, per roll; each with the share of its calls that made an item.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -93,11 +93,14 @@ BENCHMARK(BM_MakeEquipWithOptions)->Arg(5)->Arg(50)->Arg(95);
 void BM_MakeMisc(benchmark::State& state) {
     TheLoot();
     const int32_t level = static_cast<int32_t>(state.range(0));
+    int64_t made = 0;
     for (auto _ : state) {
         ITEM* item = ITEMSYSTEM_MakeMisc(0, level);
         benchmark::DoNotOptimize(item);
+        made += item != nullptr;
         ITEMPOOL_Free(item);
     }
+    state.counters["made"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MakeMisc)->Arg(1)->Arg(25);
 

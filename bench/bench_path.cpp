@@ -1,11 +1,12 @@
 // Speed of the path search on a 72 x 64 map: a goal 30 tiles away on open ground and a goal
 // behind a wall that gives up after 101 steps, each with 0 and 79 other active characters
-// (argument); and a frame's worst case, 80 characters each failing such a search, reported as a
-// share of the 66 ms frame.
+// (argument); and a frame's worst case, 80 characters each failing such a search; each reported as
+// a share of the 66 ms frame too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "bench_support.h"
 #include "character/s_character_system.h"
 #include "character/s_path.h"
 #include "engine/i_mem.h"
@@ -59,6 +60,7 @@ void BM_PathThirtyTiles(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
         if (!found) state.SkipWithError("the goal was not found");
     }
+    state.counters["share_of_frame"] = benchsupport::ShareOfFrame(kFrameMs);
 }
 BENCHMARK(BM_PathThirtyTiles)->Arg(0)->Arg(79);
 
@@ -69,6 +71,7 @@ void BM_PathGivesUpAfter101Steps(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
         if (found) state.SkipWithError("the goal behind the wall was found");
     }
+    state.counters["share_of_frame"] = benchsupport::ShareOfFrame(kFrameMs);
 }
 BENCHMARK(BM_PathGivesUpAfter101Steps)->Arg(0)->Arg(79);
 

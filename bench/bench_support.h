@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/i_memorytext.h"
 #include "graphics/i_graphicsfilter.h"
 
@@ -45,6 +47,15 @@ inline void PublishFormulas(std::vector<uint8_t>& storage, std::initializer_list
     storage.insert(storage.end(), body.begin(), body.end());
     MEMORYTEXT_pData_E = storage.data();
     MEMORYTEXT_nRecordCount_E = n;
+}
+
+// Every benchmark of a program reports the same counters: the CSV output takes its columns from
+// the first benchmark it reports and stops the program at a later one with a counter of its own.
+// ShareOfFrame gives the counter share_of_frame of a benchmark that does not time a frame's work
+// itself: the processor time of one iteration as a share of a frame of frame_ms (a rate counted
+// once an iteration, inverted: seconds an iteration over the frame's seconds).
+inline benchmark::Counter ShareOfFrame(double frame_ms) {
+    return benchmark::Counter(frame_ms / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Pushes an alpha filter of 50 for the whole run when asked, and pops it at the end.

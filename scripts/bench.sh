@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: runs every benchmark of the Release build in BENCH_BUILD (default build-bench)
-# and prints one table: benchmark, figure (CPU time of one iteration), unit.
+# and prints one table: benchmark, figure (CPU time of one iteration), unit and the benchmark's
+# label, its counters under it. A program that fails, or a benchmark that reports an error (shown
+# in place of its figure), makes the status non-zero.
 #
 #   BENCH_FILTER   a regular expression of the benchmarks to run (default: all)
 #   BENCH_BUILD    the build folder (default build-bench)
@@ -32,13 +34,46 @@ done
 
 printf '%-60s %14s  %s\n' benchmark figure unit
 for p in "${programs[@]}"; do
-  csv="$BUILD/results/$(basename "$p").csv"
+  name=$(basename "$p")
+  csv="$BUILD/results/$name.csv"
   [ -f "$csv" ] || continue
-  # Columns: name,iterations,real_time,cpu_time,time_unit,... and from the 11th on the
-  # benchmark's own counters, each printed on a line of its own under the benchmark; names may be
-  # quoted.
-  awk -F, 'found && NF >= 5 { gsub(/"/, "", $1); printf "%-60s %14.1f  %s\n", $1, $4, $5
-                              for (i = 11; i <= NF; ++i) if ($i != "") printf "%-60s %14.3f\n", "  " head[i], $i }
-           /^name,iterations,/ { found = 1; for (i = 1; i <= NF; ++i) { head[i] = $i; gsub(/"/, "", head[i]) } }' "$csv"
+  # Columns: name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,
+  # error_occurred,error_message, and from the 11th on the benchmark's own counters, each printed
+  # on a line of its own under the benchmark. Names, labels and messages are quoted and may hold
+  # commas. A benchmark that reported an error shows it in place of its figure and fails the run.
+  if ! awk -v program="$name" '
+    function fields(line, f,   n, i, c, quoted, cur) {
+      n = 0; cur = ""; quoted = 0
+      for (i = 1; i <= length(line); ++i) {
+        c = substr(line, i, 1)
+        if (quoted) {
+          if (c != "\"") cur = cur c
+          else if (substr(line, i + 1, 1) == "\"") { cur = cur c; ++i }
+          else quoted = 0
+        } else if (c == "\"") quoted = 1
+        else if (c == ",") { f[++n] = cur; cur = "" }
+        else cur = cur c
+      }
+      f[++n] = cur
+      return n
+    }
+    found && (n = fields($0, f)) >= 5 {
+      if (f[9] == "true") {
+        printf "%-60s %14s  %s\n", f[1], "error", f[10]
+        printf "bench: %s: %s: %s\n", program, f[1], f[10] | "cat 1>&2"
+        failed = 1
+        next
+      }
+      printf "%-60s %14.1f  %s%s\n", f[1], f[4], f[5], f[8] == "" ? "" : "  (" f[8] ")"
+      # A counter with three decimals, or three significant digits when it is below one.
+      for (i = 11; i <= n; ++i) if (f[i] != "") {
+        v = f[i] + 0
+        printf (v < 1 && v > -1 ? "%-60s %14.3g\n" : "%-60s %14.3f\n"), "  " head[i], v
+      }
+    }
+    /^name,iterations,/ { found = 1; fields($0, head) }
+    END { exit failed }' "$csv"; then
+    status=1
+  fi
 done
 exit $status
