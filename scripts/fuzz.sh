@@ -77,20 +77,23 @@ run_target() {
   local corpus="$BUILD/corpus/$name" crashes="$BUILD/crashes/$name" log="$BUILD/logs/$name.log"
   mkdir -p "$corpus" "$crashes"
   if [ ! -x "$bin" ]; then
-    printf '%-14s no such target\n' "$name" >"$BUILD/results/$name"
+    printf '%-22s no such target\n' "$name" >"$BUILD/results/$name"
     return
   fi
-  local before
-  before=$(find "$crashes" -type f | sort)
   # The first corpus folder takes the new entries; the seed corpus is only read.
+  local rc=0
   "$bin" -max_total_time="$SECONDS_EACH" -rss_limit_mb="$RSS_MB" -malloc_limit_mb="$RSS_MB" -timeout=25 \
-    -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1 || true
-  local execs new crash
+    -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1 || rc=$?
+  local execs new crash failed=""
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   new=$(find "$corpus" -type f | wc -l)
-  crash=$(comm -13 <(echo "$before") <(find "$crashes" -type f | sort) | tr '\n' ' ')
-  printf '%-14s %12s executions  %6s corpus entries  %s\n' "$name" "${execs:-?}" "$new" \
-    "${crash:+crash: $crash}" >"$BUILD/results/$name"
+  # The crash, leak, timeout and out-of-memory files this run wrote, named in its log (a crash found
+  # again writes the file of the same name again); a slow input is not a failure.
+  crash=$(sed -n 's/^.*Test unit written to \(.*\)$/\1/p' "$log" | grep -v '/slow-unit-' | sort -u | tr '\n' ' ' || true)
+  # A target that stops with an error and writes no file (it did not start, say) fails too.
+  if [ -z "$crash" ] && [ "$rc" -ne 0 ]; then failed="failed with status $rc, see $log"; fi
+  printf '%-22s %12s executions  %6s corpus entries  %s\n' "$name" "${execs:-?}" "$new" \
+    "${crash:+crash: $crash}$failed" >"$BUILD/results/$name"
 }
 
 echo "Fuzzing ${#targets[@]} targets for ${SECONDS_EACH}s each, ${PARALLEL} at a time (logs in $BUILD/logs)"
@@ -108,6 +111,6 @@ wait
 status=0
 for t in "${targets[@]}"; do
   cat "$BUILD/results/$t"
-  grep -q "crash:\|no such target" "$BUILD/results/$t" && status=1
+  grep -q "crash:\|no such target\|failed with status" "$BUILD/results/$t" && status=1
 done
 exit $status
