@@ -5,11 +5,95 @@
 #include <SDL2/SDL.h>
 
 #include "host/host_gles.h"
+#include "host/host_log.h"
 
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace host {
+
+namespace {
+
+bool env_set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+}
+
+// SDL's log lines (its warnings and errors) go into the engine's log.
+void sdl_log_to_engine_log(void*, int, SDL_LogPriority, const char* message) {
+    std::string line = "SDL: ";
+    line.append(message != nullptr ? message : "").append("\n");
+    log_write(line.data(), line.size());
+}
+
+// The Wayland library's complaints (a missing XDG_RUNTIME_DIR, a server that does not answer) go
+// into the engine's log as well.
+void wayland_log_to_engine_log(const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = "Wayland: ";
+    line.append(text);
+    log_write(line.data(), line.size());
+}
+
+// The Wayland library, which SDL loads at run time, told to log through the engine's log: it is
+// loaded first and kept loaded, so that SDL finds it with its log set. Nothing when it is missing.
+void wayland_log_into_engine_log() {
+    static const bool done = [] {
+        void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (wayland == nullptr) return false;
+        using SetHandler = void (*)(void (*)(const char*, va_list));
+        auto set_handler = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client"));
+        if (set_handler != nullptr) set_handler(wayland_log_to_engine_log);
+        return true;
+    }();
+    (void)done;
+}
+
+// Readies SDL's video: its log and the Wayland library's into the engine's log, and the video
+// driver of the display server named, unless SDL_VIDEODRIVER chooses one. Left to itself, SDL
+// tries every driver in turn: the Wayland library, tried where only DISPLAY names a server,
+// complains on standard error, and SDL's last resort, the off-screen driver, opens "windows"
+// nobody sees. False with the reason when no display server is named.
+bool video_prepare(std::string* why) {
+    SDL_LogSetOutputFunction(sdl_log_to_engine_log, nullptr);
+    wayland_log_into_engine_log();
+    const bool x11 = env_set("DISPLAY"), wayland = env_set("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) {
+        if (why != nullptr) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (!env_set("SDL_VIDEODRIVER") && x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
+    return true;
+}
+
+// Starts SDL's video on a display server; false with the reason otherwise.
+bool video_start(std::string* why) {
+    if (!video_prepare(why)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why != nullptr) {
+            why->assign("no display server answers at");
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+                if (env_set(name)) why->append(" ").append(name).append("=").append(std::getenv(name));
+            why->append(" (SDL: ").append(SDL_GetError()).append(")");
+        }
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!env_set("SDL_VIDEODRIVER") && driver != nullptr && std::strcmp(driver, "x11") != 0 &&
+        std::strcmp(driver, "wayland") != 0) {
+        if (why != nullptr) *why = std::string("SDL found no display server, only its '") + driver + "' video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool Display::read_pixels(std::vector<uint8_t>& rgba) {
     int w = width(), h = height();
@@ -96,13 +180,14 @@ public:
         if (presenter_) SDL_GL_DeleteContext(presenter_);
         if (ctx_) SDL_GL_DeleteContext(ctx_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool open(int w, int h, const std::string& title, std::string* error) {
         w_ = w;
         h_ = h;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error);
+        if (!video_start(error)) return false;
+        video_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -249,6 +334,7 @@ private:
     int tex_w_ = 0, tex_h_ = 0;
     int w_ = 0, h_ = 0;
     bool pressed_ = false;
+    bool video_ = false;  // SDL's video started
     WindowLifecycle lifecycle_;
 };
 
@@ -313,11 +399,8 @@ int display_key_code(int sym) {
     return 0;
 }
 
-bool display_available() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    if ((x == nullptr || *x == 0) && (w == nullptr || *w == 0)) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+bool display_available(std::string* why) {
+    if (!video_start(why)) return false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
 }

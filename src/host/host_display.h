@@ -62,10 +62,12 @@ public:
     bool read_pixels(std::vector<uint8_t>& rgba);
 };
 
-// True when a window can be opened (a display server answers).
-bool display_available();
+// True when a window can be opened (a display server answers); false with the reason in *why
+// otherwise.
+bool display_available(std::string* why = nullptr);
 // Opens the display of the kind asked for, width x height device pixels; null and an error
-// text on failure.
+// text on failure. A window needs a display server named by DISPLAY or WAYLAND_DISPLAY; SDL's
+// own log lines go into the engine's log, never to standard error.
 std::unique_ptr<Display> display_open(bool headless, int width, int height, const std::string& title,
                                       std::string* error);
 

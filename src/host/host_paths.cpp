@@ -1,5 +1,7 @@
 #include "host/host_paths.h"
 
+#include "host/host_log.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -13,11 +15,20 @@ AppPaths& paths_store() {
 }
 }
 
-bool paths_init(const std::string& home, const std::string& bundle) {
+bool paths_init(const std::string& home, const std::string& bundle, std::string* error) {
     namespace fs = std::filesystem;
+    // "cannot make 'PATH': REASON", or "'PATH' WHY" for the home that cannot be found or what stands
+    // in a folder's place.
+    const auto fail = [error](const std::string& path, const std::string& why, bool stands = false) {
+        if (error != nullptr) {
+            error->assign(stands ? "'" : "cannot make '").append(log_printable(path));
+            error->append(stands ? "' " : "': ").append(why);
+        }
+        return false;
+    };
     std::error_code ec;
     fs::path h = fs::absolute(fs::path(home), ec);
-    if (ec) return false;
+    if (ec) return fail(home, "cannot be found: " + ec.message(), true);
     h = h.lexically_normal();
     std::string hs = h.string();
     while (hs.size() > 1 && hs.back() == '/') hs.pop_back();
@@ -29,8 +40,13 @@ bool paths_init(const std::string& home, const std::string& bundle) {
     p.library = hs + "/Library";
     p.tmp = hs + "/tmp";
     for (const std::string& dir : {p.home, p.documents, p.library, p.tmp}) {
-        fs::create_directories(dir, ec);
-        if (ec || !fs::is_directory(dir)) return false;
+        std::error_code made, looked;
+        fs::create_directories(dir, made);
+        const fs::file_status st = fs::status(dir, looked);
+        if (fs::is_directory(st)) continue;
+        // A file in the folder's place fails the making with "File exists": what stands there says more.
+        if (fs::exists(st)) return fail(dir, "is not a folder", true);
+        return fail(dir, made ? made.message() : looked ? looked.message() : "it is not there afterwards");
     }
     paths_store() = p;
     return true;

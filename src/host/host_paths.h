@@ -13,8 +13,9 @@ struct AppPaths {
 };
 
 // Sets the home folder and the bundle folder (empty bundle: home/bundle) and creates
-// Documents, Library and tmp when missing. Returns false when a folder cannot be made.
-bool paths_init(const std::string& home, const std::string& bundle = "");
+// Documents, Library and tmp when missing. Returns false when a folder cannot be made, with the
+// folder and the system's reason in *error ("'/h/Documents': Permission denied").
+bool paths_init(const std::string& home, const std::string& bundle = "", std::string* error = nullptr);
 const AppPaths& app_paths();
 // Forgets the folders (tests).
 void paths_reset();

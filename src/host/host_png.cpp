@@ -2,20 +2,45 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace host {
+
+namespace {
+
+// What libpng says while it writes: its error comes back in the error text instead of going
+// to standard error, and its warnings are dropped (a written file is whole or removed).
+struct PngTalk {
+    std::string error;
+    int system_error = 0;  // errno when libpng gave up (a failed write), 0 for none
+};
+
+[[noreturn]] void on_png_error(png_structp png, png_const_charp message) {
+    auto* talk = static_cast<PngTalk*>(png_get_error_ptr(png));
+    if (talk != nullptr) {
+        talk->system_error = errno;
+        talk->error = message != nullptr ? message : "unknown error";
+    }
+    png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool png_write_rgba(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error) {
     std::string tmp = path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
-        if (error) *error = "cannot create " + tmp;
+        if (error) *error = "cannot create " + tmp + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngTalk talk;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &talk, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
@@ -24,11 +49,15 @@ bool png_write_rgba(const std::string& path, const uint8_t* rgba, int width, int
         if (error) *error = "libpng could not start";
         return false;
     }
+    errno = 0;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
         std::remove(tmp.c_str());
-        if (error) *error = "libpng failed writing " + path;
+        if (error) {
+            *error = "cannot write " + path + ": " + talk.error;
+            if (talk.system_error != 0) error->append(" (").append(std::strerror(talk.system_error)).append(")");
+        }
         return false;
     }
     png_init_io(png, f);
@@ -41,13 +70,16 @@ bool png_write_rgba(const std::string& path, const uint8_t* rgba, int width, int
         png_write_row(png, const_cast<png_bytep>(rgba + static_cast<size_t>(y) * width * 4));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    errno = 0;
     bool ok = std::fflush(f) == 0;
+    const int flush_error = errno;
     ok &= std::fclose(f) == 0;
+    const int system_error = flush_error != 0 ? flush_error : errno;
     std::error_code ec;
     if (ok) std::filesystem::rename(tmp, path, ec);
     if (!ok || ec) {
         std::remove(tmp.c_str());
-        if (error) *error = "cannot write " + path;
+        if (error) *error = "cannot write " + path + ": " + (ec ? ec.message() : std::strerror(system_error));
         return false;
     }
     return true;
