@@ -11,6 +11,7 @@
 #include "engine/m_state.h"
 #include "frontend/menustate_util.h"
 #include "frontend/s_save.h"
+#include "frontend/state_init.h"
 #include "frontend/statemainmenu_selectclass.h"
 #include "host/host_alert.h"
 #include "host/host_store.h"
@@ -171,7 +172,51 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
     return true;
 }
 
+void RunScript_PassOver(const RunScriptEvent& event) {
+    const char* action = "touch";
+    switch (event.nEvent) {
+    case RUNSCRIPT_KEY_PRESS: action = "press"; break;
+    case RUNSCRIPT_KEY_RELEASE: action = "release"; break;
+    case RUNSCRIPT_RESIGN: action = "resign"; break;
+    case RUNSCRIPT_BACKGROUND: action = "background"; break;
+    case RUNSCRIPT_ACTIVE: action = "active"; break;
+    case RUNSCRIPT_TERMINATE: action = "terminate"; break;
+    case RUNSCRIPT_ROTATE: action = "rotate"; break;
+    case RUNSCRIPT_OPEN_URL: action = "openurl"; break;
+    case RUNSCRIPT_ALERT: action = "alert"; break;
+    case RUNSCRIPT_NEW_GAME: action = "newgame"; break;
+    case RUNSCRIPT_CONTINUE: action = "continue"; break;
+    case RUNSCRIPT_WEB: action = "web"; break;
+    case RUNSCRIPT_STORE: action = "store"; break;
+    case RUNSCRIPT_TAP: action = "tap"; break;
+    case RUNSCRIPT_ITEM: action = "item"; break;
+    default: break;
+    }
+    std::string line = "run script: ";
+    line.append(action).append(" at frame ").append(std::to_string(event.nFrame));
+    line.append(" passed over: the loading has failed\n");
+    host::log_write(line.data(), line.size());
+}
+
+bool RunScript_LoadingFailed() { return STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR; }
+
 bool RunScript_HandGameEvent(const RunScriptEvent& event) {
+    switch (event.nEvent) {
+    case RUNSCRIPT_ALERT:
+    case RUNSCRIPT_WEB:
+    case RUNSCRIPT_NEW_GAME:
+    case RUNSCRIPT_STORE:
+    case RUNSCRIPT_CONTINUE:
+    case RUNSCRIPT_TAP:
+    case RUNSCRIPT_ITEM: break;
+    default: return false;
+    }
+    // A new or continued game goes straight into its state, past the front end: from the loading
+    // error screen it would play on the data that failed to load.
+    if (RunScript_LoadingFailed()) {
+        RunScript_PassOver(event);
+        return true;
+    }
     switch (event.nEvent) {
     case RUNSCRIPT_ALERT:
         host::alert_answer(event.a);

@@ -26,6 +26,7 @@
 //                   shown button (by its title or its picture's file name without the extension,
 //                   such as "camera_shutter")
 //   N item I        the top-most shown screen's grid gets a tap on its item I (0 the first)
+// Once the loading has failed, only terminate is taken; every other event is passed over.
 // While the application is suspended no frame runs; the script's frames then go on counting
 // one for every 66 ms of the clock, so that "active" can follow "resign".
 // Keys: left, right, up, down, select, back, star, hash, 0 to 9, or a logical key code as
@@ -77,8 +78,13 @@ bool RunScript_Parse(const std::string& text, std::vector<RunScriptEvent>* event
 bool RunScript_KeyCode(const std::string& name, int32_t* code);
 // Hands an alert answer, a new game, a continued game, a web navigation (to the top-most shown
 // web view, when there is one), a store outcome or a tap on a screen's control or grid item to the
-// game; false for any other event.
+// game; false for any other event. Once the loading has failed, each is only logged: nothing
+// leaves the loading error screen.
 bool RunScript_HandGameEvent(const RunScriptEvent& event);
+// Whether the loading has failed: the init state shows its error screen.
+bool RunScript_LoadingFailed();
+// Logs that the event is passed over because the loading has failed.
+void RunScript_PassOver(const RunScriptEvent& event);
 // The top-most shown screen of the application's windows: the last window's root controller,
 // followed up through what it presents, its last child whose view shows and a navigation stack's
 // top; null without windows.

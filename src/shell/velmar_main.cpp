@@ -1,6 +1,7 @@
 // velmar: the host's part of the application: arguments, display, run loop, frame dumps and the
 // run script. The game starts through the application delegate's launch and the game view.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +19,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/m_state.h"
 #include "engine/main.h"
-#include "frontend/state_init.h"
 #include "host/host_device.h"
 #include "host/host_display.h"
 #include "host/host_gl_view.h"
@@ -48,6 +47,10 @@
 // ASAN_OPTIONS and LSAN_OPTIONS still apply over these.
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
     return "intercept_tls_get_addr=0";
+}
+// The leaks suppressed are not listed at exit: a run prints only its own lines.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "print_suppressions=0";
 }
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"
@@ -121,7 +124,13 @@ void usage() {
 }
 
 // A quoted argument or path as it may stand in a message.
-std::string shown_arg(const std::string& text) { return "'" + host::log_printable(text) + "'"; }
+std::string shown_arg(const std::string& text) {
+    const std::string printable = host::log_printable(text);
+    std::string shown;
+    shown.reserve(printable.size() + 2);
+    shown.append("'").append(printable).append("'");
+    return shown;
+}
 
 // A plain whole number (decimal digits only) from 1 to kMaxFrames.
 bool whole_number(const std::string& text, long* out) {
@@ -185,13 +194,19 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-// The bundle folder named by --bundle must be a folder the program may read; false with a
-// message on standard error otherwise.
+// What to do about a bundle folder that holds no bundle.
+constexpr const char* kBundleHint =
+    "name a built bundle with --bundle (make build makes build/bundle), or play with make run";
+
+// The bundle folder (--bundle, else HOME/bundle) must be a folder the program may read that holds
+// a game bundle; false with a message on standard error otherwise. A folder that holds neither the
+// game data nor the sound project holds no bundle at all; one that lacks only some of the
+// bundle's files is a damaged bundle, which the loading names on its error screen.
 bool check_bundle(const std::string& path) {
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(path, ec);
     if (st.type() == std::filesystem::file_type::not_found) {
-        std::fprintf(stderr, "velmar: the bundle folder %s does not exist\n", shown_arg(path).c_str());
+        std::fprintf(stderr, "velmar: the bundle folder %s does not exist: %s\n", shown_arg(path).c_str(), kBundleHint);
         return false;
     }
     if (ec) {
@@ -206,11 +221,21 @@ bool check_bundle(const std::string& path) {
         std::fprintf(stderr, "velmar: cannot read the bundle folder %s: %s\n", shown_arg(path).c_str(), std::strerror(errno));
         return false;
     }
+    const auto holds = [&path](const char* name) {
+        std::error_code missing;
+        return std::filesystem::symlink_status(path + "/" + name, missing).type() != std::filesystem::file_type::not_found;
+    };
+    if (!holds("game.dat") && !holds("Velmar_Dresk.fev")) {
+        std::fprintf(stderr, "velmar: the bundle folder %s holds no game bundle (neither game.dat nor Velmar_Dresk.fev): %s\n",
+                     shown_arg(path).c_str(), kBundleHint);
+        return false;
+    }
     return true;
 }
 
-// Makes the frame folder of --dump (when missing) and checks that frames can be written into it;
-// false with a message on standard error otherwise.
+// Makes the frame folder of --dump (when missing) and checks that frames can be written into it
+// by making a file there (a permission test passes for root where no file can be made, as in
+// /proc); false with a message on standard error otherwise.
 bool make_dump_folder(const std::string& path) {
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(path, ec);
@@ -229,11 +254,15 @@ bool make_dump_folder(const std::string& path) {
                      ec.message().c_str());
         return false;
     }
-    if (::access(path.c_str(), W_OK | X_OK) != 0) {
-        std::fprintf(stderr, "velmar: cannot write into the frame folder %s (--dump): %s\n", shown_arg(path).c_str(),
+    const std::string probe = path + "/.velmar-probe-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "velmar: cannot make a file in the frame folder %s (--dump): %s\n", shown_arg(path).c_str(),
                      std::strerror(errno));
         return false;
     }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 
@@ -264,17 +293,20 @@ void AppWillTerminate(velmargl2AppDelegate& delegate) {
 }
 
 // What the window hands on: touches to the game view in points, keys to the engine, its focus,
-// minimising and restoring to the application delegate.
+// minimising and restoring to the application delegate. Once closed (the loading has failed),
+// only closing the window is taken.
 class Shell : public host::DisplayEvents {
 public:
     Shell(MyEAGLView* view, velmargl2AppDelegate* delegate) : view_(view), delegate_(delegate) {}
     bool quit = false;
+    bool closed = false;
     // A touch in device pixels, as the window gives it, or in points from the run script.
     void on_touch(int event, int x, int y) override {
         const float scale = static_cast<float>(view_->scaleFactor());
         touch_points(event, static_cast<float>(x) / scale, static_cast<float>(y) / scale);
     }
     void touch_points(int event, float x, float y) {
+        if (closed) return;
         ViewTouch t;
         t.id = &touch_;
         t.location = ViewPoint{x, y};
@@ -288,12 +320,20 @@ public:
         default: break;
         }
     }
-    void on_key(int event, int code) override { handleCletEvent_Key(static_cast<uint32_t>(event), code); }
+    void on_key(int event, int code) override {
+        if (!closed) handleCletEvent_Key(static_cast<uint32_t>(event), code);
+    }
     void on_quit() override { quit = true; }
     // The window's focus and minimising, as the application's lifecycle.
-    void on_resign_active() override { AppWillResignActive(*delegate_); }
-    void on_enter_background() override { AppDidEnterBackground(*delegate_); }
-    void on_become_active() override { AppDidBecomeActive(*delegate_); }
+    void on_resign_active() override {
+        if (!closed) AppWillResignActive(*delegate_);
+    }
+    void on_enter_background() override {
+        if (!closed) AppDidEnterBackground(*delegate_);
+    }
+    void on_become_active() override {
+        if (!closed) AppDidBecomeActive(*delegate_);
+    }
 
 private:
     MyEAGLView* view_;
@@ -346,11 +386,15 @@ std::string last_line(const std::string& text) {
 }
 
 // Hands the script's events that are due at script frame frame to the shell, as the window and
-// the system would.
+// the system would; once the shell is closed, only terminate.
 void play_script(const std::vector<RunScriptEvent>& events, size_t* next, uint32_t frame, Shell& shell,
                  velmargl2AppDelegate& delegate) {
     for (; *next < events.size() && events[*next].nFrame <= frame && !shell.quit; ++*next) {
         const RunScriptEvent& e = events[*next];
+        if (shell.closed && e.nEvent != RUNSCRIPT_TERMINATE) {
+            RunScript_PassOver(e);
+            continue;
+        }
         switch (e.nEvent) {
         case RUNSCRIPT_KEY_PRESS:
         case RUNSCRIPT_KEY_RELEASE: shell.on_key(e.nEvent, e.a); break;
@@ -383,11 +427,24 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     host::log_set_echo(opt.verbose);
 
-    if (!opt.bundle.empty() && !check_bundle(opt.bundle)) return 1;
+    std::string bundle_dir = opt.bundle;
+    if (bundle_dir.empty()) bundle_dir.append(opt.home).append("/bundle");
+    if (!check_bundle(bundle_dir)) return 1;
     std::vector<RunScriptEvent> script;
     if (!opt.script.empty() && !load_script(opt.script, &script)) return 2;
-    if (!host::paths_init(opt.home, opt.bundle)) {
-        std::fprintf(stderr, "velmar: cannot use the home folder %s\n", shown_arg(opt.home).c_str());
+    // A window where a display exists; --window insists on one.
+    bool headless = opt.headless;
+    std::string no_display;
+    if (!headless && !host::display_available(&no_display)) {
+        if (opt.force_window) {
+            std::fprintf(stderr, "velmar: --window needs a display: %s\n", host::log_printable(no_display).c_str());
+            return 1;
+        }
+        headless = true;
+    }
+    std::string home_error;
+    if (!host::paths_init(opt.home, opt.bundle, &home_error)) {
+        std::fprintf(stderr, "velmar: cannot use the home folder %s: %s\n", shown_arg(opt.home).c_str(), home_error.c_str());
         return 1;
     }
     // The engine's log: a fresh file at each start.
@@ -425,7 +482,6 @@ int main(int argc, char** argv) {
     // than the limit is said on standard error, and the clock goes on without it.
     if (opt.virtual_clock) host::clock_set_wait_for_outside(true);
 
-    bool headless = opt.headless || (!opt.force_window && !host::display_available());
     const host::DeviceProfile& dev = host::device_profile();
     // The device language and the screen's size in points, landscape.
     AppMain_Prepare();
@@ -476,11 +532,13 @@ int main(int argc, char** argv) {
     // Script frames that passed while the applet was suspended, and since when it is.
     uint32_t idle_frames = 0;
     int64_t suspended_since = -1;
-    // A run that has shown the loading error screen has failed, whatever the script does after.
+    // A run that has shown the loading error screen has failed, whatever the script does after;
+    // from then on nothing but leaving the run is taken.
     bool failed = false;
+    // The first frame that cannot be written ends the run.
+    bool dump_failed = false;
     // The waits for a peer given up so far, each said once on standard error.
     int waits_given_up = 0;
-    const auto on_error_screen = [] { return STATE_nState == STATE_INIT && INITSTATE_nState == INITSTATE_ERROR; };
     while (!shell.quit && !g_signalled) {
         display->pump_events(shell);
         uint32_t idle_now = 0;
@@ -491,7 +549,8 @@ int main(int argc, char** argv) {
             idle_frames += static_cast<uint32_t>((host::clock_now_us() - suspended_since) / kScriptFrameUs);
             suspended_since = -1;
         }
-        failed = failed || on_error_screen();
+        failed = failed || RunScript_LoadingFailed();
+        shell.closed = failed;
         play_script(script, &next_event, g_nGlobalFrame + idle_frames + idle_now, shell, delegate);
         if (shell.quit) break;
         host::run_once(0.005);
@@ -502,7 +561,8 @@ int main(int argc, char** argv) {
                          "without it\n",
                          host::kOutsideWaitLimitSeconds, g_nGlobalFrame);
         }
-        failed = failed || on_error_screen();
+        failed = failed || RunScript_LoadingFailed();
+        shell.closed = failed;
         if (g_nGlobalFrame != shown) {
             shown = g_nGlobalFrame;
             if (!opt.dump.empty() && shown % static_cast<uint32_t>(opt.dump_every) == 0 && display->read_pixels(pixels)) {
@@ -511,17 +571,22 @@ int main(int argc, char** argv) {
                                            static_cast<float>(display->width()) / static_cast<float>(dev.screen_width));
                 char name[32];
                 std::snprintf(name, sizeof name, "/frame%05u.png", shown);
-                if (!host::png_write_rgba(opt.dump + name, pixels.data(), display->width(), display->height(), &error))
-                    std::fprintf(stderr, "velmar: %s\n", error.c_str());
+                if (!host::png_write_rgba(opt.dump + name, pixels.data(), display->width(), display->height(), &error)) {
+                    std::fprintf(stderr, "velmar: the run stops at frame %u: %s\n", shown,
+                                 host::log_printable(error).c_str());
+                    dump_failed = true;
+                    break;
+                }
             }
             if (opt.frames > 0 && shown >= static_cast<uint32_t>(opt.frames)) break;
         }
     }
 
     // A run that showed the loading error screen has failed, so that scripts notice.
-    failed = failed || on_error_screen();
+    failed = failed || RunScript_LoadingFailed();
     AppWillTerminate(delegate);
-    std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
+    if (!dump_failed)
+        std::printf("velmar: stopped after %u frames%s\n", g_nGlobalFrame, failed ? " on the loading error screen" : "");
     host::log_close();
-    return failed ? 1 : 0;
+    return failed || dump_failed ? 1 : 0;
 }

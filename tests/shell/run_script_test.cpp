@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/m_state.h"
+#include "frontend/state_init.h"
+#include "host/host_log.h"
 #include "host/host_view_controller.h"
 #include "host/host_http.h"
 #include "host/host_paths.h"
@@ -128,6 +131,35 @@ TEST(RunScript, StoreOutcomesSettleTheStoresPayments) {
     EXPECT_EQ(done[0].state, host::kStorePurchased);
     EXPECT_EQ(done[1].error_code, 5);
     EXPECT_EQ(done[2].error_code, host::kStoreErrorCancelled);
+    host::store_reset();
+    host::loop_reset();
+    host::paths_reset();
+}
+
+// Once the loading has failed, the game's events go nowhere: a new game stays out of its state,
+// the store's payment keeps waiting, and the log says what was passed over.
+TEST(RunScript, OnTheLoadingErrorScreenGameEventsArePassedOver) {
+    testsupport::TempDir home;
+    ASSERT_TRUE(host::paths_init(home.path()));
+    host::store_reset();
+    host::store_add_payment("a", 1, "");
+    STATE_Reset();
+    INITSTATE_nState = INITSTATE_ERROR;
+    EXPECT_TRUE(RunScript_LoadingFailed());
+    std::string said;
+    host::log_capture(&said);
+    EXPECT_TRUE(RunScript_HandGameEvent(RunScriptEvent{40, RUNSCRIPT_STORE, 0, 0}));
+    EXPECT_TRUE(RunScript_HandGameEvent(RunScriptEvent{50, RUNSCRIPT_NEW_GAME, 0, 0}));
+    EXPECT_TRUE(RunScript_HandGameEvent(RunScriptEvent{51, RUNSCRIPT_CONTINUE, 0, 0}));
+    host::log_capture(nullptr);
+    EXPECT_EQ(STATE_nState, STATE_INIT);
+    EXPECT_EQ(host::store_waiting_payments(), 1);
+    EXPECT_NE(said.find("run script: store at frame 40 passed over: the loading has failed"), std::string::npos) << said;
+    EXPECT_NE(said.find("run script: newgame at frame 50 passed over"), std::string::npos) << said;
+    EXPECT_NE(said.find("run script: continue at frame 51 passed over"), std::string::npos) << said;
+    INITSTATE_nState = INITSTATE_BOOT;
+    EXPECT_FALSE(RunScript_LoadingFailed());
+    STATE_Reset();
     host::store_reset();
     host::loop_reset();
     host::paths_reset();

@@ -55,9 +55,9 @@ void ExpectOnlyVelmarLines(const std::string& text) {
     }
 }
 
-// One start velmar refuses. The run gets the defaults, then args: "--home {dir}/home --bundle
-// {bundle} --headless --virtual-clock --frames 3"; in args, "{dir}" stands for the row's temp
-// folder. files are written under the temp folder first; a file under "bundle/" is written over
+// One start velmar refuses. The run gets the defaults but those named in drop, then args: "--home
+// {dir}/home --bundle {bundle} --headless --virtual-clock --frames 3"; in args, "{dir}" stands for
+// the row's temp folder. files are written under the temp folder first; a file under "bundle/" is written over
 // a copy of the sample bundle (CopySampleBundle), and {bundle} is that copy whenever one was made.
 struct BadStart {
     const char* what;
@@ -69,6 +69,8 @@ struct BadStart {
     std::function<bool(const testsupport::TempDir&)> prepare = nullptr;
     bool installs = false;         // the start gets as far as writing its settings and packs into Documents
     std::vector<std::string> env;  // NAME=VALUE put into velmar's environment
+    std::vector<std::string> drop;   // default options left out
+    std::vector<std::string> unset;  // variables taken out of velmar's environment
 };
 
 // Copies the sample bundle into the temp folder (once); the run then uses the copy.
@@ -147,6 +149,8 @@ const std::vector<BadStart>& BadStarts() {
         {"dump at a file", {"--dump", "{dir}/frames.png"}, {{"frames.png", "x"}}, 2, {"--dump", "frames.png", "not a folder"}},
         {"dump under a file", {"--dump", "{dir}/frames.png/run"}, {{"frames.png", "x"}}, 2, {"--dump", "frames.png/run"}},
         {"dump under a system folder", {"--dump", "/proc/velmar-frames"}, {}, 2, {"--dump", "/proc/velmar-frames"}},
+        // A folder no file can be made in, even by root, whom a permission test lets through.
+        {"dump into a system folder", {"--dump", "/proc"}, {}, 2, {"velmar: cannot make a file in the frame folder '/proc' (--dump): "}},
         {"empty dump", {"--dump", ""}, {}, 2, {"--dump needs a value"}},
         // --script: a file velmar can read, named with its bytes made printable.
         {"script is a folder", {"--script", "{dir}"}, {}, 2, {"run script", "is a folder"}},
@@ -156,9 +160,29 @@ const std::vector<BadStart>& BadStarts() {
         {"script name with escapes", {"--script", "{dir}/\x1b]0;x\x07.txt"}, {}, 2, {"'", "\\x1b]0;x\\x07.txt'"}},
         // Arguments.
         {"headless and window", {"--window"}, {}, 2, {"--headless and --window cannot be used together"}},
+        // --window insists on a display: without one it stops, and nothing but velmar's line is
+        // printed (the Wayland library, tried by SDL, complains on standard error by itself).
+        {"window without a display", {"--window"}, {}, 1,
+         {"velmar: --window needs a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"}, nullptr, false, {},
+         {"--headless"}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}},
+        {"window on a display that does not answer", {"--window"}, {}, 1, {"velmar: --window needs a display: no display server answers at DISPLAY=:97 (SDL: "},
+         nullptr, false, {"DISPLAY=:97"}, {"--headless"}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}},
+        {"window on a Wayland display that does not answer", {"--window"}, {}, 1,
+         {"velmar: --window needs a display: no display server answers at WAYLAND_DISPLAY=velmar-none (SDL: "}, nullptr,
+         false, {"WAYLAND_DISPLAY=velmar-none"}, {"--headless"}, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}},
         {"unknown argument", {"--fast\x07"}, {}, 2, {"unknown argument '--fast\\x07'"}},
         // --bundle: a folder velmar may read.
-        {"bundle missing", {"--bundle", "{dir}/none"}, {}, 1, {"bundle folder", "none' does not exist"}},
+        {"bundle missing", {"--bundle", "{dir}/none"}, {}, 1, {"bundle folder", "none' does not exist", "make run"}},
+        // A folder without the game's data and sound project holds no bundle: velmar names it and
+        // says what to do.
+        {"no bundle in the home", {}, {}, 1,
+         {"velmar: the bundle folder '{dir}/home/bundle' does not exist: name a built bundle with --bundle", "make run"},
+         nullptr, false, {}, {"--bundle"}},
+        {"bundle of other files", {"--bundle", "{dir}/other"}, {{"other/pictures/lake.jpg", "x"}, {"other/map.dat", "x"}}, 1,
+         {"velmar: the bundle folder '{dir}/other' holds no game bundle (neither game.dat nor Velmar_Dresk.fev): name a "
+          "built bundle with --bundle (make build makes build/bundle), or play with make run\n"}},
+        {"empty home bundle", {}, {{"home/bundle/.keep", ""}}, 1, {"the bundle folder '{dir}/home/bundle' holds no game bundle"},
+         nullptr, false, {}, {"--bundle"}},
         {"bundle is a file", {"--bundle", "{dir}/game.dat"}, {{"game.dat", "x"}}, 1, {"bundle folder", "is not a folder"}},
         {"bundle a link to itself", {"--bundle", "{dir}/loop"}, {}, 1, {"cannot read the bundle folder", "loop"},
          [](const testsupport::TempDir& dir) { return symlink(dir.file("loop").c_str(), dir.file("loop").c_str()) == 0; }},
@@ -193,13 +217,27 @@ const std::vector<BadStart>& BadStarts() {
         {"other audio 2", {}, {{"home/device.ini", "other_audio_playing = 2\n"}}, 1,
          {"device.ini:1:", "other_audio_playing = 2 is outside 0 to 1"}},
         {"device.ini a folder", {}, {{"home/device.ini/x", ""}}, 1, {"cannot read", "device.ini"}},
+        // The home folder: the folder that cannot be used and why.
+        {"a file for Documents", {}, {{"home/Documents", ""}}, 1,
+         {"velmar: cannot use the home folder '{dir}/home': '{dir}/home/Documents' is not a folder\n"}},
+        {"a file for Library", {}, {{"home/Library", ""}}, 1, {"'{dir}/home/Library' is not a folder\n"}},
+        {"a file for tmp", {}, {{"home/tmp", ""}}, 1, {"'{dir}/home/tmp' is not a folder\n"}},
+        {"a file for the home", {"--home", "{dir}/file"}, {{"file", ""}}, 1,
+         {"cannot use the home folder '{dir}/file': '{dir}/file' is not a folder\n"}},
+        {"a home under a file", {"--home", "{dir}/file/home"}, {{"file", ""}}, 1,
+         {"cannot use the home folder '{dir}/file/home': cannot make '{dir}/file/home': Not a directory\n"}},
+        // A home where nothing can be made, even by root.
+        {"a home in a system folder", {"--home", "/proc/velmar-home"}, {}, 1,
+         {"cannot use the home folder '/proc/velmar-home': cannot make '/proc/velmar-home': "}},
         // The bundle.
+        // A bundle that lacks one of its files is a damaged bundle, not a missing one.
         {"sound project missing", {}, {}, 1, {"could not start", "'Velmar_Dresk.fev' is not in the bundle"},
          [](const testsupport::TempDir& dir) {
              CopySampleBundle(dir);
              return std::filesystem::remove(dir.file("bundle/Velmar_Dresk.fev"));
          }},
         // Damaged bundle files stop on the loading error screen, naming the file.
+        {"game.dat missing", {"--frames", "60"}, {}, 1, {"velmar: game.dat: the file is missing\n"}, Damage({{"game.dat", missing}}), true},
         {"map.dat missing", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is missing\n"}, Damage({{"map.dat", missing}}), true},
         {"map.dat truncated", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is damaged\n"}, Damage({{"map.dat", halved}}), true},
         {"map.dat random", {"--frames", "60"}, {}, 1, {"velmar: map.dat: the file is damaged\n"}, Damage({{"map.dat", noise}}), true},
@@ -244,10 +282,14 @@ TEST(VelmarStart, BadInputIsRefusedWithOneLine) {
         if (row.prepare && !row.prepare(dir)) continue;
         std::error_code ec;
         const std::string bundle = std::filesystem::exists(dir.file("bundle"), ec) ? dir.file("bundle") : BuildDir() + "/bundle";
-        std::vector<std::string> args = {"--home", dir.file("home"), "--bundle", bundle, "--headless",
-                                         "--virtual-clock", "--frames", "3"};
+        const std::vector<std::vector<std::string>> defaults = {
+            {"--home", dir.file("home")}, {"--bundle", bundle}, {"--headless"}, {"--virtual-clock"}, {"--frames", "3"}};
+        std::vector<std::string> args;
+        for (const std::vector<std::string>& option : defaults)
+            if (std::find(row.drop.begin(), row.drop.end(), option[0]) == row.drop.end())
+                args.insert(args.end(), option.begin(), option.end());
         for (const std::string& a : row.args) args.push_back(Replaced(a, dir.path()));
-        const Outcome run = RunVelmar(dir, args, {}, row.env);
+        const Outcome run = RunVelmar(dir, args, row.unset, row.env);
         chmod(dir.file("locked").c_str(), 0700);
         chmod(dir.file("closed").c_str(), 0700);
 
@@ -452,6 +494,105 @@ TEST(VelmarBundle, EveryFileTheLoadingReadsStopsItWhenDamaged) {
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
         EXPECT_EQ(run.err.rfind("velmar: " + at_start[i] + ": ", 0), 0u) << run.err;
         EXPECT_EQ(run.out, "velmar: stopped after 60 frames on the loading error screen\n");
+    }
+}
+
+// The slot files under the home's Documents, by path, with their bytes.
+std::map<std::string, std::string> SaveFiles(const std::string& home) {
+    std::map<std::string, std::string> saves;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/Documents"))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("UIDsave", 0) == 0)
+            saves[entry.path().string()] = ReadFile(entry.path());
+    return saves;
+}
+
+// Once the loading has failed, a script's events of every kind are passed over, the first ones a
+// new or a continued game: the frames keep showing the error screen, and the slot saved before
+// stays as it was.
+TEST(VelmarRun, OnTheLoadingErrorScreenNothingButLeavingIsTaken) {
+    const char* source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    testsupport::TempDir saved;
+    // The town walk leaves the town at its end, which saves the game in slot 0.
+    const Outcome walk = RunVelmar(saved, {"--home", saved.file("home"), "--bundle", BuildDir() + "/bundle", "--headless",
+                                           "--virtual-clock", "--frames", "344", "--script",
+                                           std::string(source) + "/tests/scripts/town_walk.txt"});
+    ASSERT_EQ(walk.status, 0) << walk.err;
+    const std::map<std::string, std::string> before = SaveFiles(saved.file("home"));
+    ASSERT_EQ(before.size(), 1u);
+    // Every other kind of event, after the first one; the error screen shows from frame 20.
+    const std::string others =
+        "54 alert 0\n55 store ok\n56 web /index.html\n57 tap OK\n58 item 0\n60 key select\n62 touch 240 300\n"
+        "64 rotate 3\n66 openurl velmar://open\n68 resign\n69 background\n75 active\n";
+    const struct {
+        const char* damaged;
+        const char* first;
+    } rows[] = {
+        {"i_tile.dat", "50 newgame 0\n52 continue 0\n"},
+        {"i_mapfeature.dat", "50 newgame 3\n"},
+        {"map.dat", "50 continue 0\n52 newgame 0\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.damaged);
+        testsupport::TempDir dir;
+        std::filesystem::copy(saved.file("home"), dir.file("home"), std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(dir.file("home/Library/Logs"));
+        Damage({{row.damaged, [](std::string) -> std::optional<std::string> { return Noise(2000); }}})(dir);
+        dir.write("script.txt", std::string(row.first) + others);
+        const Outcome run = RunVelmar(dir, {"--home", dir.file("home"), "--bundle", dir.file("bundle"), "--headless",
+                                            "--virtual-clock", "--frames", "120", "--script", dir.file("script.txt"),
+                                            "--dump", dir.file("frames"), "--dump-every", "5"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "velmar: stopped after 120 frames on the loading error screen\n");
+        EXPECT_EQ(run.err, "velmar: " + std::string(row.damaged) + ": the file is damaged\n");
+        const std::string error_screen = dir.read("frames/frame00045.png");
+        ASSERT_FALSE(error_screen.empty());
+        for (int frame = 50; frame <= 120; frame += 5) {
+            char file[32];
+            std::snprintf(file, sizeof file, "frames/frame%05d.png", frame);
+            EXPECT_TRUE(dir.read(file) == error_screen) << file;
+        }
+        std::map<std::string, std::string> after;
+        for (const auto& [path, bytes] : SaveFiles(dir.file("home")))
+            after[saved.file("home") + path.substr(dir.file("home").size())] = bytes;
+        EXPECT_TRUE(after == before) << "the saved slot changed";
+    }
+}
+
+// The first frame that cannot be written ends the run with one line naming it and the system's
+// reason (libpng's own complaint included in it, never printed by itself), and status 1.
+TEST(VelmarRun, TheFirstFrameThatCannotBeWrittenEndsTheRun) {
+    const struct {
+        const char* what;
+        std::function<bool(const testsupport::TempDir&)> block;  // the way frame 30 is blocked
+        const char* reason;
+    } rows[] = {
+        // The frame written onto a full disk.
+        {"a full disk",
+         [](const testsupport::TempDir& dir) {
+             return symlink("/dev/full", dir.file("frames/frame00030.png.tmp").c_str()) == 0;
+         },
+         ": Write Error (No space left on device)\n"},
+        {"a folder in the frame's place",
+         [](const testsupport::TempDir& dir) {
+             return std::filesystem::create_directories(dir.file("frames/frame00030.png.tmp/x"));
+         },
+         "frame00030.png.tmp: Is a directory\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir.file("frames"));
+        ASSERT_TRUE(row.block(dir));
+        const Outcome run = RunVelmar(dir, {"--home", dir.file("home"), "--bundle", BuildDir() + "/bundle", "--headless",
+                                            "--virtual-clock", "--frames", "60", "--dump", dir.file("frames")});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("velmar: the run stops at frame 30: cannot ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(row.reason), std::string::npos) << run.err;
+        EXPECT_FALSE(dir.read("frames/frame00015.png").empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("frames/frame00045.png")));
     }
 }
 
