@@ -14,7 +14,7 @@ help:
 	@echo "make test    builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test"
 	@echo "make tsan    runs the tests of the threaded pieces under ThreadSanitizer"
 	@echo "make bench   builds the benchmarks in Release and prints their table"
-	@echo "make fuzz    fuzzes every reader of outside input for FUZZ_SECONDS each (installs clang on first use)"
+	@echo "make fuzz    fuzzes every reader of outside input for FUZZ_SECONDS each (installs the libFuzzer runtime on first use)"
 	@echo "make sheets  plays the run scripts (SCRIPTS: some of them) and lays their frames out in $(BUILD)/sheets/"
 	@echo "make clean   removes the build folders"
 	@echo "make build   builds velmar and the sample bundle in $(BUILD)/ without running it"
@@ -59,7 +59,7 @@ bench: setup
 	bash scripts/bench.sh
 
 # Runs every fuzz target for FUZZ_SECONDS (default 60) under libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer; installs clang on first use. See docs/testing.md.
+# UndefinedBehaviorSanitizer; installs the libFuzzer runtime on first use. See docs/testing.md.
 fuzz: setup
 	JOBS=$(JOBS) bash scripts/fuzz.sh
 
