@@ -1,6 +1,8 @@
 // The page controller's command parser over arbitrary navigation addresses of a page. Checked:
-// only "nrvtindral" addresses and hub interwork addresses are refused; a browser command opens
-// nothing but an http or https address, and only after the call; marks store only dates.
+// only "nrvtindral" addresses and hub interwork addresses are refused; a browser command opens at
+// most one address, only after the call, and (the fuzz home listing no other schemes the system
+// may open) only one whose scheme is http or https, whatever follows the colon; marks store only
+// dates.
 #include <jansson.h>
 
 #include <cstddef>
@@ -23,12 +25,18 @@ const char* const kReply =
     "{\"show\":1,\"type\":0,\"count\":2,\"webview\":[{\"board\":\"custom\",\"pid\":\"a\",\"url\":\"http://127.0.0.1:9/a\"},"
     "{\"board\":\"full\",\"pid\":\"b\",\"url\":\"http://127.0.0.1:9/b\"}]}";
 
-bool web_address(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
 std::string lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
+}
+
+// The system's rule for what leaves the game: the scheme alone decides.
+bool web_address(const std::string& url) {
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string scheme = lower(url.substr(0, colon));
+    return scheme == "http" || scheme == "https";
 }
 
 }  // namespace
@@ -56,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!host::opened_urls().empty()) std::abort();  // never inside the call
     for (int i = 0; i < 4; ++i) host::run_once(0);
+    if (host::opened_urls().size() > 1) std::abort();
     for (const std::string& opened : host::opened_urls())
-        if (!web_address(lower(opened))) std::abort();
+        if (!web_address(opened)) std::abort();
     json_t* list = host::defaults_object("Tindral_PID_LIST");
     const char* key;
     json_t* value;
