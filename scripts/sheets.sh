@@ -105,11 +105,7 @@ start_server() {
   server_pid=$!
   until grep -q "ready" "$log.out" 2>/dev/null; do
     if ! kill -0 "$server_pid" 2>/dev/null; then
-      local status=0
-      wait "$server_pid" || status=$?
-      server_pid=""
-      say "$4: the fake server did not start: '$command' ended with status $status:"
-      sed 's/^/    /' "$log.out" "$log.err" >&2
+      server_ended "$4: the fake server did not start: '$command' ended" "$log"
       return 1
     fi
     if [ "$waited" -ge $((READY_SECONDS * 10)) ]; then
@@ -121,6 +117,16 @@ start_server() {
     sleep 0.1
     waited=$((waited + 1))
   done
+}
+
+# Reaps the fake server that has ended and says so: WHAT, its status and what it printed (LOG.out,
+# LOG.err).
+server_ended() {
+  local status=0
+  wait "$server_pid" || status=$?
+  server_pid=""
+  say "$1, with status $status:"
+  sed 's/^/    /' "$2.out" "$2.err" >&2
 }
 
 stop_server() {
@@ -166,11 +172,7 @@ play() {
   local status=0
   "$VELMAR" "${args[@]}" >"$log.out" 2>"$log.err" || status=$?
   if [ -n "$with" ] && ! kill -0 "$server_pid" 2>/dev/null; then
-    local server_status=0
-    wait "$server_pid" || server_status=$?
-    server_pid=""
-    say "$who: the fake server of $name ended during the run, with status $server_status:"
-    sed 's/^/    /' "$log.server.out" "$log.server.err" >&2
+    server_ended "$who: the fake server of $name ended during the run" "$log.server"
     return 1
   fi
   stop_server
