@@ -72,6 +72,9 @@ constexpr int32_t kDotPart = 10, kDotX = 312, kDotStep = 5, kDotY = 245, kDotCou
 constexpr int32_t kLabelRow = 129;
 // The last staged-loader step that does anything.
 constexpr int32_t kLastLoadStep = 32;
+// The step that checks the first image unit's file; the last step checks the last one.
+constexpr int32_t kFirstUnitCheckStep = kLastLoadStep + 1 - IMGSYS_UNIT_COUNT;
+static_assert(kFirstUnitCheckStep > 6, "the units are checked after the packs and the maps");
 constexpr const char* kInfoFile = "Info.plist";
 
 void set_text(const char* text) {
@@ -263,14 +266,15 @@ int32_t GAMELOADER_ProcessLoad() {
     case 27: TEXTCTRLSYSTEM2_Create(); break;
     case 30: unit = 2; break;
     case 31: unit = 1; break;
-    case 32:
-        unit = 6;
-        // The other units are loaded by the screens that draw them: each file is checked here,
-        // so that a damaged one stops the start rather than a screen later.
-        for (int32_t u = 0; u < IMGSYS_UNIT_COUNT && failed == nullptr; ++u)
-            if (!IMGSYS_UnitFileWhole(u)) failed = gImgUIFileName[u];
-        break;
+    case 32: unit = 6; break;
     default: break;  // 0, 16, 23, 25, 28 and 29 only draw
+    }
+    // The other units are loaded by the screens that draw them: each file is checked whole on one
+    // of the last steps, one a step, so that a damaged one stops the start rather than a screen
+    // later and no step holds the loading screen still for long.
+    if (failed == nullptr && step >= kFirstUnitCheckStep) {
+        const int32_t checked = step - kFirstUnitCheckStep;
+        if (!IMGSYS_UnitFileWhole(checked)) failed = gImgUIFileName[checked];
     }
     if (unit >= 0) IMGSYS_UnitLoad(unit);
     if (step == kLastLoadStep) POS_Initialize();
