@@ -330,7 +330,9 @@ void PressKey(int32_t key) {
         const int32_t tab = GAMEMENU_nTabIndex;
         if (tab >= 0 && tab < GAMEMENU_TAB_COUNT && kTabPage[tab] != 0) GAMESTATE_SetState(kTabPage[tab]);
     } else if (key == KEYSET_nData[18]) {
-        GAMESTATE_SetState(GAMESTATE_PLAY);
+        // Back closes the menu as its close button does: play resumes with the active player
+        // chosen again, so the quick-slot bar is that player's, not the last member a page showed.
+        TouchUIView_SetState(TOUCHUI_PAGE_CLOSE);
     }
 }
 

@@ -12,6 +12,10 @@
 #include "graphics/i_graphic.h"
 #include "touch/w_MenuList.h"
 #include "touch/w_TouchUIView.h"
+#include "engine/i_key.h"
+#include "character/s_character.h"
+#include "world/s_player.h"
+#include "support/pool_characters.h"
 #include "ui/s_ui_control.h"
 #include "ui/s_ui_popupmsg.h"
 #include "ui/s_ui.h"
@@ -308,6 +312,38 @@ TEST_F(GameMenu, TheBarsSlideInOverTheFirstFrames) {
         const IMGLOC* close = IMGSYS_GetLoc(0, 17);
         EXPECT_EQ(HasBox(d, g_MenuButton[0].left, g_MenuButton[0].top, close->w, close->h), c > 4) << "the close button once open";
     }
+}
+
+// Back on the keyboard's menu closes it as the close button does: play resumes with the active
+// player chosen again, so the quick-slot bar is its own, not the last member's a key page showed.
+TEST_F(GameMenu, BackResumesPlayWithTheActivePlayersQuickSlots) {
+    CHARACTER* hero = testsupport::MakePoolCharacter(CHAR_KIND_HERO, 0, CHAR_SIDE_PLAYER, 1);
+    CHARACTER* priest = testsupport::MakePoolCharacter(CHAR_KIND_HERO, 0, CHAR_SIDE_PLAYER, 1);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(priest, nullptr);
+    for (int32_t i = 0; i < PLAYER_SHORTCUT_COUNT; ++i) {
+        CHAR_SetShortcutType(hero, i, SHORTCUT_TYPE_EMPTY);
+        CHAR_SetShortcutType(priest, i, SHORTCUT_TYPE_EMPTY);
+    }
+    CHAR_SetShortcutType(hero, 0, SHORTCUT_TYPE_ACT);
+    CHAR_SetShortcutID(hero, 0, 1);
+    CHAR_SetShortcutType(priest, 5, SHORTCUT_TYPE_ACT);
+    CHAR_SetShortcutID(priest, 5, 2);
+    PLAYER_pActivePlayer = hero;
+    PLAYER_MakeShortcut(priest);  // a key page showed the priest
+    TouchUIView_bKeyTabs = 1;
+    KEY_bPressed = 1;
+    KEY_nCode = KEYSET_nData[18];
+    TouchUIView_Draw();
+    EXPECT_EQ(GAMESTATE_nState, GAMESTATE_PLAY);
+    EXPECT_EQ(TouchUIView_getState(), TOUCHUI_PAGE_CLOSE);
+    EXPECT_EQ(PLAYER_pActivePlayer, hero);
+    EXPECT_EQ(PLAYER_ShortcutBar[0].nType, SHORTCUT_TYPE_ACT);
+    EXPECT_EQ(PLAYER_ShortcutBar[0].nID, 1);
+    EXPECT_EQ(PLAYER_ShortcutBar[5].nType, SHORTCUT_TYPE_EMPTY);
+    PLAYER_pActivePlayer = nullptr;
+    PLAYER_InitializeShortcut();
+    TouchUIView_bKeyTabs = 0;
 }
 
 // Opened by a key, page 0 shows the keyboard's tab strip as its one row of tabs: no bars and no
